@@ -1,0 +1,157 @@
+#include "foundation/log.h"
+
+#include <cinttypes>
+#include <cstring>
+
+namespace util {
+
+namespace {
+
+const char* BaseName(const char* path) {
+  if (!path) return "";
+  const char* base = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '/' || *p == '\\') base = p + 1;
+  return base;
+}
+
+// "Jan 19 2010" and "06:33:32" from the compiler's build stamp.
+std::string BuildDate() {
+  std::string d = __DATE__;  // "Mmm dd yyyy", day padded with a space
+  if (d.size() > 4 && d[4] == ' ') d.erase(4, 1);
+  return d;
+}
+
+}  // namespace
+
+Log& Log::GetInstance() {
+  static Log s_log;
+  return s_log;
+}
+
+Log::Log() {
+  for (auto& m : m_masks) m = LOG_TO_FILE | LOG_TO_CALLBACK | LOG_TO_DEBUGGER;
+  std::memset(m_buffer, 0, sizeof(m_buffer));
+}
+
+Log::~Log() {
+  Flush();
+  Close();
+  m_callback = nullptr;
+}
+
+void Log::Close() {
+  if (m_pFile) {
+    std::fclose(m_pFile);
+    m_pFile = nullptr;
+  }
+  m_fileName.clear();
+}
+
+void Log::Open(const std::string& fileName) {
+  if (m_pFile) {
+    BeginMessage(MSG_WARNING, OSTREL_FILE_NAME, __LINE__);
+    Append("Log already open.. why are you trying to open again?");
+    EndMessage();
+    return;
+  }
+  m_pFile = std::fopen(fileName.c_str(), "w");
+  m_fileName = fileName;
+  BeginMessage(MSG_INIT, OSTREL_FILE_NAME, __LINE__);
+  Append("--------------------------- SESSION STARTING -------------------------\n");
+  EndMessage();
+  BeginMessage(MSG_INIT, OSTREL_FILE_NAME, __LINE__);
+  AppendString(" Date : " + BuildDate() + ", Time : " + __TIME__);
+  EndMessage();
+}
+
+const char* Log::LevelTag(int32_t level) {
+  switch (level) {
+    case MSG_FATAL: return "  [MSG_FATAL]\n";
+    case MSG_ERROR: return "  [MSG_ERROR]\n";
+    case MSG_WARNING: return "  [MSG_WARNING]\n";
+    case MSG_INIT: return "  [MSG_INIT]\n";
+    case MSG_LOAD: return "  [MSG_LOAD]\n";
+    case MSG_COMMENT: return "  [MSG_COMMENT]\n";
+    case MSG_SCRIPT: return "  [MSG_SCRIPT]\n";
+    default: return "  [MSG_UNKNOWN]\n";
+  }
+}
+
+void Log::BeginMessage(int32_t level, const char* sourceFile, int32_t line) {
+  m_level = level;
+  if (m_bVerbose && level != MSG_SCRIPT) {
+    char prefix[512];
+    std::snprintf(prefix, sizeof(prefix), "%s(%i)> ", BaseName(sourceFile), line);
+    Append(prefix);
+  }
+}
+
+void Log::AppendRaw(const char* text, size_t n) {
+  if (n + 1 > kCapacity) return;  // a piece that alone fills the buffer is dropped
+  if (m_used + n + 1 >= kCapacity) Flush();
+  uint32_t at = m_used ? m_used - 1 : 0;
+  std::memcpy(m_buffer + at, text, n);
+  m_buffer[at + n] = '\0';
+  m_used = at + static_cast<uint32_t>(n) + 1;
+}
+
+void Log::Append(const char* text) {
+  if (!text) return;
+  AppendRaw(text, std::strlen(text));
+}
+
+Log& Log::AppendString(std::string_view text) {
+  // Stop at an embedded NUL as the C-string form would.
+  size_t n = text.find('\0');
+  AppendRaw(text.data(), n == std::string_view::npos ? text.size() : n);
+  return *this;
+}
+
+Log& Log::AppendInt(int64_t value) {
+  char s[32];
+  std::snprintf(s, sizeof(s), "%" PRId64, value);
+  Append(s);
+  return *this;
+}
+
+void Log::EndMessage() {
+  Append(m_bVerbose ? LevelTag(m_level) : " \n");
+  if (m_bFlushEach) Flush();
+  m_level = kNoMessage;
+}
+
+void Log::Flush() {
+  if (m_used == 0) return;
+  uint32_t mask = LOG_TO_FILE | LOG_TO_CALLBACK | LOG_TO_DEBUGGER;
+  if (m_level >= 0 && m_level < 7) mask = m_masks[m_level];
+  else if (m_level == kNoMessage) mask = LOG_TO_DEBUGGER;
+  if ((mask & LOG_TO_FILE) && m_pFile) {
+    std::fputs(m_buffer, m_pFile);
+    std::fflush(m_pFile);
+  }
+  if ((mask & LOG_TO_CALLBACK) && m_callback) m_callback(m_buffer);
+  if (mask & LOG_TO_DEBUGGER) {
+    if (m_bDebuggerOut) std::fputs(m_buffer, stderr);
+    if (m_bEcho) std::fputs(m_buffer, stdout);
+  }
+  std::memset(m_buffer, 0, m_used);
+  m_used = 0;
+}
+
+void Log::SetMask(int32_t level, uint32_t mask) {
+  if (level >= 0 && level < 7) m_masks[level] = mask;
+}
+
+uint32_t Log::GetMask(int32_t level) const {
+  return (level >= 0 && level < 7) ? m_masks[level] : 0u;
+}
+
+LogLine& LogLine::operator<<(double v) {
+  char s[64];
+  std::snprintf(s, sizeof(s), "%g", v);
+  Log::GetInstance().Append(s);
+  return *this;
+}
+
+}  // namespace util

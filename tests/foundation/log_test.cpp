@@ -1,0 +1,167 @@
+#include "foundation/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/frame_timer.h"
+#include "foundation/named_set.h"
+#include "foundation/profiler.h"
+#include "foundation/system_error.h"
+
+namespace {
+
+struct Capture {
+  std::vector<std::string> texts;
+  Capture() {
+    auto& log = util::Log::GetInstance();
+    log.SetDebuggerOutput(false);
+    log.SetVerbose(true);
+    log.SetCallback([this](const char* t) { texts.push_back(t); });
+  }
+  ~Capture() { util::Log::GetInstance().SetCallback(nullptr); }
+  std::string All() const {
+    std::string s;
+    for (auto& t : texts) s += t;
+    return s;
+  }
+};
+
+TEST(Log, LineFormatAndTags) {
+  Capture c;
+  struct Case {
+    int level;
+    const char* expect;
+  } cases[] = {
+      {0, "f.cpp(7)> hi 5  [MSG_FATAL]\n"},   {1, "f.cpp(7)> hi 5  [MSG_ERROR]\n"},
+      {2, "f.cpp(7)> hi 5  [MSG_WARNING]\n"}, {3, "f.cpp(7)> hi 5  [MSG_INIT]\n"},
+      {4, "f.cpp(7)> hi 5  [MSG_LOAD]\n"},    {5, "f.cpp(7)> hi 5  [MSG_COMMENT]\n"},
+      {6, "hi 5  [MSG_SCRIPT]\n"},            {7, "f.cpp(7)> hi 5  [MSG_UNKNOWN]\n"},
+  };
+  for (auto& k : cases) {
+    c.texts.clear();
+    auto& log = util::Log::GetInstance();
+    log.BeginMessage(k.level, "/some/build/path/f.cpp", 7);
+    log.Append("hi ");
+    log.AppendInt(5);
+    log.EndMessage();
+    EXPECT_EQ(c.All(), k.expect) << k.level;
+  }
+}
+
+TEST(Log, NonVerboseAndPercentVerbatim) {
+  Capture c;
+  auto& log = util::Log::GetInstance();
+  log.SetVerbose(false);
+  log.BeginMessage(2, "x.cpp", 1);
+  log.Append("100% %s");
+  log.EndMessage();
+  log.SetVerbose(true);
+  EXPECT_EQ(c.All(), "100% %s \n");
+}
+
+TEST(Log, LongMessageFlushesInPiecesAndDropsHugePiece) {
+  Capture c;
+  auto& log = util::Log::GetInstance();
+  std::string a(3000, 'a'), b(3000, 'b'), huge(4096, 'h');
+  log.BeginMessage(2, "x.cpp", 1);
+  log.AppendString(a);
+  log.AppendString(huge);
+  log.AppendString(b);
+  log.EndMessage();
+  EXPECT_GE(c.texts.size(), 2u);
+  EXPECT_EQ(c.All(), "x.cpp(1)> " + a + b + "  [MSG_WARNING]\n");
+}
+
+TEST(Log, MaskSelectsOutputs) {
+  Capture c;
+  auto& log = util::Log::GetInstance();
+  log.SetMask(util::MSG_COMMENT, util::LOG_TO_FILE);
+  { LOG_COMMENT << "hidden"; }
+  log.SetMask(util::MSG_COMMENT, 14);
+  { LOG_COMMENT << "shown"; }
+  ASSERT_EQ(c.texts.size(), 1u);
+  EXPECT_NE(c.texts[0].find("shown"), std::string::npos);
+  EXPECT_EQ(c.texts[0].find("log_test.cpp("), 0u);
+}
+
+TEST(FrameTimer, ClampsAndSmooths) {
+  auto& t = util::FrameTimer::GetInstance();
+  t.Reset(100.0f);
+  t.TickAt(100.5f);  // raw 0.5 clamps to 0.1
+  EXPECT_FLOAT_EQ(t.GetFrameTime(), 0.1f * 0.1f);
+  float prev = t.GetFrameTime();
+  t.TickAt(100.4f);  // negative raw gives 0
+  EXPECT_FLOAT_EQ(t.GetFrameTime(), prev * 0.9f);
+  for (int i = 0; i < 200; ++i) t.TickAt(100.4f + 0.5f * float(i + 1));
+  EXPECT_LE(t.GetFrameTime(), 0.1f);
+  EXPECT_GT(t.GetFrameTime(), 0.099f);
+}
+
+TEST(FrameTimer, FpsOnceASecondIsSummed) {
+  auto& t = util::FrameTimer::GetInstance();
+  t.Reset(0.0f);
+  float now = 0.0f;
+  int frames = 0;
+  while (t.GetFPS() == 0.0f && frames < 10000) {
+    now += 0.05f;
+    t.TickAt(now);
+    ++frames;
+  }
+  EXPECT_GT(t.GetFPS(), 0.0f);
+  EXPECT_LT(t.GetFPS(), 60.0f);
+  EXPECT_GE(t.GetTotalTime(), 1.0f);
+}
+
+TEST(NamedSet, HashExamples) {
+  EXPECT_EQ(HashName("abc", true), 0x3637BCF3u);
+  EXPECT_EQ(HashName("ABC", true), 0x3637BCF3u);
+  EXPECT_EQ(HashName("abc", false), 0x2655C4D3u);
+  EXPECT_EQ(HashBytes("abc", 3), 0x2655C4D3u);
+  EXPECT_EQ(HashName("\xE9", true), 0xFFEEFBC6u);
+  unsigned char e9 = 0xE9;
+  EXPECT_EQ(HashBytes(&e9, 1), 0x001104C6u);
+  EXPECT_EQ(HashName("", true), 17u);
+}
+
+TEST(NamedSet, AddFindCaseAndOwnership) {
+  num::NamedSet<int*> ci;
+  int* a = new int(1);
+  int b = 2;
+  EXPECT_TRUE(ci.Add("TITLE", a));
+  EXPECT_FALSE(ci.Add("Title", &b));
+  EXPECT_EQ(ci.Find("title"), a);
+  num::NamedSet<int*> cs;
+  cs.SetOwns(false);
+  cs.SetCaseInsensitive(false);
+  EXPECT_TRUE(cs.Add("TITLE", &b));
+  EXPECT_TRUE(cs.Add("Title", &b));
+  EXPECT_TRUE(cs.Add("nullname", nullptr));
+  EXPECT_EQ(cs.Find("nullname"), nullptr);
+  EXPECT_TRUE(cs.Add("nullname", &b));
+  cs.Clear();
+  EXPECT_EQ(cs.Count(), 0u);
+  EXPECT_EQ(b, 2);
+}
+
+TEST(Profiler, GroupsAndScopes) {
+  auto& p = util::Profiler::GetInstance();
+  for (const char* n : {"Rendering", "Network", "Scripts", "UI"}) EXPECT_NE(p.Find(n), nullptr);
+  p.AddTime("NewGroup", 0.5f);
+  ASSERT_NE(p.Find("newgroup"), nullptr);
+  EXPECT_FLOAT_EQ(p.Find("newgroup")->m_current, 0.5f);
+}
+
+TEST(SystemError, NamesAndQueue) {
+  EXPECT_STREQ(util::SystemError::GetErrorName(15), "ONLINE_NO_SERVER");
+  EXPECT_STREQ(util::SystemError::GetErrorName(16), "unknown");
+  Capture c;
+  util::SystemError::GetInstance().Update();
+  EXPECT_TRUE(c.texts.empty());
+  util::SystemError::GetInstance().Post(3);
+  util::SystemError::GetInstance().Update();
+  EXPECT_NE(c.All().find("Error encountered : (3) DISC_FATAL_ERROR  [MSG_FATAL]"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Helpers shared by the tests.
+#include <string>
+
+namespace testenv {
+
+// A fresh, empty folder under the test's temporary home.
+std::string MakeTempDir(const std::string& name);
+// Path of a file under tests/fixtures.
+std::string Fixture(const std::string& rel);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace testenv
