@@ -1,6 +1,6 @@
-#include "foundation/log.h"
+#include "game/zav.h"
 
-int main(int argc, char** argv) {
-  LOG_INIT << "ostrel starting";
-  return 0;
+int main(int, char**) {
+  const int code = ZAVMain();
+  return code < 0 ? 1 : 0;
 }

@@ -1,0 +1,176 @@
+// 20,000 textured, alpha-blended quads per frame: through the renderer (Dx8Graphics over the
+// Direct3D 8 layer) against the same vertices drawn with direct GL calls, in one run.
+// Run headless with SDL_VIDEODRIVER=offscreen (the default here when unset).
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/crt_rand.h"
+#include "graphics/dx8_graphics.h"
+
+namespace {
+
+constexpr int kQuads = 20000;
+// The largest dynamic buffer takes 65,535 vertices: the batch goes out in slices of this many quads.
+constexpr int kQuadsPerDraw = 10000;
+
+struct Scene {
+  SDL_Window* window = nullptr;
+  Dx8Graphics* graphics = nullptr;
+  IDirect3DTexture8* texture = nullptr;
+  std::vector<ScreenVertex> vertices;
+  bool ok = false;
+};
+
+Scene& GetScene() {
+  static Scene s;
+  static bool made = false;
+  if (made) return s;
+  made = true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return s;
+  s.window = SDL_CreateWindow("render bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!s.window) return s;
+  s.graphics = Dx8Graphics::Create();
+  s.graphics->SetWindow(s.window);
+  if (!s.graphics->Initialize() || !s.graphics->CreateDevice(1024, 768, false, false)) return s;
+  IDirect3DDevice8* dev = s.graphics->GetDevice();
+  if (D3DFailed(dev->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &s.texture))) return s;
+  D3DLOCKED_RECT lr;
+  s.texture->LockRect(0, &lr, nullptr, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      static_cast<uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] = (uint32_t(x * 8) << 24) | 0x00FFC080u;
+  s.texture->UnlockRect(0);
+  CrtSrand(1);
+  s.vertices.resize(size_t(kQuads) * 6);
+  for (int i = 0; i < kQuads; ++i) {
+    math::Vec2 pos(float(CrtRand() % 1000) / 1024.0f, float(CrtRand() % 740) / 768.0f);
+    BuildQuad(&s.vertices[size_t(i) * 6], 0xC0FFFFFFu, pos, {32.0f / 1024.0f, 32.0f / 768.0f}, {0, 0}, {1, 1});
+  }
+  s.ok = true;
+  return s;
+}
+
+void BM_RendererQuads(benchmark::State& state) {
+  Scene& s = GetScene();
+  if (!s.ok) {
+    state.SkipWithError("no GL device");
+    return;
+  }
+  Dx8Graphics* g = s.graphics;
+  for (auto _ : state) {
+    g->SetDefaultRenderStates();
+    g->BeginFrame();
+    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+    g->GetDevice()->SetTexture(0, s.texture);
+    for (int q = 0; q < kQuads; q += kQuadsPerDraw)
+      g->DrawVertices(&s.vertices[size_t(q) * 6], kQuadsPerDraw * 6, Graphics::TriangleList);
+    g->EndFrame();
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_DirectGLQuads(benchmark::State& state) {
+  Scene& s = GetScene();
+  if (!s.ok) {
+    state.SkipWithError("no GL device");
+    return;
+  }
+  IDirect3DDevice8* dev = s.graphics->GetDevice();
+  auto activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTexture"));
+  auto useProgram = reinterpret_cast<PFNGLUSEPROGRAMPROC>(SDL_GL_GetProcAddress("glUseProgram"));
+  auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
+  auto genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
+  auto bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
+  auto deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
+  auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  dev->MakeCurrent();
+  GLuint vbo = 0;
+  genBuffers(1, &vbo);
+  const GLsizeiptr bytes = GLsizeiptr(s.vertices.size() * sizeof(ScreenVertex));
+  for (auto _ : state) {
+    // The same frame with plain GL: fixed pipeline, pixel-space orthographic projection.
+    bindFramebuffer(GL_FRAMEBUFFER, dev->GetBackBufferFramebuffer());
+    useProgram(0);
+    glViewport(0, 0, 1024, 768);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.5, 1023.5, -0.5, 767.5, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 2.0f / 255.0f);
+    activeTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, s.texture->GetGLTexture());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    bindBuffer(GL_ARRAY_BUFFER, vbo);
+    bufferData(GL_ARRAY_BUFFER, bytes, s.vertices.data(), GL_STREAM_DRAW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(4, GL_FLOAT, sizeof(ScreenVertex), nullptr);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ScreenVertex), reinterpret_cast<void*>(16));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(ScreenVertex), reinterpret_cast<void*>(20));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(s.vertices.size()));
+    glFinish();
+  }
+  deleteBuffers(1, &vbo);
+  bindBuffer(GL_ARRAY_BUFFER, 0);
+  dev->InvalidateGLState();
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_RendererQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectGLQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the time per frame of each run to print the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      if (r.iterations > 0) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  double layer = 0, direct = 0;
+  for (const auto& [name, t] : reporter.times) {
+    if (name == "BM_RendererQuads") layer = t;
+    if (name == "BM_DirectGLQuads") direct = t;
+  }
+  if (layer > 0 && direct > 0)
+    std::printf("frames per second: renderer %.1f, direct GL %.1f, ratio renderer / direct %.2f\n", 1000.0 / layer,
+                1000.0 / direct, direct / layer);
+  Scene& s = GetScene();
+  if (s.texture) s.texture->Release();
+  if (s.graphics) {
+    s.graphics->Shutdown();
+    delete s.graphics;
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,188 @@
+// 3500 sprites of one texture per frame: through the sprite batch, as 3500 separate draws,
+// and through SDL2's own renderer (SDL_RenderGeometry) for scale. Offscreen (SDL + Mesa).
+// One iteration is one whole frame (clear, draw, present, finish); "fps" is frames per second.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/resman.h"
+#include "graphics/dx8_graphics.h"
+#include "graphics/sprite_batch.h"
+#include "ui/ui_sprite.h"
+
+namespace {
+
+constexpr int kSprites = 3500;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kSide = 16;
+
+struct Place {
+  float x, y;
+};
+
+std::vector<Place> Places() {
+  std::vector<Place> out;
+  uint32_t s = 12345u;
+  for (int i = 0; i < kSprites; ++i) {
+    s = s * 1664525u + 1013904223u;
+    float x = float((s >> 8) % (kWidth - kSide));
+    s = s * 1664525u + 1013904223u;
+    float y = float((s >> 8) % (kHeight - kSide));
+    out.push_back({x, y});
+  }
+  return out;
+}
+
+SDL_Surface* MakePicture() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  for (int i = 0; i < kSide * kSide; ++i) px[i] = (i / kSide + i % kSide) % 2 ? 0xFFE08020u : 0x80204080u;
+  return s;
+}
+
+std::string PictureFile() {
+  static std::string path;
+  if (path.empty()) {
+    path = (std::filesystem::temp_directory_path() / "sprite_bench_dot.png").string();
+    SDL_Surface* s = MakePicture();
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+  }
+  return path;
+}
+
+// The renderer on a hidden window, with 3500 sprites placed on it.
+struct Scene {
+  SDL_Window* window = nullptr;
+  Dx8Graphics* g = nullptr;
+  std::vector<std::unique_ptr<ui::UISprite>> sprites;
+  std::vector<Place> places = Places();
+
+  bool Open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return false;
+    g = Dx8Graphics::Create();
+    g->SetWindow(window);
+    g->SetSleepScale(0.0f);
+    if (!g->Initialize() || !g->CreateDevice(kWidth, kHeight, false, false)) return false;
+    std::string file = PictureFile();
+    for (int i = 0; i < kSprites; ++i) {
+      auto s = std::make_unique<ui::UISprite>();
+      s->Create(file, math::Vec2(0, 0), math::Vec2(1, 1), false);
+      s->m_Pos = math::Vec2(places[size_t(i)].x / kWidth, places[size_t(i)].y / kHeight);
+      sprites.push_back(std::move(s));
+    }
+    return sprites.back()->IsLoaded();
+  }
+  void Close() {
+    sprites.clear();
+    for (auto& kv : res::ResMan::GetInstance().GetResources()) kv.second->Unload();
+    if (g) {
+      g->Shutdown();
+      delete g;
+    }
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  void BeginFrame() {
+    g->BeginFrame();
+    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+    g->SetDefaultRenderStates();
+  }
+  void EndFrame() {
+    g->EndFrame();
+    g->Present();
+    glFinish();
+  }
+};
+
+void BM_SpriteBatch(benchmark::State& state) {
+  Scene scene;
+  if (!scene.Open()) {
+    state.SkipWithError("no GL device");
+    scene.Close();
+    return;
+  }
+  SpriteBatch batch;
+  for (auto _ : state) {
+    scene.BeginFrame();
+    for (auto& s : scene.sprites) batch.Queue(s.get(), s->m_Pos);
+    batch.Flush(math::Vec2(), true);
+    scene.EndFrame();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  scene.Close();
+}
+
+void BM_SeparateDraws(benchmark::State& state) {
+  Scene scene;
+  if (!scene.Open()) {
+    state.SkipWithError("no GL device");
+    scene.Close();
+    return;
+  }
+  for (auto _ : state) {
+    scene.BeginFrame();
+    for (auto& s : scene.sprites) s->Render();
+    scene.EndFrame();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  scene.Close();
+}
+
+void BM_SdlRenderGeometry(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!r) {
+    state.SkipWithError("no SDL renderer");
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(r, &info);
+  state.SetLabel(info.name);
+  SDL_Surface* pic = MakePicture();
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(r, pic);
+  SDL_FreeSurface(pic);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  std::vector<SDL_Vertex> v;
+  const SDL_Color white{255, 255, 255, 255};
+  for (const Place& p : Places()) {
+    float x0 = p.x, y0 = p.y, x1 = p.x + kSide, y1 = p.y + kSide;
+    SDL_Vertex tl{{x0, y0}, white, {0, 0}}, tr{{x1, y0}, white, {1, 0}};
+    SDL_Vertex bl{{x0, y1}, white, {0, 1}}, br{{x1, y1}, white, {1, 1}};
+    for (const SDL_Vertex& q : {bl, tl, br, tr, br, tl}) v.push_back(q);
+  }
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderGeometry(r, tex, v.data(), int(v.size()), nullptr, 0);
+    SDL_RenderPresent(r);
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  SDL_DestroyTexture(tex);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SeparateDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0);

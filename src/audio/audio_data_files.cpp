@@ -1,0 +1,68 @@
+#include "audio/audio_data_files.h"
+
+#include <lua.hpp>
+
+#include "foundation/scripthelper.h"
+
+namespace audio {
+namespace {
+
+// Runs a data file in a state of its own and hands each table item 1..length of the global
+// table to the reader. False when the file does not run.
+template <typename ReadItem>
+bool ReadGlobalArray(const std::string& file, const char* table, ReadItem readItem) {
+  lua_State* L = script::CreateLuaState();
+  if (!L) return false;
+  bool ok = script::RunScriptFile(L, file);
+  if (ok) {
+    script::LuaObject items = script::GetGlobal(L, table);
+    int n = 0;
+    if (items.IsTable() && items.Push()) {
+      n = static_cast<int>(lua_objlen(L, -1));
+      lua_pop(L, 1);
+    }
+    for (int i = 1; i <= n; ++i) {
+      script::LuaObject item = items.GetByIndex(i);
+      if (item.IsTable()) readItem(item);
+    }
+  }
+  script::CloseLuaState(L);
+  return ok;
+}
+
+}  // namespace
+
+bool ReadSegmentsFile(const std::string& file, std::vector<MusicSegments>& out) {
+  return ReadGlobalArray(file, "AudioSegments", [&out](const script::LuaObject& t) {
+    MusicSegments s;
+    s.name = script::GetString(t, "Name", "");
+    s.file = script::GetString(t, "File", "");
+    s.bias = script::GetFloat(t, "Bias", 1.0f);
+    s.order = script::GetInt(t, "Order", 0);
+    s.row = script::GetInt(t, "Row", 0);
+    out.push_back(std::move(s));
+  });
+}
+
+bool ReadSoundBankFile(const std::string& file, std::vector<SoundBankItem>& out) {
+  return ReadGlobalArray(file, "SoundBank", [&out](const script::LuaObject& t) {
+    SoundBankItem item;
+    item.name = script::GetString(t, "Name", "");
+    item.fileName = script::GetString(t, "Filename", "");
+    item.bias = script::GetFloat(t, "SoundBias", 1.0f);
+    out.push_back(std::move(item));
+  });
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace audio

@@ -1,0 +1,193 @@
+#include "foundation/file_io.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace util {
+
+bool AbstractFile::Open(const std::string& name, int32_t mode) {
+  m_name = name;
+  m_mode = mode;
+  return true;
+}
+
+FileIO::~FileIO() { Close(); }
+
+bool FileIO::Open(const std::string& name, int32_t mode) {
+  AbstractFile::Open(name, mode);
+  char modeText[4] = {(mode & FILE_WRITE) ? 'w' : 'r', 0, 0, 0};
+  if (mode & FILE_BINARY) modeText[1] = 'b';
+  std::string path = ResolveDiskPath(name);
+  m_pStream = path.empty() ? nullptr : std::fopen(path.c_str(), modeText);
+  m_bOpen = m_pStream != nullptr;
+  return m_bOpen;
+}
+
+void FileIO::Close() {
+  if (m_pStream) std::fclose(m_pStream);
+  m_pStream = nullptr;
+  m_bOpen = false;
+}
+
+uint32_t FileIO::GetSize() {
+  if (!m_pStream) return 0;
+  std::fseek(m_pStream, 0, SEEK_END);
+  long size = std::ftell(m_pStream);
+  std::fseek(m_pStream, 0, SEEK_SET);
+  if (size < 0) return 0;
+  if (static_cast<unsigned long>(size) > 0xFFFFFFFFul) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(size);
+}
+
+bool FileIO::Write(const void* bytes, uint32_t count) {
+  if (!m_pStream) return false;
+  if (count == 0) return true;
+  return std::fwrite(bytes, count, 1, m_pStream) == 1;
+}
+
+void FileIO::WriteString(const std::string& text) {
+  if (m_mode & FILE_TEXT) {
+    if (m_pStream) std::fputs(text.c_str(), m_pStream);
+    return;
+  }
+  Write(text.c_str(), static_cast<uint32_t>(text.size() + 1));
+}
+
+bool FileIO::Read(void* buffer, uint32_t count) {
+  if (!m_pStream || count == 0) return false;
+  return std::fread(buffer, count, 1, m_pStream) == 1;
+}
+
+void FileIO::Seek(uint32_t offset) {
+  if (m_pStream) std::fseek(m_pStream, static_cast<long>(offset), SEEK_SET);
+}
+
+// ---------------------------------------------------------------------------
+// Case-insensitive disk paths. Each folder's listing (lower-cased name -> real name)
+// is cached; a miss or a stale hit reads the folder again.
+
+namespace {
+
+constexpr size_t kMaxCachedFolders = 64;
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, std::map<std::string, std::string>> g_folders;
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+const std::map<std::string, std::string>& ScanFolder(const std::string& folder) {
+  if (g_folders.size() >= kMaxCachedFolders) g_folders.clear();
+  auto& names = g_folders[folder];
+  names.clear();
+  if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    while (dirent* e = ::readdir(dir)) {
+      std::string real = e->d_name;
+      if (real == "." || real == "..") continue;
+      auto [it, added] = names.emplace(Lower(real), real);
+      if (!added && real < it->second) it->second = real;  // same order on every machine
+    }
+    ::closedir(dir);
+  }
+  return names;
+}
+
+// The real name of a component in a folder ("" or ending in "/"), or "" when none matches.
+std::string MatchComponent(const std::string& folder, const std::string& component) {
+  std::string key = Lower(component);
+  auto it = g_folders.find(folder);
+  if (it != g_folders.end()) {
+    auto hit = it->second.find(key);
+    if (hit != it->second.end() && Exists(folder + hit->second)) return hit->second;
+  }
+  const auto& names = ScanFolder(folder);
+  auto hit = names.find(key);
+  return hit == names.end() ? std::string() : hit->second;
+}
+
+}  // namespace
+
+std::string ResolveDiskPath(std::string_view input) {
+  std::string path(input);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty() || Exists(path)) return path;
+
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  std::string out;
+  size_t pos = 0;
+  if (path[0] == '/') {
+    out = "/";
+    pos = 1;
+  }
+  bool resolving = true;
+  while (pos <= path.size()) {
+    size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    std::string component = path.substr(pos, slash - pos);
+    bool last = slash == path.size();
+    if (!component.empty()) {
+      if (resolving && component != "." && component != ".." && !Exists(out + component)) {
+        std::string real = MatchComponent(out, component);
+        if (real.empty())
+          resolving = false;
+        else
+          component = real;
+      }
+      out += component;
+      if (!last) out += '/';
+    }
+    pos = slash + 1;
+  }
+  return out;
+}
+
+void FlushDiskPathCache() {
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  g_folders.clear();
+}
+
+bool FileExists(const std::string& path) {
+  FileIO f;
+  return f.Open(path, FILE_READ);
+}
+
+bool StepFileNumber(const std::string& path, std::string& outPath, bool up) {
+  // Folder (drive included), file name, extension.
+  size_t sep = path.find_last_of("/\\");
+  size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+  std::string folder = path.substr(0, nameStart);
+  std::string rest = path.substr(nameStart);
+  size_t dot = rest.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : rest.substr(dot);
+  std::string name = dot == std::string::npos ? rest : rest.substr(0, dot);
+
+  size_t digits = name.size();
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  size_t run = name.size() - digits;
+  if (run == 0 || run > 18) return false;
+  long long n = std::stoll(name.substr(digits));
+  n += up ? 1 : -1;
+  if (n < 0) return false;
+  char number[32];
+  std::snprintf(number, sizeof(number), "%.*lld", static_cast<int>(run), n);
+  outPath = folder + name.substr(0, digits) + number + ext;
+  return true;
+}
+
+}  // namespace util

@@ -1,0 +1,78 @@
+#pragma once
+// Handles on real files, and the case-insensitive lookup of disk paths.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace util {
+
+enum FileMode : int32_t {
+  FILE_READ = 1,
+  FILE_WRITE = 2,
+  FILE_BINARY = 4,
+  FILE_TEXT = 8,
+};
+
+class AbstractFile {
+ public:
+  virtual ~AbstractFile() = default;
+  // Stores name and mode.
+  virtual bool Open(const std::string& name, int32_t mode);
+  virtual void Close() = 0;
+  virtual uint32_t GetSize() = 0;
+  virtual bool Write(const void* bytes, uint32_t count) = 0;
+  virtual void WriteString(const std::string& text) = 0;
+  virtual bool Read(void* buffer, uint32_t count) = 0;
+  virtual void Seek(uint32_t offset) = 0;
+
+  const std::string& GetName() const { return m_name; }
+  int32_t GetMode() const { return m_mode; }
+
+ protected:
+  std::string m_name;
+  int32_t m_mode = 0;
+};
+
+// A file through stdio. Mode "r" (or "w" with FILE_WRITE), plus "b" with FILE_BINARY.
+// The name is resolved with ResolveDiskPath first.
+class FileIO : public AbstractFile {
+ public:
+  FileIO() = default;
+  ~FileIO() override;
+  FileIO(const FileIO&) = delete;
+  FileIO& operator=(const FileIO&) = delete;
+
+  bool Open(const std::string& name, int32_t mode) override;
+  void Close() override;
+  // Length in bytes; rewinds the file to the start.
+  uint32_t GetSize() override;
+  bool Write(const void* bytes, uint32_t count) override;
+  // Text mode: the characters; otherwise the bytes and the terminating NUL.
+  void WriteString(const std::string& text) override;
+  // True only when the whole block was read (a count of 0 gives false).
+  bool Read(void* buffer, uint32_t count) override;
+  void Seek(uint32_t offset) override;
+
+  bool IsOpen() const { return m_bOpen; }
+
+ private:
+  std::FILE* m_pStream = nullptr;
+  bool m_bOpen = false;
+};
+
+// The path of an existing file or folder on disk for a path from data: "\" and "/" both
+// separate, and each component that does not exist as spelled is matched ignoring case.
+// Components without any match are kept as given (so a new file can be created there).
+std::string ResolveDiskPath(std::string_view path);
+// Forgets the folder listings cached by ResolveDiskPath.
+void FlushDiskPathCache();
+
+// True when the file opens for reading.
+bool FileExists(const std::string& path);
+
+// levels/level09.lua -> levels/level10.lua (up) or levels/level08.lua (down).
+// False when the name has no trailing digits or the number would become negative.
+bool StepFileNumber(const std::string& path, std::string& outPath, bool up);
+
+}  // namespace util

@@ -1,0 +1,224 @@
+#include "foundation/game_application.h"
+
+#include <ctime>
+
+#include "audio/audio_manager.h"
+#include "audio/base_audio.h"
+#include "foundation/console.h"
+#include "foundation/crt_rand.h"
+#include "foundation/frame_timer.h"
+#include "foundation/game_rms.h"
+#include "foundation/log.h"
+#include "foundation/profiler.h"
+#include "foundation/strman.h"
+#include "foundation/window_handler_win32.h"
+#include "graphics/abstract_camera.h"
+#include "graphics/debug_draw.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics.h"
+#include "graphics/swear.h"
+#include "platform/window/system.h"
+
+GameApp* g_pGameApp = nullptr;
+
+// ------------------------------------------------------------------ application
+
+GameApp::GameApp(WindowHandler* handler, const std::string& logPath) : m_pHandler(handler) {
+  util::Log& log = util::Log::GetInstance();
+  log.Open(logPath);
+  log.SetVerbose(true);
+  log.SetFlushEach(true);
+  LOG_INIT << "Logfile created";
+}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::Init() {
+  LoadConfig("config.ini");
+  CreateScriptObject();
+  MountArchives();
+  if (!StartUp()) return false;
+  CrtSrand(static_cast<unsigned>(std::time(nullptr)));
+  console::Console::GetInstance().Do("ReloadGame()");
+  PostInit();
+  LoadGameData();
+  return true;
+}
+
+void GameApp::LoadConfig(const std::string& file) {
+  m_config.Load(file);
+  m_saveFileName = GetConfigString("SaveFile", "halvex");
+  m_pRMS = CreateRMS();
+  if (m_pRMS) m_pRMS->Load();
+  const std::string language = GetConfigString("Language", "auto");
+  (void)language;
+  const bool forceLang = m_config.GetBool("Config", "ForceLang", false);
+
+  std::string chosen;
+  const std::string stored = m_pRMS ? m_pRMS->GetLanguage() : std::string();
+  if (forceLang || stored.empty()) chosen = m_pHandler ? m_pHandler->GetSystemLanguage() : GetDefaultLanguage();
+  else chosen = stored;
+  if (m_pRMS) m_pRMS->SetLanguage(chosen);
+  lang::StrMan::GetInstance().Load(GetLanguageFilePath(chosen));
+}
+
+std::string GameApp::GetConfigString(const std::string& key, const std::string& def) {
+  return m_config.GetString("Config", key.c_str(), def);
+}
+
+bool GameApp::StartUp() {
+  m_fullScreen = (m_pRMS && m_pRMS->IsUseFullscreenEnabled()) ? 1 : 0;
+  if (!m_pHandler || !m_pHandler->InitGraphics()) return false;
+  if (!StartGraphics()) return false;
+  LOG_INIT << "Input initializes";
+  ShowBootScreens();
+  LoadFonts();
+
+  console::Console& console = console::Console::GetInstance();
+  console.Init("scripts/console.lua");
+  std::string language = m_pRMS ? m_pRMS->GetLanguage() : std::string();
+  if (language.empty()) language = "english";
+  console.Do("OnStartUp()");
+  console.Do("SetupLanguage('" + language + "');");
+  LOG_INIT << "Console initialized";
+  lang::SwearFilter::GetInstance().Load("scripts/swear.lua");
+
+  auto* camera = new camera::FbCamera(math::Vec3(0.0f, 0.0f, 0.0f), math::Vec3(0.0f, 0.0f, 1.0f),
+                                      math::Vec3(0.0f, 1.0f, 0.0f), 60.0f, 4.0f / 3.0f, math::Vec2(1.0f, 5000.0f));
+  camera->SetClearColour(0xFF19194Cu);
+  camera->LookAt(math::Vec3(0.0f, 20.0f, -20.0f), math::Vec3(0.0f, 0.0f, 0.0f), math::Vec3(0.0f, 1.0f, 0.0f));
+  camera->SetProjection(math::Vec2(5.0f, 4000.0f), 30.0f, 4.0f / 3.0f);
+  m_pCamera = camera;
+  return true;
+}
+
+bool GameApp::StartGraphics() {
+  if (!AllowFullScreen()) m_fullScreen = 0;
+  WindowHandler* h = m_pHandler;
+  Graphics* g = Graphics::GetInstance();
+  if (!g) return false;
+  if (m_fullScreen && h->m_wideScreen) g->FindWidescreenMode(h->m_width, h->m_height, true);
+  // Letterbox offsets; a mode smaller than the game gives none.
+  auto centre = [](int32_t space, int32_t size) -> int32_t {
+    return space > size ? static_cast<int32_t>(static_cast<uint32_t>(space - size) >> 1) : 0;
+  };
+  int32_t ox = centre(h->m_width, h->GetGameWidth());
+  int32_t oy = centre(h->m_height, h->GetGameHeight());
+  g->SetScreenOffset(ox, oy);
+  ScreenOffsetX = ox;
+  ScreenOffsetY = oy;
+  bool ok = g->CreateDevice(h->m_width, h->m_height, m_fullScreen != 0, false);
+  if (!ok && m_fullScreen) {
+    LOG_ERROR << "**** UNABLE TO START FULLSCREEN ****";
+    LOG_ERROR << "**** Forcing windowed mode ****";
+    m_fullScreen = 0;
+    if (h->m_desktopChanged) h->RestoreDesktop();
+    g->SetScreenOffset(0, 0);
+    ScreenOffsetX = 0;
+    ScreenOffsetY = 0;
+    h->m_width = h->GetGameWidth();
+    h->m_height = h->GetGameHeight();
+    ok = g->CreateDevice(h->m_width, h->m_height, false, false);
+  }
+  if (!ok) {
+    win::ShowMessageBox(nullptr,
+                        "We had a problem initializing the window. It looks like we won't be able to start the game. ",
+                        "Unable to init DX8", win::MB_ICONERROR);
+    return false;
+  }
+  g->RegisterImageFormats();
+  if (g->GetCardClass() >= 1) g->SetTextureFiltering(true);
+  h->m_fullScreen = m_fullScreen;
+  return true;
+}
+
+bool GameApp::RunFrame() {
+  if (!m_pHandler) return false;
+  m_pHandler->PumpMessages(util::FrameTimer::GetInstance().GetFrameTime());
+  if (!m_pHandler->IsQuitRequested()) {
+    util::Profiler::GetInstance().BeginFrame();
+    util::FrameTimer::GetInstance().Tick();
+    util::Profiler::GetInstance().EndFrame();
+  }
+  m_pHandler->FrameSleep();
+  return !IsQuitting();
+}
+
+bool GameApp::BeginLoadingFrame() {
+  if (!m_pHandler || !m_pHandler->IsActive()) return false;
+  Graphics* g = Graphics::GetInstance();
+  if (!g) return false;
+  g->SetTextureFiltering(true);
+  g->SetDefaultRenderStates();
+  g->Clear(0xFFFFFFFFu, 1.0f, 0, 7, 0, 0);
+  return g->BeginFrame();
+}
+
+bool GameApp::EndLoadingFrame() {
+  FontManager::GetInstance().Render();
+  dd::DebugDraw::GetInstance().Render();
+  audio::AudioManager::GetInstance()->GetBackEnd()->Update(0.1f);
+  if (Graphics* g = Graphics::GetInstance()) {
+    g->EndFrame();
+    g->Present();
+    g->SetTextureFiltering(true);
+  }
+  return true;
+}
+
+bool GameApp::AdvanceLoading(int32_t units) {
+  if (!BeginLoadingFrame()) return false;
+  m_loadingTotal += units;
+  EndLoadingFrame();
+  return true;
+}
+
+bool GameApp::Shutdown() {
+  LOG_INIT << "Server connection shutdown";
+  LOG_INIT << "Gameflow manager shutdown";
+  FontManager::GetInstance().Shutdown();
+  LOG_INIT << "Font manager shutdown";
+  console::Console::GetInstance().Shutdown();
+  LOG_INIT << "Console shutdown";
+  delete m_pCamera;
+  m_pCamera = nullptr;
+  LOG_INIT << "UI shutdown";
+  if (Graphics* g = Graphics::GetInstance()) {
+    g->Shutdown();
+    delete g;
+  }
+  LOG_INIT << "Graphics shutdown";
+  if (m_pRMS && m_pRMS->IsLoaded() && ShouldSaveOnExit()) m_pRMS->Save();
+  delete m_pRMS;
+  m_pRMS = nullptr;
+  return true;
+}
+
+bool GameApp::Quit() {
+  m_pHandler->RequestQuit();
+  return true;
+}
+
+bool GameApp::ResetDevice() {
+  m_pHandler->ResetDevice();
+  return true;
+}
+
+std::string GameApp::GetCheatName() { return kDefaultCheatName; }
+
+std::string GameApp::GetLanguageFilePath(const std::string& language) { return "localization/" + language + ".bin"; }
+
+std::string GameApp::GetDefaultLanguage() { return "english"; }
+
+bool GameApp::IsQuitting() { return m_pHandler && m_pHandler->IsQuitRequested(); }
+
+void GameApp::CreateScriptObject() {}
+
+GameRMS* GameApp::CreateRMS() {
+  const std::string folder = m_pHandler ? m_pHandler->GetSaveFolder() : std::string();
+  return new GameRMS(folder + GetSaveFileName());
+}
+
+void GameApp::CreateDefaultStates() {}
+
+bool GameApp::IsCheating() const { return m_pRMS ? m_pRMS->IsCheating() : true; }

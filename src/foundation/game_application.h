@@ -1,0 +1,84 @@
+#pragma once
+// The application: configuration, profile store, script object, frame camera and loading
+// screen, and the order of start-up, frames and shutdown. The game derives from it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/state_holder.h"
+
+class WindowHandler;
+class GameRMS;
+class GameScript;
+namespace camera {
+class AbstractCamera;
+}
+namespace ui {
+class UIWidget;
+class UIProgress;
+}  // namespace ui
+
+class GameApp {
+ public:
+  GameApp(WindowHandler* handler, const std::string& logPath);
+  // Slots, in order.
+  virtual ~GameApp();
+  virtual bool Init();
+  virtual bool Shutdown();
+  virtual bool RunFrame();
+  virtual bool AdvanceLoading(int32_t units);
+  virtual bool Quit();
+  virtual bool ResetDevice();
+  virtual bool SpareQuery() { return true; }
+  virtual bool ShouldSaveOnExit() { return true; }
+  virtual void LoadFonts() = 0;
+  virtual void ShowBootScreens() = 0;
+  virtual void PostInit() = 0;
+  virtual void LoadGameData() = 0;
+  virtual std::string GetSaveFileName() = 0;
+  virtual void MountArchives() = 0;
+  virtual void SpareHookA() {}
+  virtual void SpareHookB() {}
+  virtual bool AllowFullScreen() { return true; }
+  virtual std::string GetCheatName();
+  virtual std::string GetLanguageFilePath(const std::string& language);
+  virtual std::string GetDefaultLanguage();
+  virtual bool IsQuitting();
+  virtual bool StartUp();
+  virtual void CreateScriptObject();
+  virtual GameRMS* CreateRMS();
+  virtual void LoadConfig(const std::string& file);
+  virtual void CreateDefaultStates();
+
+  // A string of the table "Config" of "config.ini".
+  std::string GetConfigString(const std::string& key, const std::string& def);
+  bool StartGraphics();
+  bool BeginLoadingFrame();
+  bool EndLoadingFrame();
+  // True without a profile store, otherwise the current profile's cheater flag.
+  bool IsCheating() const;
+
+  WindowHandler* GetHandler() const { return m_pHandler; }
+  GameRMS* GetRMS() const { return m_pRMS; }
+  camera::AbstractCamera* GetCamera() const { return m_pCamera; }
+  GameScript* GetScript() const { return m_pScript; }
+  int32_t GetLoadingTotal() const { return m_loadingTotal; }
+  int32_t GetLoadingMax() const { return m_loadingMax; }
+  const std::string& GetSaveFileNameSetting() const { return m_saveFileName; }
+  bool IsFullScreen() const { return m_fullScreen != 0; }
+
+  camera::AbstractCamera* m_pCamera = nullptr;
+  WindowHandler* m_pHandler = nullptr;
+  script::StateHolder m_config;
+  ui::UIWidget* m_pLoadingPanel = nullptr;
+  ui::UIProgress* m_pLoadingBar = nullptr;
+  int32_t m_loadingTotal = 0;
+  int32_t m_loadingMax = 1000;
+  GameScript* m_pScript = nullptr;
+  GameRMS* m_pRMS = nullptr;
+  std::string m_saveFileName;
+  uint8_t m_fullScreen = 0;
+};
+
+// The one application of the process; set by the entry point right after construction.
+extern GameApp* g_pGameApp;

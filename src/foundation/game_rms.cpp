@@ -1,0 +1,596 @@
+#include "foundation/game_rms.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "foundation/file_io.h"
+#include "foundation/game_application.h"
+#include "foundation/window_handler_win32.h"
+#include "platform/window/system.h"
+#include "foundation/log.h"
+#include "foundation/named_set.h"
+#include "foundation/strman.h"
+#include "foundation/vfs.h"
+#include "graphics/lang_rules.h"
+#include "platform/lua/bind.h"
+
+namespace {
+
+GameRMS::CommitHookFn& CommitHook() {
+  static GameRMS::CommitHookFn fn;
+  return fn;
+}
+
+constexpr const char* kLanguages[] = {"chinese", "german",   "english", "spanish",   "french",
+                                      "japanese", "korean", "dutch",   "portuguese", "swedish"};
+
+// A whole file held in memory behind the file interface, so that the game's sections are
+// read from the same bytes that were checked and written in one piece.
+class BufferFile : public util::AbstractFile {
+ public:
+  BufferFile() = default;
+  explicit BufferFile(std::vector<uint8_t> data) : m_data(std::move(data)) {}
+
+  void Close() override {}
+  uint32_t GetSize() override {
+    m_pos = 0;
+    return static_cast<uint32_t>(m_data.size());
+  }
+  bool Write(const void* bytes, uint32_t count) override {
+    if (count == 0) return true;
+    if (!bytes) return false;
+    const size_t end = m_pos + static_cast<size_t>(count);
+    if (end > m_data.size()) m_data.resize(end);
+    std::memcpy(m_data.data() + m_pos, bytes, count);
+    m_pos = end;
+    return true;
+  }
+  void WriteString(const std::string& text) override { Write(text.c_str(), static_cast<uint32_t>(text.size() + 1)); }
+  bool Read(void* buffer, uint32_t count) override {
+    if (count == 0 || !buffer || count > m_data.size() - m_pos) return false;
+    std::memcpy(buffer, m_data.data() + m_pos, count);
+    m_pos += count;
+    return true;
+  }
+  void Seek(uint32_t offset) override { m_pos = offset > m_data.size() ? m_data.size() : offset; }
+
+  std::vector<uint8_t>& Data() { return m_data; }
+
+ private:
+  std::vector<uint8_t> m_data;
+  size_t m_pos = 0;
+};
+
+// Little-endian field writer and reader over a buffer of known size.
+struct Put {
+  uint8_t* p;
+  void U8(uint8_t v) { *p++ = v; }
+  void U32(uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+    p += 4;
+  }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void F32(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    U32(u);
+  }
+  void Bytes(const void* src, size_t n) {
+    std::memcpy(p, src, n);
+    p += n;
+  }
+};
+
+struct Get {
+  const uint8_t* p;
+  uint8_t U8() { return *p++; }
+  uint32_t U32() {
+    uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    p += 4;
+    return v;
+  }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  float F32() {
+    uint32_t u = U32();
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+  }
+  // A text field, always NUL-terminated within the field.
+  void Text(char* dst, size_t n) {
+    std::memcpy(dst, p, n);
+    dst[n - 1] = '\0';
+    p += n;
+  }
+};
+
+void CopyText(char* dst, const std::string& src) {
+  const size_t n = std::min(src.size(), static_cast<size_t>(GameRMS::kTextSize - 1));
+  std::memcpy(dst, src.data(), n);
+  std::memset(dst + n, 0, GameRMS::kTextSize - n);
+}
+
+void ClearRecord(GameRMS::ProfileRecord& r) { std::memset(&r, 0, sizeof(r)); }
+
+// A string-table entry as UTF-8; empty when the table has none.
+std::string LookupString(const char* key) { return lang::WideToUtf8(lang::StrMan::GetInstance().GetString(key)); }
+
+void ShowMessageBox(const std::string& text, const std::string& caption) {
+  SDL_Window* owner = g_pWindowHandlerWin32 ? g_pWindowHandlerWin32->GetSDLWindow() : nullptr;
+  win::ShowMessageBox(owner, text, caption);
+}
+
+// The cheat pass word: "CheatName" of "config.ini" when it names one, else the application's.
+std::string CheatNameSource() {
+  if (!g_pGameApp) return kDefaultCheatName;
+  return g_pGameApp->GetConfigString("CheatName", g_pGameApp->GetCheatName());
+}
+
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// Writes all bytes to a new file beside the target, syncs it and renames it over the target.
+// Any failure leaves the target as it was; `code` tells which step failed.
+bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& bytes, int32_t& code) {
+  std::string folder = ".";
+  const size_t slash = target.find_last_of('/');
+  if (slash != std::string::npos) folder = slash == 0 ? "/" : target.substr(0, slash);
+
+  std::string temp = target + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    code = GameRMS::ERR_OPEN_WRITE;
+    LOG_ERROR << "Unable to open save file " << target << " for writing: " << ErrnoText();
+    return false;
+  }
+  fchmod(fd, 0644);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool written = done == bytes.size() && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed) {
+    code = GameRMS::ERR_WRITE;
+    LOG_ERROR << "Unable to write save file " << target << ": " << ErrnoText();
+    unlink(temp.c_str());
+    return false;
+  }
+  if (CommitHook() && !CommitHook()(temp)) {
+    code = GameRMS::ERR_WRITE;
+    LOG_ERROR << "Save of " << target << " interrupted";
+    return false;
+  }
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    code = GameRMS::ERR_WRITE;
+    LOG_ERROR << "Unable to replace save file " << target << ": " << ErrnoText();
+    unlink(temp.c_str());
+    return false;
+  }
+  const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+}  // namespace
+
+void GameRMS::SetCommitHook(CommitHookFn fn) { CommitHook() = std::move(fn); }
+
+GameRMS::GameRMS(std::string path) : m_block(std::make_unique<Block>()), m_path(std::move(path)) {
+  std::memset(m_block.get(), 0, sizeof(Block));
+}
+
+GameRMS::~GameRMS() = default;
+
+void GameRMS::WriteBlock(const Block& b, uint8_t* out) {
+  Put w{out};
+  w.U32(b.magic);
+  w.U32(b.version);
+  w.U32(b.reserved);
+  w.U32(b.checksum);
+  w.U8(b.fullScreen);
+  w.U8(b.hintsOn);
+  w.F32(b.soundVolume);
+  w.F32(b.musicVolume);
+  w.Bytes(b.language, kTextSize);
+  w.I32(b.profileCount);
+  w.I32(b.currentProfile);
+  for (const ProfileRecord& r : b.profiles) {
+    w.Bytes(r.name, kTextSize);
+    w.Bytes(r.secondText, kTextSize);
+    w.Bytes(r.location, kTextSize);
+    for (const ProgressEntry& e : r.progress) {
+      w.I32(e.open);
+      w.I32(e.score);
+      w.I32(e.rank);
+    }
+    for (int32_t v : r.vars) w.I32(v);
+    for (int32_t v : r.trophies) w.I32(v);
+    w.U8(r.cheater);
+  }
+}
+
+void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
+  Get g{in};
+  b.magic = g.U32();
+  b.version = g.U32();
+  b.reserved = g.U32();
+  b.checksum = g.U32();
+  b.fullScreen = g.U8();
+  b.hintsOn = g.U8();
+  b.soundVolume = g.F32();
+  b.musicVolume = g.F32();
+  g.Text(b.language, kTextSize);
+  b.profileCount = g.I32();
+  b.currentProfile = g.I32();
+  for (ProfileRecord& r : b.profiles) {
+    g.Text(r.name, kTextSize);
+    g.Text(r.secondText, kTextSize);
+    g.Text(r.location, kTextSize);
+    for (ProgressEntry& e : r.progress) {
+      e.open = g.I32();
+      e.score = g.I32();
+      e.rank = g.I32();
+    }
+    for (int32_t& v : r.vars) v = g.I32();
+    for (int32_t& v : r.trophies) v = g.I32();
+    r.cheater = g.U8();
+  }
+}
+
+bool GameRMS::ComputeChecksum(const uint8_t* data, size_t size, uint32_t& out) {
+  if (!data || size < kBlockSize) return false;
+  static const uint8_t zeros[4] = {0, 0, 0, 0};
+  // HashBytes over the file with the four checksum bytes taken as zero, in three runs.
+  uint32_t h = 17u;
+  auto run = [&h](const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h * 65599u) ^ p[i];
+  };
+  run(data, kChecksumOffset);
+  run(zeros, 4);
+  run(data + kChecksumOffset + 4, size - kChecksumOffset - 4);
+  out = h;
+  return true;
+}
+
+bool GameRMS::Load() {
+  vfs::MemoryFile file;
+  if (!vfs::FileSystem::GetInstance().LoadFromDisk(m_path, file)) {
+    OnError(ERR_OPEN_READ);
+    LOG_ERROR << "Savegame doesn't exist. Recreating!";
+    Reset();
+    Save();
+    m_loaded = 1;
+    return false;
+  }
+
+  const uint8_t* data = file.GetData();
+  const size_t size = file.GetSize();
+  uint32_t sum = 0;
+  const bool checksumOk = ComputeChecksum(data, size, sum) &&
+                          sum == (static_cast<uint32_t>(data[12]) | (static_cast<uint32_t>(data[13]) << 8) |
+                                  (static_cast<uint32_t>(data[14]) << 16) | (static_cast<uint32_t>(data[15]) << 24));
+  if (!checksumOk) {
+    OnError(ERR_CHECKSUM);
+    LOG_ERROR << "Invalid CRC32! REsetting savegame";
+    std::string text = "Saved Game Corrupted";
+    std::string caption = "Your profile has been corrupted, and is being reset.";
+    const std::string entry = LookupString("CORRUPT_SAVE_HEADER");
+    if (!entry.empty()) text = caption = entry;
+    ShowMessageBox(text, caption);
+    Reset();
+    Save();
+    m_loaded = 1;
+    return false;
+  }
+
+  m_loaded = 1;
+  auto block = std::make_unique<Block>();
+  ReadBlock(data, *block);
+  const bool headerOk = block->version == GetVersion() && block->magic == GetMagic() && block->profileCount >= 0 &&
+                        block->profileCount <= kMaxProfiles;
+  if (!headerOk) {
+    OnError(ERR_BAD_HEADER);
+    LOG_ERROR << "Unable to load RMS.. invalid version# or Magic#";
+    Reset();
+    Save();
+    return false;
+  }
+  // The language goes into script lines and paths later: only a known name passes.
+  if (block->language[0] && !IsKnownLanguage(block->language)) {
+    LOG_WARNING << "Ignoring unknown language in save file";
+    std::memset(block->language, 0, kTextSize);
+  }
+  m_block = std::move(block);
+
+  BufferFile extra(std::vector<uint8_t>(data, data + size));
+  extra.Seek(kBlockSize);
+  if (!LoadExtra(extra)) {
+    OnError(ERR_BAD_HEADER);
+    return false;
+  }
+  return true;
+}
+
+bool GameRMS::Save() {
+  BufferFile out;
+  out.Data().resize(kBlockSize);
+  WriteBlock(*m_block, out.Data().data());
+  out.Seek(kBlockSize);
+  if (!SaveExtra(out)) {
+    OnError(ERR_WRITE);
+    LOG_ERROR << "Unable to write the game's sections of " << m_path;
+    return false;
+  }
+  std::vector<uint8_t>& bytes = out.Data();
+  uint32_t sum = 0;
+  ComputeChecksum(bytes.data(), bytes.size(), sum);
+  Put{bytes.data() + kChecksumOffset}.U32(sum);
+
+  int32_t code = 0;
+  if (!WriteFileAtomically(util::ResolveDiskPath(m_path), bytes, code)) {
+    OnError(code);
+    return false;
+  }
+  return true;
+}
+
+void GameRMS::Reset() {
+  std::memset(m_block.get(), 0, sizeof(Block));
+  Block& b = *m_block;
+  b.magic = GetMagic();
+  b.version = GetVersion();
+  b.fullScreen = 1;
+  b.soundVolume = GetDefaultSoundVolume();
+  b.musicVolume = GetDefaultMusicVolume();
+  for (ProfileRecord& r : b.profiles)
+    for (ProgressEntry& e : r.progress) e.rank = kRankDefault;
+  OnReset();
+}
+
+void GameRMS::SetSoundVolume(float volume) { m_block->soundVolume = volume < 0.0f ? 0.0f : (volume > 100.0f ? 100.0f : volume); }
+
+void GameRMS::SetMusicVolume(float volume) { m_block->musicVolume = volume < 0.0f ? 0.0f : (volume > 100.0f ? 100.0f : volume); }
+
+std::string GameRMS::GetLanguage() const { return m_block->language; }
+
+bool GameRMS::IsKnownLanguage(const std::string& name) {
+  for (const char* l : kLanguages)
+    if (name == l) return true;
+  return false;
+}
+
+bool GameRMS::SetLanguage(const std::string& name) {
+  if (!IsKnownLanguage(name)) {
+    LOG_WARNING << "Unknown language " << name;
+    return false;
+  }
+  CopyText(m_block->language, name);
+  lang::Rules::GetInstance().SetLanguage(m_block->language);
+  return true;
+}
+
+bool GameRMS::ProfileValid() const {
+  return m_block->currentProfile >= 0 && m_block->currentProfile < m_block->profileCount;
+}
+
+GameRMS::ProfileRecord* GameRMS::CurrentRecord() const {
+  if (!m_loaded || !ProfileValid() || m_block->profileCount > kMaxProfiles) return nullptr;
+  return &m_block->profiles[m_block->currentProfile];
+}
+
+GameRMS::ProfileRecord* GameRMS::GetCurrentProfileRecord() { return CurrentRecord(); }
+
+void GameRMS::SetProfile(int32_t index) {
+  if (index < 0 || index >= m_block->profileCount) {
+    LOG_WARNING << "Invalid profile ID " << index;
+    return;
+  }
+  m_block->currentProfile = index;
+  LOG_COMMENT << "Setting profile " << index;
+}
+
+std::string GameRMS::CheatName() const { return CheatNameSource(); }
+
+bool GameRMS::AddProfile(const std::string& name, const std::string& secondText, const std::string& location) {
+  Block& b = *m_block;
+  if (b.profileCount >= kMaxProfiles) {
+    LOG_WARNING << "Unable to add a profile.. delete one first!";
+    return false;
+  }
+  if (b.profileCount < 0) b.profileCount = 0;
+  b.currentProfile = b.profileCount;
+  ProfileRecord& r = b.profiles[b.currentProfile];
+  ClearRecord(r);
+  OnProfileCreated(b.currentProfile);
+  const size_t maxLen = kTextSize - 1;
+  if (name.size() > maxLen || secondText.size() > maxLen || location.size() > maxLen) return false;
+  const std::string cheat = CheatName();
+  const bool cheater = !cheat.empty() && strcasecmp(name.c_str(), cheat.c_str()) == 0;
+  if (cheater) r.cheater = 1;
+  CopyText(r.name, name);
+  CopyText(r.secondText, secondText);
+  CopyText(r.location, location);
+  // The pass word never reaches the log.
+  LOG_COMMENT << "Adding profile " << (cheater ? std::string("*") : name) << " [ " << secondText << "] to index "
+              << b.profileCount;
+  b.profileCount += 1;
+  return true;
+}
+
+void GameRMS::DeleteProfile(int32_t index) {
+  Block& b = *m_block;
+  if (index < 0 || index >= b.profileCount || b.profileCount > kMaxProfiles) {
+    LOG_WARNING << "Invalid profile ID " << index;
+    return;
+  }
+  for (int32_t i = index; i + 1 < b.profileCount; ++i) b.profiles[i] = b.profiles[i + 1];
+  ClearRecord(b.profiles[b.profileCount - 1]);
+  OnProfileDeleted(index);
+  b.profileCount -= 1;
+  LOG_COMMENT << "Deleting profile " << index << ", " << b.profileCount << " profiles left";
+  if (b.currentProfile >= index) b.currentProfile -= 1;
+}
+
+std::string GameRMS::GetName() const {
+  const ProfileRecord* r = CurrentRecord();
+  return r ? std::string(r->name) : std::string();
+}
+
+std::string GameRMS::GetLocation() const {
+  const ProfileRecord* r = CurrentRecord();
+  return r ? std::string(r->location) : std::string("english");
+}
+
+std::string GameRMS::GetNameFromID(int32_t index) const {
+  if (index < 0 || index >= m_block->profileCount || index >= kMaxProfiles) return std::string();
+  return m_block->profiles[index].name;
+}
+
+std::string GameRMS::GetLocationFromID(int32_t index) const {
+  if (index < 0 || index >= m_block->profileCount || index >= kMaxProfiles) return std::string();
+  return m_block->profiles[index].location;
+}
+
+bool GameRMS::ProfileNameExists(const std::string& name, bool caseSensitive) const {
+  const int32_t count = std::min(m_block->profileCount, kMaxProfiles);
+  for (int32_t i = 0; i < count; ++i) {
+    const char* n = m_block->profiles[i].name;
+    if (caseSensitive ? std::strcmp(n, name.c_str()) == 0 : strcasecmp(n, name.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+bool GameRMS::IsValidProfileName(const std::string& text) {
+  if (text.empty() || text.size() >= static_cast<size_t>(kTextSize - 1)) return false;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u != 0xFF && !std::isspace(u)) return true;
+  }
+  return false;
+}
+
+bool GameRMS::IsValidProfileNameW(const std::u16string& text) { return IsValidProfileName(lang::WideToUtf8(text)); }
+
+int32_t GameRMS::GetInt(int32_t index) const {
+  const ProfileRecord* r = CurrentRecord();
+  if (!r || index < 0 || index >= kVarCount) return 0;
+  return r->vars[index];
+}
+
+void GameRMS::SetInt(int32_t index, int32_t value) {
+  ProfileRecord* r = CurrentRecord();
+  if (r && index >= 0 && index < kVarCount) r->vars[index] = value;
+}
+
+int32_t GameRMS::IsOpen(int32_t index) const {
+  const ProfileRecord* r = CurrentRecord();
+  if (!r || index < 0 || index >= kEntryCount) return 0;
+  return r->progress[index].open;
+}
+
+void GameRMS::SetOpen(int32_t index, int32_t state) {
+  ProfileRecord* r = CurrentRecord();
+  if (r && index >= 0 && index < kEntryCount) r->progress[index].open = state;
+}
+
+int32_t GameRMS::GetScore(int32_t index) const {
+  const ProfileRecord* r = CurrentRecord();
+  if (!r || index < 0 || index >= kEntryCount) return 0;
+  return r->progress[index].score;
+}
+
+void GameRMS::SetScore(int32_t index, int32_t score) {
+  ProfileRecord* r = CurrentRecord();
+  if (r && index >= 0 && index < kEntryCount) r->progress[index].score = score;
+}
+
+int32_t GameRMS::GetRank(int32_t index) const {
+  if (index < 0 || index >= kEntryCount) return 100;
+  const ProfileRecord* r = CurrentRecord();
+  return r ? r->progress[index].rank : 0;
+}
+
+void GameRMS::SetRank(int32_t index, int32_t rank) {
+  ProfileRecord* r = CurrentRecord();
+  if (r && index >= 0 && index < kEntryCount) r->progress[index].rank = rank;
+}
+
+int32_t GameRMS::GetTrophyValue(int32_t index) const {
+  const ProfileRecord* r = CurrentRecord();
+  if (!r || index < 0 || index >= kTrophyCount) return -1;
+  return r->trophies[index];
+}
+
+void GameRMS::SetTrophyValue(int32_t index, int32_t value) {
+  ProfileRecord* r = CurrentRecord();
+  if (r && index >= 0 && index < kTrophyCount) r->trophies[index] = value;
+}
+
+bool GameRMS::IsCheating() const {
+  const ProfileRecord* r = CurrentRecord();
+  return r && r->cheater != 0;
+}
+
+GameRMS* GetRMS() { return g_pGameApp ? g_pGameApp->GetRMS() : nullptr; }
+
+void GameRMS::RegisterLuaClass(lua_State* L) {
+  if (!L) return;
+  lua::Class<GameRMS>(L, "GameRMS")
+      .Method("Load", &GameRMS::Load)
+      .Method("Save", &GameRMS::Save)
+      .Method("Reset", &GameRMS::Reset)
+      .Method("IsUseFullscreenEnabled", &GameRMS::IsUseFullscreenEnabled)
+      .Method("SetUseFullscreenEnabled", &GameRMS::SetUseFullscreenEnabled)
+      .Method("GetSoundVolume", &GameRMS::GetSoundVolume)
+      .Method("GetMusicVolume", &GameRMS::GetMusicVolume)
+      .Method("SetSoundVolume", &GameRMS::SetSoundVolume)
+      .Method("SetMusicVolume", &GameRMS::SetMusicVolume)
+      .Method("IsOpen", &GameRMS::IsOpen)
+      .Method("IsCleared", &GameRMS::IsCleared)
+      .Method("SetOpen", &GameRMS::SetOpen)
+      .Method("IsCheating", &GameRMS::IsCheating)
+      .Method("GetRank", &GameRMS::GetRank)
+      .Method("GetScore", &GameRMS::GetScore)
+      .Method("SetRank", &GameRMS::SetRank)
+      .Method("SetScore", &GameRMS::SetScore)
+      .Method("GetTrophyValue", &GameRMS::GetTrophyValue)
+      .Method("SetTrophyValue", &GameRMS::SetTrophyValue)
+      .Method("AddProfile", &GameRMS::AddProfile)
+      .Method("GetProfileC", &GameRMS::GetProfileC)
+      .Method("GetCurrentProfile", &GameRMS::GetCurrentProfile)
+      .Method("GetMaxProfileC", &GameRMS::GetMaxProfileC)
+      .Method("ProfileValid", &GameRMS::ProfileValid)
+      .Method("SetProfile", &GameRMS::SetProfile)
+      .Method("DeleteProfile", &GameRMS::DeleteProfile)
+      .Method("GetName", &GameRMS::GetName)
+      .Method("GetNameFromID", &GameRMS::GetNameFromID)
+      .Method("GetLanguage", &GameRMS::GetLanguage)
+      .Method("GetLanguageFromID", &GameRMS::GetLanguageFromID)
+      .Method("GetLocation", &GameRMS::GetLocation)
+      .Method("GetLocationFromID", &GameRMS::GetLocationFromID)
+      .Method("SetLanguage", &GameRMS::SetLanguage)
+      .Method("IsValidProfileName", &GameRMS::IsValidProfileName)
+      .Method("ProfileNameExists", &GameRMS::ProfileNameExists)
+      .Method("SetInt", &GameRMS::SetInt)
+      .Method("GetInt", &GameRMS::GetInt);
+  lua::Def(L, "GetRMS", &GetRMS);
+}

@@ -1,0 +1,230 @@
+#include "foundation/strman.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/log.h"
+#include "foundation/vfs.h"
+
+namespace lang {
+
+namespace {
+
+const std::u16string kEmpty;
+
+uint32_t GetU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Reads one length-prefixed UTF-16 field at pos. False when the field does not fit in the file.
+bool ReadField(const uint8_t* data, size_t size, size_t& pos, std::u16string& out, bool& truncated) {
+  out.clear();
+  truncated = false;
+  if (size - pos < 8) return false;
+  uint32_t units = GetU32(data + pos);
+  pos += 8;  // the length and the word after it
+  if (units > (size - pos) / 2) return false;
+  uint32_t kept = units > StrMan::kMaxUnits ? StrMan::kMaxUnits : units;
+  truncated = kept != units;
+  out.reserve(kept);
+  for (uint32_t i = 0; i < kept; ++i) {
+    char16_t c = char16_t(data[pos + 2 * i] | (data[pos + 2 * i + 1] << 8));
+    if (c == 0) break;  // the text ends at its first zero unit
+    out.push_back(c);
+  }
+  pos += size_t(units) * 2;
+  return true;
+}
+
+}  // namespace
+
+StrMan& StrMan::GetInstance() {
+  static StrMan instance;
+  return instance;
+}
+
+bool StrMan::Load(const std::string& fileName) {
+  Clear();
+  vfs::MemoryFile file;
+  if (!vfs::FileSystem::GetInstance().Load(fileName, file)) {
+    LOG_ERROR << "Unable to load Language file " << fileName << "!";
+    return false;
+  }
+  return LoadFromMemory(file.GetData(), file.GetSize(), fileName);
+}
+
+bool StrMan::LoadFromMemory(const uint8_t* data, size_t size, const std::string& fileName) {
+  Clear();
+  if (size < 4 || GetU32(data) != kMagic) {
+    LOG_ERROR << "Unable to load Language file " << fileName << "!";
+    return false;
+  }
+  size_t pos = 4;
+  std::u16string key, text;
+  while (pos < size) {
+    size_t start = pos;
+    bool keyCut = false, textCut = false;
+    if (!ReadField(data, size, pos, key, keyCut) || !ReadField(data, size, pos, text, textCut)) {
+      LOG_ERROR << "Language file " << fileName << " is damaged at byte " << static_cast<unsigned long>(start)
+                << ", the rest is ignored";
+      break;
+    }
+    if (keyCut || textCut)
+      LOG_WARNING << "Language file " << fileName << ": record at byte " << static_cast<unsigned long>(start)
+                  << " is longer than 1023 characters and was cut";
+    if (key.empty() || text.empty()) continue;
+    uint32_t h = Hash(WideToUtf8(key));
+    if (FindHash(h)) continue;  // the first occurrence of a key wins
+    AddHash(h, new StrEntry{text});
+  }
+  return true;
+}
+
+const std::u16string& StrMan::GetString(std::string_view key) const {
+  if (key.empty()) return kEmpty;
+  StrEntry* e = Find(key);
+  return e ? e->text : kEmpty;
+}
+
+const std::u16string& StrMan::GetStringW(std::u16string_view key) const {
+  if (key.empty()) return kEmpty;
+  return GetString(WideToUtf8(key));
+}
+
+// ---------------------------------------------------------------------------
+
+std::u16string Utf8ToWide(std::string_view text) {
+  std::u16string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  size_t n = text.size(), i = 0;
+  while (i < n) {
+    uint32_t c = s[i];
+    size_t len = 1;
+    uint32_t cp = 0xFFFD;
+    if (c < 0x80) {
+      cp = c;
+    } else if (c >= 0xC2 && c <= 0xF4) {
+      size_t need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+      uint32_t v = c & (0x3F >> need);
+      size_t k = 1;
+      for (; k <= need && i + k < n && (s[i + k] & 0xC0) == 0x80; ++k) v = (v << 6) | (s[i + k] & 0x3F);
+      if (k == need + 1) {
+        static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+        if (v >= kMin[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) cp = v;
+        len = need + 1;
+      } else {
+        len = k;  // a cut sequence becomes one replacement character
+      }
+    }
+    i += len;
+    if (cp == 0) break;  // the result ends at its first zero unit
+    if (cp >= 0x10000) {
+      if (out.size() + 2 > StrMan::kMaxUnits) break;
+      cp -= 0x10000;
+      out.push_back(char16_t(0xD800 + (cp >> 10)));
+      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+      if (out.size() + 1 > StrMan::kMaxUnits) break;
+      out.push_back(char16_t(cp));
+    }
+  }
+  return out;
+}
+
+std::string WideToUtf8(std::u16string_view text) {
+  if (text.size() > 1024) text = text.substr(0, 1014);
+  std::string out;
+  size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t cp = text[i];
+    if (cp == 0) break;
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    char buf[4];
+    size_t len;
+    if (cp < 0x80) {
+      buf[0] = char(cp);
+      len = 1;
+    } else if (cp < 0x800) {
+      buf[0] = char(0xC0 | (cp >> 6));
+      buf[1] = char(0x80 | (cp & 0x3F));
+      len = 2;
+    } else if (cp < 0x10000) {
+      buf[0] = char(0xE0 | (cp >> 12));
+      buf[1] = char(0x80 | ((cp >> 6) & 0x3F));
+      buf[2] = char(0x80 | (cp & 0x3F));
+      len = 3;
+    } else {
+      buf[0] = char(0xF0 | (cp >> 18));
+      buf[1] = char(0x80 | ((cp >> 12) & 0x3F));
+      buf[2] = char(0x80 | ((cp >> 6) & 0x3F));
+      buf[3] = char(0x80 | (cp & 0x3F));
+      len = 4;
+    }
+    if (out.size() + len > 1023) break;
+    out.append(buf, len);
+  }
+  return out;
+}
+
+std::string FormatNumber(int32_t value, bool grouped) {
+  if (grouped) return FormatGroupedNumber(3, ',', value);
+  char buf[16];
+  std::snprintf(buf, sizeof(buf), "%d", value);
+  return buf;
+}
+
+std::string FormatGroupedNumber(int32_t groupSize, char separator, int32_t value) {
+  uint64_t v = value < 0 ? uint64_t(-int64_t(value)) : uint64_t(value);
+  std::string digits;  // from the right
+  int32_t inGroup = 0;
+  do {
+    if (separator != 0 && groupSize > 0 && inGroup == groupSize) {
+      digits.push_back(separator);
+      inGroup = 0;
+    }
+    digits.push_back(char('0' + v % 10));
+    ++inGroup;
+    v /= 10;
+  } while (v);
+  if (value < 0) digits.push_back('-');
+  return std::string(digits.rbegin(), digits.rend());
+}
+
+std::string FormatMinutesSeconds(float seconds) {
+  int total = static_cast<int>(seconds);
+  int minutes = total / 60, secs = total % 60;
+  char buf[32];
+  if (secs < 10)
+    std::snprintf(buf, sizeof(buf), "%2i:0%i", minutes, secs);
+  else
+    std::snprintf(buf, sizeof(buf), "%2i:%2i", minutes, secs);
+  return buf;
+}
+
+std::string FormatHoursMinutesSeconds(int32_t seconds) {
+  char buf[48];
+  std::snprintf(buf, sizeof(buf), "%d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+  return buf;
+}
+
+std::u16string GetTextWithParams(std::string_view key, const std::vector<std::string>& params) {
+  const std::u16string& found = StrMan::GetInstance().GetString(key);
+  if (found.empty()) return Utf8ToWide(key);
+  std::u16string text = found;
+  static const std::u16string kPlaceholder = u"%PARAM%";
+  for (const std::string& param : params) {
+    std::u16string wide = Utf8ToWide(param);
+    if (wide.empty()) break;
+    size_t at = text.find(kPlaceholder);
+    if (at == std::u16string::npos) break;
+    text.replace(at, kPlaceholder.size(), wide);
+  }
+  return text;
+}
+
+}  // namespace lang

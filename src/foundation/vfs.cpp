@@ -1,0 +1,241 @@
+#include "foundation/vfs.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "foundation/archive.h"
+#include "foundation/file_io.h"
+#include "foundation/log.h"
+#include "foundation/named_set.h"
+
+namespace vfs {
+
+// ---------------------------------------------------------------------------
+// MemoryFile
+
+MemoryFile::~MemoryFile() { FreeData(); }
+
+MemoryFile::MemoryFile(MemoryFile&& other) noexcept
+    : m_name(std::move(other.m_name)),
+      m_size(other.m_size),
+      m_pData(other.m_pData),
+      m_readPos(other.m_readPos),
+      m_bOwns(other.m_bOwns) {
+  other.m_pData = nullptr;
+  other.m_size = 0;
+  other.m_readPos = 0;
+  other.m_bOwns = true;
+}
+
+MemoryFile& MemoryFile::operator=(MemoryFile&& other) noexcept {
+  if (this != &other) {
+    FreeData();
+    m_name = std::move(other.m_name);
+    m_size = other.m_size;
+    m_pData = other.m_pData;
+    m_readPos = other.m_readPos;
+    m_bOwns = other.m_bOwns;
+    other.m_pData = nullptr;
+    other.m_size = 0;
+    other.m_readPos = 0;
+    other.m_bOwns = true;
+  }
+  return *this;
+}
+
+bool MemoryFile::Read(void* destination, uint32_t count) {
+  if (static_cast<uint64_t>(m_readPos) + count > m_size) {
+    m_readPos = m_size;
+    return false;
+  }
+  if (count) std::memcpy(destination, m_pData + m_readPos, count);
+  m_readPos += count;
+  return true;
+}
+
+bool MemoryFile::ReadU8(uint8_t& v) {
+  v = 0;
+  return Read(&v, 1);
+}
+
+bool MemoryFile::ReadU16(uint16_t& v) {
+  uint8_t b[2] = {0, 0};
+  bool ok = Read(b, 2);
+  v = ok ? static_cast<uint16_t>(b[0] | (b[1] << 8)) : 0;
+  return ok;
+}
+
+bool MemoryFile::ReadU32(uint32_t& v) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  bool ok = Read(b, 4);
+  v = ok ? (uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24) : 0;
+  return ok;
+}
+
+bool MemoryFile::ReadI32(int32_t& v) {
+  uint32_t u;
+  bool ok = ReadU32(u);
+  v = static_cast<int32_t>(u);
+  return ok;
+}
+
+bool MemoryFile::ReadF32(float& v) {
+  uint32_t u;
+  bool ok = ReadU32(u);
+  std::memcpy(&v, &u, 4);
+  return ok;
+}
+
+void MemoryFile::FreeData() {
+  if (m_bOwns) delete[] m_pData;
+  m_pData = nullptr;
+  m_bOwns = true;
+  m_size = 0;
+  m_readPos = 0;
+}
+
+uint8_t* MemoryFile::Allocate(uint32_t size, uint32_t spare) {
+  FreeData();
+  size_t total = static_cast<size_t>(size) + spare;
+  m_pData = new (std::nothrow) uint8_t[total ? total : 1];
+  if (!m_pData) return nullptr;
+  if (spare) std::memset(m_pData + size, 0, spare);
+  m_size = size;
+  return m_pData;
+}
+
+bool MemoryFile::Assign(const void* bytes, uint32_t size) {
+  if (!Allocate(size)) return false;
+  if (size) std::memcpy(m_pData, bytes, size);
+  return true;
+}
+
+void MemoryFile::SetView(const void* bytes, uint32_t size) {
+  FreeData();
+  m_pData = static_cast<uint8_t*>(const_cast<void*>(bytes));
+  m_size = size;
+  m_bOwns = false;
+}
+
+// ---------------------------------------------------------------------------
+// FileSystem
+
+FileSystem& FileSystem::GetInstance() {
+  static FileSystem instance;
+  return instance;
+}
+
+FileSystem::FileSystem() = default;
+FileSystem::~FileSystem() = default;
+
+Archive* FileSystem::MountArchive(const std::string& fileName) {
+  auto archive = std::make_unique<Archive>();
+  if (!archive->LoadArchive(fileName)) return nullptr;
+  m_archives.push_back(std::move(archive));
+  return m_archives.back().get();
+}
+
+void FileSystem::UnmountAll() { m_archives.clear(); }
+
+bool FileSystem::Load(const std::string& path, MemoryFile& file) {
+  if (path.empty()) return false;
+  std::string key = MakeArchiveKey(path);
+  uint32_t h = HashName(key, true);
+  for (auto& archive : m_archives) {
+    if (archive->ReadFile(h, file)) {
+      file.SetName(key);
+      return true;
+    }
+  }
+  if (LoadFromDisk(path, file)) return true;
+  LOG_ERROR << "Couldn't find file " << key << " in archives";
+  return false;
+}
+
+std::unique_ptr<MemoryFile> FileSystem::Load(const std::string& path) {
+  auto file = std::make_unique<MemoryFile>();
+  if (!Load(path, *file)) return nullptr;
+  return file;
+}
+
+bool FileSystem::LoadFromDisk(const std::string& path, MemoryFile& file) {
+  util::FileIO io;
+  if (!io.Open(path, util::FILE_READ | util::FILE_BINARY)) {
+    LOG_ERROR << "Unable to load file " << path;
+    return false;
+  }
+  uint32_t size = io.GetSize();
+  if (size == 0xFFFFFFFFu) {
+    LOG_ERROR << "Unable to load file " << path << " : too large";
+    return false;
+  }
+  MemoryFile loaded;
+  uint8_t* data = loaded.Allocate(size, 1);
+  if (!data || (size && !io.Read(data, size))) {
+    LOG_ERROR << "Unable to load file " << path;
+    return false;
+  }
+  loaded.SetName(path);
+  file = std::move(loaded);
+  return true;
+}
+
+bool FileSystem::FileExists(const std::string& path) {
+  uint32_t h = HashName(MakeArchiveKey(path), true);
+  for (auto& archive : m_archives)
+    if (archive->FindHash(h)) return true;
+  util::FileIO io;
+  return io.Open(path, util::FILE_READ | util::FILE_BINARY);
+}
+
+int FileSystem::ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension) {
+  int added = 0;
+  for (auto& archive : m_archives) added += archive->ListFiles(names, folder, extension);
+  return added;
+}
+
+// ---------------------------------------------------------------------------
+// Path helpers
+
+namespace {
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+}  // namespace
+
+std::string MakeArchiveKey(std::string_view path) {
+  size_t last = path.find_last_of("/\\");
+  if (last == std::string_view::npos) return std::string(path);
+  size_t start = last == 0 ? std::string_view::npos : path.find_last_of("/\\", last - 1);
+  start = start == std::string_view::npos ? 0 : start + 1;
+  std::string key(path.substr(start, last - start));
+  key += '/';
+  key += path.substr(last + 1);
+  return key;
+}
+
+std::string GetExtension(std::string_view path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return std::string();
+  return Lower(path.substr(dot + 1, 3));
+}
+
+std::string StripExtension(std::string_view path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return std::string();
+  return Lower(path.substr(0, dot));
+}
+
+std::string GetBaseName(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+  size_t dot = path.rfind('.');
+  size_t end = (dot == std::string_view::npos || dot < start) ? path.size() : dot;
+  return std::string(path.substr(start, end - start));
+}
+
+}  // namespace vfs

@@ -1,0 +1,534 @@
+#include "foundation/window_handler_win32.h"
+
+#include <SDL.h>
+#include <errno.h>
+
+#include <cmath>
+
+#include "audio/audio_manager.h"
+#include "audio/base_audio.h"
+#include "foundation/frame_timer.h"
+#include "foundation/game_application.h"
+#include "foundation/keyboard_manager.h"
+#include "foundation/log.h"
+#include "foundation/mouse_manager.h"
+#include "graphics/dx8_graphics.h"
+#include "graphics/font.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics.h"
+#include "platform/window/cursor_file.h"
+#include "platform/window/display.h"
+#include "platform/window/single_instance.h"
+#include "platform/window/system.h"
+#include "platform/window/virtual_keys.h"
+
+WindowHandlerWin32* g_pWindowHandlerWin32 = nullptr;
+
+namespace {
+
+constexpr uint32_t kWindowStyle = 0x82CA0000u;
+
+// The letterbox offsets in use by the 2D drawing.
+void GetScreenOffset(float& x, float& y) {
+  x = static_cast<float>(ScreenOffsetX);
+  y = static_cast<float>(ScreenOffsetY);
+}
+
+void SetScreenOffset(int32_t x, int32_t y) {
+  if (Graphics* g = Graphics::GetInstance()) g->SetScreenOffset(x, y);
+  ScreenOffsetX = x;
+  ScreenOffsetY = y;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- WindowHandler
+
+WindowHandler::WindowHandler() = default;
+WindowHandler::~WindowHandler() = default;
+
+bool WindowHandler::GetSavedDesktopMode(int32_t& width, int32_t& height, int32_t& bits) {
+  width = m_desktopWidth;
+  height = m_desktopHeight;
+  bits = m_desktopBpp;
+  return true;
+}
+
+// ----------------------------------------------------------- WindowHandlerWin32
+
+WindowHandlerWin32::CursorData::~CursorData() {
+  if (m_hCursor) SDL_FreeCursor(m_hCursor);
+}
+
+WindowHandlerWin32::WindowHandlerWin32(void* hInstance) : m_hInstance(hInstance) {
+  g_pWindowHandlerWin32 = this;
+  // Quit signals are ours: they end the program through the normal shutdown.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    m_sdlVideo = true;
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+  } else {
+    LOG_ERROR << "Unable to start the video system: " << SDL_GetError();
+  }
+  win::InstallQuitSignals();
+  DetectWideScreen();
+}
+
+WindowHandlerWin32::~WindowHandlerWin32() {
+  if (g_pWindowHandlerWin32 == this) g_pWindowHandlerWin32 = nullptr;
+  m_cursors.Clear();
+  if (m_hWnd) {
+    SDL_DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+  }
+  m_instanceLock.reset();
+  if (m_sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowHandlerWin32::CreateAppWindow(const std::string& className, const std::string& title, int32_t, int32_t,
+                                         int32_t width, int32_t height) {
+  m_className = className;
+  m_title = title;
+  LOG_COMMENT << "Starting up application " << className;
+
+  if (!TakeInstanceLock(className)) {
+    LOG_FATAL << "Already one instance of game running!";
+    m_instanceLock->SignalOther();
+    m_instanceLock.reset();
+    m_lockName.clear();
+    return false;
+  }
+  if (!m_instanceLock->IsHeld()) LOG_WARNING << "Unable to take the single-instance lock";
+
+  if (!m_sdlVideo) {
+    LOG_FATAL << "Unable to create class!";
+    ShowLastError();
+    return false;
+  }
+  m_style = kWindowStyle;
+  m_exStyle = 0;
+
+  int32_t desktopW = 0, desktopH = 0, bits = 0;
+  GetDesktopMode(desktopW, desktopH, bits);
+  // Centred; on a desktop smaller than the game the window starts at its top-left corner.
+  const int32_t x = win::CentreOffset(desktopW, width);
+  const int32_t y = win::CentreOffset(desktopH, height);
+  m_width = m_gameWidth = width;
+  m_height = m_gameHeight = height;
+  UpdateScreenMetrics(width, height);
+
+  SDL_Rect bounds{0, 0, 0, 0};
+  SDL_GetDisplayBounds(0, &bounds);
+  m_hWnd = SDL_CreateWindow(title.c_str(), bounds.x + x, bounds.y + y, width, height,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!m_hWnd) {
+    LOG_FATAL << "Unable to create window!";
+    ShowLastError();
+    return false;
+  }
+  if (SDL_Surface* icon = GetLargeIcon()) SDL_SetWindowIcon(m_hWnd, icon);
+  SDL_SetCursor(SDL_GetDefaultCursor());
+  UpdateScreenRect();
+  return true;
+}
+
+bool WindowHandlerWin32::TakeInstanceLock(const std::string& className) {
+  if (m_instanceLock && m_lockName == className) return !m_otherInstance;
+  // One running copy: the lock lives in the runtime folder, else beside the save files.
+  std::string fallback;
+  if (win::GetUserDataFolder(fallback)) fallback += "/Halvex";
+  m_instanceLock = std::make_unique<win::SingleInstance>();
+  m_lockName = className;
+  m_otherInstance = !m_instanceLock->Acquire(win::SingleInstance::RuntimeFolder(fallback), className);
+  return !m_otherInstance;
+}
+
+void WindowHandlerWin32::ShowLastError() {
+  const char* text = SDL_GetError();
+  if (!text || !text[0]) return;
+  const int code = m_lastError ? m_lastError : errno;
+  char caption[64];
+  SDL_snprintf(caption, sizeof(caption), "Windows Error: %d", code);
+  LOG_ERROR << caption;
+  win::ShowMessageBox(m_hWnd, text, caption, win::MB_ICONINFORMATION);
+}
+
+bool WindowHandlerWin32::InitGraphics() {
+  Graphics* g = CreateGraphics();
+  if (Dx8Graphics* dx = Dx8Graphics::GetInstance()) dx->SetWindow(m_hWnd);
+  if (!g || !m_hWnd || !g->Initialize()) {
+    win::ShowMessageBox(m_hWnd,
+                        "Unable to initialize graphics. Is DX8 installed? Please install the latest OpenGL driver "
+                        "for your graphics card from its maker's web site.",
+                        "Failed to init graphics. Exiting", win::MB_ICONERROR);
+    return false;
+  }
+  LOG_ERROR << "DX8 initialized ok!";
+  return true;
+}
+
+bool WindowHandlerWin32::RequestQuit() {
+  g_pWindowHandlerWin32 = nullptr;
+  m_inactive = 1;
+  m_quit = 1;
+  return true;
+}
+
+bool WindowHandlerWin32::PumpMessages(float) {
+  if (win::QuitSignalled()) {
+    win::ClearQuitSignal();
+    LOG_WARNING << "Quit signal received";
+    RequestQuit();
+  }
+  if (m_instanceLock && m_instanceLock->Poll() && m_hWnd) {
+    if (SDL_GetWindowFlags(m_hWnd) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_hWnd);
+    SDL_RaiseWindow(m_hWnd);
+  }
+  if (!m_sdlVideo) return true;
+  SDL_Event ev;
+  std::vector<win::Msg> msgs;
+  while (SDL_PollEvent(&ev)) {
+    msgs.clear();
+    win::TranslateEvent(ev, msgs);
+    for (win::Msg& m : msgs) {
+      win::WPARAM wParam = m.message == win::WM_DROPFILES ? reinterpret_cast<win::WPARAM>(&m.files) : m.wParam;
+      WindowProc(m_hWnd, m.message, wParam, m.lParam);
+    }
+  }
+  return true;
+}
+
+bool WindowHandlerWin32::AskQuitQuestion() { return false; }
+
+win::LRESULT WindowHandlerWin32::WindowProc(SDL_Window* hWnd, uint32_t message, win::WPARAM wParam,
+                                            win::LPARAM lParam) {
+  using namespace win;
+  switch (message) {
+    case WM_CLOSE:
+      if (!AskQuitQuestion()) RequestQuit();
+      return 0;
+
+    case WM_ACTIVATE: {
+      const uint32_t state = LoWord(wParam);
+      if (HiWord(wParam) == 0 && (state == WA_ACTIVE || state == WA_CLICKACTIVE)) {
+        LOG_WARNING << "GAINED FOCUS";
+        OnFocusGained();
+        m_active = 1;
+      } else {
+        LOG_WARNING << "LOST FOCUS";
+        OnFocusLost();
+        m_active = 0;
+      }
+      break;
+    }
+
+    case WM_SIZE:
+      if (hWnd == m_hWnd && wParam != SIZE_RESTORED && lParam > 0) {
+        if (wParam == SIZE_MAXIMIZED) return 0;
+        if (wParam == SIZE_MAXSHOW || wParam == SIZE_MAXHIDE) break;
+        if (Graphics* g = Graphics::GetInstance())
+          g->SetScreenSize(static_cast<int32_t>(LoWord(static_cast<uint64_t>(lParam))),
+                           static_cast<int32_t>(HiWord(static_cast<uint64_t>(lParam))));
+      }
+      break;
+
+    case WM_KEYDOWN:
+      // Typed characters come on their own from the text-input events.
+      if (m_active) input::KeyboardManager::GetInstance().KeyDown(static_cast<int32_t>(wParam));
+      break;
+
+    case WM_KEYUP:
+      if (m_active) input::KeyboardManager::GetInstance().KeyUp(static_cast<int32_t>(wParam));
+      break;
+
+    case WM_CHAR:
+      if (m_active) input::KeyboardManager::GetInstance().Char(static_cast<int32_t>(wParam));
+      break;
+
+    case WM_SYSKEYDOWN:
+      if (wParam == static_cast<WPARAM>(VK_MENU) && (lParam & kKeyAltDown)) return 0;
+      if (wParam == static_cast<WPARAM>(VK_F10) && m_active) {
+        input::KeyboardManager::GetInstance().KeyDown(VK_F10);
+        return 0;
+      }
+      break;
+
+    case WM_SYSKEYUP:
+      if (wParam == static_cast<WPARAM>(VK_F10) && m_active) input::KeyboardManager::GetInstance().KeyUp(VK_F10);
+      break;
+
+    case WM_MOUSEMOVE: OnMouseMove(lParam); break;
+
+    case WM_LBUTTONDOWN: input::MouseManager::GetInstance().ButtonDown(0); break;
+    case WM_LBUTTONUP: input::MouseManager::GetInstance().ButtonUp(0); break;
+    case WM_RBUTTONDOWN: input::MouseManager::GetInstance().ButtonDown(1); break;
+    case WM_RBUTTONUP: input::MouseManager::GetInstance().ButtonUp(1); break;
+    case WM_MBUTTONDOWN: input::MouseManager::GetInstance().ButtonDown(2); break;
+    case WM_MBUTTONUP: input::MouseManager::GetInstance().ButtonUp(2); break;
+
+    case WM_MOUSEWHEEL:
+      input::MouseManager::GetInstance().Wheel(static_cast<int16_t>(HiWord(wParam)));
+      break;
+
+    case WM_DROPFILES:
+      if (const auto* files = reinterpret_cast<const std::vector<std::string>*>(wParam))
+        for (const std::string& f : *files) OnDropFile(f);
+      break;
+
+    case WM_NCMOUSEMOVE:
+    case WM_NCMOUSELEAVE:
+    case WM_MOUSELEAVE: OnMouseLeave(); break;
+
+    default: break;
+  }
+  return DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+void WindowHandlerWin32::OnMouseMove(win::LPARAM lParam) {
+  m_mouseX = win::GetXLParam(lParam);
+  m_mouseY = win::GetYLParam(lParam);
+  const bool wasInside = m_mouseInside != 0;
+  m_mouseInside = 1;
+  m_mousePos = NormalisePosition(m_mouseX, m_mouseY);
+  if (m_mousePos.x < 0.0f || m_mousePos.x > 1.0f || m_mousePos.y < 0.0f || m_mousePos.y > 1.0f) {
+    m_mouseInside = 0;
+    m_mousePos.x = m_mousePos.x < 0.0f ? 0.0f : (m_mousePos.x > 1.0f ? 1.0f : m_mousePos.x);
+    m_mousePos.y = m_mousePos.y < 0.0f ? 0.0f : (m_mousePos.y > 1.0f ? 1.0f : m_mousePos.y);
+  }
+  input::MouseManager& mouse = input::MouseManager::GetInstance();
+  mouse.Move(m_mousePos);
+  if (!wasInside && m_mouseInside) mouse.MouseEnter();
+  else if (wasInside && !m_mouseInside) mouse.MouseLeave();
+  if (m_mouseInside && !m_trackingMouse) TrackMouseLeave();
+}
+
+void WindowHandlerWin32::OnMouseLeave() {
+  const bool wasInside = m_mouseInside != 0;
+  m_mouseInside = 0;
+  m_trackingMouse = 0;
+  if (wasInside) input::MouseManager::GetInstance().MouseLeave();
+}
+
+bool WindowHandlerWin32::TrackMouseLeave() {
+  // SDL reports the pointer leaving the window without being asked.
+  m_trackingMouse = 1;
+  return true;
+}
+
+void WindowHandlerWin32::UpdateScreenRect() {
+  if (m_fullScreen) {
+    win::DisplayMode mode;
+    if (!win::GetCurrentDisplayMode(mode)) {
+      mode.width = m_width;
+      mode.height = m_height;
+    }
+    m_screenRect = Rect{0, 0, mode.width, mode.height};
+  } else if (m_hWnd) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_hWnd, &x, &y);
+    SDL_GetWindowSize(m_hWnd, &w, &h);
+    m_screenRect = Rect{x, y, x + w, y + h};
+  } else {
+    m_screenRect = Rect{0, 0, m_width, m_height};
+  }
+  m_windowX = m_screenRect.left;
+  m_windowY = m_screenRect.top;
+}
+
+math::Vec2 WindowHandlerWin32::Normalise(int32_t x, int32_t y, const Rect& area, int32_t width, int32_t height,
+                                         float offsetX, float offsetY) {
+  const int32_t w = area.right - area.left;
+  const int32_t h = area.bottom - area.top;
+  float u = w > 0 ? static_cast<float>(x) / static_cast<float>(w) : 0.0f;
+  float v = h > 0 ? static_cast<float>(y) / static_cast<float>(h) : 0.0f;
+  if ((offsetX != 0.0f || offsetY != 0.0f) && width > 0 && height > 0) {
+    const float fx = offsetX / static_cast<float>(width);
+    const float fy = offsetY / static_cast<float>(height);
+    u = (u - fx) / (1.0f - 2.0f * fx);
+    v = (v - fy) / (1.0f - 2.0f * fy);
+  }
+  return math::Vec2(u, v);
+}
+
+math::Vec2 WindowHandlerWin32::NormalisePosition(int32_t x, int32_t y) {
+  UpdateScreenRect();
+  float ox, oy;
+  GetScreenOffset(ox, oy);
+  return Normalise(x, y, m_screenRect, m_width, m_height, ox, oy);
+}
+
+void WindowHandlerWin32::DenormalisePosition(const math::Vec2& pos, int32_t& x, int32_t& y) {
+  UpdateScreenRect();
+  float ox, oy;
+  GetScreenOffset(ox, oy);
+  const Rect& r = m_screenRect;
+  x = static_cast<int32_t>((static_cast<float>(r.right - r.left) - 2.0f * ox) * pos.x + static_cast<float>(r.left) + ox);
+  y = static_cast<int32_t>((static_cast<float>(r.bottom - r.top) - 2.0f * oy) * pos.y + static_cast<float>(r.top) + oy);
+}
+
+bool WindowHandlerWin32::ResetDevice() {
+  FontManager& fonts = FontManager::GetInstance();
+  for (auto& entry : fonts)
+    if (entry.second) entry.second->OnDeviceLost();
+  Graphics* g = Graphics::GetInstance();
+  if (!g) return false;
+  g->ReleaseDeviceResources();
+  if (!g->ResetDevice(m_width, m_height, m_fullScreen != 0)) return false;
+  if (fonts.GetDefaultFont())
+    for (auto& entry : fonts)
+      if (entry.second) entry.second->Recreate();
+  return true;
+}
+
+bool WindowHandlerWin32::OnFocusGained() {
+  audio::AudioManager::GetInstance()->GetBackEnd()->ResumeAll();
+  return true;
+}
+
+bool WindowHandlerWin32::OnFocusLost() {
+  audio::AudioManager::GetInstance()->GetBackEnd()->PauseAll();
+  if (m_wideScreen && m_fullScreen && !m_nativeWideMode && m_desktopChanged) {
+    LOG_COMMENT << "Resolution was changed. Restoring...";
+    Minimise();
+    RestoreDesktop();
+  }
+  return true;
+}
+
+bool WindowHandlerWin32::FrameSleep() {
+  if (m_active) {
+    win::Sleep(1);
+    m_inactive = 0;
+  } else {
+    win::Sleep(100);
+    m_inactive = 1;
+  }
+  return true;
+}
+
+bool WindowHandlerWin32::Minimise() {
+  if (m_hWnd) SDL_MinimizeWindow(m_hWnd);
+  return true;
+}
+
+bool WindowHandlerWin32::Show() {
+  if (m_hWnd) SDL_ShowWindow(m_hWnd);
+  return true;
+}
+
+bool WindowHandlerWin32::GoFullScreen(int32_t, int32_t) {
+  if (m_wideScreen)
+    if (Graphics* g = Graphics::GetInstance()) g->FindWidescreenMode(m_width, m_height, true);
+  const int32_t ox = win::CentreOffset(m_width, m_gameWidth);
+  const int32_t oy = win::CentreOffset(m_height, m_gameHeight);
+  SetScreenOffset(ox, oy);
+  m_fullScreen = 1;
+  if (m_hWnd) SDL_HideWindow(m_hWnd);
+  ResetDevice();
+  if (m_hWnd) SDL_ShowWindow(m_hWnd);
+  return true;
+}
+
+bool WindowHandlerWin32::GoWindowed(int32_t, int32_t) {
+  m_width = m_gameWidth;
+  m_height = m_gameHeight;
+  SetScreenOffset(0, 0);
+  m_fullScreen = 0;
+  if (m_hWnd) SDL_HideWindow(m_hWnd);
+  ResetDevice();
+  if (m_hWnd) SDL_ShowWindow(m_hWnd);
+  return true;
+}
+
+std::string WindowHandlerWin32::GetSystemLanguage() {
+  const std::string def = g_pGameApp ? g_pGameApp->GetDefaultLanguage() : std::string("english");
+  std::string lang = win::LanguageFromLocale(win::GetUserLocale());
+  if (lang.empty()) return def;
+  const std::string path = g_pGameApp ? g_pGameApp->GetLanguageFilePath(lang) : "localization/" + lang + ".bin";
+  if (!win::FileExists(path)) return def;
+  return lang;
+}
+
+std::string WindowHandlerWin32::GetSaveFolder() {
+  std::string base;
+  if (!win::GetUserDataFolder(base)) {
+    win::ShowMessageBox(m_hWnd, "Unable to get SpecialFolderPathA", "Unable to find Save Folder");
+    base.clear();
+  }
+  std::string folder = base + "/Halvex/";
+  // Without a base folder nothing is created (the path would start at the file-system root).
+  if (base.empty()) {
+    const std::string name = GetSaveFolderName();
+    return name.empty() ? folder : folder + name + "/";
+  }
+  const int err = win::CreateFolder(folder);
+  if (err != 0 && err != EEXIST) {
+    std::string text = err == ENOENT ? "Unable to create path using CreateDirectory to create path \n" + folder
+                                     : win::ErrorText(err);
+    win::ShowMessageBox(m_hWnd, text, "Unable to Create Save Folder", win::MB_ICONERROR);
+  }
+  const std::string name = GetSaveFolderName();
+  if (!name.empty()) {
+    folder = base + "/Halvex/" + name + "/";
+    win::CreateFolder(folder);
+  }
+  return folder;
+}
+
+bool WindowHandlerWin32::SetCursorFromFile(const std::string& file) {
+  CursorData* data = m_cursors.Find(file);
+  if (!data) {
+    data = new CursorData();
+    data->m_fileName = file;
+    data->m_hCursor = win::LoadCursorFromFile(file);
+    if (!m_cursors.Add(file, data)) {
+      delete data;
+      data = m_cursors.Find(file);
+    }
+  }
+  if (data && data->m_hCursor) {
+    SDL_SetCursor(data->m_hCursor);
+    SDL_ShowCursor(SDL_ENABLE);
+  } else {
+    SDL_ShowCursor(SDL_DISABLE);
+  }
+  return true;
+}
+
+bool WindowHandlerWin32::GetDesktopMode(int32_t& width, int32_t& height, int32_t& bits) {
+  win::DisplayMode mode;
+  win::GetCurrentDisplayMode(mode);
+  width = mode.width;
+  height = mode.height;
+  bits = mode.bits;
+  return true;
+}
+
+bool WindowHandlerWin32::ChangeDesktopResolution(int32_t width, int32_t height, int32_t bits) {
+  win::DisplayMode now;
+  if (win::GetCurrentDisplayMode(now) && now.width == width && now.height == height) return true;
+  if (win::SetFullScreenMode(m_hWnd, width, height, bits)) {
+    LOG_COMMENT << "Successfully switched desktop resolution to " << width << " x " << height;
+    if (width != m_desktopWidth || height != m_desktopHeight || bits != m_desktopBpp) m_desktopChanged = 1;
+    return true;
+  }
+  LOG_WARNING << "Failed to change desktop resolution";
+  return false;
+}
+
+bool WindowHandlerWin32::RestoreDesktop() {
+  return ChangeDesktopResolution(m_desktopWidth, m_desktopHeight, m_desktopBpp);
+}
+
+bool WindowHandlerWin32::DetectWideScreen() {
+  win::DisplayMode mode;
+  win::GetDesktopDisplayMode(mode);
+  m_desktopWidth = mode.width;
+  m_desktopHeight = mode.height;
+  m_desktopBpp = mode.bits;
+  m_wideScreen = win::IsWideScreen(mode.width, mode.height) ? 1 : 0;
+  if (m_wideScreen) LOG_COMMENT << "Wide screen Detected !";
+  else LOG_COMMENT << "Regular screen Detected !";
+  return m_wideScreen != 0;
+}

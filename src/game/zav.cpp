@@ -1,0 +1,132 @@
+#include "game/zav.h"
+
+#include <new>
+
+#include "audio/audio_manager.h"
+#include "foundation/console.h"
+#include "foundation/frame_timer.h"
+#include "foundation/game_rms.h"
+#include "foundation/log.h"
+#include "foundation/vfs.h"
+#include "game/zav_audio_data.h"
+#include "game/zav_rms.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics.h"
+#include "platform/window/virtual_keys.h"
+
+// ------------------------------------------------------------------ application
+
+ZAVApp::ZAVApp(WindowHandler* handler, const std::string& logPath) : GameApp(handler, logPath) {}
+
+ZAVApp::~ZAVApp() = default;
+
+bool ZAVApp::RunFrame() {
+  const bool result = GameApp::RunFrame();
+  const float frameTime = util::FrameTimer::GetInstance().GetFrameTime();
+  if (m_pHandler && m_pHandler->IsActive()) audio::AudioManager::GetInstance()->Update(frameTime);
+  return result;
+}
+
+bool ZAVApp::ShouldSaveOnExit() { return m_pRMS && m_pRMS->GetInt(1) == 1; }
+
+void ZAVApp::LoadFonts() {
+  FontManager& fonts = FontManager::GetInstance();
+  fonts.Init("times new roman", 6, 12);
+  fonts.LoadBitmapFont("smallfont", "fonts/smallfont.lua");
+  fonts.LoadBitmapFont("mediumfont", "fonts/mediumfont.lua");
+  fonts.LoadBitmapFont("TinyFont", "fonts/TinyFont.lua");
+  fonts.LoadBitmapFont("gamefont", "fonts/gamefont.lua");
+  LOG_COMMENT << "Font manager initialized";
+}
+
+void ZAVApp::ShowBootScreens() {
+  // Full screen or a window, from the desktop the program found at start.
+  int32_t width = 0, height = 0, bits = 0;
+  m_pHandler->GetSavedDesktopMode(width, height, bits);
+  const int32_t screenW = ScreenMetrics.Width, screenH = ScreenMetrics.Height;
+  int fullScreen = -1;  // unchanged
+  if (width <= screenW || height <= screenH) {
+    if (width > height) fullScreen = 1;
+    else if (width < height) fullScreen = 0;
+  } else if (height > width) {
+    fullScreen = 0;
+  }
+  if (fullScreen == 1) m_pHandler->GoFullScreen(width, height);
+  else if (fullScreen == 0) m_pHandler->GoWindowed(width, height);
+  if (fullScreen >= 0 && m_pRMS) m_pRMS->SetUseFullscreenEnabled(fullScreen == 1);
+
+  audio::AudioManager::GetInstance()->Init(ZAVAudioData::Create(), true);
+  LOG_COMMENT << "Audio manager Init";
+}
+
+void ZAVApp::PostInit() {
+  console::Console& console = console::Console::GetInstance();
+  console.Do("ReloadGame()");
+  console.BindKey(VK_F3, "CaptureAutoScreenshot()");
+  console.BindKey(VK_F4, "CaptureMiniScreenshot()");
+}
+
+void ZAVApp::LoadGameData() {
+  if (IsQuitting()) return;
+  m_loadingTotal = 0;
+  m_loadingMax = 1323;
+  CreateDefaultStates();
+  if (IsQuitting()) return;
+  AdvanceLoading(10);
+  AdvanceLoading(10);
+  if (IsQuitting()) return;
+  AdvanceLoading(4);
+  LOG_COMMENT << "Loading units : " << m_loadingTotal << ", total units " << m_loadingMax;
+  console::Console::GetInstance().Do("OnInitUI()");
+}
+
+void ZAVApp::MountArchives() { vfs::FileSystem::GetInstance().MountArchive("corvane.arc"); }
+
+GameRMS* ZAVApp::CreateRMS() {
+  const std::string folder = m_pHandler ? m_pHandler->GetSaveFolder() : std::string();
+  return new (std::nothrow) ZAVRMS(folder + GetSaveFileName());
+}
+
+void ZAVApp::CreateDefaultStates() {}
+
+// ------------------------------------------------------------------ window handler
+
+bool ZAVin32Handler::OnFocusGained() {
+  WindowHandlerWin32::OnFocusGained();
+  return true;
+}
+
+bool ZAVin32Handler::OnFocusLost() {
+  WindowHandlerWin32::OnFocusLost();
+  return true;
+}
+
+// No icon resources here: the desktop's default icon.
+SDL_Surface* ZAVin32Handler::GetLargeIcon() { return nullptr; }
+SDL_Surface* ZAVin32Handler::GetSmallIcon() { return nullptr; }
+
+// ------------------------------------------------------------------ entry point
+
+int ZAVMain() {
+  auto* handler = new ZAVin32Handler(nullptr);
+  const std::string folder = handler->GetSaveFolder();
+  // A second copy leaves the running copy's log alone: its lines go to standard error only.
+  const std::string logPath = handler->TakeInstanceLock(kZAVTitle) ? folder + "corvane_brask.log" : std::string();
+  auto* app = new ZAVApp(handler, logPath);
+  g_pGameApp = app;
+  if (!handler->CreateAppWindow(kZAVTitle, kZAVTitle, 0, 0, 1024, 768)) {
+    delete app;
+    g_pGameApp = nullptr;
+    delete handler;
+    return -1;
+  }
+  if (app->Init()) {
+    while (app->RunFrame()) {
+    }
+  }
+  app->Shutdown();
+  delete app;
+  g_pGameApp = nullptr;
+  delete handler;
+  return 1;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The Direct3D 8 texture surface of a picture file, and the picture factories of the renderer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics.h"
+#include "graphics/surface.h"
+#include "platform/d3d/d3d8.h"
+
+class Image;
+
+class Dx8Surface : public Surface {
+ public:
+  Dx8Surface();
+  ~Dx8Surface() override;
+
+  void Unload() override;
+  bool Bind(uint32_t stage) override;
+  // A8R8G8B8 and DXT5 textures only; the mask covers the whole top level of the texture.
+  std::unique_ptr<AlphaMask> CreateAlphaMask() override;
+  // The pixels of the top level (GetTextureWidth x GetTextureHeight).
+  std::unique_ptr<uint32_t[]> CopyPixels() override;
+  std::unique_ptr<float[]> CopyPixelsFloat() override;
+  uint32_t GetInfo(uint32_t& total, uint32_t& compressed, uint32_t& uncompressed, uint32_t& other) override;
+  bool CreateTexture() override;
+
+  // A new surface around an existing A8R8G8B8 texture (the reference is taken over).
+  static Dx8Surface* CreateSurfaceForTexture(IDirect3DTexture8* texture, int32_t width, int32_t height);
+
+  IDirect3DBaseTexture8* GetTexture() const { return m_pTexture; }
+  D3DFORMAT GetFormat() const { return m_format; }
+  // Size of the texture's top level (the picture padded to powers of two); 0 without texture.
+  int32_t GetTextureWidth() const;
+  int32_t GetTextureHeight() const;
+
+ private:
+  void ReleaseTexture();
+  // The top level as 0xAARRGGBB pixels: A8R8G8B8 and X8R8G8B8 read directly, DXT1 and DXT5
+  // through an A8R8G8B8 image surface; false for other formats or when locking fails.
+  bool ReadPixels(std::vector<uint32_t>& out, int32_t& width, int32_t& height, bool& unlockFailed);
+
+  IDirect3DBaseTexture8* m_pTexture = nullptr;
+  D3DFORMAT m_format = D3DFMT_A8R8G8B8;
+};
+
+// The picture factories of Dx8Graphics (its LoadImage, CreateImage, ComposeImage and
+// RegisterImageFormats forward here).
+// A new picture for a file name (a same-named ".DDS" file wins), or null. "avi" names are not
+// handled here: the renderer makes its video for them (see ResolveImageName).
+Image* LoadImageFile(const std::string& fileName);
+// Steps shared with the video path: checks the name, prefers a ".DDS" twin; false (with the
+// warning for a missing or unreadable extension) when the name cannot be a picture file.
+// On success name may be replaced and extension holds the lower-cased last three characters.
+bool ResolveImageName(std::string& name, std::string& extension);
+Image* CreateImageFromMemory(const void* data, uint32_t byteCount);
+Image* ComposeImageFrom(int32_t width, int32_t height, const std::vector<ComposeEntry>& entries);
+// The surface creator for "jpg", "tga", "bmp", "dds" and "png" (first call only).
+void RegisterSurfaceFormats();

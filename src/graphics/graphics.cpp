@@ -1,0 +1,243 @@
+#include "graphics/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+ScreenMetricsValues ScreenMetrics = {800, 600, 0.75f, 800.0f / 600.0f, 1.0f / 800.0f, 1.0f / 600.0f};
+int32_t ScreenOffsetX = 0;
+int32_t ScreenOffsetY = 0;
+bool PixelSnapping = true;
+
+Graphics* Graphics::s_pInstance = nullptr;
+
+Graphics* Graphics::GetInstance() { return s_pInstance; }
+
+Graphics::Graphics() = default;
+
+Graphics::~Graphics() {
+  if (s_pInstance == this) s_pInstance = nullptr;
+}
+
+bool Graphics::SetScreenSize(int32_t width, int32_t height) {
+  m_width = static_cast<uint16_t>(width);
+  m_height = static_cast<uint16_t>(height);
+  UpdateScreenMetrics(width, height);
+  return true;
+}
+
+void Graphics::SetTextureFiltering(bool linear) { m_linearFiltering = linear; }
+
+void Graphics::ReleaseDeviceResources() {
+  for (ImageCache* target : m_imageCaches) ReleaseImageCacheTexture(target);
+  for (AVI* video : m_videos) ReleaseVideoTexture(video);
+}
+
+void Graphics::RestoreDeviceResources() {
+  for (ImageCache* target : m_imageCaches) RecreateImageCacheTexture(target);
+  for (AVI* video : m_videos) RecreateVideoTexture(video);
+}
+
+void Graphics::RegisterImageCache(ImageCache* target) {
+  auto it = std::find(m_imageCaches.begin(), m_imageCaches.end(), target);
+  if (it != m_imageCaches.end()) m_imageCaches.erase(it);
+  m_imageCaches.push_back(target);
+}
+
+void Graphics::UnregisterImageCache(ImageCache* target) {
+  auto it = std::find(m_imageCaches.begin(), m_imageCaches.end(), target);
+  if (it != m_imageCaches.end()) m_imageCaches.erase(it);
+}
+
+void Graphics::SetAdditiveBlend(bool additive) {
+  if (additive) {
+    SetRenderState(AlphaTest, 0);
+    SetRenderState(SrcBlend, SrcAlpha);
+    SetRenderState(DestBlend, One);
+  } else {
+    SetRenderState(AlphaTest, 1);
+    SetRenderState(SrcBlend, SrcAlpha);
+    SetRenderState(DestBlend, InvSrcAlpha);
+  }
+}
+
+namespace {
+
+void PutVertex(ScreenVertex& v, float x, float y, uint32_t colour, float u, float tv) {
+  v.x = x;
+  v.y = y;
+  v.z = 0.0f;
+  v.rhw = 1.0f;
+  v.colour = colour;
+  v.u = u;
+  v.v = tv;
+}
+
+// Six vertices of a pixel rectangle in the order bottom-left, top-left, bottom-right,
+// top-right, bottom-right, top-left.
+void PutRect(ScreenVertex* out, float x0, float y0, float x1, float y1, uint32_t colour, float uL, float vT, float uR,
+             float vB) {
+  PutVertex(out[0], x0, y1, colour, uL, vB);
+  PutVertex(out[1], x0, y0, colour, uL, vT);
+  PutVertex(out[2], x1, y1, colour, uR, vB);
+  PutVertex(out[3], x1, y0, colour, uR, vT);
+  PutVertex(out[4], x1, y1, colour, uR, vB);
+  PutVertex(out[5], x0, y0, colour, uL, vT);
+}
+
+}  // namespace
+
+void Graphics::DrawBorders() {
+  const int32_t ox = ScreenOffsetX, oy = ScreenOffsetY;
+  if (ox < 1 && oy < 1) return;
+  const float w = static_cast<float>(ScreenMetrics.Width), h = static_cast<float>(ScreenMetrics.Height);
+  const float fx = static_cast<float>(ox), fy = static_cast<float>(oy);
+  const uint32_t black = 0xFF000000u;
+  ScreenVertex* v = GetScratchVertices();
+  int32_t n = 0;
+  if (ox >= 1) {
+    PutRect(v + n, -0.5f, -0.5f, fx - 0.5f, h - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
+    n += 6;
+    PutRect(v + n, w + fx - 0.5f, -0.5f, w + 2.0f * fx - 0.5f, h - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
+    n += 6;
+  }
+  if (oy >= 1) {
+    PutRect(v + n, fx - 0.5f, -0.5f, w + fx - 0.5f, fy - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
+    n += 6;
+    PutRect(v + n, fx - 0.5f, h + fy - 0.5f, w + fx - 0.5f, h + 2.0f * fy - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
+    n += 6;
+  }
+  BindTexture(0, nullptr);
+  DrawVertices(v, n, TriangleList);
+}
+
+ScreenVertex* GetScratchVertices() {
+  static ScreenVertex* s_scratch = new ScreenVertex[kScratchVertexCount];
+  return s_scratch;
+}
+
+void UpdateScreenMetrics(int32_t width, int32_t height) {
+  ScreenMetrics.Width = width;
+  ScreenMetrics.Height = height;
+  ScreenMetrics.HeightOverWidth = static_cast<float>(height) / static_cast<float>(width);
+  ScreenMetrics.WidthOverHeight = static_cast<float>(width) / static_cast<float>(height);
+  ScreenMetrics.InvWidth = 1.0f / static_cast<float>(width);
+  ScreenMetrics.InvHeight = 1.0f / static_cast<float>(height);
+}
+
+uint32_t PackColour(float red, float green, float blue, float alpha) {
+  auto channel = [](float v) { return static_cast<uint32_t>(static_cast<int64_t>(v * 255.0f)) & 0xFFu; };
+  return (channel(alpha) << 24) | (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+}
+
+int32_t BuildQuad(ScreenVertex* out, uint32_t colour, const math::Vec2& position, const math::Vec2& size,
+                  const math::Vec2& texTopLeft, const math::Vec2& texBottomRight) {
+  const float W = static_cast<float>(ScreenMetrics.Width), H = static_cast<float>(ScreenMetrics.Height);
+  float left = W * position.x, top = H * position.y;
+  float width = W * size.x, height = H * size.y;
+  if (PixelSnapping) {
+    left = std::floor(left + 0.5f);
+    top = std::floor(top + 0.5f);
+    width = std::ceil(width - 0.0005f);
+    height = std::ceil(height - 0.0005f);
+  }
+  const float ox = static_cast<float>(ScreenOffsetX) - 0.5f, oy = static_cast<float>(ScreenOffsetY) - 0.5f;
+  PutRect(out, left + ox, top + oy, left + width + ox, top + height + oy, colour, texTopLeft.x, texTopLeft.y,
+          texBottomRight.x, texBottomRight.y);
+  return 6;
+}
+
+int32_t BuildRectQuad(ScreenVertex* out, const math::Vec2* uvCorners, const math::Vec2* corners,
+                      const uint32_t* colours) {
+  static const math::Vec2 kDefaultUV[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+  const math::Vec2* uv = uvCorners ? uvCorners : kDefaultUV;
+  const float W = static_cast<float>(ScreenMetrics.Width), H = static_cast<float>(ScreenMetrics.Height);
+  const float ox = static_cast<float>(ScreenOffsetX), oy = static_cast<float>(ScreenOffsetY);
+  auto put = [&](ScreenVertex& v, int i) {
+    PutVertex(v, W * corners[i].x - 0.5f + ox, H * corners[i].y - 0.5f + oy, colours ? colours[i] : 0xFFFFFFFFu,
+              uv[i].x, uv[i].y);
+  };
+  // Corners arrive as TL, BL, TR, BR; vertices go out as BL, TL, BR, TR, BR, TL.
+  put(out[0], 1);
+  put(out[1], 0);
+  put(out[2], 3);
+  put(out[3], 2);
+  put(out[4], 3);
+  put(out[5], 0);
+  return 6;
+}
+
+int32_t BuildRotatedQuad(const math::Vec2& centre, const math::Vec2& size, float angleDegrees,
+                         const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, uint32_t colour,
+                         ScreenVertex* out) {
+  const float W = static_cast<float>(ScreenMetrics.Width), H = static_cast<float>(ScreenMetrics.Height);
+  const float a = angleDegrees * 0.01745f;
+  const float c = std::cos(a), s = std::sin(a);
+  const float hx = W * size.x / 2.0f, hy = H * size.y / 2.0f;
+  const float cx = W * centre.x + static_cast<float>(ScreenOffsetX);
+  const float cy = H * centre.y + static_cast<float>(ScreenOffsetY);
+  auto corner = [&](ScreenVertex& v, float px, float py, float u, float tv) {
+    PutVertex(v, cx + px * c + py * s, cy - px * s + py * c, colour, u, tv);
+  };
+  const float uL = texTopLeft.x, vT = texTopLeft.y, uR = texBottomRight.x, vB = texBottomRight.y;
+  corner(out[0], -hx, -hy, uL, vT);
+  corner(out[1], hx, -hy, uR, vT);
+  corner(out[2], hx, hy, uR, vB);
+  corner(out[3], -hx, -hy, uL, vT);
+  corner(out[4], hx, hy, uR, vB);
+  corner(out[5], -hx, hy, uL, vB);
+  return 6;
+}
+
+int32_t BuildOrientedQuad(int32_t orientation, uint32_t colour, const math::Vec2& position, const math::Vec2& size,
+                          const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out) {
+  if (orientation == 2) return BuildQuad(out, colour, position, size, texBottomRight, texTopLeft);
+  if (orientation != 1 && orientation != 3) return BuildQuad(out, colour, position, size, texTopLeft, texBottomRight);
+  const float w = ScreenMetrics.HeightOverWidth * size.y;
+  const float h = ScreenMetrics.WidthOverHeight * size.x;
+  const math::Vec2 corners[4] = {position, {position.x, position.y + h}, {position.x + w, position.y},
+                                 {position.x + w, position.y + h}};
+  const float uL = texTopLeft.x, vT = texTopLeft.y, uR = texBottomRight.x, vB = texBottomRight.y;
+  const math::Vec2 clockwise[4] = {{uL, vB}, {uR, vB}, {uL, vT}, {uR, vT}};
+  const math::Vec2 counter[4] = {{uR, vT}, {uL, vT}, {uR, vB}, {uL, vB}};
+  const uint32_t colours[4] = {colour, colour, colour, colour};
+  return BuildRectQuad(out, orientation == 1 ? clockwise : counter, corners, colours);
+}
+
+int32_t BuildTexturedLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
+                              const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out) {
+  const float W = static_cast<float>(ScreenMetrics.Width), H = static_cast<float>(ScreenMetrics.Height);
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  float l = std::sqrt(dx * dx + dy * dy);
+  if (l == 0.0f) l = 1.0f;
+  const float nx = W * thickness * dy / l, ny = -W * thickness * dx / l;
+  const float ox = static_cast<float>(ScreenOffsetX), oy = static_cast<float>(ScreenOffsetY);
+  const float fx = W * from.x + ox, fy = H * from.y + oy, tx = W * to.x + ox, ty = H * to.y + oy;
+  const float uL = texTopLeft.x, vT = texTopLeft.y, uR = texBottomRight.x, vB = texBottomRight.y;
+  PutVertex(out[0], fx + nx, fy + ny, colour, uL, vB);
+  PutVertex(out[1], tx - nx, ty - ny, colour, uR, vT);
+  PutVertex(out[2], fx - nx, fy - ny, colour, uR, vB);
+  PutVertex(out[3], fx + nx, fy + ny, colour, uL, vB);
+  PutVertex(out[4], tx + nx, ty + ny, colour, uL, vT);
+  PutVertex(out[5], tx - nx, ty - ny, colour, uR, vT);
+  return 6;
+}
+
+int32_t BuildLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
+                      ScreenVertex* out) {
+  return BuildTexturedLineQuad(from, to, thickness, colour, math::Vec2(0.0f, 0.5f), math::Vec2(1.0f, 0.5f), out);
+}
+
+bool CopyStrided(void* destination, const void* source, uint32_t width, uint32_t rows, uint32_t destinationPitch,
+                 uint32_t bytesPerPixel) {
+  const size_t rowSize = size_t(width) * bytesPerPixel;
+  if (rowSize > destinationPitch) return false;
+  if (rowSize == destinationPitch) {
+    std::memcpy(destination, source, rowSize * rows);
+    return true;
+  }
+  auto* dst = static_cast<uint8_t*>(destination);
+  const auto* src = static_cast<const uint8_t*>(source);
+  for (uint32_t r = 0; r < rows; ++r) std::memcpy(dst + size_t(r) * destinationPitch, src + r * rowSize, rowSize);
+  return true;
+}

@@ -1,0 +1,278 @@
+#pragma once
+// The renderer interface and the 2D toolbox every drawing path shares: the pre-transformed
+// vertex, screen metrics and letterbox offsets, the quad builders and the scratch vertex array.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/math.h"
+
+class Image;
+class DynamicImage;
+class Font;
+class AVI;
+class ImageCache;
+class FlashRenderHandler;
+class IDirect3DDevice8;
+
+// Pre-transformed vertex of all 2D drawing (format 0x144).
+struct ScreenVertex {
+  float x, y, z, rhw;
+  uint32_t colour;  // 0xAARRGGBB
+  float u, v;
+};
+static_assert(sizeof(ScreenVertex) == 28, "ScreenVertex is 28 bytes");
+constexpr uint32_t kScreenVertexFormat = 0x144;
+
+// Vertex transformed by world, view and projection (format 0x142).
+struct SceneVertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+static_assert(sizeof(SceneVertex) == 24, "SceneVertex is 24 bytes");
+constexpr uint32_t kSceneVertexFormat = 0x142;
+
+// Pre-transformed vertex with two texture coordinate sets (format 0x244).
+struct DualTextureVertex {
+  float x, y, z, rhw;
+  uint32_t colour;
+  float u0, v0, u1, v1;
+};
+static_assert(sizeof(DualTextureVertex) == 36, "DualTextureVertex is 36 bytes");
+constexpr uint32_t kDualTextureVertexFormat = 0x244;
+
+struct Viewport {
+  uint32_t x = 0, y = 0, width = 0, height = 0;
+  float minZ = 0.0f, maxZ = 1.0f;
+};
+
+// One picture placed by ComposeImage at pixel (x, y).
+struct ComposeEntry {
+  Image* image = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+class Graphics {
+ public:
+  enum PrimitiveType : int32_t {
+    PointList = 0,
+    LineList = 1,
+    LineStrip = 2,
+    TriangleList = 3,
+    TriangleStrip = 4,
+    TriangleFan = 5,
+  };
+  enum TransformKind : int32_t {
+    World = 0,
+    View = 1,
+    Projection = 2,
+    Texture0 = 3,
+    Texture7 = 10,
+  };
+  enum RenderStateKind : int32_t {
+    AlphaBlend = 0,
+    AlphaTest = 1,
+    AlphaRef = 2,
+    Lighting = 3,
+    ZWrite = 4,
+    ZTest = 5,
+    SrcBlend = 6,
+    DestBlend = 7,
+    Cull = 8,
+    RenderStateKindCount = 9,
+  };
+  enum BlendFactor : int32_t {
+    One = 3,
+    Zero = 4,
+    SrcColor = 5,
+    InvSrcColor = 6,
+    SrcAlpha = 7,
+    InvSrcAlpha = 8,
+    DestColor = 9,
+    InvDestColor = 10,
+    DestAlpha = 11,
+    InvDestAlpha = 12,
+  };
+  // Values of Cull: 0 clockwise faces culled, 2 none, anything else counter-clockwise.
+  enum CullValue : int32_t { CullClockwise = 0, CullNone = 2, CullCounterClockwise = 1 };
+  enum StageStateKind : int32_t {
+    ColorArg1 = 0,
+    ColorArg2 = 1,
+    AlphaArg1 = 2,
+    AlphaArg2 = 3,
+    ColorOp = 4,
+    AlphaOp = 5,
+    MipFilter = 6,
+    StageStateKindCount = 7,
+  };
+  // Values of SetTextureStageState (operations, arguments and mip filters share one table).
+  enum StageValue : int32_t {
+    StageModulate = 0,
+    StageAdd = 1,
+    StageSelectArg1 = 3,
+    StageSelectArg2 = 4,
+    StageDisable = 5,
+    StageDiffuse = 6,
+    StageCurrent = 7,
+    StageTexture = 8,
+    StageTextureFactor = 9,
+    StageFilterLinear = 10,
+    StageFilterNone = 11,
+  };
+
+  // The one renderer, or null before Dx8Graphics::Create.
+  static Graphics* GetInstance();
+
+  virtual ~Graphics();                                                                      // 0
+  virtual bool Initialize() = 0;                                                            // 1
+  virtual bool CreateDevice(int32_t width, int32_t height, bool fullScreen, bool useReference) = 0;  // 2
+  virtual void RegisterImageFormats() = 0;                                                  // 3
+  virtual IDirect3DDevice8* GetDevice() { return nullptr; }                                 // 4
+  virtual FlashRenderHandler* CreateFlashRenderHandler() = 0;                               // 5
+  virtual void FindWidescreenMode(int32_t& width, int32_t& height, bool forBackBuffer) = 0;  // 6
+  virtual bool Shutdown() = 0;                                                              // 7
+  virtual bool ReleaseDevice() = 0;                                                         // 8
+  virtual bool SetScreenSize(int32_t width, int32_t height);                                // 9
+  virtual bool ResetDevice(int32_t width, int32_t height, bool fullScreen) = 0;             // 10
+  virtual bool BeginFrame() = 0;                                                            // 11
+  virtual void EndFrame() = 0;                                                              // 12
+  virtual void Clear(uint32_t colour, float z, uint32_t stencil, uint32_t flags, uint32_t unused1,
+                     uint32_t unused2) = 0;                                                 // 13
+  virtual bool Present() = 0;                                                               // 14
+  virtual void SetDefaultRenderStates() = 0;                                                // 15
+  virtual void SetDefaultTextureStageStates() = 0;                                          // 16
+  virtual void SetTextureStageState(int32_t stage, int32_t kind, int32_t value) = 0;        // 17
+  virtual void SetRenderState(int32_t kind, int32_t value) = 0;                             // 18
+  virtual void BindTexture(int32_t stage, Image* image) = 0;                                // 19
+  virtual void SetTransform(int32_t kind, const math::Mat4& matrix) = 0;                    // 20
+  virtual void SetViewport(const Viewport& viewport) = 0;                                   // 21
+  virtual void DrawVertices(const ScreenVertex* vertices, int32_t count, int32_t type) = 0;  // 22
+  virtual void DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices,
+                           int32_t indexCount, int32_t type) = 0;                           // 23
+  virtual void DrawIndexedDualTexture(const DualTextureVertex* vertices, int32_t vertexCount,
+                                      const uint16_t* indices, int32_t indexCount, int32_t type) = 0;  // 24
+  virtual void DrawUserVertices(const SceneVertex* vertices, int32_t count, int32_t type) = 0;          // 25
+  virtual void DrawIndexedUserVertices(const SceneVertex* vertices, int32_t vertexCount,
+                                       const uint16_t* indices, int32_t indexCount, int32_t type) = 0;  // 26
+  virtual Image* LoadImage(const std::string& fileName) = 0;                                // 27
+  virtual Image* CreateImage(const void* data, uint32_t byteCount) = 0;                     // 28
+  virtual DynamicImage* CreateDynamicImage(int32_t width, int32_t height, uint32_t format) = 0;  // 29
+  virtual Font* CreateFont(const std::string& faceName) = 0;                                // 30
+  virtual AVI* OpenAVI(const std::string& fileName) = 0;                                    // 31
+  virtual void CloseAVI(AVI* video) = 0;                                                    // 32
+  virtual ImageCache* CreateImageCache(int32_t width, int32_t height, int32_t bitsPerPixel) = 0;  // 33
+  virtual void SetTextureFiltering(bool linear);                                            // 34
+  virtual Image* ComposeImage(int32_t width, int32_t height, const std::vector<ComposeEntry>& entries) = 0;  // 35
+  virtual void ReleaseDeviceResources();                                                    // 36
+  virtual void RestoreDeviceResources();                                                    // 37
+
+  void GetScreenOffset(int32_t& x, int32_t& y) const {
+    x = m_offsetX;
+    y = m_offsetY;
+  }
+  // Written by the application frame and the window handler when they pick a back-buffer size.
+  void SetScreenOffset(int32_t x, int32_t y) {
+    m_offsetX = x;
+    m_offsetY = y;
+  }
+  void RegisterImageCache(ImageCache* target);
+  void UnregisterImageCache(ImageCache* target);
+  void SetAdditiveBlend(bool additive);
+  void DrawBorders();
+
+  // A screenshot written at the end of the next frame as name + ".bmp".
+  void RequestScreenshot(const std::string& name, bool halfSize) {
+    m_screenshotName = name;
+    m_screenshotHalfSize = halfSize ? 1 : 0;
+  }
+
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetHeight() const { return m_height; }
+  bool IsWindowed() const { return m_windowed; }
+  bool IsLinearFiltering() const { return m_linearFiltering; }
+  uint32_t GetFrameCount() const { return m_frameCount; }
+  uint32_t GetPrimitivesThisFrame() const { return m_primitivesThisFrame; }
+  uint32_t GetDrawCallsThisFrame() const { return m_drawCallsThisFrame; }
+  int32_t GetCardClass() const { return m_cardClass; }
+  const std::vector<ImageCache*>& GetImageCaches() const { return m_imageCaches; }
+  std::vector<AVI*>& GetVideos() { return m_videos; }
+
+ protected:
+  Graphics();
+
+  uint16_t m_width = 0;
+  uint16_t m_height = 0;
+  int32_t m_windowX = -1;
+  int32_t m_windowY = -1;
+  bool m_windowed = false;
+  bool m_linearFiltering = false;
+  uint32_t m_frameCount = 0;
+  int32_t m_offsetX = 0;
+  int32_t m_offsetY = 0;
+  std::string m_screenshotName;
+  uint8_t m_screenshotHalfSize = 0;
+  uint32_t m_primitivesThisFrame = 0;
+  uint32_t m_drawCallsThisFrame = 0;
+  int32_t m_cardClass = 3;
+  std::vector<ImageCache*> m_imageCaches;  // not owned
+  std::vector<AVI*> m_videos;              // deleted by CloseAVI
+
+  static Graphics* s_pInstance;
+};
+
+// Device-resource hooks of render targets and videos (their slots 5 to 8), and the end of a
+// video; defined where those classes live.
+void ReleaseImageCacheTexture(ImageCache* target);
+void RecreateImageCacheTexture(ImageCache* target);
+void ReleaseVideoTexture(AVI* video);
+void RecreateVideoTexture(AVI* video);
+void DeleteVideo(AVI* video);
+
+// ---- process-wide 2D values ------------------------------------------------------------------
+
+struct ScreenMetricsValues {
+  int32_t Width;
+  int32_t Height;
+  float HeightOverWidth;
+  float WidthOverHeight;
+  float InvWidth;
+  float InvHeight;
+};
+extern ScreenMetricsValues ScreenMetrics;
+extern int32_t ScreenOffsetX;
+extern int32_t ScreenOffsetY;
+// Quads built by BuildQuad are snapped to whole pixels while this is set.
+extern bool PixelSnapping;
+
+constexpr int32_t kScratchVertexCount = 20000;
+// One shared array for building one draw call at a time.
+ScreenVertex* GetScratchVertices();
+
+void UpdateScreenMetrics(int32_t width, int32_t height);
+
+// Four channels 0..1 to 0xAARRGGBB: each is the low eight bits of trunc(value x 255).
+uint32_t PackColour(float red, float green, float blue, float alpha);
+
+// The quad builders write six vertices (a triangle list) and return 6. Positions and sizes are
+// fractions of the design size; pixels include the screen offsets.
+int32_t BuildQuad(ScreenVertex* out, uint32_t colour, const math::Vec2& position, const math::Vec2& size,
+                  const math::Vec2& texTopLeft, const math::Vec2& texBottomRight);
+// Corners in the order top-left, bottom-left, top-right, bottom-right; uvCorners and colours may be null.
+int32_t BuildRectQuad(ScreenVertex* out, const math::Vec2* uvCorners, const math::Vec2* corners,
+                      const uint32_t* colours);
+int32_t BuildRotatedQuad(const math::Vec2& centre, const math::Vec2& size, float angleDegrees,
+                         const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, uint32_t colour,
+                         ScreenVertex* out);
+int32_t BuildOrientedQuad(int32_t orientation, uint32_t colour, const math::Vec2& position, const math::Vec2& size,
+                          const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out);
+int32_t BuildTexturedLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
+                              const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out);
+int32_t BuildLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
+                      ScreenVertex* out);
+
+// Copies rows of width x bytesPerPixel bytes into rows destinationPitch bytes apart; false (and
+// nothing copied) when a row is longer than the pitch.
+bool CopyStrided(void* destination, const void* source, uint32_t width, uint32_t rows, uint32_t destinationPitch,
+                 uint32_t bytesPerPixel);

@@ -1,0 +1,50 @@
+#pragma once
+// Collects UI sprites that share a few textures and draws them with as few texture changes
+// and draw calls as possible. Sprites are not copied: each entry remembers a pointer, a
+// position and the way to draw it; the quads are built into the scratch vertices at Flush.
+#include <cstdint>
+#include <vector>
+
+#include "foundation/math.h"
+
+namespace ui {
+class UISprite;
+}
+
+class SpriteBatch {
+ public:
+  // Entries between two flushes before the array has to grow.
+  static constexpr int32_t kCapacity = 1000;
+
+  struct Entry {
+    ui::UISprite* sprite = nullptr;
+    float x = 0.0f;
+    float y = 0.0f;
+    uint8_t clipped = 0;
+    uint8_t rotated = 0;
+    math::Vec2 clipTopLeft;
+    math::Vec2 clipBottomRight;
+    float angle = 0.0f;
+  };
+
+  SpriteBatch();
+
+  void Queue(ui::UISprite* sprite, const math::Vec2& position);
+  void AddSpriteRotated(ui::UISprite* sprite, float angle);
+  void AddSpriteClipped(ui::UISprite* sprite, const math::Vec2& clipTopLeft, const math::Vec2& clipBottomRight);
+  // Draws and empties the queue; every drawn sprite is left at its queued position minus offset.
+  void Flush(const math::Vec2& offset, bool sortByTexture);
+
+  int32_t GetCount() const { return m_count; }
+  const Entry& GetEntry(int32_t i) const { return m_entries[size_t(i)]; }
+
+  // Vertices written into the scratch array but not yet drawn (shared by every batch).
+  static int32_t GetPendingVertices();
+
+ private:
+  // The next free entry; a full array doubles (kept for later frames).
+  Entry& Append();
+
+  std::vector<Entry> m_entries;
+  int32_t m_count = 0;
+};

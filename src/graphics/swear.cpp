@@ -1,0 +1,116 @@
+#include "graphics/swear.h"
+
+#include <lua.hpp>
+
+#include "foundation/log.h"
+#include "graphics/text_script.h"
+
+namespace lang {
+
+namespace {
+
+char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
+bool MatchesAt(std::u16string_view text, size_t pos, const std::u16string& word) {
+  if (pos > text.size() || text.size() - pos < word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    const char16_t w = word[k];
+    if (w != u'?' && Lower(w) != Lower(text[pos + k])) return false;
+  }
+  return true;
+}
+
+size_t FindWord(std::u16string_view text, size_t from, const std::u16string& word) {
+  if (word.empty()) return std::u16string::npos;
+  for (size_t pos = from; pos + word.size() <= text.size(); ++pos) {
+    if (MatchesAt(text, pos, word)) return pos;
+  }
+  return std::u16string::npos;
+}
+
+// Appends the wide form of the string at the top of the stack when it is a non-empty string.
+void AddWord(lua_State* L, std::vector<std::u16string>& words) {
+  if (lua_type(L, -1) != LUA_TSTRING) return;
+  size_t len = 0;
+  const char* s = lua_tolstring(L, -1, &len);
+  if (len == 0) return;
+  words.push_back(textscript::Widen(std::string_view(s, len)));
+}
+
+}  // namespace
+
+SwearFilter& SwearFilter::GetInstance() {
+  static SwearFilter instance;
+  return instance;
+}
+
+bool SwearFilter::Load(const std::string& file) {
+  lua_State* L = textscript::RunDataFile(file);
+  if (!L) {
+    LOG_ERROR << "Unable to load swear words " << file;
+    return false;
+  }
+  lua_getglobal(L, "Swear");
+  if (lua_istable(L, -1)) {
+    const int count = static_cast<int>(lua_objlen(L, -1));
+    for (int i = 1; i <= count; ++i) {
+      lua_rawgeti(L, -1, i);
+      if (lua_istable(L, -1)) {
+        Entry entry;
+        lua_getfield(L, -1, "From");
+        if (lua_istable(L, -1)) {
+          const int words = static_cast<int>(lua_objlen(L, -1));
+          for (int w = 1; w <= words; ++w) {
+            lua_rawgeti(L, -1, w);
+            AddWord(L, entry.words);
+            lua_pop(L, 1);
+          }
+        } else {
+          AddWord(L, entry.words);
+        }
+        lua_pop(L, 1);
+        lua_getfield(L, -1, "To");
+        if (lua_type(L, -1) == LUA_TSTRING) {
+          size_t len = 0;
+          const char* s = lua_tolstring(L, -1, &len);
+          entry.replacement = textscript::Widen(std::string_view(s, len));
+        } else {
+          entry.replacement = u"-";
+        }
+        lua_pop(L, 1);
+        if (!entry.words.empty()) m_entries.push_back(std::move(entry));
+      }
+      lua_pop(L, 1);
+    }
+  }
+  lua_pop(L, 1);
+  textscript::CloseDataFile(L);
+  return true;
+}
+
+void SwearFilter::Filter(std::u16string_view text, std::u16string& out) const {
+  out.assign(text);
+  for (const Entry& entry : m_entries) {
+    for (const std::u16string& word : entry.words) {
+      // Searching restarts at the start after every replacement. A replacement that itself
+      // matches the word would be found again for ever: then the search resumes behind it.
+      const bool resumeBehind = FindWord(entry.replacement, 0, word) != std::u16string::npos;
+      // Replacements that only combine with their neighbours into new matches are bounded too.
+      size_t budget = 4 * (out.size() + 1) + 1024;
+      size_t from = 0;
+      for (size_t pos = FindWord(out, from, word); pos != std::u16string::npos && budget > 0;
+           pos = FindWord(out, from, word), --budget) {
+        out.replace(pos, word.size(), entry.replacement);
+        from = resumeBehind ? pos + entry.replacement.size() : 0;
+      }
+    }
+  }
+}
+
+void SwearFilter::FilterText(std::string_view text, std::string& out) const {
+  std::u16string wide;
+  Filter(textscript::Widen(text), wide);
+  out = textscript::Narrow(wide);
+}
+
+}  // namespace lang

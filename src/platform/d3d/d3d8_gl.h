@@ -1,0 +1,89 @@
+#pragma once
+// Inside the Direct3D 8 layer: the GL entry points beyond 1.1 and the device's GL-side state.
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdint>
+
+#include "platform/d3d/d3d8.h"
+
+namespace d3dgl {
+
+struct Funcs {
+  PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
+  PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTexture = nullptr;
+  PFNGLCOMPRESSEDTEXIMAGE2DPROC CompressedTexImage2D = nullptr;
+  PFNGLGETCOMPRESSEDTEXIMAGEPROC GetCompressedTexImage = nullptr;
+  PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+  PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+  PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+  PFNGLBUFFERDATAPROC BufferData = nullptr;
+  PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
+  PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements = nullptr;
+  PFNGLCREATESHADERPROC CreateShader = nullptr;
+  PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
+  PFNGLCOMPILESHADERPROC CompileShader = nullptr;
+  PFNGLGETSHADERIVPROC GetShaderiv = nullptr;
+  PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog = nullptr;
+  PFNGLCREATEPROGRAMPROC CreateProgram = nullptr;
+  PFNGLATTACHSHADERPROC AttachShader = nullptr;
+  PFNGLLINKPROGRAMPROC LinkProgram = nullptr;
+  PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
+  PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog = nullptr;
+  PFNGLUSEPROGRAMPROC UseProgram = nullptr;
+  PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation = nullptr;
+  PFNGLUNIFORM4FPROC Uniform4f = nullptr;
+  PFNGLUNIFORMMATRIX4FVPROC UniformMatrix4fv = nullptr;
+  PFNGLDELETESHADERPROC DeleteShader = nullptr;
+  PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
+  PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+  PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+  PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+
+  // Loads every entry point from the current context; false when one is missing.
+  bool Load();
+};
+
+// The entry points of the current context.
+Funcs& GL();
+
+// GL upload description of a Direct3D format; false when the layer has none.
+struct FormatInfo {
+  GLenum internalFormat = 0;
+  GLenum format = 0;
+  GLenum type = 0;
+  bool compressed = false;
+};
+bool GetFormatInfo(D3DFORMAT fmt, FormatInfo& out);
+
+}  // namespace d3dgl
+
+// GL objects and the state already sent to GL, kept by the device.
+struct D3DGLState {
+  GLuint backFbo = 0;
+  GLuint backColour = 0;
+  GLuint backDepth = 0;
+  GLuint drawFbo = 0;  // framebuffer drawn into (backFbo unless a render target is set)
+  uint32_t targetWidth = 0, targetHeight = 0;
+  GLuint whiteTexture = 0;
+  GLuint rhwProgram = 0, xyzProgram = 0;
+  GLint rhwTarget = -1, xyzMatrix = -1, xyzFix = -1;
+  GLuint currentProgram = 0;
+  bool stagesDirty = true;
+  bool matrixDirty = true;
+  // The viewport and scissor in force: {x, y, w, h}.
+  GLint glViewport[4] = {-1, -1, -1, -1};
+  GLint glScissor[4] = {-1, -1, -1, -1};
+  float rhwTargetSent[2] = {0.0f, 0.0f};
+  // Combiner words last sent per unit (op and arguments of colour and alpha, enable state).
+  uint32_t unitKey[D3DGL_TEXTURE_UNITS][8] = {};
+  bool unitKnown[D3DGL_TEXTURE_UNITS] = {};
+};

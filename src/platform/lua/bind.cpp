@@ -1,0 +1,550 @@
+#include "platform/lua/bind.h"
+
+#include <exception>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/log.h"
+
+namespace lua {
+namespace detail {
+
+struct ClassInfo {
+  struct Link {
+    ClassInfo* cls;
+    CastFn cast;
+  };
+  const std::type_info* type = nullptr;
+  std::string name;
+  std::vector<Link> bases;    // upcasts
+  std::vector<Link> derived;  // checked downcasts (polymorphic bases only)
+  WeakToken* (*weak)(void*) = nullptr;
+};
+
+namespace {
+
+// Keys of our tables (addresses only).
+char g_markerKey;
+char g_membersKey;
+char g_classTableKey;
+
+std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>>& Types() {
+  static std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> s_types;
+  return s_types;
+}
+
+ClassInfo* FindType(const std::type_info& t) {
+  auto& m = Types();
+  auto it = m.find(std::type_index(t));
+  return it == m.end() ? nullptr : it->second.get();
+}
+
+struct Property {
+  Entry get;
+  Entry set;
+  bool hasSet;
+};
+
+struct OverloadSet {
+  int64_t count;
+  Entry* Entries() { return reinterpret_cast<Entry*>(this + 1); }
+};
+
+// Pushes the class's metatable in this state; false (nothing pushed) when not registered.
+bool PushMetatable(lua_State* L, ClassInfo* cls) {
+  lua_pushlightuserdata(L, cls);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
+bool IsRegistered(lua_State* L, ClassInfo* cls) {
+  if (!PushMetatable(L, cls)) return false;
+  lua_pop(L, 1);
+  return true;
+}
+
+const char* ClassName(ClassInfo* cls) { return cls->name.empty() ? cls->type->name() : cls->name.c_str(); }
+
+void* Cast(ClassInfo* from, ClassInfo* to, void* p) {
+  if (from == to) return p;
+  for (const ClassInfo::Link& l : from->bases)
+    if (void* r = Cast(l.cls, to, l.cast(p))) return r;
+  return nullptr;
+}
+
+// Our userdata at idx (any class, alive or not), else null.
+Object* OurObject(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
+  lua_pushlightuserdata(L, &g_markerKey);
+  lua_rawget(L, -2);
+  bool ours = lua_touserdata(L, -1) != nullptr;
+  lua_pop(L, 2);
+  return ours ? static_cast<Object*>(lua_touserdata(L, idx)) : nullptr;
+}
+
+bool IsDead(const Object* o) { return o->token && !o->token->alive; }
+
+// The nearest class registered in this state, upwards from cls (breadth first).
+bool NearestRegistered(lua_State* L, ClassInfo*& cls, void*& p) {
+  std::vector<std::pair<ClassInfo*, void*>> queue{{cls, p}};
+  for (size_t i = 0; i < queue.size(); ++i) {
+    auto [c, q] = queue[i];
+    if (IsRegistered(L, c)) {
+      cls = c;
+      p = q;
+      return true;
+    }
+    for (const ClassInfo::Link& l : c->bases) queue.push_back({l.cls, l.cast(q)});
+  }
+  return false;
+}
+
+// Down the registered derived classes while the object is one of them.
+void Descend(lua_State* L, ClassInfo*& cls, void*& p) {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const ClassInfo::Link& l : cls->derived) {
+      if (!l.cast || !IsRegistered(L, l.cls)) continue;
+      if (void* q = l.cast(p)) {
+        cls = l.cls;
+        p = q;
+        moved = true;
+        break;
+      }
+    }
+  }
+}
+
+// "chunk:line: " of the nearest calling Lua code (a tail call leaves no frame of its own).
+std::string Where(lua_State* L) {
+  lua_Debug ar;
+  for (int level = 1; level < 16 && lua_getstack(L, level, &ar); ++level) {
+    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
+  }
+  return std::string();
+}
+
+void PushString(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
+
+void DescribeValue(lua_State* L, int idx, std::string& out) {
+  if (Object* o = OurObject(L, idx)) {
+    out += ClassName(o->cls);
+    if (IsDead(o)) out += " (deleted)";
+  } else {
+    out += luaL_typename(L, idx);
+  }
+}
+
+// Pushes the message for a call on a deleted object; false when no argument is one.
+bool PushDeadError(lua_State* L, const char* what) {
+  int top = lua_gettop(L);
+  for (int i = 1; i <= top; ++i) {
+    Object* o = OurObject(L, i);
+    if (o && IsDead(o)) {
+      PushString(L, Where(L) + "attempt to use a deleted " + ClassName(o->cls) + " object (in '" + what + "')");
+      return true;
+    }
+  }
+  return false;
+}
+
+// Calls an entry whose arguments are the whole stack. Results pushed and their count, or -1
+// with an error message pushed. No C++ exception leaves.
+int CallEntry(lua_State* L, const Entry& e, const char* what) {
+  try {
+    return e.call(L, e);
+  } catch (const std::exception& ex) {
+    PushString(L, Where(L) + "C++ exception in '" + what + "': " + ex.what());
+    return -1;
+  }
+}
+
+int DispatchImpl(lua_State* L) {
+  auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const char* name = lua_tostring(L, lua_upvalueindex(2));
+  int top = lua_gettop(L);
+  Entry* entries = set->Entries();
+  for (int64_t i = 0; i < set->count; ++i) {
+    const Entry& e = entries[i];
+    if (e.arity != top || (e.method && lua_isnil(L, 1)) || !e.match(L)) continue;
+    return CallEntry(L, e, name);
+  }
+  if (PushDeadError(L, name)) return -1;
+  std::string msg = Where(L) + "No matching overload found for '" + name + "', candidates:";
+  for (int64_t i = 0; i < set->count; ++i) {
+    msg += "\n  ";
+    msg += name;
+    entries[i].describe(msg);
+  }
+  msg += "\npassed: (";
+  for (int i = 1; i <= top; ++i) {
+    if (i > 1) msg += ", ";
+    DescribeValue(L, i, msg);
+  }
+  msg += ")";
+  PushString(L, msg);
+  return -1;
+}
+
+// The outer functions hold nothing with a destructor, so lua_error unwinds no C++ state.
+int Dispatch(lua_State* L) {
+  int n = DispatchImpl(L);
+  if (n < 0) return lua_error(L);
+  return n;
+}
+
+int DispatchCtor(lua_State* L) {
+  lua_remove(L, 1);  // the class table
+  int n = DispatchImpl(L);
+  if (n < 0) return lua_error(L);
+  return n;
+}
+
+int NoCtorImpl(lua_State* L) {
+  PushString(L, Where(L) + "class '" + lua_tostring(L, lua_upvalueindex(1)) + "' has no constructor");
+  return -1;
+}
+
+int NoCtor(lua_State* L) {
+  NoCtorImpl(L);
+  return lua_error(L);
+}
+
+// Looks the key (at 2) up in the members of cls's bases; the value pushed, or false.
+bool FindInherited(lua_State* L, ClassInfo* cls) {
+  for (const ClassInfo::Link& l : cls->bases) {
+    if (PushMetatable(L, l.cls)) {
+      lua_pushlightuserdata(L, &g_membersKey);
+      lua_rawget(L, -2);
+      lua_pushvalue(L, 2);
+      lua_rawget(L, -2);
+      if (!lua_isnil(L, -1)) {
+        lua_replace(L, -3);
+        lua_pop(L, 1);
+        return true;
+      }
+      lua_pop(L, 3);
+    }
+    if (FindInherited(L, l.cls)) return true;
+  }
+  return false;
+}
+
+// Pushes the member named by the key at 2 for the object at 1 (own members are upvalue 1).
+bool FindMember(lua_State* L) {
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(1));
+  if (!lua_isnil(L, -1)) return true;
+  lua_pop(L, 1);
+  auto* o = static_cast<Object*>(lua_touserdata(L, 1));
+  return o && FindInherited(L, o->cls);
+}
+
+const char* KeyName(lua_State* L, int idx) {
+  const char* k = lua_type(L, idx) == LUA_TSTRING ? lua_tostring(L, idx) : luaL_typename(L, idx);
+  return k ? k : "?";
+}
+
+int IndexImpl(lua_State* L) {
+  if (!FindMember(L)) {
+    lua_pushnil(L);
+    return 1;
+  }
+  if (lua_type(L, -1) != LUA_TUSERDATA) return 1;  // a method
+  // (object, key, property): the getter reads the object at 1 and pushes the value.
+  auto* prop = static_cast<Property*>(lua_touserdata(L, -1));
+  const char* what = KeyName(L, 2);
+  if (!prop->get.match(L)) {
+    if (!PushDeadError(L, what)) PushString(L, Where(L) + "cannot read property '" + what + "'");
+    return -1;
+  }
+  return CallEntry(L, prop->get, what);
+}
+
+int Index(lua_State* L) {
+  int n = IndexImpl(L);
+  if (n < 0) return lua_error(L);
+  return n;
+}
+
+int NewIndexImpl(lua_State* L) {
+  auto* o = static_cast<Object*>(lua_touserdata(L, 1));
+  Property* prop = nullptr;
+  if (FindMember(L) && lua_type(L, -1) == LUA_TUSERDATA) prop = static_cast<Property*>(lua_touserdata(L, -1));
+  lua_settop(L, 3);
+  if (!prop || !prop->hasSet) {
+    PushString(L, Where(L) + "'" + KeyName(L, 2) + "' is not a writable property of " + (o ? ClassName(o->cls) : "?"));
+    return -1;
+  }
+  lua_pushvalue(L, 2);
+  lua_remove(L, 2);  // (object, value, key)
+  const char* what = KeyName(L, 3);
+  if (!prop->set.match(L)) {
+    if (PushDeadError(L, what)) return -1;
+    std::string msg = Where(L) + "wrong value for property '" + what + "': expected ";
+    prop->set.describe(msg);
+    msg += ", passed (";
+    DescribeValue(L, 1, msg);
+    msg += ", ";
+    DescribeValue(L, 2, msg);
+    msg += ")";
+    PushString(L, msg);
+    return -1;
+  }
+  int n = CallEntry(L, prop->set, what);
+  return n < 0 ? -1 : 0;
+}
+
+int NewIndex(lua_State* L) {
+  int n = NewIndexImpl(L);
+  if (n < 0) return lua_error(L);
+  return 0;
+}
+
+int Gc(lua_State* L) {
+  auto* o = static_cast<Object*>(lua_touserdata(L, 1));
+  if (!o) return 0;
+  if (o->destroy) {
+    void (*destroy)(void*) = o->destroy;
+    o->destroy = nullptr;
+    destroy(o->destroyArg);
+  }
+  if (o->token) {
+    Release(o->token);
+    o->token = nullptr;
+  }
+  return 0;
+}
+
+int ToString(lua_State* L) {
+  auto* o = static_cast<Object*>(lua_touserdata(L, 1));
+  if (!o) return 0;
+  char buf[64];
+  std::snprintf(buf, sizeof(buf), IsDead(o) ? " (deleted)" : " (%p)", o->ptr);
+  lua_pushstring(L, ClassName(o->cls));
+  lua_pushstring(L, buf);
+  lua_concat(L, 2);
+  return 1;
+}
+
+// Adds an entry to the overload set stored under key in the table at t (absolute index).
+void AddToTable(lua_State* L, int t, const char* key, const Entry& e, lua_CFunction dispatch, const std::string& display) {
+  lua_getfield(L, t, key);
+  int64_t old = 0;
+  const Entry* oldEntries = nullptr;
+  if (lua_tocfunction(L, -1) == dispatch && lua_getupvalue(L, -1, 1)) {
+    auto* s = static_cast<OverloadSet*>(lua_touserdata(L, -1));
+    old = s->count;
+    oldEntries = s->Entries();
+  }
+  auto* s = static_cast<OverloadSet*>(lua_newuserdata(L, sizeof(OverloadSet) + sizeof(Entry) * (old + 1)));
+  s->count = old + 1;
+  if (old) std::memcpy(static_cast<void*>(s->Entries()), oldEntries, sizeof(Entry) * old);
+  std::memcpy(static_cast<void*>(s->Entries() + old), &e, sizeof(Entry));
+  PushString(L, display);
+  lua_pushcclosure(L, dispatch, 2);
+  lua_setfield(L, t, key);
+  lua_settop(L, t);
+}
+
+// Pushes the class's metatable, logging when the class was never registered here.
+bool NeedMetatable(lua_State* L, ClassInfo* cls) {
+  if (PushMetatable(L, cls)) return true;
+  LOG_ERROR << "Lua class " << ClassName(cls) << " is used before it is registered";
+  return false;
+}
+
+}  // namespace
+
+ClassInfo* GetClassInfo(const std::type_info& type) {
+  auto& m = Types();
+  auto& slot = m[std::type_index(type)];
+  if (!slot) {
+    slot = std::make_unique<ClassInfo>();
+    slot->type = &type;
+  }
+  return slot.get();
+}
+
+void SetWeakGetter(ClassInfo* cls, WeakToken* (*get)(void*)) { cls->weak = get; }
+
+void AddBase(ClassInfo* derived, ClassInfo* base, CastFn up, CastFn down) {
+  for (const ClassInfo::Link& l : derived->bases)
+    if (l.cls == base) return;
+  derived->bases.push_back({base, up});
+  base->derived.push_back({derived, down});
+}
+
+void AppendClassName(std::string& out, ClassInfo* cls) { out += ClassName(cls); }
+
+void DescribeArgs(std::string& out, const NameFn* names) {
+  out += "(";
+  for (const NameFn* n = names; *n; ++n) {
+    if (n != names) out += ", ";
+    (*n)(out);
+  }
+  out += ")";
+}
+
+void* ToObject(lua_State* L, int idx, ClassInfo* target) {
+  Object* o = OurObject(L, idx);
+  if (!o || IsDead(o)) return nullptr;
+  return Cast(o->cls, target, o->ptr);
+}
+
+void* ToObjectUnchecked(lua_State* L, int idx, ClassInfo* target) {
+  auto* o = static_cast<Object*>(lua_touserdata(L, idx));
+  return Cast(o->cls, target, o->ptr);
+}
+
+void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_info* dynType, void* mostDerived,
+                void (*destroy)(void*)) {
+  ClassInfo* cls = nullptr;
+  void* ptr = nullptr;
+  if (dynType) {
+    ClassInfo* d = FindType(*dynType);
+    if (d && IsRegistered(L, d)) {
+      cls = d;
+      ptr = mostDerived;
+    }
+  }
+  if (!cls) {
+    cls = staticCls;
+    ptr = p;
+    if (!NearestRegistered(L, cls, ptr)) {
+      LOG_ERROR << "Lua class " << ClassName(staticCls) << " is not registered";
+      if (destroy) destroy(p);
+      lua_pushnil(L);
+      return;
+    }
+    if (dynType) Descend(L, cls, ptr);
+  }
+  auto* o = static_cast<Object*>(lua_newuserdata(L, sizeof(Object)));
+  o->ptr = ptr;
+  o->cls = cls;
+  o->token = nullptr;
+  o->destroy = destroy;
+  o->destroyArg = p;
+  if (!destroy && cls->weak) {
+    o->token = cls->weak(ptr);
+    AddRef(o->token);
+  }
+  PushMetatable(L, cls);
+  lua_setmetatable(L, -2);
+}
+
+Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align) {
+  if (!IsRegistered(L, cls)) {
+    LOG_ERROR << "Lua class " << ClassName(cls) << " is not registered";
+    lua_pushnil(L);
+    return nullptr;
+  }
+  size_t extra = align > alignof(Object) ? align - 1 : 0;
+  auto* o = static_cast<Object*>(lua_newuserdata(L, sizeof(Object) + size + extra));
+  uintptr_t at = reinterpret_cast<uintptr_t>(o + 1);
+  at = (at + align - 1) & ~(static_cast<uintptr_t>(align) - 1);
+  o->ptr = reinterpret_cast<void*>(at);
+  o->cls = cls;
+  o->token = nullptr;
+  o->destroy = nullptr;
+  o->destroyArg = nullptr;
+  PushMetatable(L, cls);
+  lua_setmetatable(L, -2);
+  return o;
+}
+
+void RegisterClass(lua_State* L, ClassInfo* cls, const char* name) {
+  if (cls->name.empty()) cls->name = name;
+  if (IsRegistered(L, cls)) return;
+  int top = lua_gettop(L);
+  lua_newtable(L);  // metatable
+  int mt = lua_gettop(L);
+  lua_pushlightuserdata(L, &g_markerKey);
+  lua_pushlightuserdata(L, cls);
+  lua_rawset(L, mt);
+  lua_newtable(L);  // members
+  lua_pushlightuserdata(L, &g_membersKey);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, mt);
+  lua_pushvalue(L, -1);
+  lua_pushcclosure(L, &Index, 1);
+  lua_setfield(L, mt, "__index");
+  lua_pushcclosure(L, &NewIndex, 1);
+  lua_setfield(L, mt, "__newindex");
+  lua_pushcfunction(L, &Gc);
+  lua_setfield(L, mt, "__gc");
+  lua_pushcfunction(L, &ToString);
+  lua_setfield(L, mt, "__tostring");
+  // The global class table; calling it constructs.
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushstring(L, name);
+  lua_pushcclosure(L, &NoCtor, 1);
+  lua_setfield(L, -2, "__call");
+  lua_setmetatable(L, -2);
+  lua_pushlightuserdata(L, &g_classTableKey);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, mt);
+  lua_setglobal(L, name);
+  lua_pushlightuserdata(L, cls);
+  lua_pushvalue(L, mt);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_settop(L, top);
+}
+
+void AddEntry(lua_State* L, ClassInfo* cls, Slot slot, const char* name, const Entry& e) {
+  int top = lua_gettop(L);
+  if (!NeedMetatable(L, cls)) return;
+  std::string display = ClassName(cls);
+  if (slot == MEMBERS) {
+    lua_pushlightuserdata(L, &g_membersKey);
+    lua_rawget(L, -2);
+    AddToTable(L, lua_gettop(L), name, e, &Dispatch, display + ":" + name);
+  } else if (slot == META) {
+    AddToTable(L, lua_gettop(L), name, e, &Dispatch, display + "." + name);
+  } else {
+    lua_pushlightuserdata(L, &g_classTableKey);
+    lua_rawget(L, -2);
+    lua_getmetatable(L, -1);
+    AddToTable(L, lua_gettop(L), "__call", e, &DispatchCtor, display);
+  }
+  lua_settop(L, top);
+}
+
+void AddRaw(lua_State* L, ClassInfo* cls, const char* name, lua_CFunction f) {
+  int top = lua_gettop(L);
+  if (!NeedMetatable(L, cls)) return;
+  lua_pushlightuserdata(L, &g_membersKey);
+  lua_rawget(L, -2);
+  lua_pushcfunction(L, f);
+  lua_setfield(L, -2, name);
+  lua_settop(L, top);
+}
+
+void AddProperty(lua_State* L, ClassInfo* cls, const char* name, const Entry& get, const Entry* set) {
+  int top = lua_gettop(L);
+  if (!NeedMetatable(L, cls)) return;
+  lua_pushlightuserdata(L, &g_membersKey);
+  lua_rawget(L, -2);
+  auto* p = static_cast<Property*>(lua_newuserdata(L, sizeof(Property)));
+  std::memcpy(static_cast<void*>(&p->get), &get, sizeof(Entry));
+  std::memset(static_cast<void*>(&p->set), 0, sizeof(Entry));
+  if (set) std::memcpy(static_cast<void*>(&p->set), set, sizeof(Entry));
+  p->hasSet = set != nullptr;
+  lua_setfield(L, -2, name);
+  lua_settop(L, top);
+}
+
+void AddGlobal(lua_State* L, const char* name, const Entry& e) {
+  int top = lua_gettop(L);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  AddToTable(L, lua_gettop(L), name, e, &Dispatch, name);
+  lua_settop(L, top);
+}
+
+}  // namespace detail
+}  // namespace lua

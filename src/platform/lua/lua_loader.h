@@ -1,0 +1,39 @@
+#pragma once
+// The one chunk loader: every piece of Lua source the program runs comes through here.
+//
+// The language is Lua 5.1 (LuaJIT) plus `continue` inside loops. Before loading, `continue`
+// is rewritten at token level into a `goto` to a label at the end of the innermost loop body;
+// strings, long strings and comments are never touched, and line numbers stay the same.
+// `continue` outside a loop (or inside a function nested in a loop) fails with
+// "no loop to continue". Only source text is loaded, never precompiled bytecode.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct lua_State;
+
+namespace lua {
+
+// Rewrites `continue`. True with the source to load in `out` (left empty when the source has
+// nothing to rewrite: load the original then); false with "chunk:line: message" in `error`.
+bool RewriteContinue(std::string_view source, const char* chunkName, std::string& out, std::string& error);
+
+// Lua's own short form of a chunk name for messages: "@file" -> file, "=name" -> name,
+// anything else -> [string "first line..."].
+std::string ChunkId(const char* chunkName);
+
+// Loads a chunk and leaves its function on the stack (0), or an error message and a Lua
+// error code (LUA_ERRSYNTAX, LUA_ERRMEM). chunkName follows Lua's rules ("@file", "=name").
+int LoadChunk(lua_State* L, const char* data, size_t size, const char* chunkName);
+
+// Calls the function below nargs arguments in protected mode. An error message (it holds the
+// chunk and line) goes to the log at the script level; false then, and nothing is left.
+bool PCall(lua_State* L, int nargs, int nresults);
+
+// LoadChunk + PCall; a load error goes to the log at the script level too.
+bool RunChunk(lua_State* L, const char* data, size_t size, const char* chunkName, int nresults = 0);
+inline bool RunChunk(lua_State* L, std::string_view source, const char* chunkName, int nresults = 0) {
+  return RunChunk(L, source.data(), source.size(), chunkName, nresults);
+}
+
+}  // namespace lua

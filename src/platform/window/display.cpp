@@ -1,0 +1,54 @@
+#include "platform/window/display.h"
+
+#include <SDL.h>
+
+namespace win {
+
+namespace {
+
+bool FromSdl(const SDL_DisplayMode& m, DisplayMode& out) {
+  out.width = m.w;
+  out.height = m.h;
+  out.bits = static_cast<int32_t>(SDL_BYTESPERPIXEL(m.format)) * 8;
+  if (out.bits == 0) out.bits = static_cast<int32_t>(SDL_BITSPERPIXEL(m.format));
+  return true;
+}
+
+}  // namespace
+
+bool GetDesktopDisplayMode(DisplayMode& out) {
+  SDL_DisplayMode m{};
+  if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+  return FromSdl(m, out);
+}
+
+bool GetCurrentDisplayMode(DisplayMode& out) {
+  SDL_DisplayMode m{};
+  if (SDL_GetCurrentDisplayMode(0, &m) != 0) return false;
+  return FromSdl(m, out);
+}
+
+bool IsWideScreen(int32_t width, int32_t height) {
+  if (height <= 0) return false;
+  return static_cast<float>(width) / static_cast<float>(height) > 1.5f && width > 800;
+}
+
+int32_t CentreOffset(int32_t space, int32_t size) {
+  if (space <= size) return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(space - size) >> 1);
+}
+
+bool SetFullScreenMode(SDL_Window* window, int32_t width, int32_t height, int32_t bits) {
+  SDL_DisplayMode want{};
+  want.w = width;
+  want.h = height;
+  SDL_DisplayMode got{};
+  int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  if (display < 0) display = 0;
+  if (!SDL_GetClosestDisplayMode(display, &want, &got)) return false;
+  if (got.w != width || got.h != height) return false;
+  if (!window) return true;
+  return SDL_SetWindowDisplayMode(window, &got) == 0;
+}
+
+}  // namespace win

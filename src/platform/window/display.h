@@ -1,0 +1,27 @@
+#pragma once
+// Desktop display modes through SDL.
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace win {
+
+struct DisplayMode {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bits = 0;
+};
+
+// The desktop mode (the one the user set, whatever the program changed).
+bool GetDesktopDisplayMode(DisplayMode& out);
+// The mode the display runs in now.
+bool GetCurrentDisplayMode(DisplayMode& out);
+// Wide when width / height > 1.5 and width > 800.
+bool IsWideScreen(int32_t width, int32_t height);
+// Left edge of a game area of the given size centred in the given space, never negative.
+int32_t CentreOffset(int32_t space, int32_t size);
+// The full-screen mode of the window: takes effect at once in full screen, otherwise when
+// the window next goes full screen. false when the display has no such mode.
+bool SetFullScreenMode(SDL_Window* window, int32_t width, int32_t height, int32_t bits);
+
+}  // namespace win

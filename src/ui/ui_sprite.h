@@ -1,0 +1,101 @@
+#pragma once
+// The drawing record of the interface: one textured quad with its picture, texture corners,
+// placement, colour, blending, mirroring, an optional sprite-set entry and an alpha hit mask.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/math.h"
+#include "graphics/surface.h"
+
+class Image;
+struct ScreenVertex;
+
+namespace ui {
+
+class SpriteInstance;
+
+// The sprite set as the sprite sees it. The sprite set provides these; until it exists the
+// lookup finds nothing and the other calls are never reached.
+SpriteInstance* FindSpriteEntry(const std::string& name);
+Image* SpriteEntryTexture(SpriteInstance* entry);
+void SpriteEntryLoadTexture(SpriteInstance* entry);
+int32_t SpriteEntryFrameCount(SpriteInstance* entry);
+bool SpriteEntryIsForced(SpriteInstance* entry);
+// Unloads the entry's texture through the resource manager and clears its texture pointer.
+void SpriteEntryUnloadTexture(SpriteInstance* entry);
+void SpriteEntryFrameUVsAtTime(SpriteInstance* entry, float time, math::Vec2& uv1, math::Vec2& uv2);
+bool SpriteEntryAdvance(SpriteInstance* entry, int32_t& runs, float& time, float dt, bool loop);
+math::Vec2 SpriteEntryFrameSize(SpriteInstance* entry);
+
+// Top, second and third byte of 0xAARRGGBB as 0..1.
+float ColorAlpha(uint32_t color);
+float ColorRed(uint32_t color);
+float ColorGreen(uint32_t color);
+
+class UISprite {
+ public:
+  UISprite();
+  ~UISprite();
+  // Owned picture and mask: a sprite is not copied (owners rebuild copies from the name).
+  UISprite(const UISprite&) = delete;
+  UISprite& operator=(const UISprite&) = delete;
+
+  void Init();
+  void Release();
+  bool IsLoaded() const { return m_pImage != nullptr || m_pSprite != nullptr; }
+
+  void SetImage(const std::string& name);
+  bool Create(const std::string& name, const math::Vec2& uv1, const math::Vec2& uv2, bool additive);
+  void SetPlacement(const math::Vec2& pos, const math::Vec2& size, float rotation, uint32_t color);
+  bool CreateMask();
+  void UnloadTexture();
+
+  bool Update(float dt);
+
+  bool Render();
+  bool RenderRotated();
+  bool RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMax);
+  bool Bind();
+
+  // Six vertices (two triangles) into the caller's array; 6.
+  int FillQuad(ScreenVertex* out) const;
+  int FillRotatedQuad(ScreenVertex* out) const;
+  int FillClippedQuad(const math::Vec2& clipMin, const math::Vec2& clipMax, ScreenVertex* out) const;
+
+  bool Contains(const math::Vec2& point) const;
+  bool HitTestMask(const math::Vec2& point) const;
+  math::Vec2 GetImageSize(float scale) const;
+  // Leaves out unchanged when the sprite has neither entry nor picture.
+  void GetImageSize(float scale, math::Vec2& out) const;
+  math::Vec2 GetScreenSize() const;
+
+  Image* GetImage() const { return m_pImage; }
+  const AlphaMask* GetMask() const { return m_pMask.get(); }
+  SpriteInstance* GetSprite() const { return m_pSprite; }
+  const std::string& GetImageName() const { return m_ImageName; }
+
+  Image* m_pImage = nullptr;
+  bool m_bAdditive = false;
+  math::Vec2 m_UV1;
+  math::Vec2 m_UV2;
+  math::Vec2 m_Pos;
+  math::Vec2 m_Size;
+  float m_Rotation = 0.0f;
+  bool m_bFlip = false;
+  uint32_t m_Color = 0xFFFFFFFFu;
+  std::string m_ImageName;
+  SpriteInstance* m_pSprite = nullptr;
+  float m_AnimTime = 0.0f;
+  int32_t m_Orientation = 0;
+  bool m_bPaused = false;
+  bool m_bLoop = true;
+  int32_t m_LoopCount = 0;
+  std::unique_ptr<AlphaMask> m_pMask;
+
+ private:
+  // The texture shown: the entry's, else the picture.
+  Image* CurrentTexture() const;
+};
+
+}  // namespace ui

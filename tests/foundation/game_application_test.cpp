@@ -1,0 +1,180 @@
+#include "foundation/game_application.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/frame_timer.h"
+#include "foundation/game_rms.h"
+#include "foundation/log.h"
+#include "foundation/window_handler_win32.h"
+#include "graphics/graphics.h"
+#include "support/test_env.h"
+
+namespace {
+
+class TestHandler : public WindowHandlerWin32 {
+ public:
+  std::string GetSaveFolderName() override { return "apptest"; }
+};
+
+class TestApp : public GameApp {
+ public:
+  using GameApp::GameApp;
+  void LoadFonts() override {}
+  void ShowBootScreens() override {}
+  void PostInit() override {}
+  void LoadGameData() override {}
+  std::string GetSaveFileName() override { return "apptest.rms"; }
+  void MountArchives() override {}
+  bool ShouldSaveOnExit() override { return save; }
+  bool AllowFullScreen() override { return allowFull; }
+  bool save = true;
+  bool allowFull = true;
+};
+
+// Runs in a folder of its own with a config file and two language files.
+class GameAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testenv::MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    mkdir((dir + "/localization").c_str(), 0755);
+    testenv::WriteFile(dir + "/localization/french.bin", "x");
+    testenv::WriteFile(dir + "/localization/german.bin", "x");
+    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    setenv("XDG_DATA_HOME", (dir + "/share").c_str(), 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    util::Log::GetInstance().SetDebuggerOutput(false);
+  }
+  void TearDown() override {
+    g_pGameApp = nullptr;
+    ASSERT_EQ(chdir(old), 0);
+  }
+  std::string SavePath() const { return dir + "/share/Halvex/apptest/apptest.rms"; }
+
+  std::string dir;
+  char old[4096];
+};
+
+TEST_F(GameAppTest, MissingConfigGivesDefaults) {
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  g_pGameApp = &app;
+  setenv("LANG", "xx_XX", 1);
+  app.LoadConfig("config.ini");
+  EXPECT_EQ(app.m_saveFileName, "halvex");
+  EXPECT_EQ(app.GetConfigString("Language", "auto"), "auto");
+  ASSERT_NE(app.m_pRMS, nullptr);
+  EXPECT_EQ(app.m_pRMS->GetLanguage(), "english");
+  app.Shutdown();
+}
+
+TEST_F(GameAppTest, LanguageFollowsSystemOnFirstStartThenTheSaveFile) {
+  testenv::WriteFile(dir + "/config.ini", "Config = { SaveFile = \"other\", ForceLang = false }\n");
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  {
+    TestHandler h;
+    TestApp app(&h, dir + "/test.log");
+    g_pGameApp = &app;
+    app.LoadConfig("config.ini");
+    EXPECT_EQ(app.m_saveFileName, "other");
+    EXPECT_EQ(app.m_pRMS->GetLanguage(), "french");
+    app.Shutdown();  // saves
+  }
+  setenv("LANG", "de_DE.UTF-8", 1);
+  {
+    TestHandler h;
+    TestApp app(&h, dir + "/test.log");
+    g_pGameApp = &app;
+    app.LoadConfig("config.ini");
+    EXPECT_EQ(app.m_pRMS->GetLanguage(), "french");
+    app.Shutdown();
+  }
+  testenv::WriteFile(dir + "/config.ini", "Config = { ForceLang = true }\n");
+  {
+    TestHandler h;
+    TestApp app(&h, dir + "/test.log");
+    g_pGameApp = &app;
+    app.LoadConfig("config.ini");
+    EXPECT_EQ(app.m_pRMS->GetLanguage(), "german");
+    app.Shutdown();
+  }
+}
+
+TEST_F(GameAppTest, ShutdownSavesOnlyWhenAsked) {
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  g_pGameApp = &app;
+  app.LoadConfig("config.ini");
+  ASSERT_EQ(unlink(SavePath().c_str()), 0);  // made by the first load
+  app.save = false;
+  EXPECT_TRUE(app.Shutdown());
+  EXPECT_EQ(app.m_pRMS, nullptr);
+  EXPECT_NE(access(SavePath().c_str(), F_OK), 0);
+
+  TestApp again(&h, dir + "/test.log");
+  g_pGameApp = &again;
+  again.LoadConfig("config.ini");
+  ASSERT_EQ(unlink(SavePath().c_str()), 0);
+  again.Shutdown();
+  EXPECT_EQ(access(SavePath().c_str(), F_OK), 0);
+}
+
+TEST_F(GameAppTest, QuitDuringPumpSkipsTheFrame) {
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  g_pGameApp = &app;
+  h.m_active = 1;
+  const uint32_t ticks = util::FrameTimer::GetInstance().GetTicks();
+  EXPECT_TRUE(app.RunFrame());
+  EXPECT_EQ(util::FrameTimer::GetInstance().GetTicks(), ticks + 1);
+  EXPECT_TRUE(app.Quit());
+  EXPECT_TRUE(app.IsQuitting());
+  EXPECT_FALSE(app.RunFrame());
+  EXPECT_EQ(util::FrameTimer::GetInstance().GetTicks(), ticks + 1);
+}
+
+TEST_F(GameAppTest, FullScreenNotAllowedStartsWindowed) {
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  g_pGameApp = &app;
+  ASSERT_TRUE(h.CreateAppWindow("App test", "App test", 0, 0, 1024, 768));
+  ASSERT_TRUE(h.InitGraphics());
+  app.allowFull = false;
+  app.m_fullScreen = 1;
+  h.m_fullScreen = 1;
+  EXPECT_TRUE(app.StartGraphics());
+  EXPECT_EQ(app.m_fullScreen, 0);
+  EXPECT_EQ(h.m_fullScreen, 0);
+  EXPECT_EQ(ScreenOffsetX, 0);
+  EXPECT_EQ(ScreenOffsetY, 0);
+  app.Shutdown();
+  EXPECT_EQ(Graphics::GetInstance(), nullptr);
+}
+
+TEST_F(GameAppTest, LoadingWhileInactiveCountsNothing) {
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  g_pGameApp = &app;
+  h.m_active = 0;
+  EXPECT_FALSE(app.AdvanceLoading(10));
+  EXPECT_EQ(app.m_loadingTotal, 0);
+}
+
+TEST_F(GameAppTest, SlotDefaults) {
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  EXPECT_EQ(app.GetCheatName(), "my_pet_is_lazy");
+  EXPECT_EQ(app.GetLanguageFilePath("german"), "localization/german.bin");
+  EXPECT_EQ(app.GetDefaultLanguage(), "english");
+  EXPECT_TRUE(app.SpareQuery());
+  EXPECT_EQ(app.m_loadingMax, 1000);
+  EXPECT_TRUE(app.IsCheating());  // no profile store yet
+}
+
+}  // namespace

@@ -1,0 +1,453 @@
+#include "foundation/game_rms.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/file_io.h"
+#include "foundation/game_application.h"
+#include "foundation/state_holder.h"
+#include "foundation/log.h"
+#include "foundation/named_set.h"
+#include "game/zav_rms.h"
+#include "platform/window/system.h"
+#include "support/test_env.h"
+
+namespace {
+
+constexpr size_t kBlock = 285541;
+
+struct LogCapture {
+  std::string text;
+  LogCapture() {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* t) { text += t; });
+  }
+  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
+};
+
+struct Boxes {
+  std::vector<std::pair<std::string, std::string>> shown;
+  Boxes() {
+    win::SetMessageBoxHook([this](const std::string& t, const std::string& c) { shown.emplace_back(t, c); });
+  }
+  ~Boxes() { win::SetMessageBoxHook(nullptr); }
+};
+
+// A store with game sections of its own (a few tagged bytes), recording error codes.
+class TestRMS : public ZAVRMS {
+ public:
+  using ZAVRMS::ZAVRMS;
+  std::vector<int32_t> errors;
+  std::string extra = "GAMEDATA";
+  std::string extraRead;
+  bool failSaveExtra = false;
+  void OnError(int32_t code) override { errors.push_back(code); }
+  bool SaveExtra(util::AbstractFile& f) override {
+    if (failSaveExtra) return false;
+    return f.Write(extra.data(), static_cast<uint32_t>(extra.size()));
+  }
+  bool LoadExtra(util::AbstractFile& f) override {
+    std::string s(extra.size(), '\0');
+    if (!f.Read(s.data(), static_cast<uint32_t>(s.size()))) return false;
+    extraRead = s;
+    return s == extra;
+  }
+};
+
+uint32_t StoredSum(const std::string& f) {
+  return static_cast<uint8_t>(f[12]) | static_cast<uint8_t>(f[13]) << 8 | static_cast<uint8_t>(f[14]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(f[15])) << 24;
+}
+
+uint32_t ExpectedSum(std::string f) {
+  for (int i = 12; i < 16; ++i) f[i] = 0;
+  return HashBytes(f.data(), f.size());
+}
+
+// Re-seals a file changed by a test, so that only the change itself is judged.
+void Seal(std::string& f) {
+  const uint32_t s = ExpectedSum(f);
+  for (int i = 0; i < 4; ++i) f[12 + i] = static_cast<char>(s >> (8 * i));
+}
+
+void PutU32(std::string& f, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+class RmsTest : public ::testing::Test {
+ protected:
+  std::string dir, path;
+  void SetUp() override {
+    dir = testenv::MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path = dir + "/corvane_brask.rms";
+  }
+  // A good file with profiles, written by a store.
+  std::string MakeGoodFile() {
+    TestRMS r(path);
+    r.Load();
+    r.AddProfile("anna", "x", "english");
+    r.SetInt(7, 42);
+    EXPECT_TRUE(r.Save());
+    return testenv::ReadFile(path);
+  }
+  size_t TempFiles() const {
+    size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename() != "corvane_brask.rms") ++n;
+    return n;
+  }
+};
+
+TEST_F(RmsTest, FirstStartCreatesSealedFileWithDefaults) {
+  TestRMS r(path);
+  EXPECT_FALSE(r.Load());
+  EXPECT_EQ(r.errors, std::vector<int32_t>{1});
+  EXPECT_TRUE(r.IsLoaded());
+  const std::string f = testenv::ReadFile(path);
+  ASSERT_EQ(f.size(), kBlock + r.extra.size());
+  EXPECT_EQ(f.substr(0, 4), "tlfd");
+  EXPECT_EQ(static_cast<uint8_t>(f[4]) | static_cast<uint8_t>(f[7]) << 24, 0x4000080);
+  EXPECT_EQ(StoredSum(f), ExpectedSum(f));
+  EXPECT_EQ(f.substr(kBlock), "GAMEDATA");
+  EXPECT_TRUE(r.IsUseFullscreenEnabled());
+  EXPECT_EQ(r.GetSoundVolume(), 100.0f);
+  EXPECT_EQ(r.GetMusicVolume(), 100.0f);
+  EXPECT_EQ(r.GetLanguage(), "");
+  EXPECT_EQ(r.GetProfileC(), 0);
+  EXPECT_EQ(TempFiles(), 0u);
+
+  // The game's own store writes no sections yet: exactly the engine block.
+  const std::string zpath = dir + "/plain.rms";
+  ZAVRMS z(zpath);
+  z.Load();
+  const std::string zf = testenv::ReadFile(zpath);
+  ASSERT_EQ(zf.size(), kBlock);
+  EXPECT_EQ(StoredSum(zf), ExpectedSum(zf));
+
+  // A second start reads it back unchanged.
+  TestRMS again(path);
+  EXPECT_TRUE(again.Load());
+  EXPECT_TRUE(again.errors.empty());
+  EXPECT_EQ(again.extraRead, "GAMEDATA");
+  EXPECT_EQ(testenv::ReadFile(path), f);
+}
+
+TEST_F(RmsTest, RoundTripKeepsSettingsAndProfiles) {
+  {
+    TestRMS r(path);
+    r.Load();
+    r.SetUseFullscreenEnabled(false);
+    r.SetHintsOn(true);
+    r.SetSoundVolume(33.5f);
+    r.SetMusicVolume(150.0f);
+    EXPECT_TRUE(r.SetLanguage("german"));
+    ASSERT_TRUE(r.AddProfile("anna", "second", "french"));
+    ASSERT_TRUE(r.AddProfile("bert", "", "dutch"));
+    r.SetInt(2999, -5);
+    r.SetOpen(1999, 3);
+    r.SetScore(5, 1234);
+    r.SetRank(5, 7);
+    r.SetTrophyValue(999, 9);
+    r.SetProfile(0);
+    ASSERT_TRUE(r.Save());
+  }
+  TestRMS r(path);
+  ASSERT_TRUE(r.Load());
+  EXPECT_FALSE(r.IsUseFullscreenEnabled());
+  EXPECT_TRUE(r.AreHintsOn());
+  EXPECT_EQ(r.GetSoundVolume(), 33.5f);
+  EXPECT_EQ(r.GetMusicVolume(), 100.0f);
+  EXPECT_EQ(r.GetLanguage(), "german");
+  EXPECT_EQ(r.GetProfileC(), 2);
+  EXPECT_EQ(r.GetCurrentProfile(), 0);
+  EXPECT_EQ(r.GetName(), "anna");
+  EXPECT_EQ(r.GetLocation(), "french");
+  EXPECT_EQ(r.GetNameFromID(1), "bert");
+  EXPECT_EQ(r.GetInt(2999), 0);  // set on profile 1
+  r.SetProfile(1);
+  EXPECT_EQ(r.GetInt(2999), -5);
+  EXPECT_EQ(r.IsOpen(1999), 3);
+  EXPECT_TRUE(r.IsCleared(1999));
+  EXPECT_EQ(r.GetScore(5), 1234);
+  EXPECT_EQ(r.GetRank(5), 7);
+  EXPECT_EQ(r.GetTrophyValue(999), 9);
+}
+
+TEST_F(RmsTest, DamagedFilesAreReplacedByDefaults) {
+  const std::string good = MakeGoodFile();
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    int32_t code;
+    bool box;
+  };
+  const Case cases[] = {
+      {"byte in header", [](std::string& f) { f[20] ^= 1; }, 6, true},
+      {"byte in a profile", [](std::string& f) { f[284 + 40751 * 3 + 100] ^= 0x80; }, 6, true},
+      {"last block byte", [](std::string& f) { f[kBlock - 1] ^= 1; }, 6, true},
+      {"byte in game section", [](std::string& f) { f[kBlock + 2] ^= 1; }, 6, true},
+      {"checksum byte", [](std::string& f) { f[13] ^= 1; }, 6, true},
+      {"285540 bytes", [](std::string& f) { f.resize(kBlock - 1); Seal(f); }, 6, true},
+      {"empty", [](std::string& f) { f.clear(); }, 6, true},
+      {"version 127", [](std::string& f) { PutU32(f, 4, 127); Seal(f); }, 5, false},
+      {"wrong magic", [](std::string& f) { f[0] = 'x'; Seal(f); }, 5, false},
+      {"profile count 8", [](std::string& f) { PutU32(f, 276, 8); Seal(f); }, 5, false},
+      {"profile count -1", [](std::string& f) { PutU32(f, 276, 0xFFFFFFFF); Seal(f); }, 5, false},
+  };
+  for (const Case& c : cases) {
+    std::string f = good;
+    c.damage(f);
+    testenv::WriteFile(path, f);
+    Boxes boxes;
+    TestRMS r(path);
+    EXPECT_FALSE(r.Load()) << c.what;
+    EXPECT_EQ(r.errors, std::vector<int32_t>{c.code}) << c.what;
+    if (c.box) {
+      ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+      EXPECT_EQ(boxes.shown[0].first, "Saved Game Corrupted");
+      EXPECT_EQ(boxes.shown[0].second, "Your profile has been corrupted, and is being reset.");
+    } else {
+      EXPECT_TRUE(boxes.shown.empty()) << c.what;
+    }
+    EXPECT_EQ(r.GetProfileC(), 0) << c.what;
+    EXPECT_TRUE(r.IsLoaded());
+    // Defaults were written, sealed, and read back as good.
+    const std::string now = testenv::ReadFile(path);
+    ASSERT_EQ(now.size(), kBlock + 8) << c.what;
+    EXPECT_EQ(StoredSum(now), ExpectedSum(now)) << c.what;
+    TestRMS again(path);
+    EXPECT_TRUE(again.Load()) << c.what;
+  }
+}
+
+TEST_F(RmsTest, FailedGameSectionsKeepWhatWasRead) {
+  MakeGoodFile();
+  TestRMS r(path);
+  r.extra = "OTHERTAG";
+  EXPECT_FALSE(r.Load());
+  EXPECT_EQ(r.errors, std::vector<int32_t>{5});
+  EXPECT_EQ(r.GetProfileC(), 1);
+  EXPECT_EQ(r.GetName(), "anna");
+}
+
+TEST_F(RmsTest, TextFieldsAndLanguageFromFileAreChecked) {
+  std::string f = MakeGoodFile();
+  for (size_t i = 0; i < 250; ++i) f[284 + i] = 'n';       // name without a terminator
+  for (size_t i = 0; i < 250; ++i) f[26 + i] = '\0';
+  const std::string lang = "english'); os.exit(); --";
+  f.replace(26, lang.size(), lang);
+  Seal(f);
+  testenv::WriteFile(path, f);
+  TestRMS r(path);
+  EXPECT_TRUE(r.Load());
+  EXPECT_EQ(r.GetNameFromID(0), std::string(249, 'n'));
+  EXPECT_EQ(r.GetLanguage(), "");
+  // The file itself is left as it was.
+  EXPECT_EQ(testenv::ReadFile(path), f);
+}
+
+TEST_F(RmsTest, LanguageMustBeAKnownName) {
+  TestRMS r(path);
+  r.Load();
+  for (const char* ok : {"chinese", "german", "english", "spanish", "french", "japanese", "korean", "dutch",
+                         "portuguese", "swedish"}) {
+    EXPECT_TRUE(r.SetLanguage(ok)) << ok;
+    EXPECT_EQ(r.GetLanguage(), ok);
+    EXPECT_EQ(r.GetLanguageFromID(3), ok);
+  }
+  for (const char* bad : {"", "klingon", "../english", "English", "english "}) {
+    EXPECT_FALSE(r.SetLanguage(bad)) << bad;
+    EXPECT_EQ(r.GetLanguage(), "swedish");
+  }
+}
+
+TEST_F(RmsTest, SevenProfilesAtMost) {
+  LogCapture log;
+  TestRMS r(path);
+  r.Load();
+  for (int i = 0; i < 7; ++i) EXPECT_TRUE(r.AddProfile("p" + std::to_string(i), "", "english"));
+  EXPECT_EQ(r.GetCurrentProfile(), 6);
+  EXPECT_FALSE(r.AddProfile("eighth", "", "english"));
+  EXPECT_EQ(r.GetProfileC(), 7);
+  EXPECT_NE(log.text.find("Unable to add a profile.. delete one first!"), std::string::npos);
+  EXPECT_NE(log.text.find("Adding profile p3 [ ] to index 3"), std::string::npos);
+}
+
+TEST_F(RmsTest, TooLongTextsLeaveTheCountAlone) {
+  TestRMS r(path);
+  r.Load();
+  EXPECT_FALSE(r.AddProfile(std::string(250, 'a'), "", "english"));
+  EXPECT_EQ(r.GetProfileC(), 0);
+  EXPECT_EQ(r.GetCurrentProfile(), 0);
+  EXPECT_FALSE(r.ProfileValid());
+  EXPECT_TRUE(r.AddProfile(std::string(249, 'a'), "", std::string(249, 'l')));
+  EXPECT_EQ(r.GetName(), std::string(249, 'a'));
+}
+
+TEST_F(RmsTest, CheatWordFlagsProfileAndStaysOutOfTheLog) {
+  LogCapture log;
+  TestRMS r(path);
+  r.Load();
+  ASSERT_TRUE(r.AddProfile("honest", "", "english"));
+  EXPECT_FALSE(r.IsCheating());
+  ASSERT_TRUE(r.AddProfile("My_Pet_Is_LAZY", "", "english"));
+  EXPECT_TRUE(r.IsCheating());
+  EXPECT_EQ(log.text.find("My_Pet_Is_LAZY"), std::string::npos);
+  EXPECT_EQ(log.text.find(kDefaultCheatName), std::string::npos);
+}
+
+// The smallest application: only its configuration and cheat word are used.
+class TestApp : public GameApp {
+ public:
+  explicit TestApp(const std::string& logPath) : GameApp(nullptr, logPath) {}
+  void LoadFonts() override {}
+  void ShowBootScreens() override {}
+  void PostInit() override {}
+  void LoadGameData() override {}
+  std::string GetSaveFileName() override { return "corvane_brask.rms"; }
+  void MountArchives() override {}
+  std::string GetCheatName() override { return "apps_word"; }
+};
+
+TEST_F(RmsTest, CheatWordComesFromConfigThenApplication) {
+  struct Case {
+    const char* config;  // null: no config file
+    const char* cheat;
+    const char* honest;
+  } cases[] = {
+      {nullptr, "APPS_WORD", kDefaultCheatName},
+      {"Config = { SaveFile = 'x' }", "apps_word", kDefaultCheatName},
+      {"Config = { CheatName = 'Open_Sesame' }", "open_sesame", "apps_word"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    TestApp app(dir + "/app.log");
+    if (c.config) {
+      testenv::WriteFile(dir + "/config.ini", c.config);
+      ASSERT_TRUE(app.m_config.Load(dir + "/config.ini"));
+    }
+    g_pGameApp = &app;
+    TestRMS r(path);
+    r.Load();
+    ASSERT_TRUE(r.AddProfile(c.honest, "", "english"));
+    EXPECT_FALSE(r.IsCheating()) << c.honest;
+    ASSERT_TRUE(r.AddProfile(c.cheat, "", "english"));
+    EXPECT_TRUE(r.IsCheating()) << c.cheat;
+    g_pGameApp = nullptr;
+    EXPECT_EQ(log.text.find(c.cheat), std::string::npos);
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(RmsTest, DeleteProfileMovesLaterOnesDown) {
+  TestRMS r(path);
+  r.Load();
+  for (int i = 0; i < 5; ++i) {
+    r.AddProfile("p" + std::to_string(i), "", "english");
+    r.SetInt(0, i);
+  }
+  r.SetProfile(4);
+  r.DeleteProfile(2);
+  EXPECT_EQ(r.GetProfileC(), 4);
+  EXPECT_EQ(r.GetCurrentProfile(), 3);
+  EXPECT_EQ(r.GetNameFromID(2), "p3");
+  EXPECT_EQ(r.GetNameFromID(3), "p4");
+  EXPECT_EQ(r.GetInt(0), 4);
+  EXPECT_EQ(r.GetBlock().profiles[4].name[0], '\0');
+  r.DeleteProfile(9);
+  EXPECT_EQ(r.GetProfileC(), 4);
+  r.SetProfile(0);
+  r.DeleteProfile(0);
+  EXPECT_EQ(r.GetCurrentProfile(), -1);
+  EXPECT_FALSE(r.ProfileValid());
+  EXPECT_EQ(r.GetName(), "");
+  EXPECT_EQ(r.GetLocation(), "english");
+}
+
+TEST_F(RmsTest, AccessorsOutOfRange) {
+  TestRMS r(path);
+  r.Load();
+  EXPECT_EQ(r.GetTrophyValue(0), -1);  // no profile yet
+  EXPECT_EQ(r.GetRank(0), 0);
+  EXPECT_FALSE(r.IsCheating());
+  EXPECT_EQ(r.GetCurrentProfileRecord(), nullptr);
+  r.AddProfile("a", "", "english");
+  EXPECT_NE(r.GetCurrentProfileRecord(), nullptr);
+  EXPECT_EQ(r.GetInt(3000), 0);
+  EXPECT_EQ(r.GetInt(-1), 0);
+  r.SetInt(3000, 5);
+  r.SetInt(-1, 5);
+  EXPECT_EQ(r.GetTrophyValue(1000), -1);
+  EXPECT_EQ(r.GetRank(2000), 100);
+  EXPECT_EQ(r.GetRank(-1), 100);
+  EXPECT_EQ(r.GetNameFromID(7), "");
+  EXPECT_EQ(r.GetNameFromID(-1), "");
+  r.SetSoundVolume(150.0f);
+  EXPECT_EQ(r.GetSoundVolume(), 100.0f);
+  r.SetSoundVolume(-5.0f);
+  EXPECT_EQ(r.GetSoundVolume(), 0.0f);
+  EXPECT_TRUE(r.ProfileNameExists("A", false));
+  EXPECT_FALSE(r.ProfileNameExists("A", true));
+}
+
+TEST_F(RmsTest, ProfileNameValidity) {
+  TestRMS r(path);
+  struct Case {
+    std::string name;
+    bool valid;
+  } cases[] = {
+      {"", false},
+      {"   ", false},
+      {"\t\xFF ", false},
+      {" x ", true},
+      {std::string(248, 'a'), true},
+      {std::string(249, 'a'), false},
+  };
+  for (auto& c : cases) EXPECT_EQ(r.IsValidProfileName(c.name), c.valid) << c.name.size();
+  EXPECT_TRUE(r.IsValidProfileNameW(u"J\u00f6rg"));
+  EXPECT_FALSE(r.IsValidProfileNameW(u"  "));
+}
+
+TEST_F(RmsTest, FailedSavesLeaveTheOldFile) {
+  const std::string good = MakeGoodFile();
+  {
+    TestRMS r(path);
+    ASSERT_TRUE(r.Load());
+    r.AddProfile("bert", "", "english");
+    r.failSaveExtra = true;
+    EXPECT_FALSE(r.Save());
+    EXPECT_EQ(r.errors, std::vector<int32_t>{10});
+    EXPECT_EQ(testenv::ReadFile(path), good);
+    EXPECT_EQ(TempFiles(), 0u);
+  }
+  {
+    // Interrupted once the new file is complete beside the old one.
+    TestRMS r(path);
+    ASSERT_TRUE(r.Load());
+    r.AddProfile("carl", "", "english");
+    std::string seenTemp;
+    GameRMS::SetCommitHook([&](const std::string& temp) {
+      seenTemp = temp;
+      return false;
+    });
+    EXPECT_FALSE(r.Save());
+    GameRMS::SetCommitHook(nullptr);
+    EXPECT_EQ(std::filesystem::path(seenTemp).parent_path(), std::filesystem::path(path).parent_path());
+    EXPECT_EQ(testenv::ReadFile(seenTemp).size(), kBlock + 8);
+    EXPECT_EQ(testenv::ReadFile(path), good);
+    TestRMS reread(path);
+    EXPECT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetProfileC(), 1);
+  }
+  {
+    TestRMS r(dir + "/missing_folder/save.rms");
+    r.Load();
+    EXPECT_EQ(r.errors, (std::vector<int32_t>{1, 9}));
+    EXPECT_FALSE(r.Save());
+  }
+}
+
+}  // namespace

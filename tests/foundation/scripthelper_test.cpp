@@ -1,0 +1,213 @@
+#include "foundation/scripthelper.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "foundation/log.h"
+#include "foundation/state_holder.h"
+#include "foundation/vfs.h"
+#include "platform/lua/lua_loader.h"
+#include "support/test_env.h"
+
+namespace {
+
+struct ScriptFixture : ::testing::Test {
+  lua_State* L = nullptr;
+  std::vector<std::string> logged;
+  std::string dir;
+  void SetUp() override {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* s) { logged.push_back(s); });
+    dir = testenv::MakeTempDir("scripthelper");
+    L = script::CreateLuaState();
+    ASSERT_NE(L, nullptr);
+  }
+  void TearDown() override {
+    script::CloseLuaState(L);
+    util::Log::GetInstance().SetCallback(nullptr);
+  }
+  std::string File(const std::string& name, const std::string& text) {
+    std::string path = dir + "/" + name;
+    testenv::WriteFile(path, text);
+    return path;
+  }
+  bool Logged(const std::string& line) const {
+    for (const std::string& l : logged)
+      if (l == line) return true;
+    return false;
+  }
+  bool LoggedPart(const std::string& part) const {
+    for (const std::string& l : logged)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  void Do(const char* src) { ASSERT_TRUE(lua::RunChunk(L, std::string_view(src), "=test")); }
+};
+
+TEST_F(ScriptFixture, PrintLogAndAlertAreOneFunctionLoggingAtScriptLevel) {
+  logged.clear();
+  Do("print('a', 1, 'b', nil, {}, true) LOG('50% done') _ALERT('x') print()");
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_EQ(logged[0], "a1b  [MSG_SCRIPT]\n");
+  EXPECT_EQ(logged[1], "50% done  [MSG_SCRIPT]\n");
+  EXPECT_EQ(logged[2], "x  [MSG_SCRIPT]\n");
+  Do("same = (print == LOG and LOG == _ALERT)");
+  EXPECT_TRUE(script::GetGlobal(L, "same").GetBoolean());
+}
+
+TEST_F(ScriptFixture, DofileGoesThroughTheFileSystem) {
+  std::string inc = File("inc.lua", "included = 1 for i = 1, 3 do if i == 2 then continue end included = included + i end");
+  std::string bad = File("bad.lua", "local x = nil\nx.y = 1");
+  logged.clear();
+  Do(("dofile('" + inc + "')").c_str());
+  EXPECT_EQ(script::GetInt(script::GetGlobal(L, "_G"), "included", 0), 5);
+  Do("dofile()");
+  EXPECT_TRUE(Logged("Unable to load file!  [MSG_SCRIPT]\n"));
+  Do(("dofile('" + dir + "/missing.lua')").c_str());
+  EXPECT_TRUE(Logged("Unable to load script file " + dir + "/missing.lua  [MSG_SCRIPT]\n"));
+  Do(("dofile('" + bad + "') after = 1").c_str());
+  EXPECT_TRUE(LoggedPart("bad.lua:2:"));
+  EXPECT_TRUE(Logged("Error executing block from " + bad + "  [MSG_SCRIPT]\n"));
+  EXPECT_EQ(script::GetInt(script::GetGlobal(L, "_G"), "after", 0), 1);  // the caller went on
+}
+
+TEST_F(ScriptFixture, RunScriptFileMessages) {
+  logged.clear();
+  EXPECT_FALSE(script::RunScriptFile(L, ""));
+  EXPECT_TRUE(LoggedPart("Failed to load script file . Program may become unstable.  [MSG_ERROR]"));
+  EXPECT_FALSE(script::RunScriptFile(L, dir + "/none.lua"));
+  EXPECT_TRUE(Logged("Unable to load script file " + dir + "/none.lua  [MSG_SCRIPT]\n"));
+  std::string broken = File("broken.lua", "Panel = {\n x = 1,\n y = \n}");
+  EXPECT_FALSE(script::RunScriptFile(L, broken));
+  EXPECT_TRUE(LoggedPart("broken.lua:4:"));
+  EXPECT_TRUE(Logged("Unable to parse script file " + broken + "  [MSG_SCRIPT]\n"));
+  std::string good = File("good.lua", "Panel = { x = 1 }");
+  EXPECT_TRUE(script::RunScriptFile(L, good));
+  EXPECT_TRUE(LoggedPart("LUA Script loaded from " + good + "  [MSG_INIT]"));
+  EXPECT_EQ(script::GetInt(script::GetGlobal(L, "Panel"), "x", 0), 1);
+}
+
+TEST_F(ScriptFixture, TypedReaders) {
+  Do("T = { f = 2.9, n = -2.9, s = '5', half = 0.5, three = 3, word = 'true', yes = true, no = false,"
+     " v4 = {1, 0.5, 0, 1}, v3 = {1, 0.5, 0}, v2 = {3, 4}, v2n = {1, 2, n = 3}, v2s = {'a', 7}, big = 1e20 }");
+  script::LuaObject t = script::GetGlobal(L, "T");
+  EXPECT_EQ(script::GetInt(t, "f", 0), 2);
+  EXPECT_EQ(script::GetInt(t, "n", 0), -2);
+  EXPECT_EQ(script::GetInt(t, "s", 9), 9);
+  EXPECT_EQ(script::GetInt(t, "missing", 9), 9);
+  EXPECT_EQ(script::GetInt(t, "big", 0), INT32_MAX);
+  EXPECT_FLOAT_EQ(script::GetFloat(t, "half", 1.0f), 0.5f);
+  EXPECT_FLOAT_EQ(script::GetFloat(t, "s", 1.0f), 1.0f);
+  EXPECT_FALSE(script::GetBool(t, "half", true));
+  EXPECT_TRUE(script::GetBool(t, "three", false));
+  EXPECT_TRUE(script::GetBool(t, "word", true));
+  EXPECT_FALSE(script::GetBool(t, "word", false));
+  EXPECT_TRUE(script::GetBool(t, "yes", false));
+  EXPECT_FALSE(script::GetBool(t, "no", true));
+  EXPECT_EQ(script::GetString(t, "s", "d"), "5");
+  EXPECT_EQ(script::GetString(t, "three", "d"), "d");
+  EXPECT_EQ(script::ToString(script::GetField(t, "three"), "d"), "d");
+  EXPECT_FLOAT_EQ(script::ToFloat(script::GetField(t, "three"), 0.0f), 3.0f);
+  math::Vec4 v4 = script::GetVec4(t, "v4", math::Vec4(9, 9, 9, 9));
+  EXPECT_EQ(v4.x, 1.0f);
+  EXPECT_EQ(v4.y, 0.5f);
+  EXPECT_EQ(v4.z, 0.0f);
+  EXPECT_EQ(v4.w, 1.0f);
+  EXPECT_EQ(script::GetVec4(t, "v3", math::Vec4(9, 8, 7, 6)).x, 9.0f);
+  EXPECT_EQ(script::GetVec2(t, "v2", math::Vec2()).y, 4.0f);
+  EXPECT_EQ(script::GetVec2(t, "v2n", math::Vec2(5, 6)).x, 5.0f);  // {1, 2, n = 3} holds 3 entries
+  math::Vec2 mixed = script::GetVec2(t, "v2s", math::Vec2(5, 6));
+  EXPECT_EQ(mixed.x, 5.0f);
+  EXPECT_EQ(mixed.y, 7.0f);
+  // Not a table: every reader gives its default.
+  script::LuaObject num = script::GetField(t, "three");
+  EXPECT_EQ(script::GetInt(num, "x", 4), 4);
+  EXPECT_EQ(script::GetString(num, "x", "d"), "d");
+  EXPECT_TRUE(script::GetField(num, "x").IsNil());
+  EXPECT_EQ(script::GetVec2(num, "x", math::Vec2(1, 2)).y, 2.0f);
+  EXPECT_FLOAT_EQ(script::GetGlobalFloat("T", L, "half", 0.0f), 0.5f);
+  EXPECT_FLOAT_EQ(script::GetGlobalFloat("T", nullptr, "half", 7.0f), 7.0f);
+  EXPECT_EQ(t.GetTableCount(), 14);
+  EXPECT_EQ(script::GetField(t, "v2n").GetTableCount(), 3);
+  int seen = 0;
+  script::GetField(t, "v4").ForEach([&](const script::LuaObject& k, const script::LuaObject& v) {
+    seen += static_cast<int>(k.GetNumber());
+  });
+  EXPECT_EQ(seen, 10);
+}
+
+TEST_F(ScriptFixture, ObjectsMayOutliveTheirState) {
+  Do("T = { a = 'x' }");
+  script::LuaObject t = script::GetGlobal(L, "T");
+  script::LuaObject copy = t;
+  EXPECT_EQ(copy["a"].GetString(), "x");
+  script::CloseLuaState(L);
+  L = nullptr;
+  EXPECT_TRUE(t.IsNil());
+  EXPECT_EQ(script::GetString(t, "a", "gone"), "gone");
+}
+
+TEST_F(ScriptFixture, LoadstringAndGlobalsFromTheState) {
+  Do("local f = loadstring('local s = 0 for i = 1, 4 do if i % 2 == 0 then continue end s = s + i end return s') "
+     "r = f() "
+     "local g, e = loadstring('continue') err = e "
+     "tick = GetTickCount()");
+  script::LuaObject g = script::GetGlobal(L, "_G");
+  EXPECT_EQ(script::GetInt(g, "r", 0), 4);
+  EXPECT_NE(script::GetString(g, "err", "").find("no loop to continue"), std::string::npos);
+  EXPECT_TRUE(script::GetField(g, "tick").IsNumber());
+}
+
+TEST_F(ScriptFixture, DumpFunctionsWriteLoadableLua) {
+  std::string obj = dir + "/obj.lua", file = dir + "/file.lua", globals = dir + "/globals.lua";
+  Do(("Data = { name = 'a\\\"b\\\\c\\nd', list = {1, 2.5, 'x'}, flag = true, ['key with space'] = 1 }"
+      "Data.self = Data "
+      "LuaDumpObject('" + obj + "', 'Copy', Data) "
+      "LuaDumpFile('" + file + "', { Alpha = 1, Beta = { 'b' } }) "
+      "LuaDumpGlobals('" + globals + "')")
+         .c_str());
+  lua_State* M = script::CreateLuaState();
+  ASSERT_TRUE(script::RunScriptFile(M, obj));
+  ASSERT_TRUE(script::RunScriptFile(M, file));
+  script::LuaObject copy = script::GetGlobal(M, "Copy");
+  EXPECT_EQ(script::GetString(copy, "name", ""), "a\"b\\c\nd");
+  EXPECT_FLOAT_EQ(static_cast<float>(script::GetField(copy, "list").GetByIndex(2).GetNumber()), 2.5f);
+  EXPECT_TRUE(script::GetBool(copy, "flag", false));
+  EXPECT_EQ(script::GetInt(copy, "key with space", 0), 1);
+  EXPECT_EQ(script::GetInt(script::GetGlobal(M, "_G"), "Alpha", 0), 1);
+  EXPECT_EQ(script::GetGlobal(M, "Beta").GetByIndex(1).GetString(), "b");
+  script::CloseLuaState(M);
+  std::string g = testenv::ReadFile(globals);
+  EXPECT_NE(g.find("Data = {"), std::string::npos);
+  EXPECT_EQ(g.find("string = "), std::string::npos);
+}
+
+TEST(StateHolder, LoadAndFailures) {
+  std::vector<std::string> logged;
+  util::Log::GetInstance().SetDebuggerOutput(false);
+  util::Log::GetInstance().SetCallback([&](const char* s) { logged.push_back(s); });
+  std::string dir = testenv::MakeTempDir("stateholder");
+  testenv::WriteFile(dir + "/config.ini", "Config = { SaveFile = 'abc', ForceLang = 1 }");
+  script::StateHolder h;
+  EXPECT_TRUE(h.GetObject("Config").IsNil());
+  bool warned = false;
+  for (auto& l : logged) warned |= l.find("Unable to find Object Config : Invalid script file  [MSG_WARNING]") != std::string::npos;
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(h.GetString("Config", "SaveFile", "halvex"), "halvex");
+  ASSERT_TRUE(h.Load(dir + "/config.ini"));
+  EXPECT_EQ(h.GetString("Config", "SaveFile", "halvex"), "abc");
+  EXPECT_TRUE(h.GetBool("Config", "ForceLang", false));
+  EXPECT_FALSE(h.GetBool("Missing", "ForceLang", false));
+  logged.clear();
+  EXPECT_FALSE(h.Load(dir + "/missing.ini"));
+  EXPECT_EQ(h.GetState(), nullptr);
+  bool failed = false;
+  for (auto& l : logged) failed |= l.find("Unable to load Script from " + dir + "/missing.ini!  [MSG_ERROR]") != std::string::npos;
+  EXPECT_TRUE(failed);
+  util::Log::GetInstance().SetCallback(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The font manager's registry and print queue, without a renderer.
+#include "graphics/font_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/log.h"
+#include "graphics/bitmap_font.h"
+#include "graphics/font.h"
+
+TEST(FontManager, QueueWaitsForAFont) {
+  FontManager& fm = FontManager::GetInstance();
+  fm.Shutdown();
+  std::vector<std::string> logged;
+  util::Log::GetInstance().SetCallback([&](const char* line) { logged.emplace_back(line); });
+  util::Log::GetInstance().SetMask(util::MSG_WARNING, util::LOG_TO_CALLBACK);
+  fm.Print(math::Vec2(0.1f, 0.2f), "%s %d%%", "done", 100);
+  fm.PrintCentered(nullptr, math::Vec2(0.5f, 0.5f), "mid");
+  ASSERT_EQ(fm.GetQueue().size(), 2u);
+  EXPECT_EQ(fm.GetQueue()[0].text, "done 100%");
+  EXPECT_FLOAT_EQ(fm.GetQueue()[1].position.x, 0.5f);  // no font: position unchanged
+  fm.Render();
+  fm.Render();
+  EXPECT_EQ(fm.GetQueue().size(), 2u);  // no fonts at all: nothing drawn, the queue stays
+  int invalid = 0, none = 0;
+  for (const std::string& l : logged) {
+    invalid += l.find("Invalid default font!") != std::string::npos;
+    none += l.find("No valid fonts!!") != std::string::npos;
+  }
+  EXPECT_EQ(invalid, 2);
+  EXPECT_EQ(none, 2);
+
+  // A bitmap font whose description is missing is still registered; "SmallFont" becomes the default.
+  Font* small = fm.LoadBitmapFont("SmallFont", "no/such/font.lua");
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(fm.Find("smallfont"), small);
+  EXPECT_EQ(fm.LoadBitmapFont("SMALLFONT", "other.lua"), small);
+  fm.Render();
+  EXPECT_EQ(fm.GetDefaultFont(), small);
+  EXPECT_TRUE(fm.GetQueue().empty());
+  EXPECT_EQ(fm.GetQueue().size(), 0u);
+
+  EXPECT_EQ(fm.CreateFont("", "verdana", 0, 12, 500, 0), nullptr);
+  EXPECT_EQ(fm.CreateFont("x", "", 0, 12, 500, 0), nullptr);
+  // Long formatted text is cut to 1023 characters.
+  std::string longText(5000, 'x');
+  fm.Print(math::Vec2(0.0f, 0.0f), "%s", longText.c_str());
+  EXPECT_EQ(fm.GetQueue().back().text.size(), 1023u);
+  fm.Shutdown();
+  EXPECT_EQ(fm.GetDefaultFont(), nullptr);
+  EXPECT_TRUE(fm.Empty());
+  util::Log::GetInstance().SetCallback(nullptr);
+}
+
+TEST(BitmapFont, Description) {
+  const std::string dir = ::testing::TempDir();
+  // Without a renderer no picture loads: false, no glyphs read.
+  BitmapFont font;
+  EXPECT_FALSE(font.LoadDescription(OSTREL_SOURCE_DIR "/data/fonts/smallfont.lua"));
+  EXPECT_EQ(font.FindGlyph(u'A'), nullptr);
+  EXPECT_FALSE(font.LoadDescription("missing.lua"));
+}

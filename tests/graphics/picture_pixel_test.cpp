@@ -1,0 +1,410 @@
+// Pictures, UI sprites, the sprite batch and debug drawing on a real offscreen device:
+// what is drawn is read back from the back buffer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/log.h"
+#include "foundation/resman.h"
+#include "graphics/debug_draw.h"
+#include "graphics/dx8_graphics.h"
+#include "graphics/dx8_surface.h"
+#include "graphics/image.h"
+#include "graphics/sprite_batch.h"
+#include "support/picture_files.h"
+#include "support/test_env.h"
+#include "ui/ui_sprite.h"
+
+namespace {
+
+using math::Vec2;
+
+constexpr uint32_t kBack = 0xFF202020u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
+  }
+  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
+  bool Has(const std::string& text) const {
+    for (const auto& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// w x h picture: left half a, right half b.
+std::vector<uint32_t> Halves(int w, int h, uint32_t a, uint32_t b) {
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = x < w / 2 ? a : b;
+  return px;
+}
+
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+  for (int s = 0; s < 24; s += 8) {
+    int d = int((actual >> s) & 0xFF) - int((expected >> s) & 0xFF);
+    if (std::abs(d) > tolerance)
+      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " != 0x" << expected;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class PicturePixels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    s_window = SDL_CreateWindow("pictures", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(s_window, nullptr) << SDL_GetError();
+    s_dir = testenv::MakeTempDir("pictures");
+    ASSERT_EQ(chdir(s_dir.c_str()), 0);
+  }
+  static void TearDownTestSuite() {
+    SDL_DestroyWindow(s_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void SetUp() override {
+    g = Dx8Graphics::Create();
+    g->SetWindow(s_window);
+    g->SetSleepScale(0.0f);
+    ASSERT_TRUE(g->Initialize());
+    ASSERT_TRUE(g->CreateDevice(1024, 768, false, false));
+    g->SetDefaultRenderStates();
+    PixelSnapping = false;
+  }
+  void TearDown() override {
+    // Textures belong to this device: the next test builds them again on its own.
+    for (auto& kv : res::ResMan::GetInstance().GetResources()) kv.second->Unload();
+    g->Shutdown();
+    delete g;
+  }
+
+  void Write(const std::string& name, const std::string& bytes) { testenv::WriteFile(s_dir + "/" + name, bytes); }
+  void WritePng(const std::string& name, const std::vector<uint32_t>& px, int w, int h) {
+    Write(name, testpic::EncodeArgb(px, w, h, true));
+  }
+
+  void Begin() {
+    ASSERT_TRUE(g->BeginFrame());
+    g->Clear(kBack, 1.0f, 0, 1, 0, 0);
+    g->SetDefaultRenderStates();
+  }
+  void End() {
+    g->EndFrame();
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(g->GetDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    px.resize(size_t(1024) * 768);
+    for (int y = 0; y < 768; ++y)
+      std::memcpy(px.data() + size_t(y) * 1024, static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, 1024 * 4);
+    back->UnlockRect();
+    back->Release();
+  }
+  uint32_t At(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
+  // Any pixel within one of (x, y) has the colour.
+  bool AnyNear(int x, int y, uint32_t c) const {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (Near(At(x + dx, y + dy), c, 8)) return true;
+    return false;
+  }
+
+  static Vec2 Px(float x, float y) { return Vec2(x / 1024.0f, y / 768.0f); }
+
+  static SDL_Window* s_window;
+  static std::string s_dir;
+  Dx8Graphics* g = nullptr;
+  std::vector<uint32_t> px;
+};
+
+SDL_Window* PicturePixels::s_window = nullptr;
+std::string PicturePixels::s_dir;
+
+TEST_F(PicturePixels, DdsTwinIsLoadedAndDrawn) {
+  WritePng("pics/hero.png", std::vector<uint32_t>(32 * 32, kRed), 32, 32);
+  std::string blocks;
+  for (int i = 0; i < 64; ++i) blocks += testpic::SolidDxt1Block(0x001F);
+  Write("pics/hero.DDS", testpic::MakeDds(testpic::DdsSpec{32, 32, "DXT1"}, blocks));
+  WritePng("pics/solo.png", std::vector<uint32_t>(32 * 32, kGreen), 32, 32);
+
+  std::unique_ptr<Image> img(g->LoadImage("pics/Hero.PNG"));
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->GetName(), "pics/hero.DDS");
+  auto* surface = dynamic_cast<Dx8Surface*>(img->GetSurface());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->GetFormat(), D3DFMT_DXT1);
+  EXPECT_EQ(surface->GetState(), res::ResourceFile::STATE_BUILT);
+  uint32_t total, compressed, uncompressed, other;
+  EXPECT_EQ(surface->GetInfo(total, compressed, uncompressed, other), 512u);
+  EXPECT_EQ(compressed, 512u);
+  // DXT1 gives no alpha mask.
+  EXPECT_EQ(surface->CreateAlphaMask(), nullptr);
+
+  // Loading the same name again shares the surface.
+  std::unique_ptr<Image> again(g->LoadImage("pics/hero.png"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetSurface(), img->GetSurface());
+
+  ui::UISprite hero, solo;
+  hero.Create("pics/hero.png", Vec2(0, 0), Vec2(1, 1), false);
+  hero.m_Pos = Px(100, 100);
+  solo.Create("pics/solo.png", Vec2(0, 0), Vec2(1, 1), false);
+  solo.m_Pos = Px(200, 100);
+  Begin();
+  EXPECT_TRUE(hero.Render());
+  EXPECT_TRUE(solo.Render());
+  End();
+  EXPECT_TRUE(Near(At(116, 116), kBlue));
+  EXPECT_TRUE(Near(At(216, 116), kGreen));
+  EXPECT_EQ(At(150, 116), kBack);
+}
+
+TEST_F(PicturePixels, NonPow2PictureSitsTopLeftOfItsTexture) {
+  LogCapture log;
+  std::vector<uint32_t> pic(size_t(800) * 600, kGreen);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) pic[size_t(y) * 800 + x] = kRed;
+  pic[size_t(599) * 800 + 799] = kBlue;
+  WritePng("pics/big.png", pic, 800, 600);
+  std::unique_ptr<Image> img(g->LoadImage("pics/big.png"));
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->GetWidth(), 800);
+  EXPECT_EQ(img->GetHeight(), 600);
+  auto* surface = dynamic_cast<Dx8Surface*>(img->GetSurface());
+  EXPECT_EQ(surface->GetTextureWidth(), 1024);
+  EXPECT_EQ(surface->GetTextureHeight(), 1024);
+  EXPECT_EQ(surface->GetByteSize(), 1024u * 1024u * 4u);
+  EXPECT_TRUE(log.Has("Texture pics/big.png is 800x600. Only pow2 textures will run correctly on some hardware."));
+  EXPECT_TRUE(log.Has("Loaded texture pics/big.png"));
+
+  // The picture's part of the texture drawn pixel for pixel...
+  ui::UISprite sprite;
+  sprite.Create("pics/big.png", Vec2(0, 0), Vec2(800.0f / 1024, 600.0f / 1024), false);
+  EXPECT_FLOAT_EQ(sprite.m_Size.x, 800.0f / 1024);  // sized with the coordinates it had: the whole picture
+  sprite.m_Size = Px(800, 600);
+  Begin();
+  sprite.Render();
+  End();
+  EXPECT_TRUE(Near(At(10, 10), kRed));
+  EXPECT_TRUE(Near(At(398, 298), kRed));
+  EXPECT_TRUE(Near(At(402, 302), kGreen));
+  EXPECT_EQ(At(799, 599), kBlue);
+  EXPECT_EQ(At(800, 300), kBack);
+
+  // ...and the whole texture: the padding right of and below the picture is empty.
+  sprite.m_UV2 = Vec2(1, 1);
+  sprite.m_Size = Px(1024, 1024);
+  Begin();
+  sprite.Render();
+  End();
+  EXPECT_TRUE(Near(At(10, 10), kRed));
+  EXPECT_TRUE(Near(At(790, 590), kGreen));
+  EXPECT_EQ(At(900, 100), kBack);
+  EXPECT_EQ(At(100, 700), kBack);
+}
+
+TEST_F(PicturePixels, AlphaMaskHitTests) {
+  // 64 x 64: opaque left half, transparent right half; the last pixel opaque.
+  std::vector<uint32_t> pic = Halves(64, 64, kRed, 0x00000000u);
+  pic[size_t(63) * 64 + 63] = kBlue;
+  WritePng("pics/mask.png", pic, 64, 64);
+  ui::UISprite s;
+  s.Create("pics/mask.png", Vec2(0, 0), Vec2(1, 1), false);
+  s.m_Pos = Px(100, 100);
+  ASSERT_TRUE(s.CreateMask());
+  ASSERT_NE(s.GetMask(), nullptr);
+  EXPECT_EQ(s.GetMask()->width, 64);
+  struct Sample {
+    float x, y;
+    bool hit;
+  } samples[] = {
+      {100, 100, true},   // top-left corner samples (2, 2)
+      {129, 110, true},   // column 31
+      {130, 110, false},  // column 32: transparent
+      {163, 110, false},
+      {99, 110, false},   // outside the sprite
+  };
+  for (const auto& p : samples) EXPECT_EQ(s.HitTestMask(Px(p.x, p.y)), p.hit) << p.x << "," << p.y;
+  EXPECT_TRUE(s.HitTestMask(s.m_Pos + s.m_Size));  // bottom-right corner: clamped to (63, 63)
+
+  // A DXT5 picture gives the alpha of its decoded pixels; an opaque BMP gives no mask.
+  std::string blocks;
+  for (int i = 0; i < 4; ++i) blocks += testpic::SolidDxt5Block(i % 2 ? 0 : 200, 0xF800);
+  Write("pics/mask5.dds", testpic::MakeDds(testpic::DdsSpec{8, 8, "DXT5"}, blocks));
+  ui::UISprite d;
+  d.Create("pics/mask5.dds", Vec2(0, 0), Vec2(1, 1), false);
+  ASSERT_TRUE(d.CreateMask());
+  EXPECT_EQ(d.GetMask()->At(0, 0), 200);
+  EXPECT_EQ(d.GetMask()->At(5, 0), 0);
+  Write("pics/opaque.bmp", testpic::EncodeArgb(std::vector<uint32_t>(16, kRed), 4, 4, false));
+  ui::UISprite b;
+  b.Create("pics/opaque.bmp", Vec2(0, 0), Vec2(1, 1), false);
+  ASSERT_TRUE(b.IsLoaded());
+  EXPECT_FALSE(b.CreateMask());
+}
+
+TEST_F(PicturePixels, SpriteRotationFlipClippingAndColour) {
+  WritePng("pics/halves.png", Halves(64, 64, kRed, kGreen), 64, 64);
+  ui::UISprite s;
+  s.Create("pics/halves.png", Vec2(0, 0), Vec2(1, 1), false);
+  s.m_Pos = Px(100, 100);
+
+  Begin();
+  s.Render();  // plain: red left, green right
+  s.m_Pos = Px(300, 100);
+  s.m_bFlip = true;
+  s.Render();  // mirrored
+  s.m_Pos = Px(532, 132);
+  s.m_Rotation = 90.0f;
+  s.RenderRotated();  // centred, turned counter-clockwise, never mirrored: red at the bottom
+  s.m_bFlip = false;
+  s.m_Rotation = 0.0f;
+  s.m_Pos = Px(700, 100);
+  s.RenderClipped(Px(716, 0), Px(748, 768));  // only the middle 32 columns
+  s.m_Pos = Px(100, 300);
+  s.m_Color = 0xFF808080u;
+  s.Render();
+  End();
+
+  EXPECT_TRUE(Near(At(110, 130), kRed));
+  EXPECT_TRUE(Near(At(150, 130), kGreen));
+  EXPECT_TRUE(Near(At(310, 130), kGreen));
+  EXPECT_TRUE(Near(At(350, 130), kRed));
+  EXPECT_TRUE(Near(At(532, 150), kRed));
+  EXPECT_TRUE(Near(At(532, 114), kGreen));
+  EXPECT_EQ(At(532, 95), kBack);
+  EXPECT_EQ(At(715, 130), kBack);
+  EXPECT_TRUE(Near(At(717, 130), kRed));
+  EXPECT_TRUE(Near(At(746, 130), kGreen));
+  EXPECT_EQ(At(749, 130), kBack);
+  EXPECT_TRUE(Near(At(110, 330), 0xFF800000u));
+  EXPECT_TRUE(Near(At(150, 330), 0xFF008000u));
+}
+
+TEST_F(PicturePixels, ThirtyFiveHundredSpritesInTwoDrawCalls) {
+  WritePng("pics/dot.png", std::vector<uint32_t>(16 * 16, kBlue), 16, 16);
+  std::vector<std::unique_ptr<ui::UISprite>> sprites;
+  SpriteBatch batch;
+  for (int i = 0; i < 3500; ++i) {
+    sprites.push_back(std::make_unique<ui::UISprite>());
+    sprites.back()->Create("pics/dot.png", Vec2(0, 0), Vec2(1, 1), false);
+    sprites.back()->m_Size = Px(4, 4);
+    batch.Queue(sprites.back().get(), Px(float(i % 100) * 8, float(i / 100) * 8));
+  }
+  EXPECT_EQ(sprites[0]->GetImage()->GetSurface(), sprites[3499]->GetImage()->GetSurface());
+  Begin();
+  uint32_t before = g->GetDrawCallsThisFrame();
+  batch.Flush(Vec2(), true);
+  EXPECT_EQ(g->GetDrawCallsThisFrame() - before, 2u);
+  End();
+  EXPECT_TRUE(Near(At(1, 1), kBlue));
+  EXPECT_TRUE(Near(At(99 * 8 + 2, 34 * 8 + 2), kBlue));
+  EXPECT_EQ(At(5, 5), kBack);
+  EXPECT_EQ(At(2, 35 * 8 + 2), kBack);
+}
+
+TEST_F(PicturePixels, DebugShapesWhereTheyAreQueued) {
+  auto& dd = dd::DebugDraw::GetInstance();
+  dd.AddLine2D(Vec2(0.1f, 0.1f), Vec2(0.5f, 0.1f), kGreen, true);
+  dd.AddBox2D(Vec2(0.8f, 0.6f), Vec2(0.6f, 0.4f), kBlue, true);
+  dd.AddCircle2D(Vec2(0.5f, 0.5f), 0.1f, kRed, false);
+  Begin();
+  dd.Render();
+  End();
+  // The line and the two head strokes (their ends at (0.42, 0.06) and (0.42, 0.14)).
+  EXPECT_TRUE(AnyNear(307, 77, kGreen));
+  EXPECT_TRUE(AnyNear(431, 47, kGreen));
+  EXPECT_TRUE(AnyNear(431, 108, kGreen));
+  EXPECT_EQ(At(307, 200), kBack);
+  // Box edges in its colour, its inside filled with the fill colour over the background.
+  EXPECT_TRUE(AnyNear(700, 307, kBlue));
+  EXPECT_TRUE(AnyNear(614, 384, kBlue));
+  EXPECT_TRUE(Near(At(700, 384), 0xFF8F2D2Du, 3));  // 0x80FF3A3A over 0x202020
+  // The circle is round on screen: 0.075 of the width, 0.1 of the height.
+  EXPECT_TRUE(AnyNear(512 + 77, 384, kRed));
+  EXPECT_TRUE(AnyNear(512 - 77, 384, kRed));
+  EXPECT_TRUE(AnyNear(512, 384 + 77, kRed));
+  EXPECT_EQ(At(512, 384), kBack);
+}
+
+TEST_F(PicturePixels, FactoriesAndFailures) {
+  LogCapture log;
+  EXPECT_EQ(g->LoadImage(""), nullptr);
+  EXPECT_TRUE(log.Has("Trying to load texture, but no file-name given"));
+  EXPECT_EQ(g->LoadImage("png"), nullptr);
+  EXPECT_EQ(g->LoadImage("picturepng"), nullptr);
+  EXPECT_TRUE(log.Has("Unable to find the file-type of image file picturepng"));
+  EXPECT_EQ(g->LoadImage("pics/none.tex"), nullptr);
+  EXPECT_EQ(g->LoadImage("pics/none.ddc"), nullptr);
+  EXPECT_EQ(g->LoadImage("pics/none.xyz"), nullptr);
+  EXPECT_EQ(g->LoadImage("pics/missing.png"), nullptr);
+
+  // A damaged picture fails to load and is not kept.
+  Write("pics/broken.png", testpic::EncodeArgb(std::vector<uint32_t>(64, kRed), 8, 8, true).substr(0, 60));
+  log.lines.clear();
+  EXPECT_EQ(g->LoadImage("pics/broken.png"), nullptr);
+  EXPECT_TRUE(log.Has("Failed to loaded texture pics/broken.png"));
+  EXPECT_EQ(res::ResMan::GetInstance().GetResources().Find("pics/broken.png"), nullptr);
+  Write("pics/empty.png", "");
+  EXPECT_EQ(g->LoadImage("pics/empty.png"), nullptr);
+
+  // A picture from memory keeps the default size; composing blends pictures into one texture.
+  std::string png = testpic::EncodeArgb(std::vector<uint32_t>(4 * 4, 0xFFFF0000u), 4, 4, true);
+  std::unique_ptr<Image> mem(g->CreateImage(png.data(), uint32_t(png.size())));
+  ASSERT_NE(mem, nullptr);
+  EXPECT_EQ(mem->GetWidth(), 256);
+  ASSERT_NE(mem->GetSurface(), nullptr);
+  EXPECT_EQ(mem->GetSurface()->GetName(), "FROM_MEMORY");
+  std::unique_ptr<uint32_t[]> pixels(mem->GetSurface()->CopyPixels());
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels[0], 0xFFFF0000u);
+  std::unique_ptr<float[]> floats(mem->GetSurface()->CopyPixelsFloat());
+  EXPECT_FLOAT_EQ(floats[2], 255.0f);  // red comes third
+  EXPECT_FLOAT_EQ(floats[0], 0.0f);
+
+  std::string half = testpic::EncodeArgb(std::vector<uint32_t>(4 * 4, 0x800000FFu), 4, 4, true);
+  std::unique_ptr<Image> blue(g->CreateImage(half.data(), uint32_t(half.size())));
+  std::unique_ptr<Image> composed(g->ComposeImage(8, 4, {{mem.get(), 0, 0}, {blue.get(), 2, 0}, {nullptr, 0, 0}}));
+  ASSERT_NE(composed, nullptr);
+  std::unique_ptr<uint32_t[]> c(composed->GetSurface()->CopyPixels());
+  // Channels count in 256ths: opaque red over nothing keeps 253 of 255.
+  EXPECT_EQ(c[0], 0xFEFD0000u);
+  EXPECT_EQ(c[3], 0xFD7E007Fu);  // half-transparent blue over it
+  EXPECT_EQ(c[5], 0x7F00007Fu);  // over nothing
+  EXPECT_EQ(c[7], 0u);            // right of the blue picture
+  EXPECT_EQ(c[size_t(3) * 8 + 1], 0xFEFD0000u);
+}
+
+TEST_F(PicturePixels, UnloadedSurfaceIsBuiltAgainWhenBound) {
+  WritePng("pics/again.png", std::vector<uint32_t>(16 * 16, kGreen), 16, 16);
+  ui::UISprite s;
+  s.Create("pics/again.png", Vec2(0, 0), Vec2(1, 1), false);
+  s.m_Pos = Px(10, 10);
+  s.UnloadTexture();
+  Surface* surface = s.GetImage()->GetSurface();
+  EXPECT_EQ(surface->GetState(), res::ResourceFile::STATE_UNLOADED);
+  surface->SetKeepLoaded(true);
+  Begin();
+  s.Render();
+  End();
+  EXPECT_EQ(surface->GetState(), res::ResourceFile::STATE_BUILT);
+  EXPECT_TRUE(Near(At(15, 15), kGreen));
+  s.UnloadTexture();  // kept loaded
+  EXPECT_EQ(surface->GetState(), res::ResourceFile::STATE_BUILT);
+  surface->SetKeepLoaded(false);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "graphics/sprite_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/fake_graphics.h"
+#include "ui/ui_sprite.h"
+
+namespace {
+
+using fakegfx::FakeGraphics;
+using fakegfx::FakeImage;
+using fakegfx::FakeSurface;
+using math::Vec2;
+
+struct Sprites {
+  std::vector<std::unique_ptr<ui::UISprite>> list;
+  ui::UISprite* Add(Image* image, Vec2 pos) {
+    list.push_back(std::make_unique<ui::UISprite>());
+    ui::UISprite* s = list.back().get();
+    s->m_pImage = image;
+    s->m_ImageName = "x.png";
+    s->SetPlacement(pos, Vec2(0.01f, 0.01f), 0.0f, 0xFFFFFFFFu);
+    return s;
+  }
+  ~Sprites() {
+    for (auto& s : list) s->m_pImage = nullptr;  // the images belong to the test
+  }
+};
+
+TEST(SpriteBatch, EmptyFlushDrawsAndBindsNothing) {
+  FakeGraphics g;
+  SpriteBatch batch;
+  batch.Flush(Vec2(), true);
+  EXPECT_TRUE(g.draws.empty());
+  EXPECT_EQ(g.binds, 0);
+}
+
+TEST(SpriteBatch, SortingJoinsRunsOfOneTexture) {
+  FakeSurface sa, sb;
+  FakeImage a(32, 32, &sa), b(32, 32, &sb);
+  for (bool sort : {false, true}) {
+    FakeGraphics g;
+    Sprites sprites;
+    SpriteBatch batch;
+    for (int i = 0; i < 10; ++i) batch.Queue(sprites.Add(i % 2 ? &b : &a, Vec2(0.1f * i, 0)), Vec2(0.1f * i, 0));
+    batch.Flush(Vec2(), sort);
+    EXPECT_EQ(g.draws.size(), sort ? 2u : 10u);
+    EXPECT_EQ(batch.GetCount(), 0);
+  }
+}
+
+TEST(SpriteBatch, ManySpritesOfOneTextureSplitAtTheScratchSize) {
+  FakeGraphics g;
+  FakeSurface s;
+  FakeImage img(32, 32, &s);
+  Sprites sprites;
+  SpriteBatch batch;
+  for (int i = 0; i < 3500; ++i) batch.Queue(sprites.Add(&img, Vec2()), Vec2(0.0002f * i, 0.5f));
+  batch.Flush(Vec2(), true);
+  ASSERT_EQ(g.draws.size(), 2u);
+  EXPECT_EQ(g.draws[0].vertices.size(), 3333u * 6);
+  EXPECT_EQ(g.draws[1].vertices.size(), 167u * 6);
+  EXPECT_EQ(g.draws[1].texture, &img);
+  EXPECT_EQ(SpriteBatch::GetPendingVertices(), 0);
+}
+
+TEST(SpriteBatch, SkipsSpritesWithoutPictureAndMovesByOffset) {
+  FakeGraphics g;
+  FakeSurface s;
+  FakeImage img(32, 32, &s);
+  Sprites sprites;
+  SpriteBatch batch;
+  ui::UISprite* first = sprites.Add(&img, Vec2());
+  batch.Queue(first, Vec2(0.5f, 0.5f));
+  batch.Queue(sprites.Add(nullptr, Vec2()), Vec2(0.2f, 0.2f));
+  batch.Queue(sprites.Add(&img, Vec2()), Vec2(0.6f, 0.5f));
+  batch.Flush(Vec2(10.0f / 1024, 0.0f), false);
+  ASSERT_EQ(g.draws.size(), 1u);
+  EXPECT_EQ(g.draws[0].vertices.size(), 12u);
+  EXPECT_FLOAT_EQ(first->m_Pos.x, 0.5f - 10.0f / 1024);
+  EXPECT_FLOAT_EQ(g.draws[0].vertices[1].x, 512.0f - 10.0f - 0.5f);
+}
+
+TEST(SpriteBatch, RotationAndClipping) {
+  FakeGraphics g;
+  PixelSnapping = false;
+  Sprites sprites;
+  FakeSurface s;
+  FakeImage img(32, 32, &s);
+  SpriteBatch batch;
+  ui::UISprite* a = sprites.Add(&img, Vec2(0.5f, 0.5f));
+  ui::UISprite* b = sprites.Add(&img, Vec2(0.5f, 0.5f));
+  batch.AddSpriteRotated(a, -0.001f);
+  EXPECT_EQ(batch.GetEntry(0).rotated, 1);
+  b->m_Rotation = 0.0f;
+  batch.Queue(b, b->m_Pos);
+  EXPECT_EQ(batch.GetEntry(1).rotated, 0);
+  batch.AddSpriteRotated(nullptr, 3.0f);
+  EXPECT_EQ(batch.GetCount(), 2);
+  batch.AddSpriteClipped(b, Vec2(0.0f, 0.0f), Vec2(0.505f, 1.0f));
+  EXPECT_EQ(batch.GetEntry(2).clipped, 1);
+  batch.Flush(Vec2(), false);
+  ASSERT_EQ(g.draws.size(), 1u);
+  const auto& v = g.draws[0].vertices;
+  // Rotated quads are centred on the position (no half-pixel shift); the clipped one ends at the clip edge.
+  EXPECT_NEAR(v[0].x, 512.0f - 5.12f, 0.01f);
+  float maxX = 0;
+  for (int i = 12; i < 18; ++i) maxX = std::max(maxX, v[size_t(i)].x);
+  EXPECT_FLOAT_EQ(maxX, 0.505f * 1024 - 0.5f);
+}
+
+}  // namespace

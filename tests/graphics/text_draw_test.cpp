@@ -1,0 +1,176 @@
+// Headless pixel tests: a TrueType face and the demo bitmap font drawn through the renderer.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap_font.h"
+#include "graphics/dx8_font.h"
+#include "graphics/dx8_graphics.h"
+#include "graphics/font_manager.h"
+#include "graphics/lang_rules.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+struct Frame {
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * kW + x]; }
+};
+
+bool IsYellow(uint32_t p) { return ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) < 0x40; }
+bool IsWhite(uint32_t p) { return ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90; }
+bool IsInk(uint32_t p) { return ((p >> 16) & 0xFF) > 0x40 || ((p >> 8) & 0xFF) > 0x40 || (p & 0xFF) > 0x40; }
+
+class TextDraw : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    s_window = SDL_CreateWindow("text", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(s_window, nullptr);
+    Dx8Graphics* g = Dx8Graphics::Create();
+    ASSERT_NE(g, nullptr);
+    g->SetWindow(s_window);
+    ASSERT_TRUE(g->Initialize());
+    ASSERT_TRUE(g->CreateDevice(kW, kH, false, false));
+    g->SetScreenSize(kW, kH);
+    // Picture files of the demo data are found relative to its folder.
+    ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
+  }
+  static void TearDownTestSuite() {
+    FontManager::GetInstance().Shutdown();
+    if (Graphics* g = Graphics::GetInstance()) g->Shutdown();
+  }
+  void SetUp() override { lang::Rules::GetInstance().SetLanguage("english"); }
+
+  void Begin() {
+    Graphics* g = Graphics::GetInstance();
+    ASSERT_TRUE(g->BeginFrame());
+    g->SetDefaultRenderStates();
+    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+  }
+  Frame End() {
+    Graphics* g = Graphics::GetInstance();
+    Frame f;
+    f.pixels.assign(static_cast<size_t>(kW) * kH, 0);
+    IDirect3DSurface8* back = nullptr;
+    IDirect3DDevice8* device = g->GetDevice();
+    if (device && D3DSucceeded(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)) && back) {
+      D3DLOCKED_RECT locked;
+      if (D3DSucceeded(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        for (int y = 0; y < kH; ++y) {
+          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                              static_cast<size_t>(y) * locked.Pitch);
+          for (int x = 0; x < kW; ++x) f.pixels[static_cast<size_t>(y) * kW + x] = row[x] | 0xFF000000u;
+        }
+        back->UnlockRect();
+      }
+      back->Release();
+    }
+    g->EndFrame();
+    g->Present();
+    return f;
+  }
+
+  // Checks a wrapped, centred paragraph with one word in the second colour.
+  void CheckParagraph(Font* font) {
+    const math::Vec2 at(100.0f / kW, 100.0f / kH), box(300.0f / kW, 300.0f / kH);
+    const std::string text = "The quick brown fox jumps over the \xC2\xA3lazy\xC2\xA3 dog and runs far away.";
+    math::Vec2 pos = at, size(0.0f, 0.0f);
+    int32_t lines = 0;
+    font->MeasureText(text, box, pos, size, Font::kCentreX, &lines);
+    EXPECT_GE(lines, 2);
+    Begin();
+    font->DrawText(text, at, box, Font::kCentreX, 0xFFFFFFFFu);
+    const Frame f = End();
+    int yellow = 0, white = 0, minX = kW, maxX = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t p = f.At(x, y);
+        if (!IsInk(p)) continue;
+        EXPECT_TRUE(x >= 100 && x < 400 && y >= 100 && y < 400) << x << "," << y;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        if (IsYellow(p)) ++yellow;
+        if (IsWhite(p)) ++white;
+      }
+    EXPECT_GT(yellow, 10);
+    EXPECT_GT(white, yellow);
+    // Centred: the widest line's ink is about as far from the left edge as from the right.
+    EXPECT_NEAR((minX - 100) - (399 - maxX), 0, 6);
+  }
+
+  static SDL_Window* s_window;
+};
+
+SDL_Window* TextDraw::s_window = nullptr;
+
+}  // namespace
+
+TEST_F(TextDraw, TrueTypeParagraph) {
+  FontManager& fm = FontManager::GetInstance();
+  Font* font = fm.CreateFont("body", "times new roman", 0, 20, 500, 0);
+  ASSERT_NE(font, nullptr);
+  EXPECT_NE(dynamic_cast<DX8Font*>(font), nullptr);
+  EXPECT_EQ(fm.CreateFont("BODY", "verdana", 0, 30, 700, 0), font);  // existing name: unchanged
+  EXPECT_EQ(font->GetHeight(), 20);
+  CheckParagraph(font);
+}
+
+TEST_F(TextDraw, BitmapParagraph) {
+  Font* font = FontManager::GetInstance().LoadBitmapFont("SmallFont", "fonts/smallfont.lua");
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->FindGlyph(u'A'), nullptr);
+  EXPECT_EQ(font->GetLineGap(), 2);
+  CheckParagraph(font);
+}
+
+TEST_F(TextDraw, TabIsThirtyPixels) {
+  Font* font = FontManager::GetInstance().CreateFont("tabs", "verdana", 0, 16, 500, 0);
+  ASSERT_NE(font, nullptr);
+  math::Vec2 p1(0.0f, 0.0f), s1, p2(0.0f, 0.0f), s2;
+  font->MeasureTextW(u"ab", math::Vec2(1.0f, 1.0f), p1, s1, 0);
+  font->MeasureTextW(u"a\tb", math::Vec2(1.0f, 1.0f), p2, s2, 0);
+  EXPECT_NEAR((s2.x - s1.x) * kW, 30.0f, 0.01f);
+}
+
+TEST_F(TextDraw, BorderGrowsQuads) {
+  auto* plain = static_cast<DX8Font*>(FontManager::GetInstance().CreateFont("plain", "verdana", 0, 16, 500, 0));
+  auto* outlined = static_cast<DX8Font*>(FontManager::GetInstance().CreateFont("outlined", "verdana", 0, 16, 500, 0));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(outlined, nullptr);
+  outlined->SetBorder(true);
+  math::Vec2 p(0.0f, 0.0f), s1, s2;
+  plain->MeasureTextW(u"H", math::Vec2(1.0f, 1.0f), p, s1, 0);
+  p = math::Vec2(0.0f, 0.0f);
+  outlined->MeasureTextW(u"H", math::Vec2(1.0f, 1.0f), p, s2, 0);
+  EXPECT_NEAR((s2.x - s1.x) * kW, 3.0f, 0.01f);
+  EXPECT_NEAR((s2.y - s1.y) * kH, 2.0f, 0.01f);
+}
+
+TEST_F(TextDraw, PrintShowsOnce) {
+  FontManager& fm = FontManager::GetInstance();
+  Font* font = fm.CreateFont("printer", "verdana", 0, 16, 500, 0);
+  ASSERT_NE(font, nullptr);
+  fm.SetDefaultFont(font);
+  fm.m_printColour = 0xFFFFFF00u;
+  fm.Print(math::Vec2(0.1f, 0.1f), "score %d", 42);
+  ASSERT_EQ(fm.GetQueue().size(), 1u);
+  EXPECT_EQ(fm.GetQueue()[0].text, "score 42");
+  Begin();
+  fm.Render();
+  Frame first = End();
+  EXPECT_TRUE(fm.GetQueue().empty());
+  EXPECT_EQ(fm.m_printColour, 0xFFFFFFFFu);
+  int yellow = 0;
+  for (uint32_t p : first.pixels) yellow += IsYellow(p) ? 1 : 0;
+  EXPECT_GT(yellow, 10);
+  Begin();
+  fm.Render();
+  Frame second = End();
+  int ink = 0;
+  for (uint32_t p : second.pixels) ink += IsInk(p) ? 1 : 0;
+  EXPECT_EQ(ink, 0);
+}

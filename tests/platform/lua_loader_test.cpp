@@ -1,0 +1,145 @@
+#include "platform/lua/lua_loader.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "foundation/log.h"
+
+namespace {
+
+struct LuaFixture : ::testing::Test {
+  lua_State* L = nullptr;
+  std::vector<std::string> logged;
+  void SetUp() override {
+    L = luaL_newstate();
+    luaL_openlibs(L);
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* s) { logged.push_back(s); });
+  }
+  void TearDown() override {
+    util::Log::GetInstance().SetCallback(nullptr);
+    lua_close(L);
+  }
+  // Runs the chunk; its first result as a string, or "ERR:" + the error text.
+  std::string Run(const std::string& src) {
+    if (lua::LoadChunk(L, src.data(), src.size(), "=test") != 0) {
+      std::string e = std::string("ERR:") + lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return e;
+    }
+    if (lua_pcall(L, 0, 1, 0) != 0) {
+      std::string e = std::string("ERR:") + lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return e;
+    }
+    lua_getglobal(L, "tostring");
+    lua_insert(L, -2);
+    lua_call(L, 1, 1);
+    std::string r = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return r;
+  }
+};
+
+struct Case {
+  const char* name;
+  const char* source;
+  const char* expected;
+};
+
+TEST_F(LuaFixture, ContinueInEveryKindOfLoop) {
+  const Case cases[] = {
+      {"for", "local s='' for i=1,5 do if i%2==0 then continue end s=s..i end return s", "135"},
+      {"for in", "local s='' for _,v in ipairs{1,2,3} do if v==2 then continue end s=s..v end return s", "13"},
+      {"while", "local i,s=0,'' while i<5 do i=i+1 if i==3 then continue end s=s..i end return s", "1245"},
+      {"repeat", "local i,s=0,'' repeat i=i+1 if i==2 then continue end s=s..i until i>=4 return s", "134"},
+      // The condition sees a body local declared before the continue.
+      {"repeat until local", "local i,s=0,'' repeat local j=i+1 i=j if j==2 then continue end s=s..j until j>=4 return s",
+       "134"},
+      // A local after the continue: the body is wrapped, the condition uses none of its locals.
+      {"repeat wrapped", "local i,s=0,'' repeat i=i+1 if i==2 then continue end local k=i*10 s=s..k until i>=3 return s",
+       "1030"},
+      {"repeat wrapped, nested local of same name outside",
+       "local k='outer' local i=0 repeat i=i+1 if i==1 then continue end local k=i until i>=2 return k", "outer"},
+      {"nested loops",
+       "local s='' for i=1,3 do for j=1,3 do if j==2 then continue end s=s..i..j end if i==2 then continue end s=s..'|' end "
+       "return s",
+       "1113|21233133|"},
+      {"body ends with return", "for i=1,3 do if i<3 then continue end return i end", "3"},
+      {"body ends with break", "local n=0 while true do n=n+1 if n<3 then continue end break end return n", "3"},
+      {"repeat ends with return", "local i=0 repeat i=i+1 if i<2 then continue end do end return i until false", "2"},
+      {"continue as last statement", "local n=0 for i=1,3 do n=n+i continue end return n", "6"},
+      {"closure in loop", "local f={} for i=1,3 do if i==2 then continue end f[#f+1]=function() return i end end "
+                          "return f[1]()..f[2]()",
+       "13"},
+      {"loop inside function", "local function f() local s='' for i=1,3 do if i==1 then continue end s=s..i end return s end "
+                               "return f()",
+       "23"},
+      {"field named continue", "local t={} t.continue=5 return t.continue", "5"},
+      {"untouched in strings and comments",
+       "local a='continue' local b=\"con\\\"tinue continue\" local c=[[continue]] local d=[==[ ]] continue ]==]\n"
+       "-- continue\n--[[ continue\n continue ]] --[=[ continue ]=]\nreturn a..b..c..d",
+       "continuecon\"tinue continuecontinue ]] continue "},
+      {"string escapes a newline", "local s='a\\\ncontinue' for i=1,1 do continue end return s", "a\ncontinue"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Run(c.source), c.expected) << c.name;
+}
+
+TEST_F(LuaFixture, ContinueOutsideALoopFails) {
+  const Case cases[] = {
+      {"top level", "local x = 1\ncontinue", "ERR:test:2: no loop to continue"},
+      {"function in a loop", "for i=1,2 do\n local f = function()\n continue\n end\nend", "ERR:test:3: no loop to continue"},
+      {"after the loop", "while false do end\n\ncontinue", "ERR:test:3: no loop to continue"},
+      {"in an if", "if true then continue end", "ERR:test:1: no loop to continue"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Run(c.source), c.expected) << c.name;
+}
+
+TEST_F(LuaFixture, RepeatConditionNeedingASkippedLocalFails) {
+  std::string r = Run("local i=0\nrepeat\n i=i+1\n if i==1 then continue end\n local k=i\nuntil k>=2");
+  EXPECT_EQ(r, "ERR:test:6: 'until' uses local 'k' but continue skips local 'k'");
+  // A field named like the local is no use of it.
+  EXPECT_EQ(Run("local t={k=3} local i=0 repeat i=i+1 if i==1 then continue end local k=i until t.k<=i return i"), "3");
+}
+
+TEST_F(LuaFixture, LineNumbersAreKept) {
+  EXPECT_EQ(Run("for i=1,2 do\n if i then\n continue\n end\nend\nerror('boom')"), "ERR:test:6: boom");
+  EXPECT_EQ(Run("repeat\n local a = 1\n continue\nuntil a == 1\nerror('late')"), "ERR:test:5: late");
+}
+
+TEST_F(LuaFixture, SyntaxErrorsStillComeFromLua) {
+  std::string r = Run("for i=1,2 do continue end\nlocal s = 'open");
+  EXPECT_EQ(r.rfind("ERR:test:2:", 0), 0u) << r;
+}
+
+TEST_F(LuaFixture, BytecodeIsRefused) {
+  ASSERT_EQ(luaL_dostring(L, "return string.dump(function() return 1 end)"), 0);
+  size_t n = 0;
+  const char* p = lua_tolstring(L, -1, &n);
+  std::string code(p, n);
+  lua_pop(L, 1);
+  EXPECT_NE(lua::LoadChunk(L, code.data(), code.size(), "=bin"), 0);
+  lua_pop(L, 1);
+}
+
+TEST_F(LuaFixture, RunChunkLogsErrorsAtScriptLevel) {
+  logged.clear();
+  EXPECT_FALSE(lua::RunChunk(L, std::string_view("local x = nil\nx.y = 1"), "@levels/one.lua"));
+  ASSERT_FALSE(logged.empty());
+  EXPECT_NE(logged.back().find("levels/one.lua:2:"), std::string::npos) << logged.back();
+  EXPECT_NE(logged.back().find("[MSG_SCRIPT]"), std::string::npos);
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_TRUE(lua::RunChunk(L, std::string_view("y = 2"), "=ok"));
+}
+
+TEST(ChunkId, FollowsLuaForm) {
+  EXPECT_EQ(lua::ChunkId("@data/a.lua"), "data/a.lua");
+  EXPECT_EQ(lua::ChunkId("=console"), "console");
+  EXPECT_EQ(lua::ChunkId("x = 1\ny = 2"), "[string \"x = 1...\"]");
+  EXPECT_EQ(lua::ChunkId("x = 1"), "[string \"x = 1\"]");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#pragma once
+// A renderer that records what is drawn instead of drawing it, and pictures of a given size
+// with a surface of their own: for the 2D drawing code's logic tests.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics.h"
+#include "graphics/image.h"
+#include "graphics/surface.h"
+
+namespace fakegfx {
+
+struct DrawCall {
+  std::vector<ScreenVertex> vertices;
+  int32_t type;
+  Image* texture;
+};
+
+class FakeSurface : public Surface {
+ public:
+  bool Bind(uint32_t) override { return true; }
+  std::unique_ptr<AlphaMask> CreateAlphaMask() override {
+    if (!mask) return nullptr;
+    return std::make_unique<AlphaMask>(*mask);
+  }
+  std::unique_ptr<uint32_t[]> CopyPixels() override { return nullptr; }
+  std::unique_ptr<float[]> CopyPixelsFloat() override { return nullptr; }
+  uint32_t GetInfo(uint32_t& t, uint32_t& c, uint32_t& u, uint32_t& o) override { return t = c = u = o = 0; }
+  bool CreateTexture() override { return true; }
+  std::unique_ptr<AlphaMask> mask;
+};
+
+class FakeImage : public Image {
+ public:
+  FakeImage(int32_t w, int32_t h, Surface* surface) {
+    m_width = w;
+    m_height = h;
+    m_pSurface = surface;
+    m_name = "fake.png";
+  }
+};
+
+class FakeGraphics : public Graphics {
+ public:
+  FakeGraphics() {
+    s_pInstance = this;
+    UpdateScreenMetrics(1024, 768);
+  }
+  ~FakeGraphics() override { s_pInstance = nullptr; }
+
+  bool Initialize() override { return true; }
+  bool CreateDevice(int32_t, int32_t, bool, bool) override { return true; }
+  void RegisterImageFormats() override {}
+  FlashRenderHandler* CreateFlashRenderHandler() override { return nullptr; }
+  void FindWidescreenMode(int32_t&, int32_t&, bool) override {}
+  bool Shutdown() override { return true; }
+  bool ReleaseDevice() override { return true; }
+  bool ResetDevice(int32_t, int32_t, bool) override { return true; }
+  bool BeginFrame() override { return true; }
+  void EndFrame() override {}
+  void Clear(uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t) override {}
+  bool Present() override { return true; }
+  void SetDefaultRenderStates() override {}
+  void SetDefaultTextureStageStates() override {}
+  void SetTextureStageState(int32_t stage, int32_t kind, int32_t value) override {
+    stageStates.push_back({stage, kind, value});
+  }
+  void SetRenderState(int32_t kind, int32_t value) override { renderStates.push_back({kind, value}); }
+  void BindTexture(int32_t stage, Image* image) override {
+    if (stage == 0) bound = image;
+    ++binds;
+  }
+  void SetTransform(int32_t, const math::Mat4&) override {}
+  void SetViewport(const Viewport&) override {}
+  void DrawVertices(const ScreenVertex* v, int32_t count, int32_t type) override {
+    if (count > 0) draws.push_back({std::vector<ScreenVertex>(v, v + count), type, bound});
+  }
+  void DrawIndexed(const ScreenVertex*, int32_t, const uint16_t*, int32_t, int32_t) override {}
+  void DrawIndexedDualTexture(const DualTextureVertex*, int32_t, const uint16_t*, int32_t, int32_t) override {}
+  void DrawUserVertices(const SceneVertex*, int32_t, int32_t) override {}
+  void DrawIndexedUserVertices(const SceneVertex*, int32_t, const uint16_t*, int32_t, int32_t) override {}
+  Image* LoadImage(const std::string& name) override {
+    loads.push_back(name);
+    if (!loadable) return nullptr;
+    auto* img = new FakeImage(loadWidth, loadHeight, &surface);
+    return img;
+  }
+  Image* CreateImage(const void*, uint32_t) override { return nullptr; }
+  DynamicImage* CreateDynamicImage(int32_t, int32_t, uint32_t) override { return nullptr; }
+  Font* CreateFont(const std::string&) override { return nullptr; }
+  AVI* OpenAVI(const std::string&) override { return nullptr; }
+  void CloseAVI(AVI*) override {}
+  ImageCache* CreateImageCache(int32_t, int32_t, int32_t) override { return nullptr; }
+  Image* ComposeImage(int32_t, int32_t, const std::vector<ComposeEntry>&) override { return nullptr; }
+
+  struct Pair {
+    int32_t kind, value;
+  };
+  struct Triple {
+    int32_t stage, kind, value;
+  };
+  std::vector<DrawCall> draws;
+  std::vector<Pair> renderStates;
+  std::vector<Triple> stageStates;
+  std::vector<std::string> loads;
+  Image* bound = nullptr;
+  int binds = 0;
+  bool loadable = true;
+  int32_t loadWidth = 256, loadHeight = 256;
+  FakeSurface surface;
+};
+
+}  // namespace fakegfx

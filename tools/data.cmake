@@ -1,0 +1,34 @@
+# Demo data built from source: the English string table and the packed data archive.
+set(OSTREL_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
+set(OSTREL_ENGLISH_BIN ${OSTREL_DATA_DIR}/localization/english.bin)
+set(OSTREL_DATA_ARC ${OSTREL_DATA_DIR}/corvane.arc)
+
+add_custom_command(
+  OUTPUT ${OSTREL_ENGLISH_BIN}
+  COMMAND strcomp ${OSTREL_DATA_DIR}/localization/english.txt ${OSTREL_ENGLISH_BIN}
+  DEPENDS strcomp ${OSTREL_DATA_DIR}/localization/english.txt
+  COMMENT "Compiling the English string table"
+  VERBATIM)
+
+file(GLOB_RECURSE ostrel_data_files CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/*)
+list(FILTER ostrel_data_files EXCLUDE REGEX "/corvane\\.arc$")
+list(FILTER ostrel_data_files EXCLUDE REGEX "/localization/[^/]*\\.(txt|bin)$")
+list(FILTER ostrel_data_files EXCLUDE REGEX "/\\.[^/]*$")
+
+add_custom_command(
+  OUTPUT ${OSTREL_DATA_ARC}
+  COMMAND arcpack -x "localization/*.txt" ${OSTREL_DATA_DIR} ${OSTREL_DATA_ARC}
+  DEPENDS arcpack ${OSTREL_ENGLISH_BIN} ${ostrel_data_files}
+  COMMENT "Packing data/ into corvane.arc"
+  VERBATIM)
+
+add_custom_target(demo_data ALL DEPENDS ${OSTREL_ENGLISH_BIN} ${OSTREL_DATA_ARC})
+
+# --- Demo sounds --------------------------------------------------------------------------
+# data/sounds/ (the sound bank, the segments and the Ogg files) is committed as generated;
+# `cmake --build <dir> --target demo_sounds` makes it again with tools/gen_sounds.cpp.
+add_custom_target(demo_sounds
+  COMMAND gen_sounds ${OSTREL_DATA_DIR}
+  DEPENDS gen_sounds
+  COMMENT "Generating the demo sounds into data/sounds"
+  VERBATIM)

@@ -1,0 +1,235 @@
+// Makes the demo's sounds: a few short synthesised effects and a music theme, encoded as Ogg
+// Vorbis, with the sound bank "soundbank.lua" and the music segments "segments.lua".
+//   gen_sounds <output folder>      (writes <output folder>/sounds/...)
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr float kPi = 3.14159265f;
+
+using Samples = std::vector<float>;
+
+// Encodes mono samples in -1..1 into an Ogg Vorbis file.
+bool WriteOgg(const std::string& path, const Samples& pcm) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
+  if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_VORBIS);
+  if (!codec) {
+    std::fprintf(stderr, "no vorbis encoder\n");
+    return false;
+  }
+  AVFormatContext* fmt = nullptr;
+  if (avformat_alloc_output_context2(&fmt, nullptr, "ogg", path.c_str()) < 0 || !fmt) return false;
+  fmt->flags |= AVFMT_FLAG_BITEXACT;  // same bytes on every run
+  AVStream* stream = avformat_new_stream(fmt, nullptr);
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  bool ok = stream && ctx && frame && packet;
+  if (ok) {
+    ctx->sample_rate = kRate;
+    av_channel_layout_default(&ctx->ch_layout, 1);
+    ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    ctx->time_base = AVRational{1, kRate};
+    ctx->flags |= AV_CODEC_FLAG_QSCALE;
+    ctx->global_quality = FF_QP2LAMBDA * 2;  // vorbis quality 2: small files
+    ctx->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
+    ctx->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (fmt->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    ok = avcodec_open2(ctx, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, ctx) >= 0;
+  }
+  if (ok) {
+    stream->time_base = ctx->time_base;
+    ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
+  }
+  auto drain = [&]() {
+    while (avcodec_receive_packet(ctx, packet) >= 0) {
+      av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      if (av_interleaved_write_frame(fmt, packet) < 0) ok = false;
+    }
+  };
+  if (ok) {
+    int chunk = ctx->frame_size > 0 ? ctx->frame_size : 1024;
+    for (size_t pos = 0; ok && pos < pcm.size(); pos += chunk) {
+      int n = static_cast<int>(std::min<size_t>(chunk, pcm.size() - pos));
+      av_frame_unref(frame);
+      frame->nb_samples = n;
+      frame->format = ctx->sample_fmt;
+      frame->sample_rate = kRate;
+      av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout);
+      if (av_frame_get_buffer(frame, 0) < 0) {
+        ok = false;
+        break;
+      }
+      auto* out = reinterpret_cast<float*>(frame->data[0]);
+      for (int i = 0; i < n; ++i) out[i] = pcm[pos + i];
+      frame->pts = static_cast<int64_t>(pos);
+      if (avcodec_send_frame(ctx, frame) < 0) ok = false;
+      drain();
+    }
+    avcodec_send_frame(ctx, nullptr);
+    drain();
+    if (av_write_trailer(fmt) < 0) ok = false;
+  }
+  if (fmt && fmt->pb) avio_closep(&fmt->pb);
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&ctx);
+  avformat_free_context(fmt);
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return ok;
+}
+
+Samples Silence(float seconds) { return Samples(static_cast<size_t>(seconds * kRate), 0.0f); }
+
+// A tone with a short attack and an exponential decay; frequency glides from f0 to f1.
+Samples Tone(float f0, float f1, float seconds, float amp, float decay) {
+  Samples s(static_cast<size_t>(seconds * kRate));
+  float phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float f = f0 + (f1 - f0) * (t / seconds);
+    phase += 2.0f * kPi * f / kRate;
+    float env = std::min(1.0f, t * 200.0f) * std::exp(-decay * t);
+    s[i] = amp * env * std::sin(phase);
+  }
+  return s;
+}
+
+// Filtered noise (fire crackle, wind): a fixed linear congruential source, so files are stable.
+Samples Noise(float seconds, float amp, float smooth, float crackle) {
+  Samples s(static_cast<size_t>(seconds * kRate));
+  uint32_t x = 12345u;
+  float low = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    x = x * 1664525u + 1013904223u;
+    float r = static_cast<float>((x >> 8) & 0xFFFF) / 32768.0f - 1.0f;
+    low += (r - low) * smooth;
+    float pop = ((x >> 3) % 4000u) == 0 ? crackle : 0.0f;
+    float t = static_cast<float>(i) / kRate;
+    float env = std::min(1.0f, t * 10.0f) * std::min(1.0f, (seconds - t) * 10.0f);
+    s[i] = amp * env * low + pop;
+  }
+  return s;
+}
+
+void Mix(Samples& into, const Samples& add, float at) {
+  size_t start = static_cast<size_t>(at * kRate);
+  if (into.size() < start + add.size()) into.resize(start + add.size(), 0.0f);
+  for (size_t i = 0; i < add.size(); ++i) into[start + i] += add[i];
+}
+
+void Clip(Samples& s) {
+  for (float& v : s) v = std::max(-1.0f, std::min(1.0f, v));
+}
+
+// A bird call: a few fast upward chirps.
+Samples Chirp(float base, int count) {
+  Samples s;
+  for (int i = 0; i < count; ++i) Mix(s, Tone(base, base * 1.6f, 0.07f, 0.5f, 20.0f), 0.11f * i);
+  return s;
+}
+
+// A theme: a slow arpeggio over a bass line, bars of one second, pitched by a factor.
+Samples Theme(int bars, float pitch, int firstBar) {
+  const float notes[8][3] = {{220.0f, 261.6f, 329.6f}, {196.0f, 246.9f, 293.7f}, {174.6f, 220.0f, 261.6f},
+                             {196.0f, 246.9f, 293.7f}, {220.0f, 261.6f, 329.6f}, {164.8f, 207.7f, 246.9f},
+                             {174.6f, 220.0f, 261.6f}, {164.8f, 207.7f, 329.6f}};
+  Samples s = Silence(static_cast<float>(bars));
+  for (int bar = 0; bar < bars; ++bar) {
+    float t0 = bar * 1.0f;
+    const float* chord = notes[(firstBar + bar) % 8];
+    Mix(s, Tone(chord[0] * pitch / 2.0f, chord[0] * pitch / 2.0f, 1.0f, 0.25f, 2.0f), t0);
+    for (int k = 0; k < 4; ++k) {
+      float f = chord[k % 3] * pitch * (k == 3 ? 2.0f : 1.0f);
+      Mix(s, Tone(f, f, 0.45f, 0.18f, 5.0f), t0 + 0.25f * k);
+    }
+  }
+  Clip(s);
+  return s;
+}
+
+struct Event {
+  const char* name;
+  const char* file;
+  float bias;
+};
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: gen_sounds <output folder>\n");
+    return 2;
+  }
+  const std::string folder = std::string(argv[1]) + "/sounds";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+
+  struct Sound {
+    const char* file;
+    Samples pcm;
+  };
+  std::vector<Sound> sounds;
+  sounds.push_back({"bird_1.ogg", Chirp(2200.0f, 3)});
+  sounds.push_back({"bird_2.ogg", Chirp(2600.0f, 2)});
+  sounds.push_back({"bird_3.ogg", Chirp(1900.0f, 4)});
+  sounds.push_back({"fire.ogg", Noise(1.5f, 0.3f, 0.05f, 0.6f)});
+  sounds.push_back({"click.ogg", Tone(1200.0f, 800.0f, 0.06f, 0.6f, 60.0f)});
+  sounds.push_back({"over.ogg", Tone(900.0f, 1100.0f, 0.08f, 0.35f, 40.0f)});
+  sounds.push_back({"whoosh.ogg", Noise(0.5f, 0.5f, 0.02f, 0.0f)});
+  sounds.push_back({"type.ogg", Tone(2000.0f, 2000.0f, 0.03f, 0.3f, 100.0f)});
+  sounds.push_back({"theme_main.ogg", Theme(8, 1.0f, 0)});
+  sounds.push_back({"theme_underground.ogg", Theme(4, 0.75f, 4)});
+  sounds.push_back({"theme_outdoor.ogg", Theme(4, 1.335f, 0)});
+  sounds.push_back({"theme_indoor.ogg", Theme(4, 1.0f, 2)});
+  sounds.push_back({"theme_chambermaid.ogg", Theme(4, 1.189f, 6)});
+  sounds.push_back({"theme_cutscene_1.ogg", Theme(4, 0.891f, 1)});
+  for (Sound& s : sounds) {
+    Clip(s.pcm);
+    if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
+  }
+
+  const Event events[] = {
+      {"ambient_bird_chirp_1", "bird_1.ogg", 0.7f}, {"ambient_bird_chirp_1", "bird_3.ogg", 0.6f},
+      {"ambient_bird_chirp_2", "bird_2.ogg", 0.7f}, {"ambient_fire", "fire.ogg", 0.5f},
+      {"ui_button_click", "click.ogg", 1.0f},       {"button_press", "click.ogg", 1.0f},
+      {"BUTTON_OVER", "over.ogg", 0.6f},            {"ui_button_over", "over.ogg", 0.6f},
+      {"screen_transition", "whoosh.ogg", 0.5f},    {"textbox_new_text", "type.ogg", 0.4f},
+  };
+  std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
+  for (const Event& e : events) {
+    char line[256];
+    std::snprintf(line, sizeof line, "\t{ Name = \"%s\", Filename = \"sounds/%s\", SoundBias = %.1f },\n", e.name,
+                  e.file, static_cast<double>(e.bias));
+    bank += line;
+  }
+  bank += "}\n";
+  std::string segments =
+      "-- Named music segments.\nAudioSegments =\n{\n"
+      "\t{ Name = \"main\", File = \"sounds/theme_main.ogg\", Bias = 0.8, Order = 0, Row = 0 },\n"
+      "}\n";
+  if (!WriteText(folder + "/soundbank.lua", bank) || !WriteText(folder + "/segments.lua", segments)) {
+    std::fprintf(stderr, "cannot write the Lua files in %s\n", folder.c_str());
+    return 1;
+  }
+  return 0;
+}

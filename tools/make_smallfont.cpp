@@ -1,0 +1,77 @@
+// Makes the demo bitmap font: renders the printable ASCII characters of a system face into a
+// PNG (white, alpha = coverage) and writes the Lua description beside it.
+//   make_smallfont <output folder> [face] [height]
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/fontraster/font_raster.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_smallfont <output folder> [face] [height]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const std::string face = argc > 2 ? argv[2] : "DejaVu Sans";
+  const int height = argc > 3 ? std::atoi(argv[3]) : 14;
+  auto font = fontraster::RasterFont::Create(height, 0, 400, face, fontraster::Quality::Antialiased);
+  if (!font) {
+    std::fprintf(stderr, "no face %s\n", face.c_str());
+    return 1;
+  }
+  const int W = 256, H = 128;
+  std::vector<uint32_t> canvas(W * H, 0);
+  struct Placed {
+    int code, x, y, w;
+  };
+  std::vector<Placed> placed;
+  int x = 0, y = 0;
+  for (int code = 32; code < 127; ++code) {
+    const int w = font->GetTextExtent(static_cast<char16_t>(code)).cx;
+    if (x + w + 1 > W) x = 0, y += height + 1;
+    if (y + height > H) {
+      std::fprintf(stderr, "picture too small\n");
+      return 1;
+    }
+    font->DrawChar(static_cast<char16_t>(code), canvas.data(), W, H, W, x, y);
+    placed.push_back({code, x, y, w});
+    x += w + 1;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return 1;
+  for (int r = 0; r < H; ++r) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + r * surface->pitch);
+    for (int k = 0; k < W; ++k) row[k] = ((canvas[r * W + k] & 0xFF) << 24) | 0x00FFFFFFu;
+  }
+  const std::string png = folder + "/smallfont.png";
+  if (IMG_SavePNG(surface, png.c_str()) != 0) {
+    std::fprintf(stderr, "cannot write %s\n", png.c_str());
+    SDL_FreeSurface(surface);
+    return 1;
+  }
+  SDL_FreeSurface(surface);
+
+  const std::string luaPath = folder + "/smallfont.lua";
+  FILE* f = std::fopen(luaPath.c_str(), "w");
+  if (!f) return 1;
+  std::fprintf(f, "-- The demo's small bitmap font (%s, %d pixels), made by tools/make_smallfont.\n", face.c_str(),
+               height);
+  std::fprintf(f, "Offset = 2\nImg = \"fonts/smallfont.png\"\nFont = {\n");
+  for (const Placed& p : placed) {
+    const bool plain = (p.code >= '0' && p.code <= '9') || (p.code >= 'A' && p.code <= 'Z') ||
+                       (p.code >= 'a' && p.code <= 'z');
+    if (plain)
+      std::fprintf(f, "  { Glyph = \"%c\", ", p.code);
+    else
+      std::fprintf(f, "  { GlyphID = %d, ", p.code);
+    std::fprintf(f, "x = %d, y = %d, w = %d, h = %d, Offset = 0, PreOffset = 0 },\n", p.x, p.y, p.w, height);
+  }
+  std::fprintf(f, "}\n");
+  std::fclose(f);
+  std::printf("wrote %s and %s\n", png.c_str(), luaPath.c_str());
+  return 0;
+}
