@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target ostrel
+cmake --build build -j "$(nproc)" --target ostrel demo_data
 cd data && exec ../build/ostrel

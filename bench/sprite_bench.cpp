@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/log.h"
 #include "foundation/resman.h"
 #include "graphics/dx8_graphics.h"
 #include "graphics/sprite_batch.h"
@@ -67,6 +68,7 @@ struct Scene {
   std::vector<Place> places = Places();
 
   bool Open() {
+    util::Log::GetInstance().SetDebuggerOutput(false);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) return false;
@@ -139,6 +141,22 @@ void BM_SeparateDraws(benchmark::State& state) {
   scene.Close();
 }
 
+// The frame around the sprites alone (clear, present through the back-buffer copy, finish).
+void BM_EmptyFrame(benchmark::State& state) {
+  Scene scene;
+  if (!scene.Open()) {
+    state.SkipWithError("no GL device");
+    scene.Close();
+    return;
+  }
+  for (auto _ : state) {
+    scene.BeginFrame();
+    scene.EndFrame();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  scene.Close();
+}
+
 void BM_SdlRenderGeometry(benchmark::State& state) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no video");
@@ -183,6 +201,7 @@ void BM_SdlRenderGeometry(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SeparateDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SeparateDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -258,16 +259,9 @@ void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
 
 bool GameRMS::ComputeChecksum(const uint8_t* data, size_t size, uint32_t& out) {
   if (!data || size < kBlockSize) return false;
-  static const uint8_t zeros[4] = {0, 0, 0, 0};
-  // HashBytes over the file with the four checksum bytes taken as zero, in three runs.
-  uint32_t h = 17u;
-  auto run = [&h](const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h * 65599u) ^ p[i];
-  };
-  run(data, kChecksumOffset);
-  run(zeros, 4);
-  run(data + kChecksumOffset + 4, size - kChecksumOffset - 4);
-  out = h;
+  std::vector<uint8_t> copy(data, data + size);
+  std::memset(copy.data() + kChecksumOffset, 0, 4);
+  out = HashBytes(copy.data(), copy.size());
   return true;
 }
 

@@ -28,6 +28,17 @@ namespace {
 // Keys of our tables (addresses only).
 char g_markerKey;
 char g_membersKey;
+char g_methodsKey;
+
+// The fast path of __index: methods are looked up in a plain table by the VM (and the JIT);
+// properties and inherited members go to the C fallback.
+const char kIndexChunk[] =
+    "local methods, fallback = ...\n"
+    "return function(self, key)\n"
+    "  local m = methods[key]\n"
+    "  if m ~= nil then return m end\n"
+    "  return fallback(self, key)\n"
+    "end\n";
 char g_classTableKey;
 
 std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>>& Types() {
@@ -235,13 +246,21 @@ bool FindInherited(lua_State* L, ClassInfo* cls) {
 }
 
 // Pushes the member named by the key at 2 for the object at 1 (own members are upvalue 1).
+// An inherited method is remembered in the class's methods table (upvalue 2, when present),
+// so the next lookup takes the fast path.
 bool FindMember(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(1));
   if (!lua_isnil(L, -1)) return true;
   lua_pop(L, 1);
   auto* o = static_cast<Object*>(lua_touserdata(L, 1));
-  return o && FindInherited(L, o->cls);
+  if (!o || !FindInherited(L, o->cls)) return false;
+  if (lua_isfunction(L, -1) && lua_istable(L, lua_upvalueindex(2))) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, lua_upvalueindex(2));
+  }
+  return true;
 }
 
 const char* KeyName(lua_State* L, int idx) {
@@ -407,10 +426,13 @@ void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_inf
   void* ptr = nullptr;
   if (dynType) {
     ClassInfo* d = FindType(*dynType);
-    if (d && IsRegistered(L, d)) {
+    if (d && PushMetatable(L, d)) {
       cls = d;
       ptr = mostDerived;
     }
+  } else if (PushMetatable(L, staticCls)) {
+    cls = staticCls;
+    ptr = p;
   }
   if (!cls) {
     cls = staticCls;
@@ -422,6 +444,7 @@ void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_inf
       return;
     }
     if (dynType) Descend(L, cls, ptr);
+    PushMetatable(L, cls);
   }
   auto* o = static_cast<Object*>(lua_newuserdata(L, sizeof(Object)));
   o->ptr = ptr;
@@ -433,12 +456,12 @@ void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_inf
     o->token = cls->weak(ptr);
     AddRef(o->token);
   }
-  PushMetatable(L, cls);
+  lua_insert(L, -2);
   lua_setmetatable(L, -2);
 }
 
 Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align) {
-  if (!IsRegistered(L, cls)) {
+  if (!PushMetatable(L, cls)) {
     LOG_ERROR << "Lua class " << ClassName(cls) << " is not registered";
     lua_pushnil(L);
     return nullptr;
@@ -452,7 +475,7 @@ Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align) {
   o->token = nullptr;
   o->destroy = nullptr;
   o->destroyArg = nullptr;
-  PushMetatable(L, cls);
+  lua_insert(L, -2);
   lua_setmetatable(L, -2);
   return o;
 }
@@ -466,15 +489,27 @@ void RegisterClass(lua_State* L, ClassInfo* cls, const char* name) {
   lua_pushlightuserdata(L, &g_markerKey);
   lua_pushlightuserdata(L, cls);
   lua_rawset(L, mt);
-  lua_newtable(L);  // members
+  lua_newtable(L);  // members: methods and properties
+  int members = lua_gettop(L);
   lua_pushlightuserdata(L, &g_membersKey);
-  lua_pushvalue(L, -2);
+  lua_pushvalue(L, members);
   lua_rawset(L, mt);
-  lua_pushvalue(L, -1);
-  lua_pushcclosure(L, &Index, 1);
+  lua_newtable(L);  // methods only, for the fast path
+  int methods = lua_gettop(L);
+  lua_pushlightuserdata(L, &g_methodsKey);
+  lua_pushvalue(L, methods);
+  lua_rawset(L, mt);
+  if (luaL_loadbuffer(L, kIndexChunk, sizeof(kIndexChunk) - 1, "=bind") != 0) lua_error(L);
+  lua_pushvalue(L, methods);
+  lua_pushvalue(L, members);
+  lua_pushvalue(L, methods);
+  lua_pushcclosure(L, &Index, 2);
+  lua_call(L, 2, 1);
   lua_setfield(L, mt, "__index");
+  lua_pushvalue(L, members);
   lua_pushcclosure(L, &NewIndex, 1);
   lua_setfield(L, mt, "__newindex");
+  lua_settop(L, mt);
   lua_pushcfunction(L, &Gc);
   lua_setfield(L, mt, "__gc");
   lua_pushcfunction(L, &ToString);
@@ -501,9 +536,14 @@ void AddEntry(lua_State* L, ClassInfo* cls, Slot slot, const char* name, const E
   if (!NeedMetatable(L, cls)) return;
   std::string display = ClassName(cls);
   if (slot == MEMBERS) {
+    int mt = lua_gettop(L);
     lua_pushlightuserdata(L, &g_membersKey);
-    lua_rawget(L, -2);
+    lua_rawget(L, mt);
     AddToTable(L, lua_gettop(L), name, e, &Dispatch, display + ":" + name);
+    lua_pushlightuserdata(L, &g_methodsKey);
+    lua_rawget(L, mt);
+    lua_getfield(L, -2, name);
+    lua_setfield(L, -2, name);
   } else if (slot == META) {
     AddToTable(L, lua_gettop(L), name, e, &Dispatch, display + "." + name);
   } else {
@@ -518,10 +558,14 @@ void AddEntry(lua_State* L, ClassInfo* cls, Slot slot, const char* name, const E
 void AddRaw(lua_State* L, ClassInfo* cls, const char* name, lua_CFunction f) {
   int top = lua_gettop(L);
   if (!NeedMetatable(L, cls)) return;
-  lua_pushlightuserdata(L, &g_membersKey);
-  lua_rawget(L, -2);
-  lua_pushcfunction(L, f);
-  lua_setfield(L, -2, name);
+  int mt = lua_gettop(L);
+  for (char* key : {&g_membersKey, &g_methodsKey}) {
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, mt);
+    lua_pushcfunction(L, f);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+  }
   lua_settop(L, top);
 }
 
@@ -535,6 +579,10 @@ void AddProperty(lua_State* L, ClassInfo* cls, const char* name, const Entry& ge
   std::memset(static_cast<void*>(&p->set), 0, sizeof(Entry));
   if (set) std::memcpy(static_cast<void*>(&p->set), set, sizeof(Entry));
   p->hasSet = set != nullptr;
+  lua_setfield(L, -2, name);
+  lua_pushlightuserdata(L, &g_methodsKey);  // a property hides a method of the same name
+  lua_rawget(L, top + 1);
+  lua_pushnil(L);
   lua_setfield(L, -2, name);
   lua_settop(L, top);
 }
