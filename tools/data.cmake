@@ -10,6 +10,14 @@ add_custom_command(
   COMMENT "Compiling the English string table"
   VERBATIM)
 
+set(OSTREL_GERMAN_BIN ${OSTREL_DATA_DIR}/localization/german.bin)
+add_custom_command(
+  OUTPUT ${OSTREL_GERMAN_BIN}
+  COMMAND strcomp ${OSTREL_DATA_DIR}/localization/german.txt ${OSTREL_GERMAN_BIN}
+  DEPENDS strcomp ${OSTREL_DATA_DIR}/localization/german.txt
+  COMMENT "Compiling the German string table"
+  VERBATIM)
+
 file(GLOB_RECURSE ostrel_data_files CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/*)
 list(FILTER ostrel_data_files EXCLUDE REGEX "/corvane\\.arc$")
 list(FILTER ostrel_data_files EXCLUDE REGEX "/localization/[^/]*\\.(txt|bin)$")
@@ -18,11 +26,11 @@ list(FILTER ostrel_data_files EXCLUDE REGEX "/\\.[^/]*$")
 add_custom_command(
   OUTPUT ${OSTREL_DATA_ARC}
   COMMAND arcpack -x "localization/*.txt" ${OSTREL_DATA_DIR} ${OSTREL_DATA_ARC}
-  DEPENDS arcpack ${OSTREL_ENGLISH_BIN} ${ostrel_data_files}
+  DEPENDS arcpack ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${ostrel_data_files}
   COMMENT "Packing data/ into corvane.arc"
   VERBATIM)
 
-add_custom_target(demo_data ALL DEPENDS ${OSTREL_ENGLISH_BIN} ${OSTREL_DATA_ARC})
+add_custom_target(demo_data ALL DEPENDS ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${OSTREL_DATA_ARC})
 
 # --- Demo sounds --------------------------------------------------------------------------
 # data/sounds/ (the sound bank, the segments and the Ogg files) is committed as generated;
@@ -31,4 +39,13 @@ add_custom_target(demo_sounds
   COMMAND gen_sounds ${OSTREL_DATA_DIR}
   DEPENDS gen_sounds
   COMMENT "Generating the demo sounds into data/sounds"
+  VERBATIM)
+
+# --- Demo pictures ------------------------------------------------------------------------
+# The boot page, menu pictures and the boot clip (data/distro/, data/ui_img/) are committed as
+# generated; `cmake --build <dir> --target demo_pictures` draws them again (tools/gen_pictures.cpp).
+add_custom_target(demo_pictures
+  COMMAND gen_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_pictures
+  COMMENT "Drawing the demo pictures into data/"
   VERBATIM)

@@ -5,12 +5,16 @@
 #include "foundation/crt_rand.h"
 #include "foundation/log.h"
 #include "foundation/vfs.h"
+#include "ui/ui_manager.h"
 
 namespace audio {
 namespace {
 
 // The loading bar advances once per sample while the application loads its data.
-void NotifyLoadingProgress() {}
+void NotifyLoadingProgress() {
+  ui::UIManager& ui = ui::GetUIMan();
+  if (ui.m_pLoadCallback) ui.m_pLoadCallback(ui.m_pLoadCallbackData);
+}
 
 }  // namespace
 

@@ -6,20 +6,45 @@
 #include "audio/base_audio.h"
 #include "foundation/console.h"
 #include "foundation/crt_rand.h"
+#include "foundation/file_list.h"
 #include "foundation/frame_timer.h"
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/profiler.h"
+#include "foundation/script_bindings.h"
 #include "foundation/strman.h"
 #include "foundation/window_handler_win32.h"
+#include "gameflow/game_flow_manager.h"
+#include "gameflow/ui_popup.h"
 #include "graphics/abstract_camera.h"
 #include "graphics/debug_draw.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "graphics/swear.h"
 #include "platform/window/system.h"
+#include "ui/sprite_set.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_progress.h"
+#include "ui/ui_widget.h"
 
 GameApp* g_pGameApp = nullptr;
+
+namespace {
+
+// The engine's Lua surface in the console's state.
+void RegisterStartUpLuaBindings(lua_State* L) {
+  if (!L) return;
+  script::RegisterMathLua(L);
+  if (g_pGameApp) GameRMS::RegisterLuaClass(L);
+  script::FileList::RegisterLua(L);
+  ui::UIManager::RegisterLua(L);
+  audio::Audio::RegisterLuaBindings(L);
+  gameflow::GameFlowManager::RegisterLua(L);
+  gameflow::UIPopupManager::RegisterLua(L);
+  script::RegisterArchiveLua(L);
+}
+
+}  // namespace
 
 // ------------------------------------------------------------------ application
 
@@ -41,7 +66,14 @@ bool GameApp::Init() {
   CrtSrand(static_cast<unsigned>(std::time(nullptr)));
   console::Console::GetInstance().Do("ReloadGame()");
   PostInit();
+  // Every panel and sprite loaded meanwhile advances the loading bar by one unit.
+  ui::UIManager& ui = ui::GetUIMan();
+  ui.m_pLoadCallback = [](void* app) { static_cast<GameApp*>(app)->AdvanceLoading(1); };
+  ui.m_pLoadCallbackData = this;
   LoadGameData();
+  ui.m_pLoadCallback = nullptr;
+  ui.m_pLoadCallbackData = nullptr;
+  if (m_pLoadingPanel) m_pLoadingPanel->SetIsVisible(false);
   return true;
 }
 
@@ -58,6 +90,8 @@ void GameApp::LoadConfig(const std::string& file) {
   const std::string stored = m_pRMS ? m_pRMS->GetLanguage() : std::string();
   if (forceLang || stored.empty()) chosen = m_pHandler ? m_pHandler->GetSystemLanguage() : GetDefaultLanguage();
   else chosen = stored;
+  // The name goes into a path and a script line: only the ten known names pass.
+  if (!GameRMS::IsKnownLanguage(chosen)) chosen = GetDefaultLanguage();
   if (m_pRMS) m_pRMS->SetLanguage(chosen);
   lang::StrMan::GetInstance().Load(GetLanguageFilePath(chosen));
 }
@@ -76,12 +110,17 @@ bool GameApp::StartUp() {
 
   console::Console& console = console::Console::GetInstance();
   console.Init("scripts/console.lua");
+  RegisterStartUpLuaBindings(console.GetLuaState());
   std::string language = m_pRMS ? m_pRMS->GetLanguage() : std::string();
-  if (language.empty()) language = "english";
+  if (language.empty() || !GameRMS::IsKnownLanguage(language)) language = "english";
   console.Do("OnStartUp()");
   console.Do("SetupLanguage('" + language + "');");
   LOG_INIT << "Console initialized";
   lang::SwearFilter::GetInstance().Load("scripts/swear.lua");
+  ui::SpriteSet::GetInstance().Load("ui_img/loadingsprites.lua");
+  m_pLoadingPanel = ui::GetUIMan().AddPanel("ui/loading.ui");
+  if (m_pLoadingPanel)
+    m_pLoadingBar = static_cast<ui::UIProgress*>(m_pLoadingPanel->GetProgressByName("LoadingProgress"));
 
   auto* camera = new camera::FbCamera(math::Vec3(0.0f, 0.0f, 0.0f), math::Vec3(0.0f, 0.0f, 1.0f),
                                       math::Vec3(0.0f, 1.0f, 0.0f), 60.0f, 4.0f / 3.0f, math::Vec2(1.0f, 5000.0f));
@@ -138,6 +177,7 @@ bool GameApp::RunFrame() {
   if (!m_pHandler->IsQuitRequested()) {
     util::Profiler::GetInstance().BeginFrame();
     util::FrameTimer::GetInstance().Tick();
+    gameflow::GameFlowManager::GetInstance().Update();
     util::Profiler::GetInstance().EndFrame();
   }
   m_pHandler->FrameSleep();
@@ -169,12 +209,24 @@ bool GameApp::EndLoadingFrame() {
 bool GameApp::AdvanceLoading(int32_t units) {
   if (!BeginLoadingFrame()) return false;
   m_loadingTotal += units;
+  if (m_pLoadingBar) m_pLoadingBar->SetProgress(static_cast<float>(m_loadingTotal) / static_cast<float>(m_loadingMax));
+  if (m_pLoadingPanel) {
+    m_pLoadingPanel->SetIsVisible(false);
+    m_pLoadingPanel->Render(true);
+  }
   EndLoadingFrame();
   return true;
 }
 
 bool GameApp::Shutdown() {
   LOG_INIT << "Server connection shutdown";
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  if (flow.m_pCurrentState) flow.m_pCurrentState->Exit();
+  flow.m_pCurrentState = nullptr;
+  // The states are deleted below: no pointer to them may stay behind.
+  flow.m_pPreviousState = nullptr;
+  flow.m_pPendingState = nullptr;
+  flow.Clear();
   LOG_INIT << "Gameflow manager shutdown";
   FontManager::GetInstance().Shutdown();
   LOG_INIT << "Font manager shutdown";
@@ -182,6 +234,9 @@ bool GameApp::Shutdown() {
   LOG_INIT << "Console shutdown";
   delete m_pCamera;
   m_pCamera = nullptr;
+  ui::GetUIMan().Shutdown();
+  m_pLoadingPanel = nullptr;
+  m_pLoadingBar = nullptr;
   LOG_INIT << "UI shutdown";
   if (Graphics* g = Graphics::GetInstance()) {
     g->Shutdown();
@@ -219,6 +274,5 @@ GameRMS* GameApp::CreateRMS() {
   return new GameRMS(folder + GetSaveFileName());
 }
 
-void GameApp::CreateDefaultStates() {}
 
 bool GameApp::IsCheating() const { return m_pRMS ? m_pRMS->IsCheating() : true; }

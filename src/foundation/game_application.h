@@ -57,6 +57,18 @@ class GameApp {
   bool EndLoadingFrame();
   // True without a profile store, otherwise the current profile's cheater flag.
   bool IsCheating() const;
+  // Fills the settings popup from the profile store; with handlers also wires its controls.
+  void SetupSettingsPopup(ui::UIWidget* panel, bool bindHandlers);
+
+  // Handlers of the default menus (native widget handlers and popup callbacks).
+  void OnToggleFullScreen(int32_t event, ui::UIWidget* widget);
+  void OnToggleHints(int32_t event, ui::UIWidget* widget);
+  void OnMusicSliderChanged(int32_t event, ui::UIWidget* widget);
+  void OnSoundSliderChanged(int32_t event, ui::UIWidget* widget);
+  void OnCreditsReturn(int32_t value);
+  void OnQuitGame(int32_t event, ui::UIWidget* widget);
+  void OnQuitConfirmed(int32_t event, ui::UIWidget* widget);
+  void OnCreateProfileOK(int32_t event, ui::UIWidget* widget);
 
   WindowHandler* GetHandler() const { return m_pHandler; }
   GameRMS* GetRMS() const { return m_pRMS; }

@@ -67,6 +67,14 @@ StateLife* LifeOf(lua_State* L) {
   return life;
 }
 
+// An error outside any protected call: the process cannot go on, but the log says why.
+int Panic(lua_State* L) {
+  const char* msg = lua_tostring(L, -1);
+  LOG_FATAL << "Lua error outside a protected call: " << (msg ? msg : "?");
+  util::Log::GetInstance().Flush();
+  return 0;
+}
+
 // "LOG", "_ALERT", "print": strings and numbers concatenated, logged at the script level.
 int LuaLog(lua_State* L) {
   std::string text;
@@ -365,6 +373,7 @@ lua_State* CreateLuaState() {
     LOG_ERROR << "Unable to create a Lua state";
     return nullptr;
   }
+  lua_atpanic(L, &Panic);
   LifeOf(L);
   luaL_openlibs(L);
   lua_pushcfunction(L, &LuaLog);

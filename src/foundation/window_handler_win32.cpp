@@ -12,6 +12,8 @@
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
+#include "gameflow/game_flow_manager.h"
+#include "gameflow/ui_popup.h"
 #include "graphics/dx8_graphics.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
@@ -21,6 +23,7 @@
 #include "platform/window/single_instance.h"
 #include "platform/window/system.h"
 #include "platform/window/virtual_keys.h"
+#include "ui/ui_manager.h"
 
 WindowHandlerWin32* g_pWindowHandlerWin32 = nullptr;
 
@@ -199,7 +202,24 @@ bool WindowHandlerWin32::PumpMessages(float) {
   return true;
 }
 
-bool WindowHandlerWin32::AskQuitQuestion() { return false; }
+namespace {
+
+// The "yes" of the quit question; "no" does nothing.
+struct QuitAnswer {
+  WindowHandlerWin32* handler = nullptr;
+  void Yes(int32_t, ui::UIWidget*) {
+    if (handler) handler->RequestQuit();
+  }
+};
+
+}  // namespace
+
+bool WindowHandlerWin32::AskQuitQuestion() {
+  static QuitAnswer s_answer;
+  s_answer.handler = this;
+  return gameflow::UIPopupManager::GetInstance().CreateYesNo(
+      "QUIT_YESNO", gameflow::PopupAnswerCallback(&s_answer, &QuitAnswer::Yes), gameflow::PopupAnswerCallback());
+}
 
 win::LRESULT WindowHandlerWin32::WindowProc(SDL_Window* hWnd, uint32_t message, win::WPARAM wParam,
                                             win::LPARAM lParam) {
@@ -214,6 +234,7 @@ win::LRESULT WindowHandlerWin32::WindowProc(SDL_Window* hWnd, uint32_t message, 
       if (HiWord(wParam) == 0 && (state == WA_ACTIVE || state == WA_CLICKACTIVE)) {
         LOG_WARNING << "GAINED FOCUS";
         OnFocusGained();
+        gameflow::GameFlowManager::GetInstance().SetFocusTime(util::FrameTimer::GetInstance().GetTotalTime());
         m_active = 1;
       } else {
         LOG_WARNING << "LOST FOCUS";
@@ -373,8 +394,11 @@ bool WindowHandlerWin32::ResetDevice() {
     if (entry.second) entry.second->OnDeviceLost();
   Graphics* g = Graphics::GetInstance();
   if (!g) return false;
+  ui::UIManager& ui = ui::GetUIMan();
+  ui.ShutdownFlash();
   g->ReleaseDeviceResources();
   if (!g->ResetDevice(m_width, m_height, m_fullScreen != 0)) return false;
+  ui.OnDeviceReset();
   if (fonts.GetDefaultFont())
     for (auto& entry : fonts)
       if (entry.second) entry.second->Recreate();
@@ -383,11 +407,13 @@ bool WindowHandlerWin32::ResetDevice() {
 
 bool WindowHandlerWin32::OnFocusGained() {
   audio::AudioManager::GetInstance()->GetBackEnd()->ResumeAll();
+  if (gameflow::GameState* state = gameflow::GameFlowManager::GetInstance().GetCurrentState()) state->OnFocusGained();
   return true;
 }
 
 bool WindowHandlerWin32::OnFocusLost() {
   audio::AudioManager::GetInstance()->GetBackEnd()->PauseAll();
+  if (gameflow::GameState* state = gameflow::GameFlowManager::GetInstance().GetCurrentState()) state->OnFocusLost();
   if (m_wideScreen && m_fullScreen && !m_nativeWideMode && m_desktopChanged) {
     LOG_COMMENT << "Resolution was changed. Restoring...";
     Minimise();

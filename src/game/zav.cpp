@@ -1,8 +1,10 @@
 #include "game/zav.h"
 
+#include <algorithm>
 #include <new>
 
 #include "audio/audio_manager.h"
+#include "foundation/boot_loader.h"
 #include "foundation/console.h"
 #include "foundation/frame_timer.h"
 #include "foundation/game_rms.h"
@@ -10,9 +12,12 @@
 #include "foundation/vfs.h"
 #include "game/zav_audio_data.h"
 #include "game/zav_rms.h"
+#include "gameflow/game_flow_manager.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "platform/window/virtual_keys.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_skin.h"
 
 // ------------------------------------------------------------------ application
 
@@ -57,6 +62,15 @@ void ZAVApp::ShowBootScreens() {
 
   audio::AudioManager::GetInstance()->Init(ZAVAudioData::Create(), true);
   LOG_COMMENT << "Audio manager Init";
+
+  BootLoader loader(true);
+  loader.Load("distro/distro.lua");
+  for (;;) {
+    loader.Update();
+    if (m_pHandler->IsQuitRequested()) break;
+    loader.Render();
+    if (loader.IsDone()) break;
+  }
 }
 
 void ZAVApp::PostInit() {
@@ -66,17 +80,37 @@ void ZAVApp::PostInit() {
   console.BindKey(VK_F4, "CaptureMiniScreenshot()");
 }
 
+namespace {
+
+// The UI manager's loading callback: one loading step per panel and sound-bank sample.
+void OnLoadingStep(void* data) { static_cast<ZAVApp*>(data)->AdvanceLoading(1); }
+
+}  // namespace
+
 void ZAVApp::LoadGameData() {
   if (IsQuitting()) return;
   m_loadingTotal = 0;
   m_loadingMax = 1323;
+  ui::UIManager& ui = ui::GetUIMan();
+  ui.m_pLoadCallback = &OnLoadingStep;
+  ui.m_pLoadCallbackData = this;
+
+  audio::AudioManager::RegisterLuaBindings(console::Console::GetInstance().GetLuaState());
+  AdvanceLoading(10);
+  ui::LoadUISkins("ui/test.skin");
+  AdvanceLoading(10);
+  if (IsQuitting()) return;
+
+  // The game's own states come later; the engine's default menus stand in for them.
+  gameflow::GameFlowManager::GetInstance().m_pCamera = m_pCamera;
   CreateDefaultStates();
   if (IsQuitting()) return;
-  AdvanceLoading(10);
-  AdvanceLoading(10);
-  if (IsQuitting()) return;
-  AdvanceLoading(4);
+  // The rest of the bar stands for the game data still to come.
+  while (m_loadingTotal < m_loadingMax && !IsQuitting())
+    if (!AdvanceLoading(std::min<int32_t>(100, m_loadingMax - m_loadingTotal))) break;
   LOG_COMMENT << "Loading units : " << m_loadingTotal << ", total units " << m_loadingMax;
+  ui.m_pLoadCallback = nullptr;
+  ui.m_pLoadCallbackData = nullptr;
   console::Console::GetInstance().Do("OnInitUI()");
 }
 
@@ -87,17 +121,25 @@ GameRMS* ZAVApp::CreateRMS() {
   return new (std::nothrow) ZAVRMS(folder + GetSaveFileName());
 }
 
-void ZAVApp::CreateDefaultStates() {}
+void ZAVApp::CreateDefaultStates() { GameApp::CreateDefaultStates(); }
 
 // ------------------------------------------------------------------ window handler
 
 bool ZAVin32Handler::OnFocusGained() {
   WindowHandlerWin32::OnFocusGained();
+  gameflow::GameState* game = gameflow::GameFlowManager::GetInstance().Find("game");
+  if (game) {
+    game->OnFocusGained();
+    console::Console::GetInstance().Do("GetGame():Pause(false)");
+  }
   return true;
 }
 
 bool ZAVin32Handler::OnFocusLost() {
   WindowHandlerWin32::OnFocusLost();
+  if (gameflow::GameFlowManager::GetInstance().Find("game")) {
+    console::Console::GetInstance().Do("GetGame():Pause(true)");
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/game_application.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
+#include "graphics/dx8_image_cache.h"
 #include "graphics/image.h"
 #include "platform/d3d/d3dx_save.h"
 
@@ -620,6 +621,8 @@ bool Dx8Graphics::ReleaseDevice() {
 }
 
 bool Dx8Graphics::Shutdown() {
+  // Render targets, videos and dynamic images give their textures up while GL still exists.
+  if (m_pDevice) ReleaseMediaTextures();
   ReleaseDevice();
   if (m_pDirect3D) {
     m_pDirect3D->Release();

@@ -98,6 +98,22 @@ struct Closed {  // no constructor for scripts
   int v = 1;
 };
 
+struct Label {
+  std::u16string text;
+  void SetText(const std::u16string& t) { text = t; }
+  std::u16string GetText() const { return text; }
+};
+Label g_label;
+Label* GetLabel() { return &g_label; }
+
+struct NoCopy {
+  NoCopy() = default;
+  NoCopy(const NoCopy&) = delete;
+  int v = 3;
+};
+NoCopy g_noCopy;
+const NoCopy& GetNoCopy() { return g_noCopy; }
+
 int Throws(int) { throw std::runtime_error("bad thing"); }
 int Twice(int v) { return v * 2; }
 int Clamp(int v) { return v; }
@@ -149,6 +165,10 @@ struct BindFixture : ::testing::Test {
     lua::Def(L, "PeekTracked", &PeekTracked);
     lua::Class<Closed>(L, "Closed").Prop("v", &Closed::v);
     lua::Def(L, "Throws", &Throws);
+    lua::Class<Label>(L, "Label").Method("SetText", &Label::SetText).Method("GetText", &Label::GetText);
+    lua::Def(L, "GetLabel", &GetLabel);
+    lua::Class<NoCopy>(L, "NoCopy").Prop("v", &NoCopy::v);
+    lua::Def(L, "GetNoCopy", &GetNoCopy);
     lua::Def(L, "Twice", &Twice);
     lua::Def(L, "Double", &Twice);
     lua::Def(L, "Clamp", &Clamp);
@@ -200,6 +220,14 @@ TEST_F(BindFixture, ClassesConstructorsPropertiesAndOperators) {
       {"return Colour(-1)", "4294967295"},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.source), c.expected) << c.source;
+}
+
+TEST_F(BindFixture, WideTextAndUncopyableResults) {
+  EXPECT_EQ(Run("GetLabel():SetText('\xc3\xa9t\xc3\xa9') return GetLabel():GetText()"), "\xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(g_label.text, u"\u00e9t\u00e9");
+  // A const reference to an object that cannot be copied arrives as a reference.
+  EXPECT_EQ(Run("local n = GetNoCopy() n.v = 8 return n.v"), "8");
+  EXPECT_EQ(g_noCopy.v, 8);
 }
 
 TEST_F(BindFixture, InheritanceAndMostDerivedClass) {

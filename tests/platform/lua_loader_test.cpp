@@ -83,6 +83,7 @@ TEST_F(LuaFixture, ContinueInEveryKindOfLoop) {
        "local a='continue' local b=\"con\\\"tinue continue\" local c=[[continue]] local d=[==[ ]] continue ]==]\n"
        "-- continue\n--[[ continue\n continue ]] --[=[ continue ]=]\nreturn a..b..c..d",
        "continuecon\"tinue continuecontinue ]] continue "},
+      {"first line skipped", "#!/usr/bin/lua continue\nlocal n=0 for i=1,2 do continue end return 'ok'", "ok"},
       {"string escapes a newline", "local s='a\\\ncontinue' for i=1,1 do continue end return s", "a\ncontinue"},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.source), c.expected) << c.name;
@@ -101,6 +102,8 @@ TEST_F(LuaFixture, ContinueOutsideALoopFails) {
 TEST_F(LuaFixture, RepeatConditionNeedingASkippedLocalFails) {
   std::string r = Run("local i=0\nrepeat\n i=i+1\n if i==1 then continue end\n local k=i\nuntil k>=2");
   EXPECT_EQ(r, "ERR:test:6: 'until' uses local 'k' but continue skips local 'k'");
+  r = Run("local i=0 repeat i=i+1 if i==1 then continue end local t={} until#t==0");
+  EXPECT_EQ(r, "ERR:test:1: 'until' uses local 't' but continue skips local 't'");
   // A field named like the local is no use of it.
   EXPECT_EQ(Run("local t={k=3} local i=0 repeat i=i+1 if i==1 then continue end local k=i until t.k<=i return i"), "3");
 }

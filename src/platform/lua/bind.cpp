@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "foundation/strman.h"
 
 namespace lua {
 namespace detail {
@@ -25,8 +26,7 @@ struct ClassInfo {
 
 namespace {
 
-// Keys of our tables (addresses only).
-char g_markerKey;
+// Keys of our tables in metatables (addresses only).
 char g_membersKey;
 char g_methodsKey;
 
@@ -64,8 +64,10 @@ struct OverloadSet {
 };
 
 // Pushes the class's metatable in this state; false (nothing pushed) when not registered.
-bool PushMetatable(lua_State* L, ClassInfo* cls) {
-  lua_pushlightuserdata(L, cls);
+// The light one has no __gc: for values with trivial destructors and plain references,
+// which need no finalizer (finalizers make the collector slower).
+bool PushMetatable(lua_State* L, ClassInfo* cls, bool light = false) {
+  lua_pushlightuserdata(L, reinterpret_cast<char*>(cls) + (light ? 1 : 0));
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (lua_istable(L, -1)) return true;
   lua_pop(L, 1);
@@ -89,12 +91,9 @@ void* Cast(ClassInfo* from, ClassInfo* to, void* p) {
 
 // Our userdata at idx (any class, alive or not), else null.
 Object* OurObject(lua_State* L, int idx) {
-  if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
-  lua_pushlightuserdata(L, &g_markerKey);
-  lua_rawget(L, -2);
-  bool ours = lua_touserdata(L, -1) != nullptr;
-  lua_pop(L, 2);
-  return ours ? static_cast<Object*>(lua_touserdata(L, idx)) : nullptr;
+  auto* o = static_cast<Object*>(lua_touserdata(L, idx));
+  if (!o || lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) < sizeof(Object)) return nullptr;
+  return o->magic == Object::kMagic ? o : nullptr;
 }
 
 bool IsDead(const Object* o) { return o->token && !o->token->alive; }
@@ -176,14 +175,19 @@ int CallEntry(lua_State* L, const Entry& e, const char* what) {
 
 int DispatchImpl(lua_State* L) {
   auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
-  const char* name = lua_tostring(L, lua_upvalueindex(2));
   int top = lua_gettop(L);
   Entry* entries = set->Entries();
   for (int64_t i = 0; i < set->count; ++i) {
     const Entry& e = entries[i];
     if (e.arity != top || (e.method && lua_isnil(L, 1)) || !e.match(L)) continue;
-    return CallEntry(L, e, name);
+    try {
+      return e.call(L, e);
+    } catch (const std::exception& ex) {
+      PushString(L, Where(L) + "C++ exception in '" + lua_tostring(L, lua_upvalueindex(2)) + "': " + ex.what());
+      return -1;
+    }
   }
+  const char* name = lua_tostring(L, lua_upvalueindex(2));
   if (PushDeadError(L, name)) return -1;
   std::string msg = Where(L) + "No matching overload found for '" + name + "', candidates:";
   for (int64_t i = 0; i < set->count; ++i) {
@@ -426,11 +430,11 @@ void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_inf
   void* ptr = nullptr;
   if (dynType) {
     ClassInfo* d = FindType(*dynType);
-    if (d && PushMetatable(L, d)) {
+    if (d && PushMetatable(L, d, !destroy && !d->weak)) {
       cls = d;
       ptr = mostDerived;
     }
-  } else if (PushMetatable(L, staticCls)) {
+  } else if (PushMetatable(L, staticCls, !destroy && !staticCls->weak)) {
     cls = staticCls;
     ptr = p;
   }
@@ -444,9 +448,10 @@ void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_inf
       return;
     }
     if (dynType) Descend(L, cls, ptr);
-    PushMetatable(L, cls);
+    PushMetatable(L, cls, !destroy && !cls->weak);
   }
   auto* o = static_cast<Object*>(lua_newuserdata(L, sizeof(Object)));
+  o->magic = Object::kMagic;
   o->ptr = ptr;
   o->cls = cls;
   o->token = nullptr;
@@ -460,8 +465,8 @@ void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_inf
   lua_setmetatable(L, -2);
 }
 
-Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align) {
-  if (!PushMetatable(L, cls)) {
+Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool needsGc) {
+  if (!PushMetatable(L, cls, !needsGc)) {
     LOG_ERROR << "Lua class " << ClassName(cls) << " is not registered";
     lua_pushnil(L);
     return nullptr;
@@ -470,6 +475,7 @@ Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align) {
   auto* o = static_cast<Object*>(lua_newuserdata(L, sizeof(Object) + size + extra));
   uintptr_t at = reinterpret_cast<uintptr_t>(o + 1);
   at = (at + align - 1) & ~(static_cast<uintptr_t>(align) - 1);
+  o->magic = Object::kMagic;
   o->ptr = reinterpret_cast<void*>(at);
   o->cls = cls;
   o->token = nullptr;
@@ -486,9 +492,6 @@ void RegisterClass(lua_State* L, ClassInfo* cls, const char* name) {
   int top = lua_gettop(L);
   lua_newtable(L);  // metatable
   int mt = lua_gettop(L);
-  lua_pushlightuserdata(L, &g_markerKey);
-  lua_pushlightuserdata(L, cls);
-  lua_rawset(L, mt);
   lua_newtable(L);  // members: methods and properties
   int members = lua_gettop(L);
   lua_pushlightuserdata(L, &g_membersKey);
@@ -528,6 +531,18 @@ void RegisterClass(lua_State* L, ClassInfo* cls, const char* name) {
   lua_pushlightuserdata(L, cls);
   lua_pushvalue(L, mt);
   lua_rawset(L, LUA_REGISTRYINDEX);
+  // The light twin: the same fields without __gc.
+  lua_pushlightuserdata(L, reinterpret_cast<char*>(cls) + 1);
+  lua_newtable(L);
+  lua_pushnil(L);
+  while (lua_next(L, mt)) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, -4);
+  }
+  lua_pushnil(L);
+  lua_setfield(L, -2, "__gc");
+  lua_rawset(L, LUA_REGISTRYINDEX);
   lua_settop(L, top);
 }
 
@@ -545,7 +560,11 @@ void AddEntry(lua_State* L, ClassInfo* cls, Slot slot, const char* name, const E
     lua_getfield(L, -2, name);
     lua_setfield(L, -2, name);
   } else if (slot == META) {
-    AddToTable(L, lua_gettop(L), name, e, &Dispatch, display + "." + name);
+    int mt = lua_gettop(L);
+    AddToTable(L, mt, name, e, &Dispatch, display + "." + name);
+    PushMetatable(L, cls, true);
+    lua_getfield(L, mt, name);
+    lua_setfield(L, -2, name);
   } else {
     lua_pushlightuserdata(L, &g_classTableKey);
     lua_rawget(L, -2);
@@ -595,4 +614,16 @@ void AddGlobal(lua_State* L, const char* name, const Entry& e) {
 }
 
 }  // namespace detail
+
+std::u16string Converter<std::u16string>::Get(lua_State* L, int idx) {
+  size_t n = 0;
+  const char* p = lua_tolstring(L, idx, &n);
+  return lang::Utf8ToWide(std::string_view(p, n));
+}
+
+void Converter<std::u16string>::Push(lua_State* L, const std::u16string& s) {
+  std::string u = lang::WideToUtf8(s);
+  lua_pushlstring(L, u.data(), u.size());
+}
+
 }  // namespace lua

@@ -15,8 +15,10 @@
 //   lua::Push(L, pWidget);                             // any registered object
 //
 // Rules:
-// - A pointer or a non-const reference handed to Lua is a non-owning reference; a class
-//   value (or const reference) is copied into the userdata. Null pointers are nil both ways.
+// - A bound function returning a pointer or a non-const reference gives Lua a non-owning
+//   reference; a class value or const reference is copied into the userdata. lua::Push(L, p)
+//   of a pointer is a reference, lua::Push(L, value) a copy. Null pointers are nil both ways.
+// - Register every class and function before scripts run (inherited methods are cached).
 // - An object reaches Lua as the most-derived class registered in that state for its dynamic
 //   type, whatever the declared type (falling back to the nearest registered base).
 // - Classes derived from lua::WeakTarget reach Lua through a liveness token: a call on a
@@ -58,6 +60,8 @@ using CastFn = void* (*)(void*);
 
 // The userdata of every bound object.
 struct Object {
+  static constexpr uint64_t kMagic = 0x6a624f6e69426c75ull;
+  uint64_t magic;         // tells our userdata from any other
   void* ptr;              // the object, as its class `cls`
   ClassInfo* cls;
   WeakToken* token;       // liveness of a weak reference; null otherwise
@@ -99,8 +103,8 @@ void* ToObjectUnchecked(lua_State* L, int idx, ClassInfo* target);
 void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_info* dynType, void* mostDerived,
                 void (*destroy)(void*));
 // A new userdata of the class with room for a value; null (and nil pushed) when the class is
-// not registered in this state.
-Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align);
+// not registered in this state. needsGc: the value has a destructor to run.
+Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool needsGc);
 
 // Registration.
 void RegisterClass(lua_State* L, ClassInfo* cls, const char* name);
@@ -144,10 +148,12 @@ void PushPtr(lua_State* L, T* p, bool owned) {
 
 template <class T>
 void PushCopy(lua_State* L, const T& v) {
-  if (Object* o = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T))) {
+  if (Object* o = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T), !std::is_trivially_destructible_v<T>)) {
     new (o->ptr) T(v);
-    o->destroy = &Destroy<T>;
-    o->destroyArg = o->ptr;
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      o->destroy = &Destroy<T>;
+      o->destroyArg = o->ptr;
+    }
   }
 }
 
@@ -258,6 +264,15 @@ struct Converter<std::string> {
   static void Name(std::string& s) { s += "string"; }
 };
 
+// Wide text: UTF-8 in Lua, UTF-16 in C++ (each way limited as lang::Utf8ToWide is).
+template <>
+struct Converter<std::u16string> {
+  static bool Check(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+  static std::u16string Get(lua_State* L, int idx);
+  static void Push(lua_State* L, const std::u16string& s);
+  static void Name(std::string& s) { s += "string"; }
+};
+
 template <>
 struct Converter<StackValue> {
   static bool Check(lua_State*, int) { return true; }
@@ -310,9 +325,9 @@ void PushResult(lua_State* L, V&& r, bool adopt) {
   using D = std::remove_cv_t<std::remove_reference_t<R>>;
   if constexpr (std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>>) {
     PushPtr(L, r, adopt);
-  } else if constexpr (std::is_lvalue_reference_v<R> && !std::is_const_v<std::remove_reference_t<R>> &&
-                       IsBound<D>::value) {
-    PushPtr(L, &r, false);
+  } else if constexpr (std::is_lvalue_reference_v<R> && IsBound<D>::value &&
+                       (!std::is_const_v<std::remove_reference_t<R>> || !std::is_copy_constructible_v<D>)) {
+    PushPtr(L, &r, false);  // const references to objects that cannot be copied stay references too
   } else {
     ::lua::Push(L, std::forward<V>(r));
   }
@@ -420,11 +435,13 @@ struct Ctor {
   static bool Match(lua_State* L) { return MatchImpl(L, std::index_sequence_for<A...>{}); }
   template <size_t... I>
   static int CallImpl(lua_State* L, std::index_sequence<I...>) {
-    Object* o = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T));
+    Object* o = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T), !std::is_trivially_destructible_v<T>);
     if (!o) return 1;
     new (o->ptr) T(ConverterOf<A>::Get(L, static_cast<int>(I) + 1)...);
-    o->destroy = &Destroy<T>;
-    o->destroyArg = o->ptr;
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      o->destroy = &Destroy<T>;
+      o->destroyArg = o->ptr;
+    }
     return 1;
   }
   static int Call(lua_State* L, const Entry&) { return CallImpl(L, std::index_sequence_for<A...>{}); }

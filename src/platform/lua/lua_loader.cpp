@@ -28,8 +28,9 @@ bool IsIdent(unsigned char c) { return IsIdentStart(c) || IsDigit(c); }
 // A Lua lexer that only finds token boundaries (it never needs token values).
 class Lexer {
  public:
-  explicit Lexer(std::string_view s) : m_s(s) {
-    if (!m_s.empty() && m_s[0] == '#') {  // first line skipped as Lua does
+  // wholeChunk: the start of a chunk, whose first line is skipped when it starts with "#".
+  Lexer(std::string_view s, bool wholeChunk) : m_s(s) {
+    if (wholeChunk && !m_s.empty() && m_s[0] == '#') {
       while (m_pos < m_s.size() && m_s[m_pos] != '\n' && m_s[m_pos] != '\r') ++m_pos;
     }
   }
@@ -212,7 +213,7 @@ bool IsBinaryOp(std::string_view t) {
 // Scans the expression after "until" and reports the first name in it that is one of the
 // body's locals. Over-approximates (field keys of table constructors count as names).
 std::string_view UntilUsesLocal(std::string_view src, size_t from, const std::vector<std::pair<std::string_view, size_t>>& locals) {
-  Lexer lx(src.substr(from));
+  Lexer lx(src.substr(from), false);
   int depth = 0;
   bool expectOperand = true;
   bool afterDot = false;
@@ -291,7 +292,7 @@ bool RewriteContinue(std::string_view source, const char* chunkName, std::string
   // Nothing to do for the usual data file.
   if (source.find("continue") == std::string_view::npos) return true;
 
-  Lexer lx(source);
+  Lexer lx(source, true);
   std::vector<Block> stack;
   std::vector<Edit> edits;
   int nextLabel = 1;
@@ -380,7 +381,7 @@ bool RewriteContinue(std::string_view source, const char* chunkName, std::string
       if (!stack.empty() && stack.back().kind == B_REPEAT) {
         Block& b = stack.back();
         // local function f / local a, b, c
-        Lexer ahead(source.substr(t.end));
+        Lexer ahead(source.substr(t.end), false);
         Token n = ahead.Next();
         if (n.kind == T_NAME && ahead.Text(n) == "function") n = ahead.Next();
         while (n.kind == T_NAME) {

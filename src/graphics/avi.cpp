@@ -1,0 +1,148 @@
+#include "graphics/avi.h"
+
+#include "foundation/file_io.h"
+#include "foundation/frame_timer.h"
+#include "foundation/log.h"
+
+AVI::AVI() { m_memoryDC = CreateCompatibleDC(nullptr); }
+
+AVI::~AVI() {
+  if (m_drawDib) DrawDibClose(m_drawDib);
+  m_drawDib = nullptr;
+  if (m_memoryDC) DeleteDC(m_memoryDC);
+  m_memoryDC = nullptr;
+  if (m_dib) DeleteObject(m_dib);
+  m_dib = nullptr;
+  if (m_pFrameGetter) AVIStreamGetFrameClose(m_pFrameGetter);
+  if (m_pStream) AVIStreamRelease(m_pStream);
+  m_pFrameGetter = nullptr;
+  m_pStream = nullptr;
+  if (m_fileInit) AVIFileExit();
+}
+
+void AVI::ReleaseStream() {
+  if (m_dib) {
+    if (m_memoryDC) {
+      DeleteDC(m_memoryDC);
+      m_memoryDC = CreateCompatibleDC(nullptr);
+    }
+    DeleteObject(m_dib);
+  }
+  m_dib = nullptr;
+  m_pDibPixels = nullptr;
+  if (m_drawDib) DrawDibClose(m_drawDib);
+  m_drawDib = nullptr;
+  if (m_pFrameGetter) AVIStreamGetFrameClose(m_pFrameGetter);
+  m_pFrameGetter = nullptr;
+  if (m_pStream) AVIStreamRelease(m_pStream);
+  m_pStream = nullptr;
+  m_pFramePixels = nullptr;
+  if (m_fileInit) AVIFileExit();
+  m_fileInit = false;
+}
+
+bool AVI::Load(const std::string& file) {
+  LOG_WARNING << "Loading AVI file " << file;
+  const std::string path = file.empty() ? std::string() : util::ResolveDiskPath(file);
+  if (path.empty()) {
+    LOG_WARNING << "Unable to find AVI " << file;
+    return false;
+  }
+  LOG_WARNING << "\tFile Loaded into memory";
+  if (!m_drawDib) m_drawDib = DrawDibOpen();
+  LOG_WARNING << "\tDevice Independent Bitmap open";
+  if (!m_fileInit) AVIFileInit();
+  m_fileInit = true;
+  LOG_WARNING << "\tAVI files initialized";
+
+  if (AVIStreamOpenFromFileA(&m_pStream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) {
+    m_pStream = nullptr;
+    LOG_ERROR << "Unable to load Video " << file;
+    return false;
+  }
+  LOG_WARNING << "\tAVI stream open from " << file;
+
+  AVIStreamInfoA(m_pStream, &m_streamInfo, sizeof(m_streamInfo));
+  m_width = m_streamInfo.rcFrame.right - m_streamInfo.rcFrame.left;
+  m_height = m_streamInfo.rcFrame.bottom - m_streamInfo.rcFrame.top;
+  m_frameCount = AVIStreamLength(m_pStream);
+  if (m_frameCount <= 0) {
+    // No frame to show (and no time per frame to compute).
+    LOG_ERROR << "Unable to load Video " << file;
+    AVIStreamRelease(m_pStream);
+    m_pStream = nullptr;
+    return false;
+  }
+  m_msPerFrame = AVIStreamSampleToTime(m_pStream, m_frameCount) / m_frameCount;
+  // Clips faster than one frame per millisecond still advance.
+  if (m_msPerFrame < 1) m_msPerFrame = 1;
+  LOG_WARNING << "\tAVI : [" << m_width << " x " << m_height << "] Frames : " << m_frameCount;
+
+  m_bitmapHeader = BITMAPINFOHEADER();
+  m_bitmapHeader.biWidth = m_width;
+  m_bitmapHeader.biHeight = m_height;
+  m_bitmapHeader.biBitCount = 32;
+  m_bitmapHeader.biCompression = BI_RGB;
+  if (m_dib) {
+    DeleteDC(m_memoryDC);
+    m_memoryDC = CreateCompatibleDC(nullptr);
+    DeleteObject(m_dib);
+  }
+  m_dib = CreateDIBSection(m_memoryDC, &m_bitmapHeader, DIB_RGB_COLORS, &m_pDibPixels, nullptr, 0);
+  LOG_WARNING << "\tBitmap created";
+  SelectObject(m_memoryDC, m_dib);
+  LOG_WARNING << "\tBitmap selected as drawing context";
+
+  m_pFrameGetter = AVIStreamGetFrameOpen(m_pStream, nullptr);
+  if (!m_pFrameGetter) {
+    LOG_ERROR << "Unable to open frame from " << file;
+    return false;
+  }
+  LOG_WARNING << "\tFile stream open. Frame acquired";
+  m_currentFrame = 0;
+  m_timeToNextFrame = float(m_msPerFrame) * 0.001f;
+
+  LOG_WARNING << "\tAttempting to intialize texture";
+  if (!CreateTexture()) return false;
+  LOG_WARNING << "\tTexture successfully initialized";
+  m_ready = true;
+  InitTexture();
+  LOG_WARNING << "\tFinished initial blit to set up texture";
+
+  return Image::Load(file);
+}
+
+bool AVI::Update() {
+  if (m_paused || !m_ready) return false;
+  m_timeToNextFrame -= util::FrameTimer::GetInstance().GetFrameTime();
+  if (m_timeToNextFrame > 0.0f) return false;
+
+  bool passedEnd = false;
+  while (m_timeToNextFrame <= 0.0f) {
+    m_timeToNextFrame += float(m_msPerFrame) * 0.001f;
+    ++m_currentFrame;
+    if (m_currentFrame >= m_frameCount) {
+      passedEnd = true;
+      m_currentFrame = m_loop ? 0 : m_frameCount - 1;
+    }
+  }
+
+  void* packed = AVIStreamGetFrame(m_pFrameGetter, m_currentFrame);
+  if (!packed) {
+    LOG_ERROR << "Illegal AVI frame found.. pausing movie";
+    m_paused = true;
+    return false;
+  }
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(packed);
+  uint32_t colours = header->biClrUsed;
+  if (colours == 0 && header->biBitCount <= 8) colours = 1u << header->biBitCount;
+  m_pFramePixels = static_cast<const uint8_t*>(packed) + header->biSize + colours * 4u;
+  if (!DrawDibDraw(m_drawDib, m_memoryDC, 0, 0, m_width, m_height, header, m_pFramePixels, 0, 0, m_width, m_height,
+                   DDF_NONE)) {
+    LOG_ERROR << "AVI: Unable to draw frame to memory. Pausing movie";
+    m_paused = true;
+    return false;
+  }
+  InitTexture();
+  return passedEnd;
+}

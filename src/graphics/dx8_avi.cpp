@@ -1,0 +1,93 @@
+#include "graphics/dx8_avi.h"
+
+#include <algorithm>
+
+#include "foundation/log.h"
+#include "graphics/dx8_graphics.h"
+#include "graphics/dx8_surface.h"
+#include "platform/d3d/d3dx_render_target.h"
+
+namespace {
+
+IDirect3DDevice8* Device() {
+  Dx8Graphics* g = Dx8Graphics::GetInstance();
+  return g ? g->GetDevice() : nullptr;
+}
+
+}  // namespace
+
+Dx8AVI::~Dx8AVI() { ReleaseTexture(); }
+
+bool Dx8AVI::Bind(uint32_t stage) {
+  if (m_pTexture) {
+    if (IDirect3DDevice8* device = Device()) device->SetTexture(stage, m_pTexture);
+  }
+  return true;
+}
+
+void Dx8AVI::InitTexture() {
+  if (!m_pTexture) {
+    LOG_INIT << "  AVI: Initializing texture";
+    CreateTexture();
+    LOG_INIT << "  AVI: Texture initialized";
+  }
+  if (!m_pTexture || !m_pDibPixels) return;
+  D3DLOCKED_RECT locked;
+  if (D3DFailed(m_pTexture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD))) return;
+  CopyStrided(locked.pBits, m_pDibPixels, uint32_t(m_width), uint32_t(m_height), uint32_t(locked.Pitch), 4);
+  m_pTexture->UnlockRect(0);
+}
+
+bool Dx8AVI::CreateTexture() {
+  ReleaseTexture();
+  IDirect3DDevice8* device = Device();
+  HRESULT hr = D3DERR_INVALIDCALL;
+  if (device && m_width > 0 && m_height > 0)
+    hr = D3DXCreateTexture(device, uint32_t(m_width), uint32_t(m_height), 1, D3DUSAGE_DYNAMIC, D3DFMT_R8G8B8,
+                           D3DPOOL_DEFAULT, &m_pTexture);
+  if (D3DFailed(hr)) {
+    m_pTexture = nullptr;
+    LOG_ERROR << "Unable to create a " << m_width << " x " << m_height << " texture surface for the AVI file";
+    ReleaseStream();
+    return false;
+  }
+  return true;
+}
+
+bool Dx8AVI::ReleaseTexture() {
+  if (m_pTexture) m_pTexture->Release();
+  m_pTexture = nullptr;
+  return true;
+}
+
+// ---- the renderer's video operations ----------------------------------------------------------
+
+Image* LoadVideoImage(const std::string& fileName) {
+  std::string name = fileName;
+  std::string extension;
+  if (!ResolveImageName(name, extension)) return nullptr;
+  if (extension != "avi") return LoadImageFile(fileName);
+  auto* video = new Dx8AVI();
+  if (!video->Load(name)) {
+    delete video;
+    return nullptr;
+  }
+  return video;
+}
+
+AVI* Dx8Graphics::OpenAVI(const std::string& fileName) {
+  auto* video = new Dx8AVI();
+  video->Load(fileName);
+  m_videos.push_back(video);
+  return video;
+}
+
+void ReleaseVideoTexture(AVI* video) {
+  if (video) video->ReleaseDeviceTexture();
+}
+
+void RecreateVideoTexture(AVI* video) {
+  if (video) video->RestoreDeviceTexture();
+}
+
+void DeleteVideo(AVI* video) { delete video; }

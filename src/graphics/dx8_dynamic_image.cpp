@@ -1,0 +1,107 @@
+#include "graphics/dx8_dynamic_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/log.h"
+#include "graphics/avi.h"
+#include "graphics/dx8_graphics.h"
+#include "graphics/dx8_image_cache.h"
+#include "platform/d3d/d3dx_render_target.h"
+
+namespace {
+
+IDirect3DDevice8* Device() {
+  Dx8Graphics* g = Dx8Graphics::GetInstance();
+  return g ? g->GetDevice() : nullptr;
+}
+
+// Live dynamic images, so that their textures go before the device does.
+std::vector<Dx8DynamicImage*>& LiveImages() {
+  static std::vector<Dx8DynamicImage*> images;
+  return images;
+}
+
+}  // namespace
+
+DynamicImage::DynamicImage(int32_t width, int32_t height, uint32_t format) : m_format(format) {
+  m_width = static_cast<uint16_t>(width);
+  m_height = static_cast<uint16_t>(height);
+}
+
+bool DynamicImage::Load(const std::string&) {
+  CreateTexture();
+  return Image::Load("dynamic");
+}
+
+Dx8DynamicImage::Dx8DynamicImage(int32_t width, int32_t height, uint32_t format)
+    : DynamicImage(width, height, format) {
+  LiveImages().push_back(this);
+}
+
+Dx8DynamicImage::~Dx8DynamicImage() {
+  auto& live = LiveImages();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  ReleaseTexture();
+}
+
+void Dx8DynamicImage::ReleaseTexture() {
+  if (m_pTexture) m_pTexture->Release();
+  m_pTexture = nullptr;
+}
+
+bool Dx8DynamicImage::CreateTexture() {
+  D3DFORMAT format = D3DFMT_A8R8G8B8;
+  if (m_format == 16) format = D3DFMT_R5G6B5;
+  else if (m_format == 24) format = D3DFMT_R8G8B8;
+  ReleaseTexture();
+  IDirect3DDevice8* device = Device();
+  HRESULT hr = D3DERR_INVALIDCALL;
+  if (device && m_width > 0 && m_height > 0)
+    hr = D3DXCreateTexture(device, uint32_t(m_width), uint32_t(m_height), 1, D3DUSAGE_DYNAMIC, format,
+                           D3DPOOL_DEFAULT, &m_pTexture);
+  if (D3DFailed(hr)) {
+    m_pTexture = nullptr;
+    LOG_ERROR << "Unable to create a " << m_width << " x " << m_height << " texture surface for the AVI file";
+    return false;
+  }
+  D3DLOCKED_RECT locked;
+  if (D3DSucceeded(m_pTexture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD))) {
+    D3DSURFACE_DESC desc;
+    m_pTexture->GetLevelDesc(0, &desc);
+    std::memset(locked.pBits, 0, size_t(locked.Pitch) * desc.Height);
+    m_pTexture->UnlockRect(0);
+  }
+  return true;
+}
+
+bool Dx8DynamicImage::Upload(const uint32_t* pixels) {
+  if (!m_pTexture || !pixels) return true;
+  D3DLOCKED_RECT locked;
+  if (D3DFailed(m_pTexture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD))) return true;
+  CopyStrided(locked.pBits, pixels, uint32_t(m_width), uint32_t(m_height), uint32_t(locked.Pitch), 4);
+  m_pTexture->UnlockRect(0);
+  return true;
+}
+
+bool Dx8DynamicImage::Bind(uint32_t stage) {
+  if (m_pTexture) {
+    if (IDirect3DDevice8* device = Device()) device->SetTexture(stage, m_pTexture);
+  }
+  return true;
+}
+
+DynamicImage* Dx8Graphics::CreateDynamicImage(int32_t width, int32_t height, uint32_t format) {
+  auto* image = new Dx8DynamicImage(width, height, format);
+  image->Load("");
+  return image;
+}
+
+void ReleaseMediaTextures() {
+  if (Graphics* g = Graphics::GetInstance()) {
+    for (ImageCache* target : g->GetImageCaches()) target->Release();
+    for (AVI* video : g->GetVideos()) video->ReleaseDeviceTexture();
+  }
+  for (Dx8DynamicImage* image : LiveImages()) image->ReleaseTexture();
+}

@@ -1,0 +1,261 @@
+#include "ui/ui_text_box.h"
+
+#include <strings.h>
+
+#include "foundation/keyboard_manager.h"
+#include "foundation/strman.h"
+#include "graphics/font.h"
+#include "graphics/font_manager.h"
+#include "graphics/swear.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_sprite.h"
+#include "ui/ui_widget.h"
+
+namespace ui {
+
+namespace {
+
+const char* const kHJust[3] = {"center", "left", "right"};
+const char* const kVJust[3] = {"center", "top", "bottom"};
+
+int32_t Parse(const std::string& text, const char* const names[3]) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (strcasecmp(text.c_str(), names[i]) == 0) return i;
+  return 0;
+}
+
+}  // namespace
+
+const char* GetHJustName(int32_t value) { return value >= 0 && value < 3 ? kHJust[value] : ""; }
+const char* GetVJustName(int32_t value) { return value >= 0 && value < 3 ? kVJust[value] : ""; }
+int32_t ParseHJust(const std::string& text) { return Parse(text, kHJust); }
+int32_t ParseVJust(const std::string& text) { return Parse(text, kVJust); }
+
+// ---------------------------------------------------------------- replace words
+
+ReplaceWords& ReplaceWords::GetInstance() {
+  static ReplaceWords s_words;
+  return s_words;
+}
+
+void ReplaceWords::Add(const std::u16string& word, const std::u16string& replacement) {
+  std::u16string key = u"%" + word + u"%";
+  for (Record& r : m_records)
+    if (r.key == key) {
+      r.replacement = replacement;
+      return;
+    }
+  m_records.push_back(Record{key, replacement});
+}
+
+void ReplaceWords::Apply(std::u16string& text) const {
+  for (const Record& r : m_records) {
+    if (r.key.empty() || r.replacement == r.key) continue;
+    size_t pos = text.find(r.key, 0);
+    while (pos != std::u16string::npos) {
+      text.replace(pos, r.key.size(), r.replacement);
+      pos = text.find(r.key, pos + r.replacement.size());
+    }
+  }
+}
+
+void AddReplaceWord(const std::string& word, const std::string& replacement) {
+  ReplaceWords::GetInstance().Add(lang::Utf8ToWide(word), lang::Utf8ToWide(replacement));
+}
+
+// ---------------------------------------------------------------- text box
+
+UITextBox::UITextBox() { Init(); }
+
+UITextBox::~UITextBox() { Release(); }
+
+UITextBox::UITextBox(const UITextBox& other) { *this = other; }
+
+UITextBox& UITextBox::operator=(const UITextBox& other) {
+  if (this == &other) return *this;
+  UIWidget* owner = m_pOwner;
+  m_TextPos = other.m_TextPos;
+  m_TextSize = other.m_TextSize;
+  m_Border = other.m_Border;
+  m_VJust = other.m_VJust;
+  m_HJust = other.m_HJust;
+  m_AreaPos = other.m_AreaPos;
+  m_Inner = other.m_Inner;
+  m_Shown = other.m_Shown;
+  m_Source = other.m_Source;
+  m_FontName = other.m_FontName;
+  m_pFont = other.m_pFont;
+  m_Color = other.m_Color;
+  m_SelStart = other.m_SelStart;
+  m_SelEnd = other.m_SelEnd;
+  m_LastStart = -1;
+  m_LastEnd = -1;
+  m_MaxInput = other.m_MaxInput;
+  m_CaretSize = other.m_CaretSize;
+  m_CaretOffset = other.m_CaretOffset;
+  m_pCaret.reset();
+  m_bEditable = other.m_bEditable;
+  m_bMultiLine = other.m_bMultiLine;
+  m_bFilterSwear = other.m_bFilterSwear;
+  m_bUnderline = other.m_bUnderline;
+  m_pOwner = owner;
+  m_bPassword = other.m_bPassword;
+  m_pCharFilter = other.m_pCharFilter;
+  return *this;
+}
+
+void UITextBox::Init() {
+  m_TextPos = math::Vec2();
+  m_TextSize = math::Vec2();
+  m_Border = math::Vec2(0.005f, 0.005f);
+  m_VJust = 0;
+  m_HJust = 0;
+  m_AreaPos = math::Vec2();
+  m_Inner = math::Vec2();
+  m_Shown.clear();
+  m_Source.clear();
+  m_FontName.clear();
+  m_pFont = nullptr;
+  m_Color = 0xFFFFFFFFu;
+  m_SelStart = m_SelEnd = 0;
+  m_LastStart = m_LastEnd = -1;
+  m_MaxInput = 256;
+  m_CaretSize = math::Vec2();
+  m_CaretOffset = math::Vec2();
+  m_pCaret.reset();
+  m_bEditable = m_bMultiLine = m_bFilterSwear = m_bUnderline = m_bPassword = false;
+  m_pCharFilter = nullptr;
+}
+
+void UITextBox::Release() { m_pCaret.reset(); }
+
+void UITextBox::SetText(const std::u16string& text) {
+  if (m_bFilterSwear) lang::SwearFilter::GetInstance().Filter(text, m_Source);
+  else m_Source = text;
+  ApplyText();
+  if (m_bEditable) {
+    m_SelStart = m_SelEnd = int32_t(m_Shown.size()) + 1;
+    LayoutCaret();
+  }
+}
+
+void UITextBox::AppendText(const std::u16string& text) {
+  const std::u16string& t = lang::StrMan::GetInstance().GetStringW(text);
+  SetText(m_Shown + (t.empty() ? text : t));
+}
+
+void UITextBox::ApplyText() {
+  SetFont(m_FontName);
+  m_Shown.clear();
+  if (!m_bEditable) m_Shown = lang::StrMan::GetInstance().GetStringW(m_Source);
+  if (m_Shown.empty()) m_Shown = m_Source;
+  ReplaceWords::GetInstance().Apply(m_Shown);
+  if (!m_Shown.empty() && m_pFont) {
+    math::Vec2 pos;
+    m_pFont->MeasureTextW(m_Shown, m_Inner, pos, m_TextSize, 0x40);
+  }
+  PlaceTextRect();
+}
+
+void UITextBox::SetFont(const std::string& name) {
+  m_FontName = name;
+  FontManager& fm = FontManager::GetInstance();
+  Font* f = fm.Find(name);
+  m_pFont = f ? f : fm.GetDefaultFont();
+}
+
+void UITextBox::TrimSpaces() {
+  std::u16string out;
+  for (size_t i = 0; i < m_Shown.size(); ++i) {
+    char16_t prev = i == 0 ? m_Shown[0] : m_Shown[i - 1];
+    if (m_Shown[i] == u' ' && prev == u' ') continue;
+    out.push_back(m_Shown[i]);
+  }
+  if (!out.empty() && out.back() == u' ') out.pop_back();
+  m_Shown = out;
+}
+
+void UITextBox::SetRect(const math::Vec2& position, const math::Vec2& size) {
+  m_AreaPos = position;
+  m_Inner = math::Vec2(size.x - 2.0f * m_Border.x, size.y - 2.0f * m_Border.y);
+  m_LastStart = m_LastEnd = -1;
+  PlaceTextRect();
+}
+
+void UITextBox::PlaceTextRect() {
+  if (m_VJust == 0) m_TextPos.y = m_AreaPos.y + (m_Inner.y - m_TextSize.y) / 2.0f;
+  else if (m_VJust == 2) m_TextPos.y = m_AreaPos.y + m_Inner.y - m_TextSize.y - m_Border.y;
+  else m_TextPos.y = m_AreaPos.y + m_Border.y;
+  if (m_HJust == 0) m_TextPos.x = m_AreaPos.x + (m_Inner.x - m_TextSize.x) / 2.0f;
+  else if (m_HJust == 2) m_TextPos.x = m_AreaPos.x + m_Inner.x - m_TextSize.x - m_Border.x;
+  else m_TextPos.x = m_AreaPos.x + m_Border.x;
+}
+
+uint32_t UITextBox::GetFontFlags() const {
+  uint32_t f = 0;
+  if (m_HJust == 0) f |= Font::kCentreX;
+  else if (m_HJust == 2) f |= Font::kRight;
+  if (m_VJust == 0) f |= Font::kCentreY;
+  else if (m_VJust == 2) f |= Font::kBottom;
+  return f;
+}
+
+bool UITextBox::Render() {
+  if ((m_Shown.empty() && !m_bEditable) || !m_pFont) return false;
+  const math::Vec2 at = m_AreaPos + m_Border;
+  if (!m_Shown.empty()) {
+    m_pFont->SetUnderline(m_bUnderline);
+    if (m_bPassword) m_pFont->DrawTextW(std::u16string(m_Shown.size(), u'X'), at, m_Inner, GetFontFlags(), m_Color, 0);
+    else m_pFont->DrawTextW(m_Shown, at, m_Inner, GetFontFlags(), m_Color, 0);
+    m_pFont->SetUnderline(false);
+  }
+  if (m_bEditable && GetUIMan().GetEditBox() == this) {
+    if (!m_pCaret) {
+      m_pCaret = std::make_unique<UISprite>();
+      m_pCaret->Create("ui_img/cursor.png", math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), false);
+    }
+    m_pCaret->SetPlacement(at + m_CaretOffset, m_CaretSize, 0.0f, 0xFFFFFFFFu);
+    m_pCaret->Render();
+  }
+  return true;
+}
+
+bool UITextBox::HitTest(const math::Vec2& p) const {
+  if (m_pOwner) return m_pOwner->HitTest(p);
+  return m_TextPos.x <= p.x && p.x <= m_TextPos.x + m_TextSize.x && m_TextPos.y <= p.y &&
+         p.y <= m_TextPos.y + m_TextSize.y;
+}
+
+void UITextBox::PlaceCaret(const math::Vec2& point) {
+  m_SelStart = m_SelEnd = IndexAt(point) - 1;
+  LayoutCaret();
+}
+
+void UITextBox::SelectAll() {
+  m_SelStart = 0;
+  m_SelEnd = int32_t(m_Shown.size());
+  LayoutCaret();
+}
+
+void UITextBox::DragSelect(const math::Vec2&, const math::Vec2&) { LayoutCaret(); }
+
+void UITextBox::OnChar(char16_t) {}
+
+void UITextBox::OnKeyDown(const input::KeyState&) {}
+
+void UITextBox::LayoutCaret() {
+  if (!m_pFont) return;
+  const int32_t len = int32_t(m_Shown.size());
+  if (m_SelStart < 0) m_SelStart = 0;
+  if (m_SelStart > len) m_SelStart = len;
+  if (m_SelEnd < m_SelStart) m_SelEnd = m_SelStart;
+  if (m_SelEnd > len) m_SelEnd = len;
+  m_LastStart = m_SelStart;
+  m_LastEnd = m_SelEnd;
+}
+
+int32_t UITextBox::IndexAt(const math::Vec2&) { return int32_t(m_Shown.size()) + 1; }
+
+bool UITextBox::FitText() { return false; }
+
+}  // namespace ui

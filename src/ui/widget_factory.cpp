@@ -1,0 +1,72 @@
+// The widget factory: panel-file type names to widget classes.
+#include <string>
+
+#include "foundation/log.h"
+#include "foundation/scripthelper.h"
+#include "ui/ui_checkbox.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_progress.h"
+#include "ui/ui_slider.h"
+#include "ui/ui_widget.h"
+
+namespace ui {
+
+namespace {
+
+// Panel files nest their widgets; a cycle or an absurd depth stops here instead of the stack.
+constexpr int kMaxPanelDepth = 200;
+int g_loadDepth = 0;
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+using Maker = UIWidget* (*)(UIWidget* parent);
+
+UIWidget* MakePlain(UIWidget* parent) { return new UIWidget(parent, ""); }
+template <class T>
+UIWidget* Make(UIWidget* parent) {
+  return new T(parent, "");
+}
+
+// In the order the names are tried. Kinds whose classes are not built yet make plain widgets.
+struct Kind {
+  const char* type;
+  Maker make;
+};
+const Kind kKinds[] = {
+    {"widget", &MakePlain},   {"slider", &Make<UISlider>}, {"verslider", &Make<UIVerSlider>}, {"progress", &Make<UIProgress>},
+    {"dropdown", &MakePlain}, {"checkbox", &Make<UICheckBox>}, {"flash", &MakePlain},     {"part2d", &MakePlain},
+    {"multiline", &MakePlain}, {"graph", &MakePlain},   {"polyline", &MakePlain},  {"movie", &MakePlain},
+    {"calendar", &MakePlain}, {"flexeffect", &MakePlain}, {"list", &MakePlain},    {"biped", &MakePlain},
+    {"drag", &MakePlain},
+};
+
+}  // namespace
+
+UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type) {
+  const std::string t = Lower(type);
+  for (const Kind& k : kKinds)
+    if (t == k.type) return k.make(parent);
+  return MakePlain(parent);
+}
+
+UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent) {
+  if (!table.IsTable()) return nullptr;
+  if (g_loadDepth >= kMaxPanelDepth) {
+    LOG_ERROR << "Panel widgets nested too deeply";
+    return nullptr;
+  }
+  ++g_loadDepth;
+  UIWidget* w = CreateWidgetOfType(parent, script::GetString(table, "Type", "Widget"));
+  if (w && !w->Load(table)) {
+    delete w;
+    w = nullptr;
+  }
+  --g_loadDepth;
+  return w;
+}
+
+}  // namespace ui

@@ -1,0 +1,178 @@
+// The scene services the interface layer relies on, in their present form: an empty scene,
+// plain particle groups, a cache without effects and a figure without animations.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/log.h"
+#include "foundation/keyboard_manager.h"
+#include "foundation/mouse_manager.h"
+#include "scene/bg_scene.h"
+#include "scene/biped_anim.h"
+#include "scene/part2d.h"
+#include "scene/part2d_cache.h"
+#include "support/test_env.h"
+
+namespace {
+
+using math::Vec2;
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
+  }
+  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (const auto& l : lines)
+      if (l.find(text) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+class SceneServices : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_dir = testenv::MakeTempDir("scene");
+    ASSERT_EQ(chdir(s_dir.c_str()), 0);
+  }
+  static std::string s_dir;
+};
+
+std::string SceneServices::s_dir;
+
+TEST_F(SceneServices, SceneLoadsItsFileAndStaysEmpty) {
+  LogCapture log;
+  background::BGScene scene;
+  EXPECT_EQ(scene.GetEditor(), nullptr);
+  EXPECT_FALSE(scene.Load("ui/missing.lua"));
+  EXPECT_EQ(log.Count("Unable to load Background ui/missing.lua!"), 1);
+  EXPECT_TRUE(scene.GetFileName().empty());
+
+  testenv::WriteFile(s_dir + "/ui/menu.lua", "BGScene = { BackgroundImg = 'x.png' }\n");
+  EXPECT_TRUE(scene.Load("ui/menu.lua"));
+  EXPECT_EQ(scene.GetFileName(), "ui/menu.lua");
+  testenv::WriteFile(s_dir + "/ui/broken.lua", "BGScene = {\n");
+  EXPECT_FALSE(scene.Load("ui/broken.lua"));
+  EXPECT_EQ(scene.GetFileName(), "ui/menu.lua");
+
+  // The frame hooks are safe on an empty scene.
+  scene.Update(0.1f);
+  scene.RenderBack(1.0f);
+  scene.RenderFront(1.0f);
+  input::KeyState f2;
+  f2.key = 113;
+  scene.OnKeyDown(f2);
+  scene.OnMouseDown(input::MouseButtonState(), Vec2(0.5f, 0.5f));
+  scene.Clear();
+  scene.ReleaseResources();
+  scene.SetBackground("nothing.png");
+  EXPECT_EQ(scene.GetEditor(), nullptr);
+}
+
+TEST_F(SceneServices, ScrollStaysInsideTheSceneAtZoomOne) {
+  background::BGScene scene;
+  scene.SetScroll(Vec2(0.3f, -0.2f));
+  EXPECT_FLOAT_EQ(scene.GetScroll().x, 0.0f);
+  EXPECT_FLOAT_EQ(scene.GetScroll().y, 0.0f);
+  // A pointer in the top-left corner asks to scroll both ways; a one-screen scene stays put.
+  EXPECT_TRUE(scene.EdgeScroll(Vec2(0.01f, 0.01f), 0.5f));
+  EXPECT_FLOAT_EQ(scene.GetScroll().x, 0.0f);
+  EXPECT_FLOAT_EQ(scene.GetScroll().y, 0.0f);
+}
+
+TEST_F(SceneServices, ParticleGroups) {
+  part2d::Part2D effect;
+  EXPECT_EQ(effect.GroupC(), 0);
+  EXPECT_FALSE(effect.Update(0.1f));
+  EXPECT_EQ(effect.SpawnInFirstGroup(Vec2(0.5f, 0.5f)), nullptr);
+  EXPECT_EQ(effect.GetGroup(0), nullptr);
+
+  part2d::PartGroup* g = effect.CreateGroup();
+  g->SetMaxC(2);
+  g->m_Lifespan = Vec2(0.5f, 0.5f);
+  EXPECT_NE(g->SpawnParticle(Vec2(0.1f, 0.1f)), nullptr);
+  effect.SpawnOnLine(Vec2(0.0f, 0.0f), Vec2(1.0f, 1.0f));
+  EXPECT_EQ(g->GetLiveC(), 2);
+  EXPECT_EQ(g->SpawnParticle(Vec2(0.1f, 0.1f)), nullptr);  // full
+  EXPECT_TRUE(effect.Update(0.3f));
+  EXPECT_EQ(g->GetLiveC(), 2);
+  effect.Update(0.3f);
+  EXPECT_EQ(g->GetLiveC(), 0);  // their lives ran out
+  effect.SpawnInFirstGroup(Vec2(0.2f, 0.2f));
+  g->ClearParticles();
+  EXPECT_EQ(g->GetLiveC(), 0);
+
+  // One period per call, the rest kept; no period, no particles.
+  g->m_GenRate = 0.1f;
+  EXPECT_FALSE(g->ShouldGenerate(0.05f));
+  EXPECT_TRUE(g->ShouldGenerate(0.25f));
+  EXPECT_TRUE(g->ShouldGenerate(0.0f));
+  EXPECT_FALSE(g->ShouldGenerate(0.0f));
+  g->m_GenRate = 0.0f;
+  EXPECT_FALSE(g->ShouldGenerate(10.0f));
+}
+
+TEST_F(SceneServices, ParticleFileRoundTrip) {
+  LogCapture log;
+  part2d::Part2D missing;
+  EXPECT_FALSE(missing.Load("effects/none.p2d"));
+  EXPECT_EQ(log.Count("\t Error loading Particle system object effects/none.p2d"), 1);
+  EXPECT_TRUE(missing.GetName().empty());
+
+  testenv::WriteFile(s_dir + "/effects/spark.p2d",
+                     "Part2D = { { MaxC = 7, GenRate = 0.5, Lifespan = {1, 2} }, 'skipped', { IsSecondary = true } }\n");
+  part2d::Part2D effect;
+  ASSERT_TRUE(effect.Load("effects/spark.p2d"));
+  EXPECT_EQ(effect.GetName(), "effects/spark.p2d");
+  ASSERT_EQ(effect.GroupC(), 2);
+  EXPECT_EQ(effect.GetGroup(0)->GetMaxC(), 7);
+  EXPECT_FLOAT_EQ(effect.GetGroup(0)->m_GenRate, 0.5f);
+  EXPECT_EQ(effect.GetGroup(1)->GetMaxC(), 100);
+  EXPECT_TRUE(effect.GetGroup(1)->m_bIsSecondary);
+
+  ASSERT_TRUE(effect.Save("effects/copy.p2d"));
+  EXPECT_EQ(effect.GetName(), "effects/copy.p2d");
+  part2d::Part2D copy;
+  ASSERT_TRUE(copy.Load("effects/copy.p2d"));
+  ASSERT_EQ(copy.GroupC(), 2);
+  EXPECT_EQ(copy.GetGroup(0)->GetMaxC(), 7);
+  EXPECT_FLOAT_EQ(copy.GetGroup(0)->m_Lifespan.y, 2.0f);
+  EXPECT_TRUE(copy.GetGroup(1)->m_bIsSecondary);
+}
+
+TEST_F(SceneServices, CacheSuppliesNoEffectYet) {
+  part2d::Part2DCache& cache = part2d::Part2DCache::GetInstance();
+  EXPECT_EQ(&cache, &part2d::Part2DCache::GetInstance());
+  EXPECT_EQ(cache.Acquire("effects/cursor.p2d"), nullptr);
+  cache.Release(nullptr);
+}
+
+TEST_F(SceneServices, FigureWithoutAnimations) {
+  bones::Biped figure;
+  EXPECT_FLOAT_EQ(figure.m_Scale, 1.0f);
+  EXPECT_TRUE(figure.m_AnimName.empty());
+  figure.SetAnimation("anim/walk.sbp", false);
+  EXPECT_EQ(figure.GetAnimation(), nullptr);
+  EXPECT_FALSE(figure.LoadImages());
+  figure.Update(0.1f);
+  Vec2 a(5.0f, 5.0f), b(6.0f, 6.0f);
+  figure.GetAnimationExtents(a, b);
+  EXPECT_FLOAT_EQ(a.x, 5.0f);  // untouched
+  Vec2 mn, mx;
+  figure.GetBounds(mn, mx);
+  EXPECT_FLOAT_EQ(mn.x, 1000.0f);
+  EXPECT_FLOAT_EQ(mx.y, -1000.0f);
+  figure.Render(Vec2(0.0f, 0.0f));
+
+  bones::AnimationSet* set = bones::GetAnimationSet();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set, bones::GetAnimationSet());
+  bones::ReloadAndExportAnimations(set);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+// Shared set-up of the widget-kind, mover and popup tests: a recording renderer, the console's
+// Lua state with the engine's script classes, and a recording audio back end.
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "audio/audio_manager.h"
+#include "platform/lua/bind.h"
+#include "foundation/console.h"
+#include "foundation/log.h"
+#include "foundation/script_bindings.h"
+#include "support/fake_graphics.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
+#include "../audio/fake_audio.h"
+
+namespace uitest {
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* t) { lines.push_back(t); });
+  }
+  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
+  int Count(const std::string& s) const {
+    int n = 0;
+    for (auto& l : lines)
+      if (l.find(s) != std::string::npos) ++n;
+    return n;
+  }
+  bool Has(const std::string& s) const { return Count(s) > 0; }
+};
+
+// The console's state, made once per process, with the classes scripts use here.
+inline lua_State* Lua() {
+  static lua_State* s_L = [] {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    console::Console& c = console::Console::GetInstance();
+    c.Init("scripts/no_console_here.lua");
+    lua_State* L = c.GetLuaState();
+    script::RegisterMathLua(L);
+    ui::UIManager::RegisterLua(L);
+    return L;
+  }();
+  return s_L;
+}
+
+inline void Do(const std::string& text) {
+  Lua();
+  console::Console::GetInstance().Do(text);
+}
+
+inline double Number(const char* global) {
+  lua_State* L = Lua();
+  lua_getglobal(L, global);
+  double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
+  lua_pop(L, 1);
+  return v;
+}
+
+inline bool IsNil(const char* global) {
+  lua_State* L = Lua();
+  lua_getglobal(L, global);
+  bool nil = lua_isnil(L, -1);
+  lua_pop(L, 1);
+  return nil;
+}
+
+inline void SetGlobal(const char* name, ui::UIWidget* w) {
+  lua_State* L = Lua();
+  lua::Push(L, w);
+  lua_setglobal(L, name);
+}
+
+// Sound events played through a recording back end while the object lives.
+struct SoundLog {
+  testaudio::FakeAudio audio;
+  SoundLog() { audio::AudioManager::GetInstance()->SetBackEnd(&audio); }
+  ~SoundLog() { audio::AudioManager::GetInstance()->SetBackEnd(nullptr); }
+  std::vector<std::string> Events() const {
+    std::vector<std::string> out;
+    for (const auto& p : audio.plays)
+      if (p.what == "event") out.push_back(p.name);
+    return out;
+  }
+};
+
+// A native widget at a position with a size (relative to its parent).
+inline ui::UIWidget* MakeWidget(ui::UIWidget* parent, const std::string& name, math::Vec2 pos, math::Vec2 size) {
+  auto* w = new ui::UIWidget(parent, name);
+  w->Create(name, pos, size);
+  if (parent) parent->AddChild(w);
+  return w;
+}
+
+}  // namespace uitest

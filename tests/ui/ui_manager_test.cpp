@@ -1,0 +1,395 @@
+// The UI manager and the widget base: panel files, input routing, events, tips, drag and drop,
+// the Lua classes, and deletion while events are being dispatched.
+#include "ui/ui_manager.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../audio/fake_audio.h"
+#include "audio/audio_manager.h"
+#include "foundation/console.h"
+#include "foundation/log.h"
+#include "foundation/script_bindings.h"
+#include "gameflow/ui_state.h"
+#include "platform/lua/bind.h"
+#include "support/fake_graphics.h"
+#include "support/test_env.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+using math::Vec2;
+using ui::UIManager;
+using ui::UIWidget;
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
+  }
+  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
+  int Count(const std::string& s) const {
+    int n = 0;
+    for (auto& l : lines)
+      if (l.find(s) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+// A button over an image inside a frame; the frame has no picture.
+const char* const kMenu = R"(
+Panel = {
+  Name = "Menu", Pos = { 0.1, 0.1 }, Size = { 0.8, 0.8 },
+  Children = {
+    { Name = "Picture", MouseOff = "pic.png", Pos = { 0.0, 0.0 }, Size = { 0.4, 0.4 } },
+    { Name = "Frame", Pos = { 0.5, 0.0 }, Size = { 0.3, 0.3 },
+      Children = {
+        { Name = "Button", MouseOff = "off.png", MouseOver = "over.png", Pos = { 0.05, 0.05 }, Size = { 0.1, 0.1 },
+          Tip = "TipA", mouse_over = "overs = (overs or 0) + 1", lmb_release = "releases = (releases or 0) + 1",
+          Color = { 1, 0.5, 0.25, 0.75 }, TextColor = { 0.25, 0.5, 0.75, 1 }, HJust = "LEFT", VJust = "bottom",
+          CanDrag = 1, Next = "Picture", MaxInput = 12, Additive = 1, Rotation = 12.5 },
+      } },
+  },
+}
+)";
+
+const char* const kTips = R"(
+Panel = { Name = "_TipsPanel", Children = { { Name = "TipA", Text = "a tip" }, { Name = "TipB" } } }
+)";
+
+class UIManagerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_dir = testenv::MakeTempDir("uimanager");
+    ASSERT_EQ(chdir(s_dir.c_str()), 0);
+    console::Console& c = console::Console::GetInstance();
+    ASSERT_TRUE(c.Init("no_console.lua"));
+    c.SetEcho(false);
+    script::RegisterMathLua(c.GetLuaState());
+    UIManager::RegisterLua(c.GetLuaState());
+  }
+
+  void SetUp() override {
+    audio::AudioManager::GetInstance()->SetBackEnd(&sound);
+    testenv::WriteFile(s_dir + "/menu.ui", kMenu);
+    testenv::WriteFile(s_dir + "/tips.ui", kTips);
+  }
+  void TearDown() override {
+    ui().Shutdown();
+    ui().SetShowUI(true);
+    audio::AudioManager::GetInstance()->SetBackEnd(nullptr);
+  }
+
+  static UIManager& ui() { return ui::GetUIMan(); }
+  static void Do(const std::string& lua) { console::Console::GetInstance().Do(lua); }
+  static double Num(const char* global) {
+    lua_State* L = console::Console::GetInstance().GetLuaState();
+    lua_getglobal(L, global);
+    double d = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
+    lua_pop(L, 1);
+    return d;
+  }
+  static std::string Str(const char* global) {
+    lua_State* L = console::Console::GetInstance().GetLuaState();
+    lua_getglobal(L, global);
+    std::string s = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<nil>";
+    lua_pop(L, 1);
+    return s;
+  }
+  static input::MouseButtonState Left() { return input::MouseButtonState{0, 1, 0}; }
+
+  fakegfx::FakeGraphics g;
+  testaudio::FakeAudio sound;
+  static std::string s_dir;
+};
+std::string UIManagerTest::s_dir;
+
+TEST_F(UIManagerTest, PanelLoadsDrawsFrontToBackAndSavesRoundTrip) {
+  LogCapture log;
+  UIWidget* p = ui().AddPanel("menu.ui");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(log.Count("UI panel Menu loaded from file menu.ui"), 1);
+  EXPECT_EQ(p->GetSourceFile(), "menu.ui");
+  UIWidget* button = p->GetWidgetByName("BUTTON");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetParent()->GetName(), "Frame");
+  // Positions are relative to the parent in the file and absolute in the widget.
+  EXPECT_NEAR(button->GetPosition().x, 0.1f + 0.5f + 0.05f, 1e-6f);
+  EXPECT_NEAR(button->GetPosition().y, 0.1f + 0.05f, 1e-6f);
+  EXPECT_EQ(button->GetColor(), PackColour(1.0f, 0.5f, 0.25f, 0.75f));
+  EXPECT_EQ(button->GetTextBox().m_HJust, 1);
+  EXPECT_EQ(button->GetTextBox().m_VJust, 2);
+  EXPECT_TRUE(button->GetCanDrag());
+  // "Next" links the previous of its target after the load.
+  EXPECT_EQ(p->GetWidgetByName("Picture")->GetPrevious(), "Button");
+  // The same Name again gives the loaded panel.
+  testenv::WriteFile(s_dir + "/menu2.ui", "Panel = { Name = 'mENU', Children = { { Name = 'X' } } }");
+  EXPECT_EQ(ui().AddPanel("menu2.ui"), p);
+  EXPECT_EQ(ui().GetPanels().size(), 1u);
+
+  ui().Render();
+  // The picture, then the button; the frame has no image.
+  ASSERT_EQ(g.draws.size(), 2u);
+  EXPECT_NEAR(g.draws[0].vertices[0].x, 0.1f * 1024.0f, 1.0f);
+  EXPECT_NEAR(g.draws[1].vertices[0].x, 0.65f * 1024.0f, 1.0f);
+
+  ui().SavePanel(p, s_dir + "/saved.ui");
+  const std::string first = testenv::ReadFile(s_dir + "/saved.ui");
+  EXPECT_NE(first.find("Panel = "), std::string::npos);
+  ASSERT_TRUE(ui().RemovePanel(p, true));
+  UIWidget* again = ui().AddPanel("saved.ui");
+  ASSERT_NE(again, nullptr);
+  UIWidget* b2 = again->GetWidgetByName("Button");
+  ASSERT_NE(b2, nullptr);
+  EXPECT_EQ(b2->GetColor(), PackColour(1.0f, 0.5f, 0.25f, 0.75f));
+  EXPECT_EQ(b2->GetTextColor(), PackColour(0.25f, 0.5f, 0.75f, 1.0f));
+  EXPECT_EQ(b2->GetEventScript(ui::EVENT_LMB_RELEASE), "releases = (releases or 0) + 1");
+  EXPECT_EQ(b2->GetTip(), "");  // tips are not written
+  ui().SavePanel(again, s_dir + "/saved2.ui");
+  EXPECT_EQ(testenv::ReadFile(s_dir + "/saved2.ui"), first);
+}
+
+TEST_F(UIManagerTest, PanelFileErrorsAndDefaults) {
+  LogCapture log;
+  int calls = 0;
+  ui().m_pLoadCallback = [](void* n) { ++*static_cast<int*>(n); };
+  ui().m_pLoadCallbackData = &calls;
+  EXPECT_EQ(ui().AddPanel(""), nullptr);
+  EXPECT_EQ(ui().AddPanel("missing.ui"), nullptr);
+  testenv::WriteFile(s_dir + "/bad.ui", "Panel = 3");
+  EXPECT_EQ(ui().AddPanel("bad.ui"), nullptr);
+  EXPECT_EQ(calls, 3);
+  ui().m_pLoadCallback = nullptr;
+  EXPECT_EQ(log.Count("Unable to load empty UI file!"), 1);
+  EXPECT_EQ(log.Count("Unable to load UI panel missing.ui!"), 1);
+  EXPECT_EQ(log.Count("Unable to load UI panel bad.ui!"), 1);
+
+  // Wrong types take defaults; a child that is no table is skipped with a warning; a cycle stops.
+  testenv::WriteFile(s_dir + "/odd.ui", R"(
+Panel = { Name = 7, Pos = "x", Size = { 1 }, CanDrag = true, Active = false, Type = "SLIDERX",
+          Children = { { Name = "A", Active = 0, CanDrag = 1 }, 5, { HJust = "middle" } } }
+Panel.Children[4] = Panel
+)");
+  UIWidget* p = ui().AddPanel("odd.ui");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetName().rfind("Noname_widget", 0), 0u);
+  EXPECT_FLOAT_EQ(p->GetSize().x, 0.3f);
+  EXPECT_FALSE(p->GetCanDrag());
+  EXPECT_TRUE(p->GetIsActive());
+  UIWidget* a = p->GetWidgetByName("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->GetCanDrag());
+  EXPECT_FALSE(a->GetIsActive());
+  EXPECT_GE(log.Count("Unable to create child!"), 1);
+  std::vector<UIWidget*> kids;
+  p->GetChildren(kids);
+  ASSERT_GE(kids.size(), 2u);
+  EXPECT_EQ(kids[1]->GetTextBox().m_HJust, 0);
+}
+
+TEST_F(UIManagerTest, PointerEventsRunScriptsPlaySoundsAndShowTips) {
+  ASSERT_EQ(ui().AddPanel("tips.ui"), nullptr);
+  ASSERT_NE(ui().GetTipsPanel(), nullptr);
+  UIWidget* p = ui().AddPanel("menu.ui");
+  ASSERT_NE(p, nullptr);
+  Do("overs = 0 releases = 0");
+  const Vec2 out(0.01f, 0.01f), in(0.7f, 0.2f);
+  ui().Move(out, in);
+  EXPECT_EQ(Num("overs"), 1.0);
+  ASSERT_FALSE(sound.plays.empty());
+  EXPECT_EQ(sound.Last().name, "BUTTON_OVER");
+  ASSERT_NE(ui().GetCurrentTip(), nullptr);
+  EXPECT_EQ(ui().GetCurrentTip()->GetName(), "TipA");
+  ui().Update(0.016f);
+  UIWidget* tip = ui().GetCurrentTip();
+  EXPECT_TRUE(tip->GetIsVisible());
+  EXPECT_NEAR(tip->GetPosition().x, 0.7f + 32.0f / 1024.0f, 1e-5f);
+  EXPECT_NEAR(tip->GetPosition().y, 0.2f + 32.0f / 768.0f, 1e-5f);
+  // Moving within the button raises nothing new.
+  ui().Move(in, Vec2(0.71f, 0.21f));
+  EXPECT_EQ(Num("overs"), 1.0);
+  ui().ButtonUp(Left(), Vec2(0.71f, 0.21f));
+  EXPECT_EQ(Num("releases"), 1.0);
+  EXPECT_EQ(sound.Last().name, "button_press");
+  EXPECT_EQ(ui().GetFocus(), p->GetWidgetByName("Button"));
+  // Leaving hides the tip.
+  ui().Move(Vec2(0.71f, 0.21f), out);
+  EXPECT_EQ(ui().GetCurrentTip(), nullptr);
+  EXPECT_FALSE(tip->GetIsVisible());
+  // With the UI hidden, releases do nothing.
+  ui().SetShowUI(false);
+  ui().ButtonUp(Left(), Vec2(0.71f, 0.21f));
+  EXPECT_EQ(Num("releases"), 1.0);
+  EXPECT_FALSE(ui().IsPointOverInteractive(Vec2(0.71f, 0.21f)));
+}
+
+TEST_F(UIManagerTest, TipNearTheEdgesGoesToTheOtherSide) {
+  ui().AddPanel("tips.ui");
+  testenv::WriteFile(s_dir + "/corner.ui",
+                     "Panel = { Name = 'C', Pos = { 0.9, 0.9 }, Size = { 0.1, 0.1 }, Tip = 'TipA' }");
+  ASSERT_NE(ui().AddPanel("corner.ui"), nullptr);
+  const Vec2 at(0.99f, 0.99f);
+  ui().Move(Vec2(0.5f, 0.5f), at);
+  ui().Update(0.016f);
+  UIWidget* tip = ui().GetCurrentTip();
+  ASSERT_NE(tip, nullptr);
+  const Vec2 s = tip->GetSize();
+  EXPECT_NEAR(tip->GetPosition().x, std::max(0.0f, at.x - s.x - 32.0f / 1024.0f), 1e-5f);
+  EXPECT_NEAR(tip->GetPosition().y, std::max(0.0f, at.y - s.y - 32.0f / 768.0f), 1e-5f);
+}
+
+TEST_F(UIManagerTest, RefusedDropSnapsBackAndHandledDropStays) {
+  UIWidget* p = ui().AddPanel("menu.ui");
+  UIWidget* b = p->GetWidgetByName("Button");
+  const Vec2 home = b->GetPosition();
+  const Vec2 press(0.66f, 0.16f), there(0.3f, 0.5f);
+  ui().Drag(press, Vec2(0.5f, 0.3f));
+  EXPECT_EQ(ui().GetDragTarget(), b);
+  ui().Drag(press, there);
+  EXPECT_NEAR(b->GetPosition().x, there.x - 0.1f * b->GetSize().x, 1e-6f);
+  ui().Render();
+  ui().DragEnd(press, there);
+  EXPECT_EQ(ui().GetDragTarget(), nullptr);
+  EXPECT_NEAR(b->GetPosition().x, home.x, 1e-6f);
+  EXPECT_NEAR(b->GetPosition().y, home.y, 1e-6f);
+
+  b->SetEventScript(ui::EVENT_DROP, "dropped = 1");
+  ui().Drag(press, there);
+  ui().DragEnd(press, there);
+  EXPECT_EQ(Num("dropped"), 1.0);
+  EXPECT_NEAR(b->GetPosition().x, there.x - 0.1f * b->GetSize().x, 1e-6f);
+}
+
+TEST_F(UIManagerTest, PointQueries) {
+  UIWidget* p = ui().AddPanel("menu.ui");
+  UIWidget* pic = p->GetWidgetByName("Picture");
+  struct Case {
+    Vec2 at;
+    bool over, interactive;
+  } cases[] = {
+      {Vec2(0.2f, 0.2f), true, false},    // the picture: no block, no script
+      {Vec2(0.7f, 0.2f), true, true},     // the button has an lmb_release script
+      {Vec2(0.95f, 0.95f), false, false}, // the frame has no picture
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui().IsPointOverPanel(c.at), c.over);
+    EXPECT_EQ(ui().IsPointOverInteractive(c.at), c.interactive);
+  }
+  pic->SetBlockAllEvents(true);
+  EXPECT_TRUE(ui().IsPointOverInteractive(Vec2(0.2f, 0.2f)));
+  // Edges are inside.
+  EXPECT_TRUE(pic->HitTest(pic->GetPosition() + pic->GetSize()));
+}
+
+TEST_F(UIManagerTest, WidgetsReachLuaAsTheirMostDerivedClass) {
+  testenv::WriteFile(s_dir + "/kinds.ui", R"(
+Panel = { Name = "K", Children = { { Name = "Bar", Type = "Progress" }, { Name = "Plain", Type = "calendar" } } }
+)");
+  ASSERT_NE(ui().AddPanel("kinds.ui"), nullptr);
+  Do("local m = GetUIMan() "
+     "bar_ok = pcall(function() m:GetWidget('Bar'):SetProgress(0.5) end) "
+     "plain_ok = pcall(function() m:GetWidget('Plain'):SetProgress(0.5) end) "
+     "plain_name = m:GetPanel('k'):GetWidgetByName('plain'):GetName() "
+     "bar_type = m:GetWidget('Bar'):GetType()");
+  EXPECT_EQ(Num("bar_ok"), -1.0);  // booleans are not numbers
+  Do("bar_ok = bar_ok and 1 or 0 plain_ok = plain_ok and 1 or 0");
+  EXPECT_EQ(Num("bar_ok"), 1.0);
+  EXPECT_EQ(Num("plain_ok"), 0.0);
+  EXPECT_EQ(Str("plain_name"), "Plain");
+  EXPECT_EQ(Str("bar_type"), "progress");
+}
+
+// Records deletions reported to widget holders.
+struct Holder : ui::WidgetListener {
+  std::vector<UIWidget*> deleted;
+  std::vector<std::pair<UIWidget*, UIWidget*>> reloaded;
+  void OnWidgetDeleted(UIWidget* w) override { deleted.push_back(w); }
+  void OnPanelReloaded(UIWidget* o, UIWidget* n) override { reloaded.emplace_back(o, n); }
+};
+
+TEST_F(UIManagerTest, DeleteDuringItsOwnEvent) {
+  UIWidget* p = ui().AddPanel("menu.ui");
+  UIWidget* b = p->GetWidgetByName("Button");
+  Holder holder;
+  ui().SetFocus(b);
+  b->SetEventScript(ui::EVENT_LMB_RELEASE,
+                    "local m = GetUIMan() w = m:GetWidget('Button') "
+                    "w:GetParent():DeleteChild(w, true) "
+                    "still = w:GetName()");
+  ui().ButtonUp(Left(), Vec2(0.7f, 0.2f));
+  // The script could still use the widget; it was deleted when the dispatch returned.
+  EXPECT_EQ(Str("still"), "Button");
+  EXPECT_EQ(p->GetWidgetByName("Button"), nullptr);
+  ASSERT_EQ(holder.deleted.size(), 1u);
+  EXPECT_EQ(holder.deleted[0], b);
+  EXPECT_EQ(ui().GetFocus(), nullptr);
+  Do("gone = pcall(function() return w:GetName() end) and 0 or 1");
+  EXPECT_EQ(Num("gone"), 1.0);
+
+  // A panel removed from inside an event of one of its widgets.
+  p->GetWidgetByName("Picture")->SetEventScript(ui::EVENT_LMB_CLICK,
+                                                "GetUIMan():ExecuteScript('x = 1') RemoveIt()");
+  lua::Def(console::Console::GetInstance().GetLuaState(), "RemoveIt",
+           +[]() { ui::GetUIMan().RemovePanel(ui::GetUIMan().GetPanel("Menu"), true); });
+  ui().ButtonDown(Left(), Vec2(0.2f, 0.2f));
+  EXPECT_TRUE(ui().GetPanels().empty());
+  EXPECT_EQ(holder.deleted.back(), p);
+}
+
+TEST_F(UIManagerTest, ReloadThePanelAStateShows) {
+  gameflow::UIState state(nullptr, "menu.ui", "", "");
+  ASSERT_EQ(state.GetPanels().size(), 1u);
+  UIWidget* old = state.GetPanels()[0];
+  old->SetIsVisible(true);
+  Holder holder;
+  ui().RefreshActive();
+  ASSERT_EQ(state.GetPanels().size(), 1u);
+  UIWidget* fresh = state.GetPanels()[0];
+  EXPECT_NE(fresh, old);
+  EXPECT_TRUE(ui().HasPanel(fresh));
+  EXPECT_EQ(fresh->GetName(), "Menu");
+  ASSERT_EQ(holder.reloaded.size(), 1u);
+  EXPECT_EQ(holder.reloaded[0].first, old);
+  // Reloaded from inside one of its own events.
+  fresh->GetWidgetByName("Button")->SetEventScript(ui::EVENT_LMB_RELEASE, "GetUIMan():RefreshActive()");
+  ui().ButtonUp(Left(), Vec2(0.7f, 0.2f));
+  ASSERT_EQ(state.GetPanels().size(), 1u);
+  EXPECT_NE(state.GetPanels()[0], fresh);
+  EXPECT_TRUE(ui().HasPanel(state.GetPanels()[0]));
+}
+
+TEST_F(UIManagerTest, KeysMoveFocusAlongNextLinks) {
+  UIWidget* p = ui().AddPanel("menu.ui");
+  UIWidget* b = p->GetWidgetByName("Button");
+  EXPECT_TRUE(b->FireEvent(ui::EVENT_TAB_KEY));
+  EXPECT_EQ(ui().GetNavWidget(), p->GetWidgetByName("Picture"));
+  // "text_enter" acts as a left release at the centre.
+  Do("releases = 0");
+  b->FireEvent(ui::EVENT_TEXT_ENTER);
+  EXPECT_EQ(Num("releases"), 1.0);
+  // Enter with no edit widget fires text_enter on the front-most active panel.
+  p->SetEventScript(ui::EVENT_TEXT_ENTER, "never = 1");
+  input::KeyState enter;
+  enter.key = 0x0D;
+  ui().KeyUp(enter);
+}
+
+TEST_F(UIManagerTest, CloneCopiesButStaysVisibleAndUnlisted) {
+  UIWidget* p = ui().AddPanel("menu.ui");
+  UIWidget* b = p->GetWidgetByName("Button");
+  b->SetIsVisible(false);
+  std::unique_ptr<UIWidget> c(b->Clone());
+  EXPECT_EQ(c->GetName().rfind("Clone_", 0), 0u);
+  EXPECT_TRUE(c->GetIsVisible());
+  EXPECT_EQ(c->GetColor(), b->GetColor());
+  EXPECT_EQ(c->GetStateImage(1).GetImageName(), "over.png");
+  EXPECT_EQ(p->GetWidgetByName(c->GetName()), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,379 @@
+// Draws the demo's pictures and its boot clip: the boot page, the menu backdrop, buttons,
+// panels, bars, check boxes and the console backdrop as PNG files, and a short palette clip
+// as an RLE8 AVI file. Deterministic: the same files on every run.
+//
+//   gen_pictures DATA_FOLDER
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RGBA {
+  float r, g, b, a;
+};
+
+RGBA Mix(const RGBA& x, const RGBA& y, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), px_(size_t(w) * h, RGBA{0, 0, 0, 0}) {}
+
+  int W() const { return w_; }
+  int H() const { return h_; }
+  RGBA& At(int x, int y) { return px_[size_t(y) * w_ + x]; }
+
+  // Source-over blend with a coverage factor.
+  void Blend(int x, int y, const RGBA& c, float cover) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || cover <= 0.0f) return;
+    RGBA& d = At(x, y);
+    const float a = c.a * std::min(cover, 1.0f);
+    const float outA = a + d.a * (1.0f - a);
+    if (outA <= 0.0f) return;
+    d.r = (c.r * a + d.r * d.a * (1.0f - a)) / outA;
+    d.g = (c.g * a + d.g * d.a * (1.0f - a)) / outA;
+    d.b = (c.b * a + d.b * d.a * (1.0f - a)) / outA;
+    d.a = outA;
+  }
+
+  void VerticalGradient(const RGBA& top, const RGBA& bottom) {
+    for (int y = 0; y < h_; ++y) {
+      const RGBA c = Mix(top, bottom, float(y) / float(std::max(1, h_ - 1)));
+      for (int x = 0; x < w_; ++x) At(x, y) = c;
+    }
+  }
+
+  // A filled disc (inner radius 0) or ring, edges smoothed over one pixel.
+  void Ring(float cx, float cy, float inner, float outer, const RGBA& c) {
+    const int x0 = std::max(0, int(cx - outer - 2)), x1 = std::min(w_ - 1, int(cx + outer + 2));
+    const int y0 = std::max(0, int(cy - outer - 2)), y1 = std::min(h_ - 1, int(cy + outer + 2));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+        float cover = std::clamp(outer - d + 0.5f, 0.0f, 1.0f);
+        if (inner > 0.0f) cover = std::min(cover, std::clamp(d - inner + 0.5f, 0.0f, 1.0f));
+        Blend(x, y, c, cover);
+      }
+  }
+
+  // A rounded rectangle, filled, with an optional border of the given width.
+  void RoundRect(float x0, float y0, float x1, float y1, float radius, const RGBA& fill, const RGBA& border,
+                 float borderWidth) {
+    for (int y = std::max(0, int(y0)); y < std::min(h_, int(std::ceil(y1))); ++y)
+      for (int x = std::max(0, int(x0)); x < std::min(w_, int(std::ceil(x1))); ++x) {
+        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        const float qx = std::max(std::max(x0 + radius - px, px - (x1 - radius)), 0.0f);
+        const float qy = std::max(std::max(y0 + radius - py, py - (y1 - radius)), 0.0f);
+        // Distance inside the shape's edge (positive inside).
+        float inside;
+        if (qx > 0.0f && qy > 0.0f) inside = radius - std::hypot(qx, qy);
+        else inside = std::min(std::min(px - x0, x1 - px), std::min(py - y0, y1 - py));
+        const float cover = std::clamp(inside + 0.5f, 0.0f, 1.0f);
+        if (cover <= 0.0f) continue;
+        const bool onBorder = borderWidth > 0.0f && inside < borderWidth;
+        Blend(x, y, onBorder ? border : fill, cover);
+      }
+  }
+
+  // A diamond (square turned 45 degrees) centred at (cx, cy).
+  void Diamond(float cx, float cy, float radius, const RGBA& c) {
+    for (int y = std::max(0, int(cy - radius - 1)); y <= std::min(h_ - 1, int(cy + radius + 1)); ++y)
+      for (int x = std::max(0, int(cx - radius - 1)); x <= std::min(w_ - 1, int(cx + radius + 1)); ++x) {
+        const float d = std::fabs(float(x) + 0.5f - cx) + std::fabs(float(y) + 0.5f - cy);
+        Blend(x, y, c, std::clamp((radius - d) * 0.7071f + 0.5f, 0.0f, 1.0f));
+      }
+  }
+
+  bool SavePng(const std::string& path) const {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    for (int y = 0; y < h_; ++y) {
+      auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+      for (int x = 0; x < w_; ++x) {
+        const RGBA& c = px_[size_t(y) * w_ + x];
+        row[x * 4 + 0] = ToByte(c.r);
+        row[x * 4 + 1] = ToByte(c.g);
+        row[x * 4 + 2] = ToByte(c.b);
+        row[x * 4 + 3] = ToByte(c.a);
+      }
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) std::fprintf(stderr, "gen_pictures: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    return ok;
+  }
+
+  static uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+ private:
+  int w_, h_;
+  std::vector<RGBA> px_;
+};
+
+const RGBA kGold{0.93f, 0.78f, 0.38f, 1.0f};
+const RGBA kNight{0.05f, 0.07f, 0.16f, 1.0f};
+
+bool BootPage(const std::string& path) {
+  Canvas c(1024, 768);
+  c.VerticalGradient({0.02f, 0.10f, 0.14f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f});
+  c.Ring(512, 360, 150, 162, kGold);
+  c.Ring(512, 360, 118, 124, {0.93f, 0.78f, 0.38f, 0.6f});
+  c.Diamond(512, 360, 96, {0.10f, 0.45f, 0.50f, 1.0f});
+  c.Diamond(512, 360, 60, kGold);
+  c.Ring(512, 360, 0, 18, {0.02f, 0.10f, 0.14f, 1.0f});
+  // A row of small marks under the emblem.
+  for (int i = 0; i < 7; ++i) c.Diamond(512 + (i - 3) * 40.0f, 580, 8, {0.93f, 0.78f, 0.38f, 0.8f});
+  return c.SavePng(path);
+}
+
+bool MenuBackdrop(const std::string& path) {
+  Canvas c(1024, 768);
+  c.VerticalGradient({0.10f, 0.12f, 0.30f, 1.0f}, {0.55f, 0.33f, 0.30f, 1.0f});
+  c.Ring(800, 170, 0, 60, {1.0f, 0.95f, 0.80f, 1.0f});
+  // Two ranges of hills, far and near.
+  const RGBA far{0.18f, 0.16f, 0.28f, 1.0f}, near{0.07f, 0.08f, 0.14f, 1.0f};
+  for (int x = 0; x < 1024; ++x) {
+    const float fx = float(x);
+    const float hFar = 520.0f - 60.0f * std::sin(fx * 0.006f) - 25.0f * std::sin(fx * 0.017f + 1.0f);
+    const float hNear = 620.0f - 45.0f * std::sin(fx * 0.004f + 2.0f) - 15.0f * std::sin(fx * 0.023f);
+    for (int y = 0; y < 768; ++y) {
+      const float py = float(y) + 0.5f;
+      c.Blend(x, y, far, std::clamp(py - hFar, 0.0f, 1.0f));
+      c.Blend(x, y, near, std::clamp(py - hNear, 0.0f, 1.0f));
+    }
+  }
+  return c.SavePng(path);
+}
+
+bool Button(const std::string& path, const RGBA& fill) {
+  Canvas c(256, 64);
+  c.RoundRect(2, 2, 254, 62, 16, fill, kGold, 3);
+  return c.SavePng(path);
+}
+
+bool Panel(const std::string& path) {
+  Canvas c(512, 512);
+  c.RoundRect(4, 4, 508, 508, 28, {0.06f, 0.08f, 0.18f, 0.92f}, kGold, 4);
+  return c.SavePng(path);
+}
+
+bool Bar(const std::string& path, const RGBA& fill) {
+  Canvas c(512, 32);
+  c.RoundRect(1, 4, 511, 28, 10, fill, {0.0f, 0.0f, 0.0f, 0.9f}, 2);
+  return c.SavePng(path);
+}
+
+bool Knob(const std::string& path) {
+  Canvas c(32, 32);
+  c.Ring(16, 16, 0, 14, {0.0f, 0.0f, 0.0f, 0.9f});
+  c.Ring(16, 16, 0, 12, kGold);
+  return c.SavePng(path);
+}
+
+bool Check(const std::string& path, bool checked) {
+  Canvas c(32, 32);
+  c.RoundRect(2, 2, 30, 30, 6, {0.06f, 0.08f, 0.18f, 1.0f}, kGold, 2);
+  if (checked) c.Diamond(16, 16, 9, kGold);
+  return c.SavePng(path);
+}
+
+bool Plain(const std::string& path, const RGBA& colour) {
+  Canvas c(64, 64);
+  c.VerticalGradient(colour, colour);
+  return c.SavePng(path);
+}
+
+// ---- the boot clip: a palette AVI with run-length coded frames ----------------------------
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void Patch32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+size_t OpenChunk(std::vector<uint8_t>& b, const char* tag) {
+  PutTag(b, tag);
+  Put32(b, 0);
+  return b.size();
+}
+void CloseChunk(std::vector<uint8_t>& b, size_t start) {
+  Patch32(b, start - 4, uint32_t(b.size() - start));
+  if (b.size() & 1) b.push_back(0);
+}
+
+// One frame of palette indices (rows bottom first) coded as RLE8.
+std::vector<uint8_t> EncodeRle8(const std::vector<uint8_t>& idx, int w, int h) {
+  std::vector<uint8_t> out;
+  for (int y = h - 1; y >= 0; --y) {
+    const uint8_t* row = &idx[size_t(y) * w];
+    int x = 0;
+    while (x < w) {
+      int run = 1;
+      while (x + run < w && run < 255 && row[x + run] == row[x]) ++run;
+      out.push_back(uint8_t(run));
+      out.push_back(row[x]);
+      x += run;
+    }
+    out.push_back(0);
+    out.push_back(0);  // end of line
+  }
+  out.back() = 1;  // the last end of line becomes the end of the bitmap
+  return out;
+}
+
+bool BootClip(const std::string& path) {
+  const int w = 160, h = 120, frames = 24, fps = 12;
+  // Palette: 0..63 a blue ramp, 64..127 a gold ramp, 128 black.
+  std::vector<uint8_t> palette(256 * 4, 0);
+  for (int i = 0; i < 64; ++i) {
+    const float t = float(i) / 63.0f;
+    uint8_t* p = &palette[size_t(i) * 4];
+    p[0] = uint8_t(60 + 140 * t), p[1] = uint8_t(25 + 60 * t), p[2] = uint8_t(10 + 20 * t);  // B, G, R
+    p = &palette[size_t(64 + i) * 4];
+    p[0] = uint8_t(40 * t), p[1] = uint8_t(120 + 80 * t), p[2] = uint8_t(150 + 100 * t);
+  }
+  std::vector<std::vector<uint8_t>> coded;
+  for (int f = 0; f < frames; ++f) {
+    std::vector<uint8_t> idx(size_t(w) * h);
+    const float t = float(f) / float(frames);
+    const float bx = 20.0f + t * 120.0f, by = 60.0f + 25.0f * std::sin(t * 6.2832f);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t v = uint8_t(std::min(63, y * 64 / h));
+        const float d = std::hypot(float(x) - bx, float(y) - by);
+        if (d < 14.0f) v = uint8_t(64 + std::min(63, int((14.0f - d) * 4.5f)));
+        if (y >= h - 6) v = 128;
+        idx[size_t(y) * w + x] = v;
+      }
+    coded.push_back(EncodeRle8(idx, w, h));
+  }
+
+  std::vector<uint8_t> b;
+  PutTag(b, "RIFF");
+  Put32(b, 0);
+  PutTag(b, "AVI ");
+  const size_t hdrl = OpenChunk(b, "LIST");
+  PutTag(b, "hdrl");
+  const size_t avih = OpenChunk(b, "avih");
+  Put32(b, 1000000 / fps);  // microseconds per frame
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 0x10);  // has index
+  Put32(b, frames);
+  Put32(b, 0);
+  Put32(b, 1);  // streams
+  Put32(b, 0);
+  Put32(b, w);
+  Put32(b, h);
+  for (int i = 0; i < 4; ++i) Put32(b, 0);
+  CloseChunk(b, avih);
+  const size_t strl = OpenChunk(b, "LIST");
+  PutTag(b, "strl");
+  const size_t strh = OpenChunk(b, "strh");
+  PutTag(b, "vids");
+  Put32(b, 1);  // fourcc of the RLE codec
+  Put32(b, 0);
+  Put16(b, 0);
+  Put16(b, 0);
+  Put32(b, 0);
+  Put32(b, 1);    // scale
+  Put32(b, fps);  // rate
+  Put32(b, 0);
+  Put32(b, frames);
+  Put32(b, 0);
+  Put32(b, 0xFFFFFFFFu);
+  Put32(b, 0);
+  Put16(b, 0);
+  Put16(b, 0);
+  Put16(b, uint16_t(w));
+  Put16(b, uint16_t(h));
+  CloseChunk(b, strh);
+  const size_t strf = OpenChunk(b, "strf");
+  Put32(b, 40);
+  Put32(b, w);
+  Put32(b, h);
+  Put16(b, 1);
+  Put16(b, 8);
+  Put32(b, 1);  // BI_RLE8
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 256);
+  Put32(b, 0);
+  b.insert(b.end(), palette.begin(), palette.end());
+  CloseChunk(b, strf);
+  CloseChunk(b, strl);
+  CloseChunk(b, hdrl);
+  const size_t movi = OpenChunk(b, "LIST");
+  PutTag(b, "movi");
+  std::vector<std::pair<uint32_t, uint32_t>> index;
+  for (const auto& frame : coded) {
+    index.emplace_back(uint32_t(b.size() - movi), uint32_t(frame.size()));
+    const size_t chunk = OpenChunk(b, "00dc");
+    b.insert(b.end(), frame.begin(), frame.end());
+    CloseChunk(b, chunk);
+  }
+  CloseChunk(b, movi);
+  const size_t idx1 = OpenChunk(b, "idx1");
+  for (const auto& [offset, size] : index) {
+    PutTag(b, "00dc");
+    Put32(b, 0x10);  // key frame
+    Put32(b, offset);
+    Put32(b, size);
+  }
+  CloseChunk(b, idx1);
+  Patch32(b, 4, uint32_t(b.size() - 8));
+
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "gen_pictures: cannot write %s\n", path.c_str());
+    return false;
+  }
+  const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: gen_pictures DATA_FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(root / "distro", ec);
+  std::filesystem::create_directories(root / "ui_img", ec);
+  auto p = [&](const char* rel) { return (root / rel).string(); };
+  bool ok = true;
+  ok &= BootPage(p("distro/splash.png"));
+  ok &= BootClip(p("distro/intro.avi"));
+  ok &= MenuBackdrop(p("ui_img/menu_bg.png"));
+  ok &= Button(p("ui_img/button.png"), {0.10f, 0.16f, 0.32f, 0.95f});
+  ok &= Button(p("ui_img/button_over.png"), {0.18f, 0.28f, 0.52f, 0.95f});
+  ok &= Button(p("ui_img/button_down.png"), {0.06f, 0.10f, 0.22f, 0.95f});
+  ok &= Panel(p("ui_img/panel.png"));
+  ok &= Bar(p("ui_img/bar_empty.png"), {0.05f, 0.06f, 0.12f, 0.9f});
+  ok &= Bar(p("ui_img/bar_full.png"), kGold);
+  ok &= Knob(p("ui_img/knob.png"));
+  ok &= Check(p("ui_img/check_off.png"), false);
+  ok &= Check(p("ui_img/check_on.png"), true);
+  ok &= Plain(p("ui_img/blue.png"), {0.08f, 0.12f, 0.35f, 0.85f});
+  return ok ? 0 : 1;
+}
