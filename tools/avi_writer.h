@@ -26,6 +26,7 @@ inline bool WriteAvi(const std::string& path, int width, int height, int frames,
     return false;
   };
   if (width <= 0 || height <= 0 || frames <= 0 || fpsNum <= 0 || fpsDen <= 0) return fail("bad arguments");
+  av_log_set_level(AV_LOG_ERROR);
 
   AVFormatContext* oc = nullptr;
   if (avformat_alloc_output_context2(&oc, nullptr, "avi", path.c_str()) < 0 || !oc) return fail("no avi muxer");

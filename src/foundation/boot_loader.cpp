@@ -9,11 +9,9 @@
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
 #include "foundation/window_handler_win32.h"
-#if __has_include("graphics/avi.h")
 #include "graphics/avi.h"
-#define BOOT_HAS_AVI 1
-#endif
 #include "graphics/debug_draw.h"
+#include "graphics/dx8_surface.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "platform/window/messages.h"
@@ -79,12 +77,10 @@ bool BootLoader::AddPage(const std::string& name, float stay, float fadeIn, floa
     page->m_picture.Create(name, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), false);
   } else if (Graphics* g = Graphics::GetInstance()) {
     page->m_pVideo = g->OpenAVI(name);
-#ifdef BOOT_HAS_AVI
     if (page->m_pVideo) {
       const int32_t length = page->m_pVideo->GetFrameCount() * page->m_pVideo->GetMsPerFrame();
       stay = static_cast<float>(length) * 0.001f;
     }
-#endif
   }
   if (!page->m_picture.IsLoaded() && !page->m_pVideo) {
     delete page;
@@ -93,9 +89,18 @@ bool BootLoader::AddPage(const std::string& name, float stay, float fadeIn, floa
   if (page->m_picture.IsLoaded()) {
     ui::UISprite& sprite = page->m_picture;
     Image* picture = sprite.m_pSprite ? ui::SpriteEntryTexture(sprite.m_pSprite) : sprite.m_pImage;
-    if (picture && picture->GetWidth() > 0 && picture->GetHeight() > 0) {
-      sprite.m_UV2 = math::Vec2(static_cast<float>(ScreenMetrics.Width) / static_cast<float>(picture->GetWidth()),
-                                static_cast<float>(ScreenMetrics.Height) / static_cast<float>(picture->GetHeight()));
+    // The picture sits at the top left of its texture, which is padded to powers of two.
+    int32_t width = picture ? picture->GetWidth() : 0;
+    int32_t height = picture ? picture->GetHeight() : 0;
+    if (auto* surface = dynamic_cast<Dx8Surface*>(picture ? picture->GetSurface() : nullptr)) {
+      if (surface->GetTextureWidth() > 0 && surface->GetTextureHeight() > 0) {
+        width = surface->GetTextureWidth();
+        height = surface->GetTextureHeight();
+      }
+    }
+    if (width > 0 && height > 0) {
+      sprite.m_UV2 = math::Vec2(static_cast<float>(ScreenMetrics.Width) / static_cast<float>(width),
+                                static_cast<float>(ScreenMetrics.Height) / static_cast<float>(height));
     }
   }
   page->m_sound = sound;
@@ -142,9 +147,7 @@ void BootLoader::Step(float dt) {
   if (IsValidPage(m_current)) {
     Page* page = m_pages[m_current];
     if (page->m_pVideo) {
-#ifdef BOOT_HAS_AVI
       if (m_fadeIn.IsDone() && !m_stay.IsDone()) page->m_pVideo->Update();
-#endif
     } else {
       page->m_picture.Update(dt);
     }
@@ -232,7 +235,6 @@ void BootLoader::Render() {
       page->m_picture.SetPlacement(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), 0.0f, colour);
       page->m_picture.Render();
     } else {
-#ifdef BOOT_HAS_AVI
       AVI* clip = page->m_pVideo;
       if (clip->GetWidth() > 0 && clip->GetHeight() > 0) {
         int32_t x = 0, w = 0;
@@ -243,10 +245,9 @@ void BootLoader::Render() {
         const int32_t n = BuildQuad(v, colour, math::Vec2(static_cast<float>(x) / W, 0.0f),
                                     math::Vec2(static_cast<float>(w) / W, 1.0f), math::Vec2(0.0f, 1.0f),
                                     math::Vec2(1.0f, 0.0f));
-        g->BindTexture(0, clip);
+        clip->Bind(0);
         g->DrawVertices(v, n, Graphics::TriangleList);
       }
-#endif
     }
     dd::DebugDraw::GetInstance().Render();
     g->EndFrame();

@@ -91,8 +91,8 @@ void Console::BindKey(int32_t key, const std::string& command) {
 }
 
 void Console::SetBackground(const std::string& imageFile) {
+  // A picture that does not load leaves no background: the output is drawn without the quad.
   Image* picture = LoadPicture(imageFile);
-  if (!picture) return;
   delete m_pBackground;
   m_pBackground = picture;
 }
@@ -177,7 +177,9 @@ void Console::Render() {
   constexpr uint32_t kLayout = 64;
   const math::Vec2 box(1.0f, 1.0f);
   float y = m_textHeight;
-  for (auto it = m_lines.rbegin(); it != m_lines.rend() && y > 0.0f; ++it) {
+  // Drawing can log (a glyph no font has), and every log line is printed here: walk a copy.
+  const std::vector<std::string> lines = m_lines;
+  for (auto it = lines.rbegin(); it != lines.rend() && y > 0.0f; ++it) {
     math::Vec2 pos(0.0f, 0.0f), size(0.0f, 0.0f);
     font->MeasureText(*it, box, pos, size, kLayout);
     y -= size.y - 5.0f * ScreenMetrics.InvHeight;

@@ -6,12 +6,12 @@
 #include "audio/base_audio.h"
 #include "foundation/console.h"
 #include "foundation/crt_rand.h"
-#include "foundation/file_list.h"
+#include "foundation/game_script.h"
 #include "foundation/frame_timer.h"
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/profiler.h"
-#include "foundation/script_bindings.h"
+#include "foundation/resman.h"
 #include "foundation/strman.h"
 #include "foundation/window_handler_win32.h"
 #include "gameflow/game_flow_manager.h"
@@ -34,14 +34,8 @@ namespace {
 // The engine's Lua surface in the console's state.
 void RegisterStartUpLuaBindings(lua_State* L) {
   if (!L) return;
-  script::RegisterMathLua(L);
-  if (g_pGameApp) GameRMS::RegisterLuaClass(L);
-  script::FileList::RegisterLua(L);
-  ui::UIManager::RegisterLua(L);
-  audio::Audio::RegisterLuaBindings(L);
-  gameflow::GameFlowManager::RegisterLua(L);
+  RegisterEngineLuaBindings(L);
   gameflow::UIPopupManager::RegisterLua(L);
-  script::RegisterArchiveLua(L);
 }
 
 }  // namespace
@@ -238,11 +232,17 @@ bool GameApp::Shutdown() {
   m_pLoadingPanel = nullptr;
   m_pLoadingBar = nullptr;
   LOG_INIT << "UI shutdown";
+  // Textures are given up while the device and its context still exist; the resource objects
+  // themselves live until process exit.
+  for (auto& entry : res::ResMan::GetInstance().GetResources())
+    if (entry.second) entry.second->Unload();
   if (Graphics* g = Graphics::GetInstance()) {
     g->Shutdown();
     delete g;
   }
   LOG_INIT << "Graphics shutdown";
+  delete m_pScript;
+  m_pScript = nullptr;
   if (m_pRMS && m_pRMS->IsLoaded() && ShouldSaveOnExit()) m_pRMS->Save();
   delete m_pRMS;
   m_pRMS = nullptr;
@@ -267,7 +267,10 @@ std::string GameApp::GetDefaultLanguage() { return "english"; }
 
 bool GameApp::IsQuitting() { return m_pHandler && m_pHandler->IsQuitRequested(); }
 
-void GameApp::CreateScriptObject() {}
+void GameApp::CreateScriptObject() {
+  delete m_pScript;
+  m_pScript = new GameScript();
+}
 
 GameRMS* GameApp::CreateRMS() {
   const std::string folder = m_pHandler ? m_pHandler->GetSaveFolder() : std::string();

@@ -13,6 +13,7 @@
 #include "game/zav_audio_data.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
+#include "gameflow/ui_popup.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "platform/window/virtual_keys.h"
@@ -138,6 +139,7 @@ bool ZAVin32Handler::OnFocusGained() {
 bool ZAVin32Handler::OnFocusLost() {
   WindowHandlerWin32::OnFocusLost();
   if (gameflow::GameFlowManager::GetInstance().Find("game")) {
+    gameflow::UIPopupManager::GetInstance().ShowPopup("pause");
     console::Console::GetInstance().Do("GetGame():Pause(true)");
   }
   return true;

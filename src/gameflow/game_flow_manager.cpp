@@ -44,6 +44,9 @@ GameFlowManager& GameFlowManager::GetInstance() {
 GameFlowManager::GameFlowManager() {
   SetOwns(true);
   SetCaseInsensitive(true);
+  // Built first, so that they are destroyed after the states whose listeners they hold.
+  input::MouseManager::GetInstance();
+  input::KeyboardManager::GetInstance();
 }
 
 GameFlowManager::~GameFlowManager() = default;

@@ -9,6 +9,7 @@
 #include "foundation/vfs.h"
 #include "foundation/window_handler_win32.h"
 #include "gameflow/game_flow_manager.h"
+#include "gameflow/ui_popup.h"
 #include "graphics/abstract_camera.h"
 #include "graphics/debug_draw.h"
 #include "graphics/font_manager.h"
@@ -165,6 +166,11 @@ void UIState::LinkWidgetToState(const std::string& widgetName, const std::string
     return;
   }
   GameFlowManager::GetInstance().m_Transitions.LinkWidget(w, target, text, onActivate, onEnd);
+}
+
+void UIState::LinkWidgetToPopup(const std::string& widgetName, const std::string& popup,
+                                const LinkActivateCallback& onActivate, int32_t a, int32_t b) {
+  UIPopupManager::GetInstance().RegisterPopupLink(GetWidget(widgetName), popup, onActivate, a, b);
 }
 
 void UIState::RenderTransition() { GameFlowManager::GetInstance().m_Transitions.Render(); }

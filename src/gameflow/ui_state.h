@@ -45,6 +45,9 @@ class UIState : public GameState, public input::MouseListener, public input::Key
   // through a randomly chosen transition.
   void LinkWidgetToState(const std::string& widgetName, const std::string& target, const std::string& text,
                          const LinkActivateCallback& onActivate, const TransitionEndCallback& onEnd);
+  // Releasing the widget opens the popup (a missing widget is passed on as null).
+  void LinkWidgetToPopup(const std::string& widgetName, const std::string& popup, const LinkActivateCallback& onActivate,
+                         int32_t a, int32_t b);
   // The running screen transition, over everything else.
   void RenderTransition();
 

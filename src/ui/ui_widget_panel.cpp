@@ -1,7 +1,9 @@
 // The panel-file side of a widget: Load, PostLoad and Save.
 #include <lua.hpp>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <cstdio>
 
 #include "foundation/log.h"
@@ -27,7 +29,19 @@ int LuaLength(const script::LuaObject& table) {
 
 float Channel(uint32_t colour, int shift) { return float((colour >> shift) & 0xFFu) / 255.0f; }
 
-math::Vec4 ColourQuad(uint32_t c) { return math::Vec4(Channel(c, 16), Channel(c, 8), Channel(c, 0), Channel(c, 24)); }
+// Red, green, blue, alpha in 0..1, each written in its shortest exact form: six decimals
+// would read back one step darker, and every save would dim the panel again.
+void WriteColour(WriteLua& w, const char* key, uint32_t c) {
+  const float v[4] = {Channel(c, 16), Channel(c, 8), Channel(c, 0), Channel(c, 24)};
+  std::string text[4];
+  for (int i = 0; i < 4; ++i) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof(buf), v[i]);
+    text[i].assign(buf, r.ptr);
+  }
+  w.PrintIndented("%s = { %s, %s, %s, %s },", key, text[0].c_str(), text[1].c_str(), text[2].c_str(),
+                  text[3].c_str());
+}
 
 }  // namespace
 
@@ -137,7 +151,7 @@ bool UIWidget::Save(WriteLua& w) {
   w.WriteVec2("Size", m_Size);
   w.WriteVec2("UV1", m_UV1);
   w.WriteVec2("UV2", m_UV2);
-  w.WriteVec4("Color", ColourQuad(m_Color));
+  WriteColour(w, "Color", m_Color);
   w.WriteInt("Additive", GetAdditive() ? 1 : 0);
   w.WriteFloat("Rotation", m_Rotation);
   if (!m_Next.empty()) w.WriteString("Next", m_Next);
@@ -152,7 +166,7 @@ bool UIWidget::Save(WriteLua& w) {
   if (!m_bPlaySoundEvent) w.WriteInt("PlaySoundEvent", 0);
   if (m_bDisableOverSound) w.WriteInt("DisableOverSound", 1);
   if (m_bDisableClickSound) w.WriteInt("DisableClickSound", 1);
-  w.WriteVec4("TextColor", ColourQuad(m_TextBox.m_Color));
+  WriteColour(w, "TextColor", m_TextBox.m_Color);
   w.WriteString("Type", GetType());
   if (m_StateImages[0].IsLoaded()) w.WriteString("MouseOff", m_StateImages[0].GetImageName());
   if (m_StateImages[1].IsLoaded()) w.WriteString("MouseOver", m_StateImages[1].GetImageName());

@@ -26,6 +26,7 @@ struct LogCapture {
   std::vector<std::string> lines;
   LogCapture() {
     util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetFlushEach(true);
     util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
   }
   ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }

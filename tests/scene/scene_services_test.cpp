@@ -23,6 +23,7 @@ struct LogCapture {
   std::vector<std::string> lines;
   LogCapture() {
     util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetFlushEach(true);
     util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
   }
   ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
@@ -108,9 +109,9 @@ TEST_F(SceneServices, ParticleGroups) {
   EXPECT_EQ(g->GetLiveC(), 0);
 
   // One period per call, the rest kept; no period, no particles.
-  g->m_GenRate = 0.1f;
-  EXPECT_FALSE(g->ShouldGenerate(0.05f));
-  EXPECT_TRUE(g->ShouldGenerate(0.25f));
+  g->m_GenRate = 0.25f;
+  EXPECT_FALSE(g->ShouldGenerate(0.125f));
+  EXPECT_TRUE(g->ShouldGenerate(0.5f));
   EXPECT_TRUE(g->ShouldGenerate(0.0f));
   EXPECT_FALSE(g->ShouldGenerate(0.0f));
   g->m_GenRate = 0.0f;

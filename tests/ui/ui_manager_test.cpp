@@ -378,6 +378,7 @@ TEST_F(UIManagerTest, KeysMoveFocusAlongNextLinks) {
   input::KeyState enter;
   enter.key = 0x0D;
   ui().KeyUp(enter);
+  EXPECT_EQ(Str("never"), "<nil>");
 }
 
 TEST_F(UIManagerTest, CloneCopiesButStaysVisibleAndUnlisted) {

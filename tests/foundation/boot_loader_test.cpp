@@ -1,0 +1,195 @@
+#include "foundation/boot_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fake_graphics.h"
+#include "support/test_env.h"
+
+namespace {
+
+class BootLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gfx.loadWidth = 1024;
+    gfx.loadHeight = 1024;
+    dir = testenv::MakeTempDir("boot_loader");
+  }
+
+  std::string PageFile(const std::string& body) {
+    const std::string path = dir + "/pages.lua";
+    testenv::WriteFile(path, body);
+    return path;
+  }
+
+  // A loader with one picture page of the given times.
+  void OnePage(BootLoader& loader, float stay, float fadeIn, float fadeOut, bool allowSkip = true) {
+    ASSERT_TRUE(loader.AddPage("splash.png", stay, fadeIn, fadeOut, false, "", allowSkip));
+  }
+
+  fakegfx::FakeGraphics gfx;
+  std::string dir;
+};
+
+TEST_F(BootLoaderTest, LoadsPagesAndSkipsEntriesWithoutAPicture) {
+  BootLoader loader(true);
+  loader.Load(PageFile(R"(
+Pages = {
+  { Image = "a.png" },
+  "not a table",
+  { StayTime = 4 },
+  { Image = "b.png", StayTime = 5, FadeIn = 0.5, FadeOut = 0.25, AllowSkip = false, Sound = "ignored" },
+}
+)"));
+  ASSERT_EQ(loader.GetPageCount(), 2u);
+  const BootLoader::Page* a = loader.GetPage(0);
+  EXPECT_FLOAT_EQ(a->m_stay, 3.0f);
+  EXPECT_FLOAT_EQ(a->m_fadeIn, 1.0f);
+  EXPECT_FLOAT_EQ(a->m_fadeOut, 1.0f);
+  EXPECT_EQ(a->m_allowSkip, 1);
+  // One picture pixel per design pixel from the top-left corner of the padded texture.
+  EXPECT_FLOAT_EQ(a->m_picture.m_UV2.x, 1.0f);
+  EXPECT_FLOAT_EQ(a->m_picture.m_UV2.y, 0.75f);
+  const BootLoader::Page* b = loader.GetPage(1);
+  EXPECT_FLOAT_EQ(b->m_stay, 5.0f);
+  EXPECT_FLOAT_EQ(b->m_fadeIn, 0.5f);
+  EXPECT_FLOAT_EQ(b->m_fadeOut, 0.25f);
+  EXPECT_EQ(b->m_allowSkip, 0);
+  EXPECT_TRUE(b->m_sound.empty());  // read for video pages only
+}
+
+TEST_F(BootLoaderTest, NoPagesEndsAtTheFirstStep) {
+  for (const std::string& body : {std::string("Pages = {}"), std::string("Pages = 3"), std::string("this is not lua (")}) {
+    BootLoader loader(true);
+    loader.Load(PageFile(body));
+    EXPECT_EQ(loader.GetPageCount(), 0u);
+    loader.Step(0.1f);
+    EXPECT_TRUE(loader.IsDone()) << body;
+    EXPECT_FALSE(loader.IsDrawn());
+    loader.Render();
+    EXPECT_TRUE(gfx.draws.empty());
+  }
+}
+
+TEST_F(BootLoaderTest, PictureThatDoesNotLoadIsLeftOut) {
+  gfx.loadable = false;
+  BootLoader loader(true);
+  EXPECT_FALSE(loader.AddPage("missing.png", 3, 1, 1, false, "", true));
+  EXPECT_EQ(loader.GetPageCount(), 0u);
+}
+
+TEST_F(BootLoaderTest, PhasesRunInOrderAndTheFinishingFrameDrawsNothing) {
+  BootLoader loader(true);
+  OnePage(loader, 1.0f, 1.0f, 1.0f);
+  OnePage(loader, 1.0f, 0.0f, 1.0f);
+  loader.Step(0.5f);
+  EXPECT_EQ(loader.GetCurrent(), 0);
+  EXPECT_NEAR(loader.GetAlpha(), 0.5f, 1e-5f);
+  loader.Step(0.6f);  // fade-in over
+  EXPECT_FLOAT_EQ(loader.GetAlpha(), 1.0f);
+  loader.Step(1.1f);  // hold over
+  loader.Step(0.25f);
+  EXPECT_NEAR(loader.GetAlpha(), 0.75f, 1e-5f);
+  loader.Step(1.0f);  // fade-out over: nothing drawn in this frame
+  EXPECT_EQ(loader.GetCurrent(), 0);
+  EXPECT_FALSE(loader.IsDrawn());
+  loader.Render();
+  EXPECT_TRUE(gfx.draws.empty());
+  loader.Step(0.01f);  // the next page, which has no fade-in: full strength at once
+  EXPECT_EQ(loader.GetCurrent(), 1);
+  EXPECT_TRUE(loader.IsDrawn());
+  EXPECT_FLOAT_EQ(loader.GetAlpha(), 1.0f);
+  loader.Render();
+  ASSERT_EQ(gfx.draws.size(), 1u);
+  EXPECT_EQ(gfx.draws[0].vertices[0].colour, 0xFFFFFFFFu);
+}
+
+TEST_F(BootLoaderTest, SkipFadesOutFromTheStrengthReached) {
+  BootLoader loader(true);
+  OnePage(loader, 3.0f, 1.0f, 2.0f);
+  loader.Step(0.4f);
+  loader.Skip();
+  EXPECT_TRUE(loader.GetFadeIn().IsDone());
+  EXPECT_TRUE(loader.GetStay().IsDone());
+  EXPECT_NEAR(loader.GetFadeOut().GetRemaining(), 0.8f, 1e-5f);
+  EXPECT_NEAR(loader.GetAlpha(), 0.4f, 1e-5f);
+  loader.Skip();  // a second skip changes nothing
+  EXPECT_NEAR(loader.GetFadeOut().GetRemaining(), 0.8f, 1e-5f);
+}
+
+TEST_F(BootLoaderTest, SkipWhileHeldStartsTheFullFadeOut) {
+  BootLoader loader(true);
+  OnePage(loader, 3.0f, 1.0f, 2.0f);
+  loader.Step(1.5f);
+  loader.Step(0.5f);
+  loader.ButtonUp(input::MouseButtonState{}, math::Vec2(0.5f, 0.5f));
+  EXPECT_FLOAT_EQ(loader.GetFadeOut().GetRemaining(), 2.0f);
+  EXPECT_FLOAT_EQ(loader.GetAlpha(), 1.0f);
+}
+
+TEST_F(BootLoaderTest, SkipDuringTheFadeOutChangesNothing) {
+  BootLoader loader(true);
+  OnePage(loader, 1.0f, 1.0f, 2.0f);
+  loader.Step(1.1f);
+  loader.Step(1.1f);
+  loader.Step(0.5f);
+  const float remaining = loader.GetFadeOut().GetRemaining();
+  loader.Skip();
+  EXPECT_FLOAT_EQ(loader.GetFadeOut().GetRemaining(), remaining);
+}
+
+TEST_F(BootLoaderTest, PagesAndLoadersThatForbidSkipping) {
+  {
+    BootLoader loader(true);
+    OnePage(loader, 3.0f, 1.0f, 1.0f, /*allowSkip=*/false);
+    OnePage(loader, 3.0f, 1.0f, 1.0f, /*allowSkip=*/true);
+    loader.Step(0.5f);
+    loader.KeyUp(input::KeyState{});
+    EXPECT_FALSE(loader.GetFadeIn().IsDone());
+    loader.GoToPage(1);
+    loader.KeyUp(input::KeyState{});
+    EXPECT_TRUE(loader.GetStay().IsDone());
+  }
+  {
+    BootLoader loader(false);
+    OnePage(loader, 3.0f, 1.0f, 1.0f);
+    loader.Step(0.5f);
+    loader.KeyUp(input::KeyState{});
+    loader.ButtonUp(input::MouseButtonState{}, math::Vec2());
+    EXPECT_FALSE(loader.GetFadeIn().IsDone());
+  }
+}
+
+TEST_F(BootLoaderTest, PictureIsDrawnOverTheWholeGameAreaWithTheFade) {
+  BootLoader loader(true);
+  OnePage(loader, 1.0f, 1.0f, 1.0f);
+  loader.Step(0.5f);
+  loader.Render();
+  ASSERT_EQ(gfx.draws.size(), 1u);
+  const auto& v = gfx.draws[0].vertices;
+  ASSERT_EQ(v.size(), 6u);
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (const ScreenVertex& p : v) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  EXPECT_NEAR(maxX - minX, 1024.0f, 1.0f);
+  EXPECT_NEAR(maxY - minY, 768.0f, 1.0f);
+  EXPECT_EQ(v[0].colour >> 24, 127u);  // half way through the fade-in
+}
+
+TEST(BootLoaderVideo, ClipFillsTheHeightAndKeepsItsAspect) {
+  fakegfx::FakeGraphics gfx;
+  struct Case {
+    int32_t w, h, x, width;
+  } cases[] = {{512, 384, 0, 1024}, {256, 256, 128, 768}, {200, 192, 112, 800}};
+  for (const Case& c : cases) {
+    int32_t x = -1, width = -1;
+    BootLoader::VideoPlacement(c.w, c.h, x, width);
+    EXPECT_EQ(width, c.width) << c.w << "x" << c.h;
+    EXPECT_EQ(x, c.x) << c.w << "x" << c.h;
+  }
+}
+
+}  // namespace
