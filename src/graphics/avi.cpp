@@ -106,6 +106,9 @@ bool AVI::Load(const std::string& file) {
   if (!CreateTexture()) return false;
   LOG_WARNING << "\tTexture successfully initialized";
   m_ready = true;
+  // The first frame goes into the bitmap before the first blit: the texture shows the clip from
+  // the start (through a fade-in too) instead of an empty picture until the first frame change.
+  if (void* first = AVIStreamGetFrame(m_pFrameGetter, m_currentFrame)) DrawPackedFrame(first);
   InitTexture();
   LOG_WARNING << "\tFinished initial blit to set up texture";
 
@@ -133,16 +136,20 @@ bool AVI::Update() {
     m_paused = true;
     return false;
   }
-  const auto* header = static_cast<const BITMAPINFOHEADER*>(packed);
-  uint32_t colours = header->biClrUsed;
-  if (colours == 0 && header->biBitCount <= 8) colours = 1u << header->biBitCount;
-  m_pFramePixels = static_cast<const uint8_t*>(packed) + header->biSize + colours * 4u;
-  if (!DrawDibDraw(m_drawDib, m_memoryDC, 0, 0, m_width, m_height, header, m_pFramePixels, 0, 0, m_width, m_height,
-                   DDF_NONE)) {
+  if (!DrawPackedFrame(packed)) {
     LOG_ERROR << "AVI: Unable to draw frame to memory. Pausing movie";
     m_paused = true;
     return false;
   }
   InitTexture();
   return passedEnd;
+}
+
+bool AVI::DrawPackedFrame(const void* packed) {
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(packed);
+  uint32_t colours = header->biClrUsed;
+  if (colours == 0 && header->biBitCount <= 8) colours = 1u << header->biBitCount;
+  m_pFramePixels = static_cast<const uint8_t*>(packed) + header->biSize + colours * 4u;
+  return DrawDibDraw(m_drawDib, m_memoryDC, 0, 0, m_width, m_height, header, m_pFramePixels, 0, 0, m_width, m_height,
+                     DDF_NONE);
 }

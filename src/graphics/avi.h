@@ -48,6 +48,8 @@ class AVI : public Image {
   // AVI library (a failed texture creation); they are forgotten so that destruction does not
   // release them again.
   void ReleaseStream();
+  // Draws a packed frame from the frame getter (header, palette, pixels) into the bitmap.
+  bool DrawPackedFrame(const void* packed);
 
   AVISTREAMINFOA m_streamInfo;
   PAVISTREAM m_pStream = nullptr;

@@ -34,6 +34,12 @@ class UIMover {
     m_Duration.m_remaining = -1.0f;
     m_bSuppressFinish = true;
   }
+  // Ended by ClearMovers: runs out and is done at once, without its end script, handler or
+  // last step; the queue drops it at the widget's next tick.
+  virtual void Clear() {
+    RunOut();
+    m_bDone = true;
+  }
   UIWidget* GetWidget() const { return m_pWidget; }
 
   UIWidget* m_pWidget = nullptr;

@@ -107,9 +107,8 @@ UISine::UISine(UIWidget* widget, const math::Vec2& start, const math::Vec3& x, c
 }
 
 void UISine::Tick(float dt) {
+  // No duration of its own: it wobbles until it is cleared or deleted.
   if (m_bSuppressFinish) {
-    // Cleared: the widget goes back to where it started and the mover leaves.
-    m_pWidget->SetPosition(m_Start);
     m_bDone = true;
     return;
   }
@@ -127,6 +126,11 @@ void UISine::Apply(float dt) {
   if (!std::isfinite(ox)) ox = 0.0f;
   if (!std::isfinite(oy)) oy = 0.0f;
   m_pWidget->SetPosition(m_Start + math::Vec2(ox, oy));
+}
+
+void UISine::Clear() {
+  m_pWidget->SetPosition(m_Start);
+  UIMover::Clear();
 }
 
 void UISine::Finish() {

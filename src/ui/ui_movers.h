@@ -46,6 +46,8 @@ class UISine : public UIMover {
   void Tick(float dt) override;
   void Apply(float dt) override;
   void Finish() override;
+  // Cleared: the widget goes back to where it started.
+  void Clear() override;
 
   math::Vec2 m_Start;
   float m_AmpX = 0.0f;

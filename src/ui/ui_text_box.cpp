@@ -2,14 +2,20 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
+#include "foundation/console.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/strman.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
+#include "graphics/graphics.h"
 #include "graphics/swear.h"
+#include "platform/window/virtual_keys.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_sprite.h"
 #include "ui/ui_widget.h"
+#include "ui/ui_widget_kinds.h"
 
 namespace ui {
 
@@ -237,25 +243,211 @@ void UITextBox::SelectAll() {
   LayoutCaret();
 }
 
-void UITextBox::DragSelect(const math::Vec2&, const math::Vec2&) { LayoutCaret(); }
+void UITextBox::DragSelect(const math::Vec2& pressPoint, const math::Vec2& point) {
+  const int32_t len = int32_t(m_Shown.size());
+  int32_t start = IndexAt(pressPoint) - 1;
+  int32_t end = IndexAt(point);
+  if (start > end) {
+    // A drag to the left: the character under the press point stays selected.
+    end = start + 1;
+    start = IndexAt(point) - 1;
+  }
+  if (start < 0) start = 0;
+  if (end >= len) end = len;
+  m_SelStart = start;
+  m_SelEnd = end;
+  LayoutCaret();
+}
 
-void UITextBox::OnChar(char16_t) {}
+void UITextBox::OnChar(char16_t character) {
+  if (m_pCharFilter && !m_pCharFilter(character)) return;
+  if (m_SelStart != m_SelEnd) {
+    const int32_t start = m_SelStart;
+    std::u16string text = m_Shown;
+    text.erase(size_t(start), size_t(m_SelEnd - start));
+    SetText(text);
+    m_SelStart = m_SelEnd = start;
+  }
+  if (int32_t(m_Shown.size()) >= m_MaxInput) return;
+  std::u16string text = m_Shown;
+  int32_t caret = m_SelStart;
+  if (caret < 0) caret = 0;
+  if (caret >= int32_t(text.size())) {
+    caret = int32_t(text.size());
+    text.push_back(character);
+  } else {
+    text.insert(text.begin() + caret, character);
+  }
+  ++caret;
+  SetText(text);
+  if (FitText()) caret = int32_t(m_Shown.size());
+  m_SelStart = m_SelEnd = caret;
+  LayoutCaret();
+}
 
-void UITextBox::OnKeyDown(const input::KeyState&) {}
+bool UITextBox::FitText() {
+  bool removed = false;
+  while (!m_Shown.empty() && m_pFont) {
+    math::Vec2 pos(0.0f, 0.0f), size(0.0f, 0.0f);
+    int32_t lines = 0;
+    m_pFont->MeasureTextW(m_Shown, m_Inner, pos, size, 0x40, &lines);
+    const bool fits = m_bMultiLine ? (lines <= 1 || size.y <= m_Inner.y - m_Border.y)
+                                   : (lines <= 1 && size.x < 0.97f * m_Inner.x - 2.0f * m_Border.x);
+    if (fits) break;
+    m_Shown.pop_back();
+    // The source follows, so that laying the text out again does not bring the characters back.
+    if (m_bEditable) m_Source = m_Shown;
+    removed = true;
+    LayoutCaret();
+  }
+  return removed;
+}
+
+void UITextBox::OnKeyDown(const input::KeyState& key) {
+  if (console::Console::GetInstance().IsShown()) return;
+  m_SelStart = std::clamp(m_SelStart, 0, 1024);
+  m_SelEnd = std::clamp(m_SelEnd, 0, 1024);
+  if (key.key != VK_SHIFT && key.key != VK_CONTROL) PlayUISound("textbox_new_text");
+  const int32_t len = int32_t(m_Shown.size());
+  const int32_t start = std::min(m_SelStart, len);
+  const int32_t end = std::min(std::max(m_SelEnd, start), len);
+  const bool selection = start != end;
+  switch (key.key) {
+    case VK_BACK: {
+      if (len == 0) break;
+      if (start == 0) return;
+      std::u16string text = m_Shown;
+      int32_t caret;
+      if (selection) {
+        text.erase(size_t(start), size_t(end - start));
+        caret = start;  // where the selection began
+      } else {
+        text.erase(size_t(start - 1), 1);
+        caret = start - 1;
+      }
+      SetText(text);
+      m_SelStart = m_SelEnd = caret;
+      break;
+    }
+    case VK_RETURN:
+      if (m_pOwner && !m_pOwner->HasMovers()) m_pOwner->FireEvent(EVENT_TEXT_ENTER);
+      break;
+    case VK_END:
+      m_SelStart = m_SelEnd = len;
+      break;
+    case VK_HOME:
+      m_SelStart = m_SelEnd = 0;
+      break;
+    case VK_LEFT:
+      if (selection) m_SelStart = m_SelEnd = start;
+      else if (start > 0) m_SelStart = m_SelEnd = start - 1;
+      break;
+    case VK_RIGHT:
+      if (selection) m_SelStart = m_SelEnd = end;
+      else if (start < len) m_SelStart = m_SelEnd = start + 1;
+      break;
+    case VK_INSERT:
+      if (input::IsShiftDown()) {
+        std::string clip;
+        input::GetClipboardText(clip);
+        // Pasted characters pass the same filter and input limit as typed ones.
+        std::u16string text = m_Shown;
+        for (char16_t c : lang::Utf8ToWide(clip)) {
+          if (int32_t(text.size()) >= m_MaxInput) break;
+          if (m_pCharFilter && !m_pCharFilter(c)) continue;
+          text.push_back(c);
+        }
+        SetText(text);
+        FitText();
+      } else if (input::IsControlDown()) {
+        input::SetClipboardText(selection ? m_Shown.substr(size_t(start), size_t(end - start)) : m_Shown);
+      }
+      break;
+    case VK_DELETE: {
+      if (len == 0) break;
+      std::u16string text = m_Shown;
+      if (selection) text.erase(size_t(start), size_t(end - start));
+      else if (start < len) text.erase(size_t(start), 1);
+      SetText(text);
+      m_SelStart = m_SelEnd = start;
+      break;
+    }
+    default:
+      break;
+  }
+  LayoutCaret();
+  if (m_pOwner) m_pOwner->FireEvent(EVENT_TEXT_INPUT);
+}
 
 void UITextBox::LayoutCaret() {
   if (!m_pFont) return;
+  if (m_bEditable ? (m_SelStart == m_LastStart && m_SelEnd == m_LastEnd) : m_SelEnd == m_LastEnd) return;
   const int32_t len = int32_t(m_Shown.size());
-  if (m_SelStart < 0) m_SelStart = 0;
-  if (m_SelStart > len) m_SelStart = len;
-  if (m_SelEnd < m_SelStart) m_SelEnd = m_SelStart;
-  if (m_SelEnd > len) m_SelEnd = len;
-  m_LastStart = m_SelStart;
-  m_LastEnd = m_SelEnd;
+  m_SelStart = std::clamp(m_SelStart, 0, len);
+  m_SelEnd = std::clamp(m_SelEnd, m_SelStart, len);
+  const int32_t start = m_SelStart, end = m_SelEnd;
+
+  std::u16string d = m_bPassword ? std::u16string(m_Shown.size(), u'X') : m_Shown;
+  std::u16string a, b;
+  if (d.empty()) {
+    b = d = u" ";
+  } else if (start == end && start < len) {
+    a = d.substr(0, size_t(start));
+    b = d.substr(0, size_t(start) + 1);
+  } else if (start == end) {
+    a = d;
+    b = d + u" ";
+  } else {
+    a = d.substr(0, size_t(start));
+    b = d.substr(0, size_t(end));
+  }
+
+  const float px = ScreenMetrics.InvWidth;
+  float gap = 0.0f;
+  if (start == end && start > 0 && start < len) {
+    int32_t after = 0, before = 0;
+    if (m_pFont->GetGlyphOffsets(uint16_t(d[size_t(start)]), &after, nullptr) &&
+        m_pFont->GetGlyphOffsets(uint16_t(d[size_t(start) - 1]), nullptr, &before))
+      gap = float(after - before) / 2.0f * px;
+  }
+
+  const math::Vec2 box(m_Inner.x - 2.0f * m_Border.x, m_Inner.y);
+  math::Vec2 bPos(0.0f, 0.0f), bSize(0.0f, 0.0f);
+  m_pFont->MeasureTextW(b, box, bPos, bSize, 0x440);
+  math::Vec2 dPos(0.0f, 0.0f), dSize(0.0f, 0.0f);
+  m_pFont->MeasureTextW(d, box, dPos, dSize, GetFontFlags());
+  float aWidth = 0.0f;
+  if (!a.empty()) {
+    math::Vec2 aPos(0.0f, 0.0f), aSize(0.0f, 0.0f);
+    m_pFont->MeasureTextW(a, box, aPos, aSize, 0x440);
+    aWidth = aSize.x;
+  }
+  if (start == end) {
+    m_CaretSize = math::Vec2(2.0f * px, bSize.y);
+    m_CaretOffset.x = m_Border.x + dPos.x + aWidth + gap - px;
+  } else {
+    m_CaretSize = math::Vec2(bSize.x - aWidth, bSize.y);
+    m_CaretOffset.x = m_Border.x + dPos.x + aWidth + gap;
+  }
+  m_CaretOffset.y = dPos.y;
+  m_LastStart = start;
+  m_LastEnd = end;
 }
 
-int32_t UITextBox::IndexAt(const math::Vec2&) { return int32_t(m_Shown.size()) + 1; }
-
-bool UITextBox::FitText() { return false; }
+int32_t UITextBox::IndexAt(const math::Vec2& point) {
+  const int32_t len = int32_t(m_Shown.size());
+  if (!m_pFont) return len + 1;
+  math::Vec2 pos(0.0f, 0.0f), size(0.0f, 0.0f);
+  m_pFont->MeasureTextW(m_Shown, m_Inner, pos, size, GetFontFlags());
+  const float left = m_AreaPos.x + m_Border.x + pos.x;
+  if (point.x < left) return 1;
+  if (point.x > left + size.x) return len + 1;
+  for (int32_t i = 0; i < len; ++i) {
+    math::Vec2 p(0.0f, 0.0f), s(0.0f, 0.0f);
+    if (i > 0) m_pFont->MeasureTextW(std::u16string_view(m_Shown).substr(0, size_t(i)), m_Inner, p, s, 0x40);
+    if (left + s.x > point.x) return i;
+  }
+  return len + 1;
+}
 
 }  // namespace ui

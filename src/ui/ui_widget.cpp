@@ -700,7 +700,7 @@ void UIWidget::AddMover(UIMover* mover) {
 }
 
 void UIWidget::ClearMovers() {
-  for (UIMover* m : m_Movers) m->RunOut();
+  for (UIMover* m : m_Movers) m->Clear();
 }
 
 void UIWidget::DeleteMovers() {

@@ -1,5 +1,8 @@
 #include "ui/ui_widget_kinds.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
 
@@ -9,14 +12,6 @@ void PlayUISound(const std::string& name) {
   if (audio::AudioManager* manager = audio::AudioManager::GetInstance())
     if (audio::Audio* back = manager->GetBackEnd()) back->PlaySoundEvent(name, 1.0f);
 }
-
-}  // namespace ui
-
-#include <cstdio>
-
-namespace ui {
-
-float Clamp01(float v);
 
 std::string NextCloneName() {
   static int32_t s_counter = 0;

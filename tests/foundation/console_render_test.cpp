@@ -220,6 +220,8 @@ TEST_F(ConsoleRender, OpenTypeLogAndClose) {
   EXPECT_FALSE(c.IsShown());
   EXPECT_EQ(NotClear(Draw()), 0);
   EXPECT_TRUE(FontManager::GetInstance().GetQueue().empty());
+  // No frame reported a drawing error.
+  for (const std::string& line : c.GetLines()) EXPECT_EQ(line.find("[MSG_ERROR]"), std::string::npos) << line;
 }
 
 TEST_F(ConsoleRender, OlderLinesStackUpwards) {

@@ -247,13 +247,20 @@ TEST_F(MediaPixels, VideoFrameIsDecodedBottomRowFirstAndDrawsUpright) {
   EXPECT_EQ(video->GetSurface(), nullptr);
   ASSERT_EQ(g->GetVideos().size(), 1u);
 
+  // Before any update the texture already holds the first frame.
+  auto* dx = static_cast<Dx8AVI*>(video);
+  uint32_t tw = 0, th = 0;
+  std::vector<uint32_t> tex = TexturePixels(dx->GetTexture(), tw, th);
+  ASSERT_EQ(tw, 32u);
+  ASSERT_EQ(th, 16u);
+  EXPECT_EQ(tex[0] & 0xFFFFFFu, kBlue & 0xFFFFFFu);
+  EXPECT_EQ(tex[size_t(15) * 32] & 0xFFFFFFu, ClipPixel(0, 0, 0) & 0xFFFFFFu);
+
   SettleFrameTime();
   EXPECT_FALSE(video->Update());  // 0.04 s due, 0.1 s passed: frames 1 and 2
   EXPECT_EQ(video->GetCurrentFrame(), 2);
 
-  auto* dx = static_cast<Dx8AVI*>(video);
-  uint32_t tw = 0, th = 0;
-  std::vector<uint32_t> tex = TexturePixels(dx->GetTexture(), tw, th);
+  tex = TexturePixels(dx->GetTexture(), tw, th);
   ASSERT_EQ(tw, 32u);
   ASSERT_EQ(th, 16u);
   // The texture's first row is the frame's bottom row.

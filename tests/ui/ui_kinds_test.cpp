@@ -329,4 +329,29 @@ TEST_F(KindsTest, ClonesKeepTheirKindAndValues) {
   EXPECT_NE(bc->GetName(), c->GetName());
 }
 
+TEST_F(KindsTest, PanelFilesBuildTheKindsByType) {
+  Table t(R"({Name = 'Loading', Children = {
+      {Name = 'LoadingProgress', Type = 'PROGRESS', ProgressType = 'horz'},
+      {Name = 's', Type = 'slider'}, {Name = 'v', Type = 'VerSlider'}, {Name = 'c', Type = 'checkbox'}}})");
+  std::unique_ptr<ui::UIWidget> panel(ui::CreateWidgetFromTable(t.Get(), nullptr));
+  ASSERT_NE(panel, nullptr);
+  auto* bar = dynamic_cast<ui::UIProgress*>(panel->GetProgressByName("LoadingProgress"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(dynamic_cast<ui::UISlider*>(panel->GetSliderByName("s")), nullptr);
+  EXPECT_NE(dynamic_cast<ui::UIVerSlider*>(panel->GetWidgetByName("v")), nullptr);
+  EXPECT_EQ(panel->GetSliderByName("v"), nullptr);  // no typed getter for the vertical one
+  EXPECT_NE(dynamic_cast<ui::UICheckBox*>(panel->GetCheckBoxByName("c")), nullptr);
+
+  // The loading bar fills as loading advances (the application hands it total / maximum).
+  bar->SetProgress(331.0f / 1323.0f);
+  EXPECT_NEAR(bar->GetProgress(), 0.25f, 1e-3f);
+  uitest::SetGlobal("panel", panel.get());
+  Do("local c = panel:GetWidgetByName('c') c:SetChecked(true) checked = c:IsChecked() and 1 or 0 "
+     "panel:GetProgressByName('LoadingProgress'):SetProgress(0.5) "
+     "panel:GetWidgetByName('v'):SetSliderSize(Vec2(0.1, 0.2))");
+  EXPECT_EQ(Number("checked"), 1);
+  EXPECT_FLOAT_EQ(bar->GetProgress(), 0.5f);
+  EXPECT_FLOAT_EQ(static_cast<ui::UIVerSlider*>(panel->GetWidgetByName("v"))->GetSliderSize().y, 0.2f);
+}
+
 }  // namespace

@@ -1,0 +1,254 @@
+// The real program on the demo data: a copy of data/ whose console script carries a test
+// driver (tests/fixtures/e2e/driver.lua) that clicks through the menus with window events,
+// takes a screenshot of the menu and quits through the quit question. Checked afterwards: the
+// log's start-up and shutdown sequence, the save file and the screenshot. The boot page is
+// drawn by the engine's boot loader on a real offscreen device in this process (the boot pages
+// play before any script runs) and compared the same way.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/boot_loader.h"
+#include "foundation/resman.h"
+#include "graphics/dx8_graphics.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBinaryDir = OSTREL_BINARY_DIR;
+const std::string kDataDir = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+// A copy of the demo's loose files (no archive, no screenshots).
+bool CopyData(const fs::path& to) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  for (auto it = fs::recursive_directory_iterator(kDataDir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path rel = fs::relative(it->path(), kDataDir);
+    if (it->is_directory()) {
+      fs::create_directories(to / rel);
+      continue;
+    }
+    const std::string ext = it->path().extension().string();
+    if (ext == ".arc" || ext == ".bmp") continue;
+    fs::copy_file(it->path(), to / rel, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+  }
+  return !ec;
+}
+
+// Runs a program in a folder with a home of its own; its exit code, or -1 when it had to be
+// killed after the time limit.
+int RunProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home, const fs::path& output,
+        int seconds) {
+  const pid_t pid = fork();
+  if (pid < 0) return -2;
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    FILE* out = std::freopen(output.c_str(), "w", stdout);
+    if (out) dup2(fileno(stdout), fileno(stderr));
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+// Every text appears in the log, in this order.
+::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& texts) {
+  size_t at = 0;
+  for (const std::string& t : texts) {
+    const size_t found = log.find(t, at);
+    if (found == std::string::npos)
+      return ::testing::AssertionFailure() << "\"" << t << "\" missing after offset " << at;
+    at = found + t.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+SDL_Surface* LoadRgb(const std::string& path) {
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) return nullptr;
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  return rgb;
+}
+
+// The two pictures have the same size, their channels differ by 4 on average at most, and
+// fewer than 1 % of their pixels differ by more than 48 in a channel.
+::testing::AssertionResult LooksLike(const std::string& actualPath, const std::string& expectedPath) {
+  SDL_Surface* a = LoadRgb(actualPath);
+  SDL_Surface* e = LoadRgb(expectedPath);
+  ::testing::AssertionResult result = ::testing::AssertionSuccess();
+  if (!a || !e) {
+    result = ::testing::AssertionFailure() << "cannot read " << (a ? expectedPath : actualPath);
+  } else if (a->w != e->w || a->h != e->h) {
+    result = ::testing::AssertionFailure() << "size " << a->w << "x" << a->h << " instead of " << e->w << "x" << e->h;
+  } else {
+    double sum = 0.0;
+    long far = 0;
+    for (int y = 0; y < a->h; ++y) {
+      const auto* pa = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch;
+      const auto* pe = static_cast<const uint8_t*>(e->pixels) + size_t(y) * e->pitch;
+      for (int x = 0; x < a->w; ++x) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+          const int d = std::abs(int(pa[x * 4 + c]) - int(pe[x * 4 + c]));
+          sum += d;
+          worst = std::max(worst, d);
+        }
+        if (worst > 48) ++far;
+      }
+    }
+    const double pixels = double(a->w) * a->h;
+    const double mean = sum / (pixels * 3.0);
+    if (mean > 4.0 || double(far) > pixels * 0.01)
+      result = ::testing::AssertionFailure() << "mean difference " << mean << ", " << far << " pixels far off";
+  }
+  if (a) SDL_FreeSurface(a);
+  if (e) SDL_FreeSurface(e);
+  return result;
+}
+
+TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
+  const std::string program = kBinaryDir + "/ostrel";
+  const std::string packer = kBinaryDir + "/tools/arcpack";
+  if (!fs::exists(program) || !fs::exists(packer)) GTEST_SKIP() << "build the ostrel and arcpack targets first";
+  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
+
+  const fs::path work = testenv::MakeTempDir("e2e_demo");
+  const fs::path data = work / "data";
+  const fs::path home = work / "home";
+  fs::create_directories(home);
+  ASSERT_TRUE(CopyData(data));
+  const std::string driver = testenv::ReadFile(testenv::Fixture("e2e/driver.lua"));
+  ASSERT_FALSE(driver.empty());
+  testenv::WriteFile((data / "scripts/console.lua").string(),
+                     testenv::ReadFile((data / "scripts/console.lua").string()) + "\n" + driver);
+  ASSERT_EQ(RunProgram({packer, "-x", "localization/*.txt", data.string(), (data / "corvane.arc").string()}, work, home,
+                work / "arcpack.out", 60),
+            0);
+  // Only the archive holds the driver: the loose copy is the demo's own.
+  fs::copy_file(kDataDir + "/scripts/console.lua", data / "scripts/console.lua", fs::copy_options::overwrite_existing);
+
+  const int code = RunProgram({program}, data, home, work / "ostrel.out", 180);
+  ASSERT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+
+  const fs::path saveFolder = home / ".local/share/Halvex/ostrel_venthe_brask";
+  const std::string log = testenv::ReadFile((saveFolder / "corvane_brask.log").string());
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(InOrder(log, {"SESSION STARTING", "Logfile created", "LUA Script loaded from config.ini",
+                            "DX8 initialized ok!", "Input initializes", "Audio manager Init",
+                            "LUA Script loaded from distro/distro.lua", "Loaded texture distro/splash.png",
+                            "AVI : [160 x 120] Frames : 24", "Font manager initialized",
+                            "LUA Script loaded from scripts/console.lua", "Console initialized",
+                            "LUA Script loaded from scripts/swear.lua", "UI panel Loading loaded from file ui/loading.ui",
+                            "ReloadGame", "ReloadGame", "UI panel Settings loaded", "UI panel MainMenu loaded",
+                            "Loading units : ", "Entering game state MainMenu", "Saving screenshot at menu.bmp",
+                            "Adding profile Tester", "E2E: play text=Spielen language=german",
+                            "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
+                            "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
+                            "Graphics shutdown"}));
+  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
+  EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
+  EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
+
+  // The quit saved the new profile and the chosen language.
+  const std::string save = testenv::ReadFile((saveFolder / "corvane_brask.rms").string());
+  EXPECT_GE(save.size(), 285541u);
+  EXPECT_NE(save.find("Tester"), std::string::npos);
+  EXPECT_NE(save.find("german"), std::string::npos);
+
+  ASSERT_TRUE(fs::exists(data / "menu.bmp"));
+  EXPECT_TRUE(LooksLike((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png")));
+}
+
+// Draws one boot page of the demo, held at full strength, on a real offscreen device and
+// writes it as screenshot name + ".bmp" in the returned folder.
+fs::path RenderBootPage(int32_t page, const std::string& name) {
+  EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("boot", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  EXPECT_NE(window, nullptr) << SDL_GetError();
+  const fs::path work = testenv::MakeTempDir("e2e_" + name);
+  EXPECT_TRUE(CopyData(work));
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+
+  Dx8Graphics* g = Dx8Graphics::Create();
+  g->SetWindow(window);
+  g->SetSleepScale(0.0f);
+  EXPECT_TRUE(g->Initialize());
+  EXPECT_TRUE(g->CreateDevice(1024, 768, false, false));
+  g->RegisterImageFormats();
+  {
+    BootLoader loader(true);
+    loader.Load("distro/distro.lua");
+    EXPECT_EQ(loader.GetPageCount(), 2u);
+    loader.GoToPage(page);
+    loader.Step(1.5f);  // past the fade-in: held at full strength
+    EXPECT_EQ(loader.GetCurrent(), page);
+    EXPECT_FLOAT_EQ(loader.GetAlpha(), 1.0f);
+    g->RequestScreenshot(name, false);
+    loader.Render();
+  }
+  for (auto& kv : res::ResMan::GetInstance().GetResources()) kv.second->Unload();
+  g->Shutdown();
+  delete g;
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  fs::current_path(before);
+  return work;
+}
+
+TEST(DemoEndToEnd, BootPageIsShownOnePicturePixelPerScreenPixel) {
+  const fs::path work = RenderBootPage(0, "boot");
+  ASSERT_TRUE(fs::exists(work / "boot.bmp"));
+  EXPECT_TRUE(LooksLike((work / "boot.bmp").string(), testenv::Fixture("e2e/boot_expected.png")));
+  // And the picture on screen is the boot page itself.
+  EXPECT_TRUE(LooksLike((work / "boot.bmp").string(), kDataDir + "/distro/splash.png"));
+}
+
+TEST(DemoEndToEnd, BootClipStandsUprightAndFillsTheScreen) {
+  const fs::path work = RenderBootPage(1, "video");
+  SDL_Surface* video = LoadRgb((work / "video.bmp").string());
+  ASSERT_NE(video, nullptr);
+  auto channelSum = [video](int x, int y) {
+    const auto* p = static_cast<const uint8_t*>(video->pixels) + size_t(y) * video->pitch + size_t(x) * 4;
+    return int(p[0]) + int(p[1]) + int(p[2]);
+  };
+  // The clip's bottom rows are black, its top is blue; a 4:3 clip fills the whole width.
+  EXPECT_LT(channelSum(512, 765), 30);
+  EXPECT_GT(channelSum(512, 4), 60);
+  EXPECT_GT(channelSum(1020, 4), 60);
+  SDL_FreeSurface(video);
+}
+
+}  // namespace
