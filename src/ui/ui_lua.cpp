@@ -105,7 +105,7 @@ void UIManager::RegisterLua(lua_State* L) {
   UISlider::RegisterLua(L);
   UIVerSlider::RegisterLua(L);
   UICheckBox::RegisterLua(L);
-  RegisterMoverLua(L);
+  UIMover::RegisterLua(L);
   lua::Class<UIManager>(L, "UIManager")
       .Method("AddPanel", &UIManager::AddPanel)
       .Method("GetWidget", &UIManager::GetWidget)

@@ -127,6 +127,23 @@ void UIManager::OnWidgetDestroyed(UIWidget* w) {
     m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), nullptr), m_Listeners.end());
 }
 
+void UIManager::OnWidgetDetached(UIWidget* branch) {
+  auto inBranch = [branch](const UIWidget* w) {
+    for (; w; w = w->GetParent())
+      if (w == branch) return true;
+    return false;
+  };
+  if (inBranch(m_pFocus)) m_pFocus = nullptr;
+  if (inBranch(m_pNavWidget)) m_pNavWidget = nullptr;
+  if (inBranch(m_pCapture)) m_pCapture = nullptr;
+  if (inBranch(m_pDragTarget)) m_pDragTarget = nullptr;
+  if (inBranch(m_pCurTip)) {
+    m_pCurTip = nullptr;
+    m_CurTipID.clear();
+  }
+  if (m_pEditBox && inBranch(m_pEditBox->m_pOwner)) m_pEditBox = nullptr;
+}
+
 // ---------------------------------------------------------------- panels
 
 UIWidget* UIManager::AddPanel(const std::string& file) {

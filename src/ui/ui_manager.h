@@ -151,6 +151,9 @@ class UIManager : public input::KeyboardListener, public input::MouseListener {
   static UIManager* Live();
   // Called by every widget's destructor: drops every pointer to it.
   void OnWidgetDestroyed(UIWidget* widget);
+  // A widget was taken out of its tree alive: drops the focus, navigation, capture, drag, tip
+  // and edit pointers into its branch.
+  void OnWidgetDetached(UIWidget* widget);
   void AddWidgetListener(WidgetListener* listener);
   void RemoveWidgetListener(WidgetListener* listener);
 

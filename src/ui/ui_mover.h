@@ -42,6 +42,9 @@ class UIMover {
   }
   UIWidget* GetWidget() const { return m_pWidget; }
 
+  // The class "UIMover" (no constructor, no methods) and the twelve global make functions.
+  static void RegisterLua(lua_State* L);
+
   UIWidget* m_pWidget = nullptr;
   std::string m_EndScript;
   math::Counter m_Duration;

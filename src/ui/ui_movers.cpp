@@ -425,7 +425,7 @@ UIMover* AddUIDelayScript(UIWidget* widget, float seconds, const std::string& sc
 
 // ---------------------------------------------------------------- Lua
 
-void RegisterMoverLua(lua_State* L) {
+void UIMover::RegisterLua(lua_State* L) {
   lua::Class<UIMover>(L, "UIMover");
   using Move5 = UIMover* (*)(UIWidget*, float, float, const math::Vec4&, const std::string&);
   using Fade5 = UIMover* (*)(UIWidget*, float, float, const math::Vec2&, const std::string&);

@@ -177,7 +177,4 @@ UIMover* AddNumCounter(UIWidget* widget, float delay, float duration, int32_t fr
                        const std::string& script);
 UIMover* AddUIDelayScript(UIWidget* widget, float seconds, const std::string& script);
 
-// The class "UIMover" (no constructor, no methods) and the twelve global functions.
-void RegisterMoverLua(lua_State* L);
-
 }  // namespace ui

@@ -8,6 +8,7 @@
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
+#include "foundation/log.h"
 #include "foundation/strman.h"
 #include "graphics/graphics.h"
 #include "ui/ui_manager.h"
@@ -481,14 +482,24 @@ bool UIWidget::DeleteChild(UIWidget* child, bool deleteIt) {
   for (auto it = nodes.begin(); it != nodes.end(); ++it) {
     if (it->item != child) continue;
     nodes.erase(it);
+    // Out of the tree, the branch keeps no links into it (it may outlive this widget).
+    m_pUIManager->OnWidgetDetached(child);
+    child->m_pParent = nullptr;
     if (deleteIt) m_pUIManager->DestroyWidget(child);
-    break;
+    return true;
   }
+  if (child->m_pParent == this) child->m_pParent = nullptr;
   return true;
 }
 
 bool UIWidget::RenameWidget(const std::string& name) {
   if (m_pParent) {
+    // A name a sibling holds would leave this widget in no list: refused.
+    UIWidget* holder = m_pParent->Find(name);
+    if (holder && holder != this) {
+      LOG_ERROR << "Unable to rename widget " << m_Name << " to " << name << ": the name is taken!";
+      return false;
+    }
     auto& nodes = m_pParent->Nodes();
     for (auto it = nodes.begin(); it != nodes.end(); ++it)
       if (it->item == this) {

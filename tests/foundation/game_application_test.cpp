@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/frame_timer.h"
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
 #include "graphics/graphics.h"
+#include "platform/window/system.h"
+#include "support/fake_graphics.h"
 #include "support/test_env.h"
 
 namespace {
@@ -155,6 +159,96 @@ TEST_F(GameAppTest, FullScreenNotAllowedStartsWindowed) {
   EXPECT_EQ(ScreenOffsetY, 0);
   app.Shutdown();
   EXPECT_EQ(Graphics::GetInstance(), nullptr);
+}
+
+// A renderer whose full-screen device cannot be made; the windowed one fails on request.
+class NoFullScreenGraphics : public fakegfx::FakeGraphics {
+ public:
+  struct Device {
+    int32_t width, height;
+    bool fullScreen;
+  };
+  bool CreateDevice(int32_t width, int32_t height, bool fullScreen, bool) override {
+    devices.push_back({width, height, fullScreen});
+    return !fullScreen && !failWindowed;
+  }
+  void FindWidescreenMode(int32_t& width, int32_t& height, bool) override {
+    width = 1280;
+    height = 720;
+  }
+  std::vector<Device> devices;
+  bool failWindowed = false;
+};
+
+class RestoringHandler : public TestHandler {
+ public:
+  explicit RestoringHandler(const std::vector<NoFullScreenGraphics::Device>* devices) : m_devices(devices) {}
+  bool RestoreDesktop() override {
+    restoredAfter.push_back(m_devices->size());
+    m_desktopChanged = 0;
+    return true;
+  }
+  std::vector<size_t> restoredAfter;  // devices tried when the desktop was restored
+
+ private:
+  const std::vector<NoFullScreenGraphics::Device>* m_devices;
+};
+
+TEST_F(GameAppTest, FullScreenFailureFallsBackToAWindow) {
+  std::vector<std::string> logged;
+  util::Log::GetInstance().SetCallback([&](const char* t) { logged.emplace_back(t); });
+  std::vector<std::pair<std::string, std::string>> boxes;  // caption, text
+  win::SetMessageBoxHook([&](const std::string& t, const std::string& c) { boxes.emplace_back(c, t); });
+  for (bool failWindowed : {false, true}) {
+    SCOPED_TRACE(failWindowed ? "no device at all" : "windowed retry");
+    logged.clear();
+    boxes.clear();
+    NoFullScreenGraphics g;
+    g.failWindowed = failWindowed;
+    RestoringHandler h(&g.devices);
+    TestApp app(&h, dir + "/test.log");
+    g_pGameApp = &app;
+    // A wide desktop whose resolution the program changed.
+    h.m_width = h.m_gameWidth = 1024;
+    h.m_height = h.m_gameHeight = 768;
+    h.m_wideScreen = 1;
+    h.m_desktopChanged = 1;
+    app.m_fullScreen = 1;
+
+    EXPECT_EQ(app.StartGraphics(), !failWindowed);
+    ASSERT_EQ(g.devices.size(), 2u);
+    EXPECT_EQ(g.devices[0].width, 1280);
+    EXPECT_EQ(g.devices[0].height, 720);
+    EXPECT_TRUE(g.devices[0].fullScreen);
+    EXPECT_EQ(g.devices[1].width, 1024);
+    EXPECT_EQ(g.devices[1].height, 768);
+    EXPECT_FALSE(g.devices[1].fullScreen);
+    EXPECT_EQ(h.restoredAfter, std::vector<size_t>{1u});  // before the windowed retry
+    EXPECT_EQ(app.m_fullScreen, 0);
+    EXPECT_EQ(h.m_fullScreen, 0);
+    EXPECT_EQ(h.m_width, 1024);
+    EXPECT_EQ(h.m_height, 768);
+    EXPECT_EQ(ScreenOffsetX, 0);
+    EXPECT_EQ(ScreenOffsetY, 0);
+    int unable = 0, forcing = 0;
+    for (const std::string& l : logged) {
+      unable += l.find("**** UNABLE TO START FULLSCREEN ****  [MSG_ERROR]") != std::string::npos;
+      forcing += l.find("**** Forcing windowed mode ****  [MSG_ERROR]") != std::string::npos;
+    }
+    EXPECT_EQ(unable, 1);
+    EXPECT_EQ(forcing, 1);
+    if (failWindowed) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].first, "Unable to init DX8");
+      EXPECT_EQ(boxes[0].second,
+                "We had a problem initializing the window. It looks like we won't be able to start the game. ");
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+  }
+  win::SetMessageBoxHook(nullptr);
+  util::Log::GetInstance().SetCallback(nullptr);
+  g_pGameApp = nullptr;
 }
 
 TEST_F(GameAppTest, LoadingWhileInactiveCountsNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "foundation/named_set.h"
 #include "foundation/profiler.h"
 #include "foundation/system_error.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -151,6 +154,56 @@ TEST(Profiler, GroupsAndScopes) {
   p.AddTime("NewGroup", 0.5f);
   ASSERT_NE(p.Find("newgroup"), nullptr);
   EXPECT_FLOAT_EQ(p.Find("newgroup")->m_current, 0.5f);
+}
+
+TEST(Profiler, FramesMoveTimesOnlyWhenEnabled) {
+  auto& p = util::Profiler::GetInstance();
+  util::ProfilingGroup* ui = p.GetGroup("UI");
+  ASSERT_NE(ui, nullptr);
+  ui->m_current = 0.0f;
+  ui->m_last = 0.0f;
+  // Disabled (the default): groups only accumulate.
+  EXPECT_FALSE(p.IsEnabled());
+  p.AddTime("ui", 0.25f);
+  p.BeginFrame();
+  p.EndFrame();
+  EXPECT_FLOAT_EQ(ui->m_current, 0.25f);
+  EXPECT_EQ(ui->m_last, 0.0f);
+  // Enabled: a frame starts from zero and ends by moving its time into the last frame's.
+  p.SetEnabled(true);
+  p.BeginFrame();
+  EXPECT_EQ(ui->m_current, 0.0f);
+  p.AddTime("UI", 0.5f);
+  { util::ProfileScope scope("ui"); }
+  p.EndFrame();
+  EXPECT_GE(ui->m_last, 0.5f);
+  EXPECT_EQ(ui->m_current, 0.0f);
+  EXPECT_GE(p.GetLastFrameDuration(), 0.0f);
+  p.SetEnabled(false);
+}
+
+TEST(Log, OpenRewritesTheFileWithTheBannerAndKeepsTheFirstFile) {
+  Capture c;
+  const std::string dir = testenv::MakeTempDir("log_open");
+  const std::string first = dir + "/session.log", second = dir + "/other.log";
+  testenv::WriteFile(first, "a line of the previous session\n");
+  auto& log = util::Log::GetInstance();
+  log.Close();
+  log.Open(first);
+  ASSERT_TRUE(log.IsOpen());
+  { LOG_INIT << "Logfile created"; }
+  log.Open(second);
+  EXPECT_EQ(log.GetFileName(), first);
+  EXPECT_FALSE(std::filesystem::exists(second));
+  const std::string text = testenv::ReadFile(first);
+  EXPECT_EQ(text.find("previous session"), std::string::npos);
+  const std::regex banner(
+      "log\\.cpp\\(\\d+\\)> -{27} SESSION STARTING -{25}\n  \\[MSG_INIT\\]\n"
+      "log\\.cpp\\(\\d+\\)>  Date : [A-Z][a-z]{2} [1-9]\\d? \\d{4}, Time : \\d{2}:\\d{2}:\\d{2}  \\[MSG_INIT\\]\n"
+      "log_test\\.cpp\\(\\d+\\)> Logfile created  \\[MSG_INIT\\]\n"
+      "log\\.cpp\\(\\d+\\)> Log already open\\.\\. why are you trying to open again\\?  \\[MSG_WARNING\\]\n");
+  EXPECT_TRUE(std::regex_match(text, banner)) << text;
+  log.Close();
 }
 
 TEST(SystemError, NamesAndQueue) {

@@ -13,7 +13,9 @@
 #include "foundation/console.h"
 #include "foundation/frame_timer.h"
 #include "foundation/game_application.h"
+#include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
+#include "foundation/mouse_manager.h"
 #include "foundation/scripthelper.h"
 #include "foundation/window_handler_win32.h"
 #include "gameflow/ui_state.h"
@@ -308,10 +310,12 @@ TEST_F(FlowTest, GoStateWithDelayAndUnknownNames) {
   EXPECT_EQ(flow().GetCurrentStateName(), "b");
   EXPECT_EQ(flow().GetPendingState(), nullptr);
 
-  // Switching to the current state runs its Exit and Enter.
+  // Switching to the current state runs its Exit and Enter; the timer is ticked twice.
   cppTrace.clear();
+  const uint32_t ticks = util::FrameTimer::GetInstance().GetTicks();
   flow().SetState(flow().Find("b"));
   EXPECT_EQ(cppTrace, (std::vector<std::string>{"exit b", "enter b"}));
+  EXPECT_EQ(util::FrameTimer::GetInstance().GetTicks(), ticks + 2);
   EXPECT_EQ(flow().GetLastStateName(), "b");
 
   flow().SetState(nullptr);
@@ -334,6 +338,40 @@ TEST_F(FlowTest, StateUpdateIsHeldForAMomentAfterFocus) {
   EXPECT_TRUE(flow().IsActive());
   Frame();
   EXPECT_EQ(a->updates, 1);
+}
+
+// Counts the held-button and held-key steps of the input managers.
+struct HeldCounter : input::MouseListener, input::KeyboardListener {
+  void ButtonHeld(const input::MouseButtonState&, const math::Vec2&) override { ++buttons; }
+  void KeyHeld(const input::KeyState&) override { ++keys; }
+  int buttons = 0;
+  int keys = 0;
+};
+
+TEST_F(FlowTest, InputStepsRunWhileHeldButNotDuringATransition) {
+  TraceState* a = AddTraceState("a");
+  AddTraceState("b");
+  flow().GoState("a", 0.0f);
+  Frame();
+  HeldCounter held;
+  input::MouseManager::GetInstance().ButtonDown(0);
+  input::KeyboardManager::GetInstance().KeyDown('A');
+  // The state's update is held back after focus returns; the input steps still run.
+  flow().SetFocusTime(0.0f);
+  Frame();
+  EXPECT_EQ(a->updates, 0);
+  EXPECT_EQ(held.buttons, 1);
+  EXPECT_EQ(held.keys, 1);
+  // While a transition runs they do not.
+  flow().SetFocusTime(-10.0f);
+  flow().m_Transitions.SetTransitionEffect("fade", "b", "");
+  Frame();
+  Frame();
+  EXPECT_EQ(held.buttons, 1);
+  EXPECT_EQ(held.keys, 1);
+  EXPECT_EQ(a->transitionUpdates, 2);
+  input::MouseManager::GetInstance().ButtonUp(0);
+  input::KeyboardManager::GetInstance().KeyUp('A');
 }
 
 TEST_F(FlowTest, WindowFocusReachesTheCurrentStateAndStartsTheHold) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/crt_rand.h"
 #include "support/test_env.h"
 #include "../ui/ui_kinds_support.h"
 
@@ -136,6 +138,25 @@ TEST_F(PopupTest, ShowPlaysTheStepsInOrder) {
   EXPECT_FLOAT_EQ(panel->GetPosition().y, 0.5f);
   // Children moved with the panel.
   EXPECT_FLOAT_EQ(p->GetWidget("YesWidget")->GetPosition().x, 0.55f);
+}
+
+TEST_F(PopupTest, AnimationsArePickedWithTheProjectGenerator) {
+  Anims("StartAnimations = { 'A', 'B', 'C' } EndAnimations = { 'X', true }");
+  PopupAnimations& a = PopupAnimations::GetInstance();
+  EXPECT_EQ(a.GetEndAnimations(), (std::vector<std::string>{"X", ""}));  // not a string: an empty name
+  std::set<std::string> seen;
+  for (unsigned seed = 1; seed < 20; ++seed) {
+    CrtSrand(seed);
+    const int r = CrtRand();
+    CrtSrand(seed);
+    const std::string name = a.PickStartAnimation();
+    EXPECT_EQ(name, std::string(1, char('A' + r % 3))) << seed;
+    seen.insert(name);
+  }
+  EXPECT_EQ(seen.size(), 3u);
+  Anims("StartAnimations = {} EndAnimations = {}");
+  EXPECT_EQ(a.PickStartAnimation(), "");
+  EXPECT_EQ(a.PickEndAnimation(), "");
 }
 
 TEST_F(PopupTest, HideFadesThenHidesAndShowDuringHideWins) {

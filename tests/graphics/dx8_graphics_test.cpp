@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/game_application.h"
 #include "foundation/log.h"
+#include "foundation/window_handler_win32.h"
 #include "graphics/abstract_camera.h"
 #include "support/test_env.h"
 
@@ -576,6 +578,59 @@ TEST_F(RendererTest, WidescreenModeChoice) {
     EXPECT_EQ(w, int32_t(desktop.Width));
     EXPECT_EQ(h, int32_t(desktop.Height));
   }
+}
+
+// An application whose handler reports a 1680 x 1050 wide desktop.
+class WideDesktopApp : public GameApp {
+ public:
+  WideDesktopApp(WindowHandler* handler, const std::string& logPath) : GameApp(handler, logPath) {}
+  void LoadFonts() override {}
+  void ShowBootScreens() override {}
+  void PostInit() override {}
+  void LoadGameData() override {}
+  std::string GetSaveFileName() override { return "corvane_brask.rms"; }
+  void MountArchives() override {}
+};
+
+TEST_F(RendererTest, WidescreenModeOnAWideDesktop) {
+  WindowHandlerWin32 handler;
+  handler.m_gameWidth = 1024;
+  handler.m_gameHeight = 768;
+  handler.m_desktopWidth = 1680;
+  handler.m_desktopHeight = 1050;
+  handler.m_desktopBpp = 32;
+  handler.m_wideScreen = 1;
+  WideDesktopApp app(&handler, testenv::MakeTempDir("wide_desktop") + "/wide.log");
+  g_pGameApp = &app;
+  LogCapture log;
+  auto& modes = g->DisplayModes();
+  auto mode = [](uint32_t w, uint32_t h) { return D3DDISPLAYMODE{w, h, 60, D3DFMT_X8R8G8B8}; };
+
+  // A native 768-high wide mode wins for both uses; a mode wider than the desktop never does.
+  for (bool forBackBuffer : {true, false}) {
+    modes = {mode(1920, 768), mode(1024, 768), mode(1280, 800), mode(1280, 768), mode(1440, 900)};
+    int32_t w = 0, h = 0;
+    g->FindWidescreenMode(w, h, forBackBuffer);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 768);
+    EXPECT_EQ(handler.m_nativeWideMode, 1);
+  }
+  EXPECT_TRUE(log.Has("Found Native Widescreen Res : 1280x768"));
+
+  // Without one: the back buffer keeps the game height at the desktop's proportions (1228.8
+  // truncated, rounded down to a multiple of 8); the display takes the lowest wide mode above 768.
+  modes = {mode(1920, 768), mode(1440, 900), mode(1280, 800), mode(1680, 1050), mode(1920, 1200)};
+  int32_t w = 0, h = 0;
+  g->FindWidescreenMode(w, h, true);
+  EXPECT_EQ(w, 1224);
+  EXPECT_EQ(h, 768);
+  EXPECT_EQ(handler.m_nativeWideMode, 0);
+  w = h = 0;
+  g->FindWidescreenMode(w, h, false);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 800);
+  EXPECT_TRUE(log.Has("Best Widescreen Res : 1280x800"));
+  g_pGameApp = nullptr;
 }
 
 TEST_F(RendererTest, CameraBeginWhileLostDoesNotClear) {

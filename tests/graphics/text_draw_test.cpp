@@ -11,6 +11,7 @@
 #include "graphics/dx8_graphics.h"
 #include "graphics/font_manager.h"
 #include "graphics/lang_rules.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -125,6 +126,54 @@ TEST_F(TextDraw, BitmapParagraph) {
   ASSERT_NE(font->FindGlyph(u'A'), nullptr);
   EXPECT_EQ(font->GetLineGap(), 2);
   CheckParagraph(font);
+}
+
+TEST_F(TextDraw, BitmapDescriptionCodesSizesAndDuplicates) {
+  const std::string file = testenv::MakeTempDir("bitmap_description") + "/desc.lua";
+  testenv::WriteFile(file,
+                     "Offset = 'wide'\n"
+                     "Img = 'fonts/smallfont.png'\n"
+                     "Font = {\n"
+                     "  { Glyph = 'A', GlyphID = 66, x = 64, y = 32, w = 5, h = 7, Offset = 1, PreOffset = 2,\n"
+                     "    u1 = 3, v1 = 4, u2 = 10, v2 = 12 },\n"
+                     "  { Glyph = 'A', x = 8, y = 0, w = 6, h = 9 },\n"
+                     "  { Glyph = '', GlyphID = 67, x = 16, w = 4, h = 8 },\n"
+                     "  'not a table',\n"
+                     "  { GlyphID = 0, x = 24, w = 4, h = 3 },\n"
+                     "}\n");
+  BitmapFont font;
+  ASSERT_TRUE(font.LoadDescription(file));
+  EXPECT_EQ(font.GetLineGap(), 0);  // not a number
+  EXPECT_EQ(font.GetTextureWidth(), 256);
+  EXPECT_EQ(font.GetTextureHeight(), 128);
+  // "Glyph" wins over "GlyphID"; the second entry of the same code is dropped.
+  const Font::GlyphData* a = font.FindGlyph(u'A');
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(font.FindGlyph(u'B'), nullptr);
+  EXPECT_EQ(a->width, 5);
+  EXPECT_EQ(a->offset, 1);
+  EXPECT_EQ(a->preOffset, 2);
+  EXPECT_FLOAT_EQ(a->u, 0.25f);
+  EXPECT_FLOAT_EQ(a->v, 0.25f);
+  EXPECT_FLOAT_EQ(a->uSpan, 5.0f / 256.0f);
+  EXPECT_EQ(a->cellX, 3);
+  EXPECT_EQ(a->cellY, 4);
+  EXPECT_EQ(a->cellWidth, 7);
+  EXPECT_EQ(a->cellHeight, 8);
+  EXPECT_EQ(a->pending, 0);
+  EXPECT_EQ(a->time, 0.0f);
+  // An empty "Glyph" falls back to "GlyphID"; code 0 is dropped.
+  ASSERT_NE(font.FindGlyph(u'C'), nullptr);
+  EXPECT_EQ(font.FindGlyph(u'C')->x, 16);
+  EXPECT_EQ(font.FindGlyph(0), nullptr);
+  // The height is the largest "h" of the entries.
+  EXPECT_EQ(font.GetHeight(), 9);
+
+  // A description whose picture does not load fails and keeps the glyphs.
+  testenv::WriteFile(file, "Img = 'fonts/missing.png'\nFont = { { Glyph = 'Z', w = 1, h = 1 } }\n");
+  EXPECT_FALSE(font.LoadDescription(file));
+  EXPECT_NE(font.FindGlyph(u'A'), nullptr);
+  EXPECT_EQ(font.FindGlyph(u'Z'), nullptr);
 }
 
 TEST_F(TextDraw, TabIsThirtyPixels) {

@@ -7,6 +7,7 @@
 
 #include "foundation/log.h"
 #include "support/fake_graphics.h"
+#include "ui/sprite_set.h"
 
 namespace {
 
@@ -188,6 +189,36 @@ TEST(UISprite, MaskHitTestSamplesTwoPixelsIn) {
   g.surface.mask.reset();
   EXPECT_FALSE(s.CreateMask());
   EXPECT_FALSE(s.HitTestMask(s.m_Pos));
+}
+
+TEST(UISprite, SpriteSetEntryWinsOverAFileAndPausingKeepsTheFrame) {
+  FakeGraphics g;
+  ui::SpriteSet& set = ui::SpriteSet::GetInstance();
+  ui::SpriteInstance* entry = set.CreateSprite("walk.png", "strip.png", 4, 0.05f, false, false, 0.0f, 0.0f, false);
+  ASSERT_NE(entry, nullptr);
+  g.loads.clear();
+  ui::UISprite s;
+  s.SetImage("Walk.PNG");
+  EXPECT_EQ(s.GetSprite(), entry);
+  EXPECT_TRUE(s.IsLoaded());
+  for (const std::string& name : g.loads) EXPECT_NE(name, "Walk.PNG");  // never loaded as a file
+
+  // Two frames in; the first paused update shows the frame at the reached time, later ones keep it.
+  EXPECT_TRUE(s.Update(0.05f));
+  EXPECT_TRUE(s.Update(0.05f));
+  s.m_bPaused = true;
+  EXPECT_TRUE(s.Update(0.05f));
+  const Vec2 uv = s.m_UV1;
+  const float time = s.m_AnimTime;
+  EXPECT_FLOAT_EQ(uv.x, 0.5f);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(s.Update(0.05f));
+  EXPECT_FLOAT_EQ(s.m_UV1.x, uv.x);
+  EXPECT_FLOAT_EQ(s.m_AnimTime, time);
+  s.m_bPaused = false;
+  EXPECT_TRUE(s.Update(0.05f));
+  EXPECT_GT(s.m_AnimTime, time);
+  s.Release();
+  set.Clear();
 }
 
 TEST(UISprite, ColourHelpers) {
