@@ -1,6 +1,6 @@
 // Draws the demo's pictures and its boot clip: the boot page, the menu backdrop, buttons,
-// panels, bars, check boxes and the console backdrop as PNG files, and a short palette clip
-// as an RLE8 AVI file. Deterministic: the same files on every run.
+// panels, bars, check boxes, the text caret and the console backdrop as PNG files, and a short
+// palette clip as an RLE8 AVI file. Deterministic: the same files on every run.
 //
 //   gen_pictures DATA_FOLDER
 #include <SDL.h>
@@ -375,5 +375,7 @@ int main(int argc, char** argv) {
   ok &= Check(p("ui_img/check_off.png"), false);
   ok &= Check(p("ui_img/check_on.png"), true);
   ok &= Plain(p("ui_img/blue.png"), {0.08f, 0.12f, 0.35f, 0.85f});
+  // The caret and selection mark of editable text boxes, stretched over their place.
+  ok &= Plain(p("ui_img/cursor.png"), {0.95f, 0.92f, 0.85f, 0.6f});
   return ok ? 0 : 1;
 }

@@ -186,6 +186,8 @@ function DeleteCurrentProfile()
 	local rms = GetRMS()
 	if rms and rms:ProfileValid() then
 		rms:DeleteProfile(rms:GetCurrentProfile())
+		-- Closing the game saves only for a marked profile in use, which may be gone now: save at once.
+		rms:Save()
 	end
 	RefreshProfiles()
 end

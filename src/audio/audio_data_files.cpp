@@ -1,7 +1,5 @@
 #include "audio/audio_data_files.h"
 
-#include <lua.hpp>
-
 #include "foundation/scripthelper.h"
 
 namespace audio {
@@ -16,11 +14,7 @@ bool ReadGlobalArray(const std::string& file, const char* table, ReadItem readIt
   bool ok = script::RunScriptFile(L, file);
   if (ok) {
     script::LuaObject items = script::GetGlobal(L, table);
-    int n = 0;
-    if (items.IsTable() && items.Push()) {
-      n = static_cast<int>(lua_objlen(L, -1));
-      lua_pop(L, 1);
-    }
+    const int n = items.GetLength();
     for (int i = 1; i <= n; ++i) {
       script::LuaObject item = items.GetByIndex(i);
       if (item.IsTable()) readItem(item);
@@ -52,17 +46,6 @@ bool ReadSoundBankFile(const std::string& file, std::vector<SoundBankItem>& out)
     item.bias = script::GetFloat(t, "SoundBias", 1.0f);
     out.push_back(std::move(item));
   });
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace audio

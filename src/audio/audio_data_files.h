@@ -2,7 +2,6 @@
 // Readers of the audio Lua data files ("sounds/segments.lua" and the sound bank), each run in
 // a short-lived state of its own.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "audio/base_audio.h"
@@ -19,7 +18,5 @@ struct SoundBankItem {
 bool ReadSegmentsFile(const std::string& file, std::vector<MusicSegments>& out);
 // Global table "SoundBank", items 1..length that are tables. False when the file does not run.
 bool ReadSoundBankFile(const std::string& file, std::vector<SoundBankItem>& out);
-
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace audio

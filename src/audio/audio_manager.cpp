@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "audio/audio_data_files.h"
 #include "audio/bass_audio.h"
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
+#include "foundation/strman.h"
 
 namespace audio {
 namespace {
@@ -22,7 +22,7 @@ bool GetStoredVolumes(float& music, float& sfx) {
 int32_t FindName(const std::string& name, int32_t count, std::string (AudioData::*get)(int32_t) const,
                  const AudioData* data) {
   for (int32_t i = 0; i < count; ++i)
-    if (EqualsNoCase((data->*get)(i), name)) return i;
+    if (lang::EqualNoCase((data->*get)(i), name)) return i;
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "audio/audio_data_files.h"
 #include "audio/audio_set.h"
 #include "foundation/log.h"
+#include "foundation/strman.h"
 #include "foundation/vfs.h"
 
 namespace audio {
@@ -77,7 +78,7 @@ void Audio::LoadSegments(const std::string& file) {
 
 bool Audio::PlaySegment(const std::string& name) {
   if (!m_bInitialized) return false;
-  if (EqualsNoCase(name, m_segmentName)) return false;
+  if (lang::EqualNoCase(name, m_segmentName)) return false;
   const MusicSegments* seg = m_segments.Find(name);
   if (!seg) return false;
   if (PlayMusic(seg->file, seg->bias, true) == 0) return false;

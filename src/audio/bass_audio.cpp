@@ -1,7 +1,7 @@
 #include "audio/bass_audio.h"
 
-#include "audio/audio_data_files.h"
 #include "foundation/log.h"
+#include "foundation/strman.h"
 #include "foundation/vfs.h"
 #include "platform/sound/sound_api.h"
 
@@ -140,7 +140,7 @@ uint32_t BassAudio::PlayMusicSample(uint32_t sampleId, float volume) {
 
 uint32_t BassAudio::PlayMusic(const std::string& file, float volume, bool loop) {
   if (!m_bInitialized) return 0;
-  if (IsPlaying(m_musicChannel) && EqualsNoCase(file, m_musicName)) return m_musicChannel;
+  if (IsPlaying(m_musicChannel) && lang::EqualNoCase(file, m_musicName)) return m_musicChannel;
   if (file.empty()) return 0;
   std::string ext = vfs::GetExtension(file);
   if (ext == "ogg" || ext == "mp3" || ext == "wav") {

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/little_endian.h"
 #include "foundation/log.h"
+#include "foundation/strman.h"
 #include "foundation/vfs.h"
 
 namespace vfs {
@@ -17,28 +19,6 @@ namespace {
 constexpr uint32_t kMaxEntries = 1u << 18;
 constexpr uint32_t kMaxEntrySize = 1u << 30;
 constexpr uint64_t kMaxInflateRatio = 1032;  // deflate cannot do better than about 1032:1
-
-uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -65,14 +45,14 @@ bool Archive::LoadArchive(const std::string& fileName) {
     Refuse(fileName, "file too short");
     return false;
   }
-  uint32_t magic = GetU32(header + 0);
-  uint32_t version = GetU32(header + 4);
-  uint32_t count = GetU32(header + 8);
-  uint32_t tableOffset = GetU32(header + 12);
-  uint32_t tableSize = GetU32(header + 16);
-  uint32_t rawTableSize = GetU32(header + 20);
-  uint32_t dataStart = GetU32(header + 24);
-  uint32_t dataSize = GetU32(header + 28);
+  uint32_t magic = util::GetLE32(header + 0);
+  uint32_t version = util::GetLE32(header + 4);
+  uint32_t count = util::GetLE32(header + 8);
+  uint32_t tableOffset = util::GetLE32(header + 12);
+  uint32_t tableSize = util::GetLE32(header + 16);
+  uint32_t rawTableSize = util::GetLE32(header + 20);
+  uint32_t dataStart = util::GetLE32(header + 24);
+  uint32_t dataSize = util::GetLE32(header + 28);
   if (version != kVersion) {
     Refuse(fileName, "illegal version number");
     return false;
@@ -108,10 +88,10 @@ bool Archive::LoadArchive(const std::string& fileName) {
     const uint8_t* rec = table.data() + size_t(i) * kRecordSize;
     auto entry = std::make_unique<FileEntry>();
     entry->name.assign(reinterpret_cast<const char*>(rec), strnlen(reinterpret_cast<const char*>(rec), kNameSize - 1));
-    entry->offset = GetU32(rec + 256);
-    entry->storedSize = GetU32(rec + 260);
-    entry->rawSize = GetU32(rec + 268);
-    entry->method = GetU32(rec + 272);
+    entry->offset = util::GetLE32(rec + 256);
+    entry->storedSize = util::GetLE32(rec + 260);
+    entry->rawSize = util::GetLE32(rec + 268);
+    entry->method = util::GetLE32(rec + 272);
     entry->inFile = true;
     bool sound = entry->offset >= kHeaderSize && uint64_t(entry->offset) + entry->storedSize <= m_dataEnd &&
                  entry->rawSize <= kMaxEntrySize;
@@ -240,10 +220,10 @@ bool Archive::SaveArchive(const std::string& fileName) {
   }
   const uint32_t n = static_cast<uint32_t>(entries.size());
   uint8_t header[kHeaderSize] = {};
-  PutU32(header + 0, kMagic);
-  PutU32(header + 4, kVersion);
-  PutU32(header + 8, n);
-  PutU32(header + 24, kHeaderSize);
+  util::PutLE32(header + 0, kMagic);
+  util::PutLE32(header + 4, kVersion);
+  util::PutLE32(header + 8, n);
+  util::PutLE32(header + 24, kHeaderSize);
   bool ok = out.Write(header, kHeaderSize);
 
   uint64_t offset = kHeaderSize;
@@ -278,11 +258,11 @@ bool Archive::SaveArchive(const std::string& fileName) {
     uint8_t* rec = table.data() + size_t(i) * kRecordSize;
     const FileEntry* e = entries[i];
     std::memcpy(rec, e->name.data(), std::min<size_t>(e->name.size(), kNameSize - 1));
-    PutU32(rec + 256, e->offset);
-    PutU32(rec + 260, e->storedSize);
-    PutU32(rec + 264, 0);
-    PutU32(rec + 268, e->rawSize);
-    PutU32(rec + 272, e->method);
+    util::PutLE32(rec + 256, e->offset);
+    util::PutLE32(rec + 260, e->storedSize);
+    util::PutLE32(rec + 264, 0);
+    util::PutLE32(rec + 268, e->rawSize);
+    util::PutLE32(rec + 272, e->method);
   }
   uLongf tableLen = compressBound(static_cast<uLong>(table.size()));
   std::vector<uint8_t> packedTable(tableLen);
@@ -291,11 +271,11 @@ bool Archive::SaveArchive(const std::string& fileName) {
   if (ok && (offset + tableLen > 0xFFFFFFFFull || rawTotal > 0xFFFFFFFFull)) ok = false;
   if (ok) ok = out.Write(packedTable.data(), static_cast<uint32_t>(tableLen));
 
-  PutU32(header + 12, static_cast<uint32_t>(offset));
-  PutU32(header + 16, static_cast<uint32_t>(tableLen));
-  PutU32(header + 20, static_cast<uint32_t>(table.size()));
-  PutU32(header + 28, static_cast<uint32_t>(offset - kHeaderSize));
-  PutU32(header + 32, static_cast<uint32_t>(rawTotal));
+  util::PutLE32(header + 12, static_cast<uint32_t>(offset));
+  util::PutLE32(header + 16, static_cast<uint32_t>(tableLen));
+  util::PutLE32(header + 20, static_cast<uint32_t>(table.size()));
+  util::PutLE32(header + 28, static_cast<uint32_t>(offset - kHeaderSize));
+  util::PutLE32(header + 32, static_cast<uint32_t>(rawTotal));
   out.Seek(0);
   ok = ok && out.Write(header, kHeaderSize);
   out.Close();
@@ -317,8 +297,8 @@ int Archive::ListFiles(std::vector<std::string>& names, const std::string& folde
     size_t dot = e->name.rfind('.');
     std::string_view extPart =
         (dot == std::string::npos || dot == 0) ? std::string_view() : std::string_view(e->name).substr(dot + 1);
-    if (folderPart.empty() || !EqualNoCase(folderPart, folder)) continue;
-    if (!extension.empty() && (extPart.empty() || !EqualNoCase(extPart, extension))) continue;
+    if (folderPart.empty() || !lang::EqualNoCase(folderPart, folder)) continue;
+    if (!extension.empty() && (extPart.empty() || !lang::EqualNoCase(extPart, extension))) continue;
     hits.push_back(e);
   }
   std::sort(hits.begin(), hits.end(), [](const FileEntry* a, const FileEntry* b) { return a->name < b->name; });

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/strman.h"
+
 namespace util {
 
 bool AbstractFile::Open(const std::string& name, int32_t mode) {
@@ -84,13 +86,6 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 const std::map<std::string, std::string>& ScanFolder(const std::string& folder) {
   if (g_folders.size() >= kMaxCachedFolders) g_folders.clear();
   auto& names = g_folders[folder];
@@ -99,7 +94,7 @@ const std::map<std::string, std::string>& ScanFolder(const std::string& folder) 
     while (dirent* e = ::readdir(dir)) {
       std::string real = e->d_name;
       if (real == "." || real == "..") continue;
-      auto [it, added] = names.emplace(Lower(real), real);
+      auto [it, added] = names.emplace(lang::ToLowerAscii(real), real);
       if (!added && real < it->second) it->second = real;  // same order on every machine
     }
     ::closedir(dir);
@@ -109,7 +104,7 @@ const std::map<std::string, std::string>& ScanFolder(const std::string& folder) 
 
 // The real name of a component in a folder ("" or ending in "/"), or "" when none matches.
 std::string MatchComponent(const std::string& folder, const std::string& component) {
-  std::string key = Lower(component);
+  std::string key = lang::ToLowerAscii(component);
   auto it = g_folders.find(folder);
   if (it != g_folders.end()) {
     auto hit = it->second.find(key);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/file_io.h"
+#include "foundation/vfs.h"
 #include "platform/lua/bind.h"
 
 namespace script {
@@ -105,14 +106,7 @@ std::string FileList::GetFileName(int index) const {
   return m_entries[static_cast<size_t>(index)].name;
 }
 
-std::string FileList::GetBaseFileName(int index) const {
-  std::string name = GetFileName(index);
-  size_t sep = LastSeparator(name);
-  if (sep != std::string::npos) name.erase(0, sep + 1);
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name;
-}
+std::string FileList::GetBaseFileName(int index) const { return vfs::GetBaseName(GetFileName(index)); }
 
 std::string FileList::GetExtension(int index) const {
   std::string name = GetFileName(index);

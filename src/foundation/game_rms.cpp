@@ -14,6 +14,7 @@
 
 #include "foundation/file_io.h"
 #include "foundation/game_application.h"
+#include "foundation/little_endian.h"
 #include "foundation/window_handler_win32.h"
 #include "platform/window/system.h"
 #include "foundation/log.h"
@@ -75,10 +76,7 @@ struct Put {
   uint8_t* p;
   void U8(uint8_t v) { *p++ = v; }
   void U32(uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
+    util::PutLE32(p, v);
     p += 4;
   }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
@@ -97,8 +95,7 @@ struct Get {
   const uint8_t* p;
   uint8_t U8() { return *p++; }
   uint32_t U32() {
-    uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    uint32_t v = util::GetLE32(p);
     p += 4;
     return v;
   }
@@ -279,9 +276,7 @@ bool GameRMS::Load() {
   const uint8_t* data = file.GetData();
   const size_t size = file.GetSize();
   uint32_t sum = 0;
-  const bool checksumOk = ComputeChecksum(data, size, sum) &&
-                          sum == (static_cast<uint32_t>(data[12]) | (static_cast<uint32_t>(data[13]) << 8) |
-                                  (static_cast<uint32_t>(data[14]) << 16) | (static_cast<uint32_t>(data[15]) << 24));
+  const bool checksumOk = ComputeChecksum(data, size, sum) && sum == util::GetLE32(data + kChecksumOffset);
   if (!checksumOk) {
     OnError(ERR_CHECKSUM);
     LOG_ERROR << "Invalid CRC32! REsetting savegame";

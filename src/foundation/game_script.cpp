@@ -1,7 +1,5 @@
 #include "foundation/game_script.h"
 
-#include <cctype>
-
 #include "audio/base_audio.h"
 #include "foundation/console.h"
 #include "foundation/file_list.h"
@@ -29,18 +27,9 @@ namespace {
 WindowHandler* Handler() { return g_pGameApp ? g_pGameApp->GetHandler() : nullptr; }
 GameRMS* Store() { return g_pGameApp ? g_pGameApp->GetRMS() : nullptr; }
 
-bool EqualNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return i == a.size() && !b[i];
-}
-
 // One of the ten language names of the game, in any case.
 bool IsLanguageName(const std::string& name) {
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return GameRMS::IsKnownLanguage(lower);
+  return GameRMS::IsKnownLanguage(lang::ToLowerAscii(name));
 }
 
 std::string FileDialog(bool save, const std::string& ext, const std::string& title, const std::string& folder) {
@@ -191,10 +180,10 @@ void SetFontBorder(const std::string& fontName, bool border) {
 void ResizeFont(const std::string& fontName, const std::string& face, int32_t width, int32_t height, int32_t weight) {
   int32_t charset = 1;
   int32_t lineGap = 0;
-  if (EqualNoCase(g_currentLanguage, "korean")) charset = 129, lineGap = 2;
-  else if (EqualNoCase(g_currentLanguage, "chinese")) charset = 136, lineGap = 2;
-  else if (EqualNoCase(g_currentLanguage, "taiwanese")) charset = 134, lineGap = 2;
-  else if (EqualNoCase(g_currentLanguage, "japanese")) charset = 128, lineGap = 2;
+  if (lang::EqualNoCase(g_currentLanguage, "korean")) charset = 129, lineGap = 2;
+  else if (lang::EqualNoCase(g_currentLanguage, "chinese")) charset = 136, lineGap = 2;
+  else if (lang::EqualNoCase(g_currentLanguage, "taiwanese")) charset = 134, lineGap = 2;
+  else if (lang::EqualNoCase(g_currentLanguage, "japanese")) charset = 128, lineGap = 2;
   FontManager& fm = FontManager::GetInstance();
   Font* font = fm.Find(fontName);
   if (font) font->Create(face, width, height, weight, charset);

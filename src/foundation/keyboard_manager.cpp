@@ -6,6 +6,7 @@
 
 #include "foundation/frame_timer.h"
 #include "foundation/game_application.h"
+#include "foundation/strman.h"
 #include "foundation/window_handler_win32.h"
 #include "platform/window/virtual_keys.h"
 
@@ -17,41 +18,6 @@ namespace {
 bool WindowInactive() {
   WindowHandler* h = g_pGameApp ? g_pGameApp->GetHandler() : nullptr;
   return h && h->IsInactive();
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(const std::u16string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
 }
 
 }  // namespace
@@ -152,7 +118,7 @@ bool GetClipboardText(std::string& out) {
 
 bool SetClipboardText(const std::u16string& text) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-  return SDL_SetClipboardText(Utf16ToUtf8(text).c_str()) == 0;
+  return SDL_SetClipboardText(lang::WideToUtf8Unlimited(text).c_str()) == 0;
 }
 
 }  // namespace input

@@ -2,16 +2,9 @@
 
 #include "foundation/log.h"
 #include "foundation/named_set.h"
+#include "foundation/strman.h"
 
 namespace res {
-
-namespace {
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-}  // namespace
 
 ResourceFile::~ResourceFile() = default;
 
@@ -32,7 +25,7 @@ bool ResourceFile::Load() {
 }
 
 bool ResourceFile::LoadFromFile(const std::string& fileName) {
-  m_name = Lower(fileName);
+  m_name = lang::ToLowerAscii(fileName);
   m_path = fileName;
   size_t dot = m_name.rfind('.');
   m_extension = dot == std::string::npos ? std::string() : m_name.substr(dot + 1);

@@ -426,6 +426,16 @@ bool RunScriptFile(lua_State* L, const std::string& fileName) {
   return true;
 }
 
+lua_State* RunDataFile(const std::string& fileName) {
+  lua_State* L = CreateLuaState();
+  if (!L) return nullptr;
+  if (!RunScriptFile(L, fileName)) {
+    CloseLuaState(L);
+    return nullptr;
+  }
+  return L;
+}
+
 // LuaObject
 
 LuaObject::LuaObject(lua_State* L, int index) {
@@ -558,6 +568,13 @@ int LuaObject::GetTableCount() const {
   if (!IsTable()) return 0;
   Push();
   int n = CountEntries(m_L, lua_gettop(m_L));
+  lua_pop(m_L, 1);
+  return n;
+}
+
+int LuaObject::GetLength() const {
+  if (!IsTable() || !Push()) return 0;
+  int n = static_cast<int>(lua_objlen(m_L, -1));
   lua_pop(m_L, 1);
   return n;
 }

@@ -29,6 +29,9 @@ void CloseLuaState(lua_State* L);
 bool RunScriptFile(lua_State* L, const std::string& fileName);
 // Runs the contents of a memory file as one chunk (named by the file's name, if any).
 bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file);
+// Runs a data file in a new state of its own (close it with CloseLuaState); null, with nothing
+// left open, when the state cannot be made or the file does not run.
+lua_State* RunDataFile(const std::string& fileName);
 
 // A value of a state: nil, boolean, number, string, table, function or userdata. It keeps the
 // value alive; it may outlive its state (it then reads as nil).
@@ -66,6 +69,8 @@ class LuaObject {
   LuaObject operator[](int index) const { return GetByIndex(index); }
   // Entries of a table over all its keys; 0 for anything else.
   int GetTableCount() const;
+  // The length of a table as Lua's # gives it (items 1..n); 0 for anything else.
+  int GetLength() const;
   // Every key and value of a table, in the table's order.
   void ForEach(const std::function<void(const LuaObject& key, const LuaObject& value)>& fn) const;
 

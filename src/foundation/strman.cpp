@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/little_endian.h"
 #include "foundation/log.h"
 #include "foundation/vfs.h"
 
@@ -12,23 +13,19 @@ namespace {
 
 const std::u16string kEmpty;
 
-uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Reads one length-prefixed UTF-16 field at pos. False when the field does not fit in the file.
 bool ReadField(const uint8_t* data, size_t size, size_t& pos, std::u16string& out, bool& truncated) {
   out.clear();
   truncated = false;
   if (size - pos < 8) return false;
-  uint32_t units = GetU32(data + pos);
+  uint32_t units = util::GetLE32(data + pos);
   pos += 8;  // the length and the word after it
   if (units > (size - pos) / 2) return false;
   uint32_t kept = units > StrMan::kMaxUnits ? StrMan::kMaxUnits : units;
   truncated = kept != units;
   out.reserve(kept);
   for (uint32_t i = 0; i < kept; ++i) {
-    char16_t c = char16_t(data[pos + 2 * i] | (data[pos + 2 * i + 1] << 8));
+    char16_t c = char16_t(util::GetLE16(data + pos + 2 * i));
     if (c == 0) break;  // the text ends at its first zero unit
     out.push_back(c);
   }
@@ -55,7 +52,7 @@ bool StrMan::Load(const std::string& fileName) {
 
 bool StrMan::LoadFromMemory(const uint8_t* data, size_t size, const std::string& fileName) {
   Clear();
-  if (size < 4 || GetU32(data) != kMagic) {
+  if (size < 4 || util::GetLE32(data) != kMagic) {
     LOG_ERROR << "Unable to load Language file " << fileName << "!";
     return false;
   }
@@ -131,8 +128,11 @@ std::u16string Utf8ToWide(std::string_view text) {
   return out;
 }
 
-std::string WideToUtf8(std::u16string_view text) {
-  if (text.size() > 1024) text = text.substr(0, 1014);
+namespace {
+
+// Up to the first zero unit; an unpaired surrogate becomes U+FFFD. Ends before a character
+// that would take the result past maxBytes.
+std::string EncodeUtf8(std::u16string_view text, size_t maxBytes) {
   std::string out;
   size_t n = text.size();
   for (size_t i = 0; i < n; ++i) {
@@ -165,10 +165,37 @@ std::string WideToUtf8(std::u16string_view text) {
       buf[3] = char(0x80 | (cp & 0x3F));
       len = 4;
     }
-    if (out.size() + len > 1023) break;
+    if (out.size() + len > maxBytes) break;
     out.append(buf, len);
   }
   return out;
+}
+
+}  // namespace
+
+std::string WideToUtf8(std::u16string_view text) {
+  if (text.size() > 1024) text = text.substr(0, 1014);
+  return EncodeUtf8(text, 1023);
+}
+
+std::string WideToUtf8Unlimited(std::u16string_view text) { return EncodeUtf8(text, SIZE_MAX); }
+
+std::string ToLowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
 }
 
 std::string FormatNumber(int32_t value, bool grouped) {

@@ -35,6 +35,13 @@ class StrMan : public num::NamedSet<StrEntry*> {
 // Conversions limited to 1023 units / bytes, as the table's buffers are.
 std::u16string Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::u16string_view text);
+// The same without the limit (it still ends at a zero unit).
+std::string WideToUtf8Unlimited(std::u16string_view text);
+
+// The ASCII letters lower-cased; every other byte as it is.
+std::string ToLowerAscii(std::string_view text);
+// Equal but for the case of ASCII letters.
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 // "%d", or grouped by three with "," (-1234567 -> "-1,234,567").
 std::string FormatNumber(int32_t value, bool grouped);

@@ -6,8 +6,10 @@
 
 #include "foundation/archive.h"
 #include "foundation/file_io.h"
+#include "foundation/little_endian.h"
 #include "foundation/log.h"
 #include "foundation/named_set.h"
+#include "foundation/strman.h"
 
 namespace vfs {
 
@@ -62,14 +64,14 @@ bool MemoryFile::ReadU8(uint8_t& v) {
 bool MemoryFile::ReadU16(uint16_t& v) {
   uint8_t b[2] = {0, 0};
   bool ok = Read(b, 2);
-  v = ok ? static_cast<uint16_t>(b[0] | (b[1] << 8)) : 0;
+  v = ok ? util::GetLE16(b) : 0;
   return ok;
 }
 
 bool MemoryFile::ReadU32(uint32_t& v) {
   uint8_t b[4] = {0, 0, 0, 0};
   bool ok = Read(b, 4);
-  v = ok ? (uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24) : 0;
+  v = ok ? util::GetLE32(b) : 0;
   return ok;
 }
 
@@ -198,15 +200,6 @@ int FileSystem::ListFiles(std::vector<std::string>& names, const std::string& fo
 // ---------------------------------------------------------------------------
 // Path helpers
 
-namespace {
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-}  // namespace
-
 std::string MakeArchiveKey(std::string_view path) {
   size_t last = path.find_last_of("/\\");
   if (last == std::string_view::npos) return std::string(path);
@@ -221,13 +214,13 @@ std::string MakeArchiveKey(std::string_view path) {
 std::string GetExtension(std::string_view path) {
   size_t dot = path.rfind('.');
   if (dot == std::string_view::npos) return std::string();
-  return Lower(path.substr(dot + 1, 3));
+  return lang::ToLowerAscii(path.substr(dot + 1, 3));
 }
 
 std::string StripExtension(std::string_view path) {
   size_t dot = path.rfind('.');
   if (dot == std::string_view::npos) return std::string();
-  return Lower(path.substr(0, dot));
+  return lang::ToLowerAscii(path.substr(0, dot));
 }
 
 std::string GetBaseName(std::string_view path) {

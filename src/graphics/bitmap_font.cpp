@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "foundation/log.h"
+#include "foundation/scripthelper.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
-#include "graphics/text_script.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void BitmapFont::BindTexture() {
 }
 
 bool BitmapFont::LoadDescription(const std::string& file) {
-  lua_State* L = textscript::RunDataFile(file);
+  lua_State* L = script::RunDataFile(file);
   if (!L) {
     LOG_ERROR << "Unable to load font file " << file << "!";
     return false;
@@ -56,7 +56,7 @@ bool BitmapFont::LoadDescription(const std::string& file) {
     if (Graphics* graphics = Graphics::GetInstance()) image = graphics->LoadImage(picture);
   }
   if (!image) {
-    textscript::CloseDataFile(L);
+    script::CloseLuaState(L);
     return false;
   }
   delete m_pPicture;
@@ -113,7 +113,7 @@ bool BitmapFont::LoadDescription(const std::string& file) {
     }
   }
   lua_pop(L, 1);
-  textscript::CloseDataFile(L);
+  script::CloseLuaState(L);
   return true;
 }
 

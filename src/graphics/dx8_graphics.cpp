@@ -17,6 +17,7 @@
 #include "graphics/dx8_image_cache.h"
 #include "graphics/image.h"
 #include "platform/d3d/d3dx_save.h"
+#include "platform/window/display.h"
 
 namespace {
 
@@ -500,8 +501,10 @@ void Dx8Graphics::SetupWindow(int32_t width, int32_t height, bool fullScreen, bo
     }
     m_windowX = m_windowY = -1;
     // Full screen covers the desktop; the back buffer is stretched over it by Present.
-    if ((SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP)
+    if ((SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP) {
+      win::CoverDisplay(m_pWindow);
       SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
   } else {
     LOG_COMMENT << "Setting up windowed parameters";
     if (WideWithoutNativeMode() && handler) {

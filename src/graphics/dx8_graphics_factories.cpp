@@ -2,9 +2,9 @@
 // Videos, dynamic images and render targets supply their parts where those classes live
 // (dx8_avi.cpp, dx8_dynamic_image.cpp, dx8_image_cache.cpp); the Flash kit does the same, and
 // until it exists the weak default below answers null.
-#include <cctype>
 #include <string>
 
+#include "foundation/strman.h"
 #include "graphics/dx8_avi.h"
 #include "graphics/dx8_font.h"
 #include "graphics/dx8_graphics.h"
@@ -16,11 +16,8 @@ void Dx8Graphics::RegisterImageFormats() { RegisterSurfaceFormats(); }
 
 Image* Dx8Graphics::LoadImage(const std::string& fileName) {
   const size_t n = fileName.size();
-  if (n > 3 && fileName[n - 4] == '.') {
-    std::string ext = fileName.substr(n - 3);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == "avi") return LoadVideoImage(fileName);
-  }
+  if (n > 3 && fileName[n - 4] == '.' && lang::EqualNoCase(std::string_view(fileName).substr(n - 3), "avi"))
+    return LoadVideoImage(fileName);
   return LoadImageFile(fileName);
 }
 

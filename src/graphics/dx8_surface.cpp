@@ -1,11 +1,11 @@
 #include "graphics/dx8_surface.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "foundation/log.h"
 #include "foundation/resman.h"
+#include "foundation/strman.h"
 #include "foundation/vfs.h"
 #include "graphics/dx8_graphics.h"
 #include "graphics/image.h"
@@ -23,11 +23,6 @@ const char* ErrorName(HRESULT hr) {
   return DXGetErrorString8(hr);
 }
 
-std::string Lower(std::string s) {
-  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool CopyLocked(const D3DLOCKED_RECT& lr, int32_t w, int32_t h, std::vector<uint32_t>& out) {
   if (lr.Pitch < w * 4 || !lr.pBits) return false;
   out.resize(size_t(w) * size_t(h));
@@ -36,6 +31,16 @@ bool CopyLocked(const D3DLOCKED_RECT& lr, int32_t w, int32_t h, std::vector<uint
                 size_t(w) * 4);
   return true;
 }
+
+// A picture whose surface sits outside the resource manager: the image is its only owner.
+class OwningImage final : public Image {
+ public:
+  explicit OwningImage(Surface* surface) : m_pOwned(surface) { SetSurface(surface); }
+  ~OwningImage() override { delete m_pOwned; }
+
+ private:
+  Surface* m_pOwned;
+};
 
 }  // namespace
 
@@ -248,9 +253,9 @@ bool ResolveImageName(std::string& name, std::string& extension) {
     LOG_WARNING << "Unable to find the file-type of image file " << name;
     return false;
   }
-  extension = Lower(name.substr(name.size() - 3));
+  extension = lang::ToLowerAscii(name.substr(name.size() - 3));
   if (extension != "dds") {
-    std::string twin = Lower(name.substr(0, name.rfind('.'))) + ".DDS";
+    std::string twin = lang::ToLowerAscii(name.substr(0, name.rfind('.'))) + ".DDS";
     if (vfs::FileSystem::GetInstance().FileExists(twin)) {
       name = twin;
       extension = "dds";
@@ -275,12 +280,10 @@ Image* LoadImageFile(const std::string& fileName) {
 }
 
 Image* CreateImageFromMemory(const void* data, uint32_t byteCount) {
-  auto* image = new Image();
   auto* surface = new Dx8Surface();
   surface->LoadFromMemory(data, byteCount);
   surface->CreateTexture();
-  image->SetSurface(surface);
-  return image;
+  return new OwningImage(surface);
 }
 
 Image* ComposeImageFrom(int32_t width, int32_t height, const std::vector<ComposeEntry>& entries) {
@@ -329,9 +332,7 @@ Image* ComposeImageFrom(int32_t width, int32_t height, const std::vector<Compose
     src->UnlockRect(0);
   }
   tex->UnlockRect(0);
-  auto* image = new Image();
-  image->SetSurface(Dx8Surface::CreateSurfaceForTexture(tex, width, height));
-  return image;
+  return new OwningImage(Dx8Surface::CreateSurfaceForTexture(tex, width, height));
 }
 
 void RegisterSurfaceFormats() {

@@ -54,6 +54,7 @@ Image* LoadImageFile(const std::string& fileName);
 // warning for a missing or unreadable extension) when the name cannot be a picture file.
 // On success name may be replaced and extension holds the lower-cased last three characters.
 bool ResolveImageName(std::string& name, std::string& extension);
+// The surface these two make sits outside the resource manager; deleting the image frees it.
 Image* CreateImageFromMemory(const void* data, uint32_t byteCount);
 Image* ComposeImageFrom(int32_t width, int32_t height, const std::vector<ComposeEntry>& entries);
 // The surface creator for "jpg", "tga", "bmp", "dds" and "png" (first call only).

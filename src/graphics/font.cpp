@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/strman.h"
 #include "graphics/graphics.h"
 #include "graphics/lang_rules.h"
-#include "graphics/text_script.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool Font::Create(const std::string& face, int32_t width, int32_t height, int32_
 
 void Font::DrawText(std::string_view text, const math::Vec2& position, const math::Vec2& box, uint32_t flags,
                     uint32_t colour, int32_t unused) {
-  DrawTextW(textscript::Widen(text), position, box, flags, colour, unused);
+  DrawTextW(lang::Utf8ToWide(text), position, box, flags, colour, unused);
 }
 
 void Font::DrawTextCenteredW(std::u16string_view text, const math::Vec2& position, const math::Vec2& box,
@@ -81,7 +81,7 @@ void Font::DrawTextCenteredW(std::u16string_view text, const math::Vec2& positio
 
 void Font::DrawTextCentered(std::string_view text, const math::Vec2& position, const math::Vec2& box,
                             uint32_t flags, uint32_t colour, int32_t unused) {
-  DrawTextCenteredW(textscript::Widen(text), position, box, flags, colour, unused);
+  DrawTextCenteredW(lang::Utf8ToWide(text), position, box, flags, colour, unused);
 }
 
 void Font::MeasureTextW(std::u16string_view text, const math::Vec2& box, math::Vec2& position, math::Vec2& size,
@@ -103,7 +103,7 @@ void Font::MeasureTextW(std::u16string_view text, const math::Vec2& box, math::V
 
 void Font::MeasureText(std::string_view text, const math::Vec2& box, math::Vec2& position, math::Vec2& size,
                        uint32_t flags, int32_t* lineCount) {
-  MeasureTextW(textscript::Widen(text), box, position, size, flags, lineCount);
+  MeasureTextW(lang::Utf8ToWide(text), box, position, size, flags, lineCount);
 }
 
 bool Font::GetGlyphOffsets(uint16_t code, int32_t* offset, int32_t* preOffset) {

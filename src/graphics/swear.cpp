@@ -3,7 +3,8 @@
 #include <lua.hpp>
 
 #include "foundation/log.h"
-#include "graphics/text_script.h"
+#include "foundation/scripthelper.h"
+#include "foundation/strman.h"
 
 namespace lang {
 
@@ -34,7 +35,7 @@ void AddWord(lua_State* L, std::vector<std::u16string>& words) {
   size_t len = 0;
   const char* s = lua_tolstring(L, -1, &len);
   if (len == 0) return;
-  words.push_back(textscript::Widen(std::string_view(s, len)));
+  words.push_back(lang::Utf8ToWide(std::string_view(s, len)));
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ SwearFilter& SwearFilter::GetInstance() {
 }
 
 bool SwearFilter::Load(const std::string& file) {
-  lua_State* L = textscript::RunDataFile(file);
+  lua_State* L = script::RunDataFile(file);
   if (!L) {
     LOG_ERROR << "Unable to load swear words " << file;
     return false;
@@ -73,7 +74,7 @@ bool SwearFilter::Load(const std::string& file) {
         if (lua_type(L, -1) == LUA_TSTRING) {
           size_t len = 0;
           const char* s = lua_tolstring(L, -1, &len);
-          entry.replacement = textscript::Widen(std::string_view(s, len));
+          entry.replacement = lang::Utf8ToWide(std::string_view(s, len));
         } else {
           entry.replacement = u"-";
         }
@@ -84,7 +85,7 @@ bool SwearFilter::Load(const std::string& file) {
     }
   }
   lua_pop(L, 1);
-  textscript::CloseDataFile(L);
+  script::CloseLuaState(L);
   return true;
 }
 
@@ -109,8 +110,8 @@ void SwearFilter::Filter(std::u16string_view text, std::u16string& out) const {
 
 void SwearFilter::FilterText(std::string_view text, std::string& out) const {
   std::u16string wide;
-  Filter(textscript::Widen(text), wide);
-  out = textscript::Narrow(wide);
+  Filter(lang::Utf8ToWide(text), wide);
+  out = lang::WideToUtf8(wide);
 }
 
 }  // namespace lang

@@ -1,7 +1,5 @@
 #include "ui/sprite_set.h"
 
-#include <lua.hpp>
-
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -19,14 +17,6 @@
 namespace ui {
 
 namespace {
-
-int LuaLength(const script::LuaObject& table) {
-  if (!table.IsTable() || !table.Push()) return 0;
-  lua_State* L = table.GetState();
-  int n = static_cast<int>(lua_objlen(L, -1));
-  lua_pop(L, 1);
-  return n;
-}
 
 // Frame index of a time; huge or undefined quotients give frame 0.
 int32_t FrameAt(float time, float frameTime) {
@@ -182,7 +172,7 @@ void SpriteSet::Load(const std::string& file) {
   {
     script::LuaObject sprites = script::GetGlobal(L, "Sprites");
     if (sprites.IsTable()) {
-      int n = LuaLength(sprites);
+      int n = sprites.GetLength();
       for (int i = 1; i <= n; ++i) {
         script::LuaObject t = sprites.GetByIndex(i);
         if (!t.IsTable()) continue;

@@ -1,7 +1,5 @@
 #include "ui/ui_skin.h"
 
-#include <lua.hpp>
-
 #include <cmath>
 
 #include "foundation/log.h"
@@ -12,14 +10,6 @@
 namespace ui {
 
 namespace {
-
-int LuaLength(const script::LuaObject& table) {
-  if (!table.IsTable() || !table.Push()) return 0;
-  lua_State* L = table.GetState();
-  int n = static_cast<int>(lua_objlen(L, -1));
-  lua_pop(L, 1);
-  return n;
-}
 
 const char* const kSliceKeys[UISkinData::kSlices] = {"TL", "TC", "TR", "CL", "CC", "CR", "BL", "BC", "BR"};
 
@@ -78,7 +68,7 @@ void LoadUISkins(const std::string& file) {
   {
     script::LuaObject list = script::GetGlobal(L, "Skin");
     if (list.IsTable()) {
-      int n = LuaLength(list);
+      int n = list.GetLength();
       for (int i = 1; i <= n; ++i) {
         script::LuaObject t = list.GetByIndex(i);
         auto* skin = new UISkinData;

@@ -1,6 +1,4 @@
 // The panel-file side of a widget: Load, PostLoad and Save.
-#include <lua.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -18,14 +16,6 @@ namespace ui {
 namespace {
 
 int32_t g_unnamedCounter = 1;
-
-int LuaLength(const script::LuaObject& table) {
-  if (!table.IsTable() || !table.Push()) return 0;
-  lua_State* L = table.GetState();
-  int n = static_cast<int>(lua_objlen(L, -1));
-  lua_pop(L, 1);
-  return n;
-}
 
 float Channel(uint32_t colour, int shift) { return float((colour >> shift) & 0xFFu) / 255.0f; }
 
@@ -118,7 +108,7 @@ bool UIWidget::Load(const script::LuaObject& t) {
 
   LuaObject children = GetField(t, "Children");
   if (children.IsTable()) {
-    for (int i = 1; i <= LuaLength(children); ++i) {
+    for (int i = 1; i <= children.GetLength(); ++i) {
       UIWidget* child = CreateWidgetFromTable(children.GetByIndex(i), this);
       if (child) AdoptLoadedChild(child);
       else LOG_WARNING << "Unable to create child!";

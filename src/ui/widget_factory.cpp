@@ -3,6 +3,7 @@
 
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
+#include "foundation/strman.h"
 #include "ui/ui_checkbox.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_progress.h"
@@ -16,12 +17,6 @@ namespace {
 // Panel files nest their widgets; a cycle or an absurd depth stops here instead of the stack.
 constexpr int kMaxPanelDepth = 200;
 int g_loadDepth = 0;
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
 
 using Maker = UIWidget* (*)(UIWidget* parent);
 
@@ -47,7 +42,7 @@ const Kind kKinds[] = {
 }  // namespace
 
 UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type) {
-  const std::string t = Lower(type);
+  const std::string t = lang::ToLowerAscii(type);
   for (const Kind& k : kKinds)
     if (t == k.type) return k.make(parent);
   return MakePlain(parent);

@@ -132,6 +132,9 @@ TEST_F(ScriptFixture, TypedReaders) {
   EXPECT_FLOAT_EQ(script::GetGlobalFloat("T", nullptr, "half", 7.0f), 7.0f);
   EXPECT_EQ(t.GetTableCount(), 14);
   EXPECT_EQ(script::GetField(t, "v2n").GetTableCount(), 3);
+  EXPECT_EQ(script::GetField(t, "v2n").GetLength(), 2);  // the array part only
+  EXPECT_EQ(t.GetLength(), 0);
+  EXPECT_EQ(num.GetLength(), 0);
   int seen = 0;
   script::GetField(t, "v4").ForEach([&](const script::LuaObject& k, const script::LuaObject& v) {
     seen += static_cast<int>(k.GetNumber());

@@ -124,6 +124,25 @@ TEST(TextHelpers, Utf8AndWide) {
   EXPECT_EQ(lang::WideToUtf8(std::u16string(1020, u'x')).size(), 1020u);
   EXPECT_EQ(lang::WideToUtf8(std::u16string(1030, u'x')).size(), 1014u);  // cut to 1014 units first
   EXPECT_EQ(lang::WideToUtf8(std::u16string(600, u'\u00e9')).size(), 1022u);  // whole characters only
+  // The unlimited form (clipboard text) keeps everything up to a zero unit.
+  EXPECT_EQ(lang::WideToUtf8Unlimited(std::u16string(600, u'\u00e9')).size(), 1200u);
+  EXPECT_EQ(lang::WideToUtf8Unlimited(u"a\U0001F600\xD800z"), "a\xF0\x9F\x98\x80\xEF\xBF\xBDz");
+  EXPECT_EQ(lang::WideToUtf8Unlimited(std::u16string(u"ab\0cd", 5)), "ab");
+}
+
+TEST(TextHelpers, AsciiCase) {
+  EXPECT_EQ(lang::ToLowerAscii("Data/UI_Img.PNG"), "data/ui_img.png");
+  EXPECT_EQ(lang::ToLowerAscii("\xC3\x89t\xC3\xA9"), "\xC3\x89t\xC3\xA9");  // other bytes as they are
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Korean", "korean", true}, {"", "", true},      {"abc", "abd", false},
+      {"abc", "ab", false},       {"\xC9", "\xE9", false}, {"A[", "a{", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lang::EqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
 TEST(TextHelpers, Numbers) {

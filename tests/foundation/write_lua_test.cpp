@@ -79,7 +79,7 @@ TEST_F(WriteLuaFixture, TextsReadBackIdentically) {
       "plain",
       "say \"hi\"",
       "two\nlines\r\nand\ttab",
-      std::string("nul\0byte\x01\x7f", 13),
+      std::string("nul\0byte\x01\x7f", 10),
       "1\0012",  // an escape followed by a digit
       "quote at end\"",
       "long " + std::string(3000, 'x'),  // longer than one formatted piece

@@ -242,6 +242,25 @@ TEST(Display, CentringNeverLeavesTheScreen) {
   EXPECT_EQ(win::CentreOffset(800, 1024), 0);  // a desktop smaller than the game
 }
 
+TEST(Display, CoverDisplayPlacesTheWindowOverTheWholeDisplay) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Rect area;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &area), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("cover", 10, 20, 320, 200, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  win::CoverDisplay(window);
+  int x = -1, y = -1, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(x, area.x);
+  EXPECT_EQ(y, area.y);
+  EXPECT_EQ(w, area.w);
+  EXPECT_EQ(h, area.h);
+  win::CoverDisplay(nullptr);  // no window: nothing happens
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 std::string ShortTempDir() {
   char tmpl[] = "/tmp/ostrel-XXXXXX";
   const char* d = mkdtemp(tmpl);

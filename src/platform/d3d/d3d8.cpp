@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d/d3d8_gl.h"
+#include "platform/window/display.h"
 
 #ifndef GL_DEPTH_CLAMP
 #define GL_DEPTH_CLAMP 0x864F
@@ -610,8 +611,10 @@ bool IDirect3DDevice8::CreateBackBuffer() {
 void IDirect3DDevice8::ApplyWindowMode() {
   uint32_t flags = SDL_GetWindowFlags(m_pWindow);
   if (!m_params.Windowed) {
-    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP)
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP) {
+      win::CoverDisplay(m_pWindow);
       SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
   } else if (flags & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowFullscreen(m_pWindow, 0);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/little_endian.h"
+
 namespace d3dx {
 
 namespace {
@@ -14,10 +16,6 @@ constexpr uint32_t kPfFourCC = 0x4;
 constexpr uint32_t kPfRgb = 0x40;
 constexpr uint32_t kCaps2CubeMap = 0x200;
 constexpr uint32_t kCaps2AllFaces = 0xFC00;
-
-uint32_t ReadU32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 void Fail(std::string* error, const char* text) {
   if (error) *error = text;
@@ -116,8 +114,8 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t div) {
 
 // Four colours of a colour block; fourColour forces the opaque four-colour mode (DXT3/5).
 void BlockColours(const uint8_t* p, bool fourColour, uint32_t pal[4]) {
-  uint16_t c0 = uint16_t(p[0] | (p[1] << 8));
-  uint16_t c1 = uint16_t(p[2] | (p[3] << 8));
+  uint16_t c0 = util::GetLE16(p);
+  uint16_t c1 = util::GetLE16(p + 2);
   uint32_t a = Expand565(c0), b = Expand565(c1);
   pal[0] = a | 0xFF000000u;
   pal[1] = b | 0xFF000000u;
@@ -190,22 +188,22 @@ bool IsDds(const uint8_t* data, size_t size) {
 }
 
 bool IsDdsCubeMap(const uint8_t* data, size_t size) {
-  return IsDds(data, size) && size >= 116 && (ReadU32(data + 112) & kCaps2CubeMap) != 0;
+  return IsDds(data, size) && size >= 116 && (util::GetLE32(data + 112) & kCaps2CubeMap) != 0;
 }
 
 bool ReadDds(const uint8_t* data, size_t size, DdsImage& out, std::string* error) {
   out = DdsImage();
   if (!IsDds(data, size)) return Fail(error, "not a DDS file"), false;
   if (size < kHeaderSize) return Fail(error, "DDS header cut short"), false;
-  if (ReadU32(data + 4) != 124) return Fail(error, "bad DDS header size"), false;
-  uint32_t flags = ReadU32(data + 8);
-  uint32_t h = ReadU32(data + 12);
-  uint32_t w = ReadU32(data + 16);
-  uint32_t mips = ReadU32(data + 28);
-  uint32_t pfFlags = ReadU32(data + 80);
-  uint32_t fourCC = ReadU32(data + 84);
-  Masks m{ReadU32(data + 88), ReadU32(data + 92), ReadU32(data + 96), ReadU32(data + 100), ReadU32(data + 104)};
-  uint32_t caps2 = ReadU32(data + 112);
+  if (util::GetLE32(data + 4) != 124) return Fail(error, "bad DDS header size"), false;
+  uint32_t flags = util::GetLE32(data + 8);
+  uint32_t h = util::GetLE32(data + 12);
+  uint32_t w = util::GetLE32(data + 16);
+  uint32_t mips = util::GetLE32(data + 28);
+  uint32_t pfFlags = util::GetLE32(data + 80);
+  uint32_t fourCC = util::GetLE32(data + 84);
+  Masks m{util::GetLE32(data + 88), util::GetLE32(data + 92), util::GetLE32(data + 96), util::GetLE32(data + 100), util::GetLE32(data + 104)};
+  uint32_t caps2 = util::GetLE32(data + 112);
 
   if (w == 0 || h == 0 || w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide))
     return Fail(error, "bad DDS picture size"), false;
@@ -264,7 +262,7 @@ bool DecodeDxt(uint32_t format, const uint8_t* blocks, size_t blockPitch, int32_
       const uint8_t* colour = format == kFmtDXT1 ? blk : blk + 8;
       uint32_t pal[4];
       BlockColours(colour, format != kFmtDXT1, pal);
-      uint32_t idx = ReadU32(colour + 4);
+      uint32_t idx = util::GetLE32(colour + 4);
       uint8_t alpha[16];
       if (format == kFmtDXT5) {
         Dxt5Alphas(blk, alpha);

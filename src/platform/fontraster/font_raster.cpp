@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "foundation/log.h"
+#include "foundation/strman.h"
 
 namespace fontraster {
 
@@ -36,13 +37,6 @@ bool FontConfigReady() {
 std::vector<std::string>& AppFonts() {
   static std::vector<std::string> files;
   return files;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
 }
 
 // Faces asked for by name that the system holds under another, metric-compatible name.
@@ -73,7 +67,7 @@ struct Match {
 
 bool FindFace(const std::string& name, int weight, Match& out) {
   if (!FontConfigReady()) return false;
-  const std::string lower = Lower(name);
+  const std::string lower = lang::ToLowerAscii(name);
   const char* family = Substitute(lower);
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;

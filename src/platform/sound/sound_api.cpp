@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/little_endian.h"
+
 namespace sound {
 namespace {
 
@@ -131,18 +133,6 @@ Mix_Chunk* DecodeChunk(const void* bytes, size_t size) {
   return Mix_LoadWAV_RW(rw, 1);
 }
 
-void PutLE32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-void PutLE16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 }  // namespace
 
 bool Init(int32_t device, uint32_t freq) {
@@ -251,17 +241,17 @@ Handle SampleCreateDone() {
   uint32_t dataBytes = static_cast<uint32_t>(s.created.size() - 44);
   uint16_t blockAlign = static_cast<uint16_t>(s.createdChannels * 2);
   std::memcpy(p, "RIFF", 4);
-  PutLE32(p + 4, 36 + dataBytes);
+  util::PutLE32(p + 4, 36 + dataBytes);
   std::memcpy(p + 8, "WAVEfmt ", 8);
-  PutLE32(p + 16, 16);
-  PutLE16(p + 20, 1);
-  PutLE16(p + 22, static_cast<uint16_t>(s.createdChannels));
-  PutLE32(p + 24, s.createdFreq);
-  PutLE32(p + 28, s.createdFreq * blockAlign);
-  PutLE16(p + 32, blockAlign);
-  PutLE16(p + 34, 16);
+  util::PutLE32(p + 16, 16);
+  util::PutLE16(p + 20, 1);
+  util::PutLE16(p + 22, static_cast<uint16_t>(s.createdChannels));
+  util::PutLE32(p + 24, s.createdFreq);
+  util::PutLE32(p + 28, s.createdFreq * blockAlign);
+  util::PutLE16(p + 32, blockAlign);
+  util::PutLE16(p + 34, 16);
   std::memcpy(p + 36, "data", 4);
-  PutLE32(p + 40, dataBytes);
+  util::PutLE32(p + 40, dataBytes);
   Mix_Chunk* chunk = DecodeChunk(p, s.created.size());
   std::vector<uint8_t>().swap(s.created);
   if (!chunk) return Fail(kErrorFormat), 0;

@@ -7,15 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/little_endian.h"
+
 namespace win {
 
 namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 constexpr int32_t kMaxSide = 256;
 
@@ -44,13 +40,13 @@ bool DecodePng(const uint8_t* data, size_t size, CursorImage& out) {
 // A device-independent bitmap with its AND mask, as stored in icon and cursor files.
 bool DecodeDib(const uint8_t* data, size_t size, CursorImage& out) {
   if (size < 40) return false;
-  const uint32_t headerSize = U32(data);
+  const uint32_t headerSize = util::GetLE32(data);
   if (headerSize < 40 || headerSize > size) return false;
-  const int32_t width = static_cast<int32_t>(U32(data + 4));
-  const int32_t height2 = static_cast<int32_t>(U32(data + 8));
-  const uint16_t bpp = U16(data + 14);
-  const uint32_t compression = U32(data + 16);
-  uint32_t colours = U32(data + 32);
+  const int32_t width = static_cast<int32_t>(util::GetLE32(data + 4));
+  const int32_t height2 = static_cast<int32_t>(util::GetLE32(data + 8));
+  const uint16_t bpp = util::GetLE16(data + 14);
+  const uint32_t compression = util::GetLE32(data + 16);
+  uint32_t colours = util::GetLE32(data + 32);
   if (compression != 0 || width <= 0 || width > kMaxSide || height2 <= 0 || height2 > 2 * kMaxSide) return false;
   const int32_t height = height2 / 2;
   if (height <= 0) return false;
@@ -116,9 +112,9 @@ bool DecodeDib(const uint8_t* data, size_t size, CursorImage& out) {
 
 // An icon or cursor directory: the largest image wins.
 bool DecodeIconDir(const uint8_t* data, size_t size, CursorImage& out) {
-  if (size < 6 || U16(data) != 0) return false;
-  const uint16_t type = U16(data + 2);
-  const uint16_t count = U16(data + 4);
+  if (size < 6 || util::GetLE16(data) != 0) return false;
+  const uint16_t type = util::GetLE16(data + 2);
+  const uint16_t count = util::GetLE16(data + 4);
   if ((type != 1 && type != 2) || count == 0 || 6 + static_cast<size_t>(count) * 16 > size) return false;
   int best = -1;
   int bestArea = -1;
@@ -126,7 +122,7 @@ bool DecodeIconDir(const uint8_t* data, size_t size, CursorImage& out) {
     const uint8_t* e = data + 6 + i * 16;
     int w = e[0] ? e[0] : 256;
     int h = e[1] ? e[1] : 256;
-    uint32_t bytes = U32(e + 8), offset = U32(e + 12);
+    uint32_t bytes = util::GetLE32(e + 8), offset = util::GetLE32(e + 12);
     if (offset > size || bytes > size - offset) continue;
     if (w * h > bestArea) {
       bestArea = w * h;
@@ -135,13 +131,13 @@ bool DecodeIconDir(const uint8_t* data, size_t size, CursorImage& out) {
   }
   if (best < 0) return false;
   const uint8_t* e = data + 6 + best * 16;
-  const uint32_t bytes = U32(e + 8), offset = U32(e + 12);
+  const uint32_t bytes = util::GetLE32(e + 8), offset = util::GetLE32(e + 12);
   const uint8_t* img = data + offset;
   bool ok = bytes >= 8 && std::memcmp(img, "\x89PNG", 4) == 0 ? DecodePng(img, bytes, out) : DecodeDib(img, bytes, out);
   if (!ok) return false;
   if (type == 2) {
-    out.hotX = U16(e + 4);
-    out.hotY = U16(e + 6);
+    out.hotX = util::GetLE16(e + 4);
+    out.hotY = util::GetLE16(e + 6);
   } else {
     out.hotX = out.hotY = 0;
   }
@@ -153,18 +149,18 @@ bool DecodeIconDir(const uint8_t* data, size_t size, CursorImage& out) {
 // An animated cursor: RIFF "ACON" with a "fram" list of icon chunks; the first frame.
 bool DecodeAni(const uint8_t* data, size_t size, CursorImage& out) {
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "ACON", 4) != 0) return false;
-  size_t end = std::min<size_t>(size, static_cast<size_t>(U32(data + 4)) + 8);
+  size_t end = std::min<size_t>(size, static_cast<size_t>(util::GetLE32(data + 4)) + 8);
   size_t pos = 12;
   while (pos + 8 <= end) {
     const uint8_t* id = data + pos;
-    const uint32_t len = U32(data + pos + 4);
+    const uint32_t len = util::GetLE32(data + pos + 4);
     const size_t body = pos + 8;
     if (len > end - body) return false;
     if (std::memcmp(id, "LIST", 4) == 0 && len >= 4 && std::memcmp(data + body, "fram", 4) == 0) {
       size_t p = body + 4;
       const size_t listEnd = body + len;
       while (p + 8 <= listEnd) {
-        const uint32_t clen = U32(data + p + 4);
+        const uint32_t clen = util::GetLE32(data + p + 4);
         if (clen > listEnd - (p + 8)) return false;
         if (std::memcmp(data + p, "icon", 4) == 0) return DecodeIconDir(data + p + 8, clen, out);
         p += 8 + clen + (clen & 1);

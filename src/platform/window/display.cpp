@@ -51,4 +51,14 @@ bool SetFullScreenMode(SDL_Window* window, int32_t width, int32_t height, int32_
   return SDL_SetWindowDisplayMode(window, &got) == 0;
 }
 
+void CoverDisplay(SDL_Window* window) {
+  if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
+  int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0) display = 0;
+  SDL_Rect area;
+  if (SDL_GetDisplayBounds(display, &area) != 0) return;
+  SDL_SetWindowPosition(window, area.x, area.y);
+  SDL_SetWindowSize(window, area.w, area.h);
+}
+
 }  // namespace win

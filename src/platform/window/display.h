@@ -23,5 +23,8 @@ int32_t CentreOffset(int32_t space, int32_t size);
 // The full-screen mode of the window: takes effect at once in full screen, otherwise when
 // the window next goes full screen. false when the display has no such mode.
 bool SetFullScreenMode(SDL_Window* window, int32_t width, int32_t height, int32_t bits);
+// Places the window over the whole display it stands on. Only a window manager resizes a
+// window for full screen, so this comes first to fill the display without one too.
+void CoverDisplay(SDL_Window* window);
 
 }  // namespace win

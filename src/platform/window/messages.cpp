@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/strman.h"
 #include "platform/window/virtual_keys.h"
 
 namespace win {
@@ -66,56 +67,6 @@ void TranslateButton(const SDL_MouseButtonEvent& b, bool down, std::vector<Msg>&
 
 }  // namespace
 
-std::u16string Utf8ToUtf16Units(const char* text) {
-  std::u16string out;
-  if (!text) return out;
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
-  while (*s) {
-    uint32_t cp;
-    int extra;
-    if (*s < 0x80) {
-      cp = *s;
-      extra = 0;
-    } else if ((*s & 0xE0) == 0xC0) {
-      cp = *s & 0x1F;
-      extra = 1;
-    } else if ((*s & 0xF0) == 0xE0) {
-      cp = *s & 0x0F;
-      extra = 2;
-    } else if ((*s & 0xF8) == 0xF0) {
-      cp = *s & 0x07;
-      extra = 3;
-    } else {
-      out.push_back(0xFFFD);
-      ++s;
-      continue;
-    }
-    ++s;
-    bool ok = true;
-    for (int i = 0; i < extra; ++i) {
-      if ((s[0] & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (s[0] & 0x3F);
-      ++s;
-    }
-    const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return out;
-}
-
 void TranslateEvent(const SDL_Event& ev, std::vector<Msg>& out) {
   switch (ev.type) {
     case SDL_KEYDOWN: TranslateKey(ev.key, true, out); break;
@@ -123,7 +74,7 @@ void TranslateEvent(const SDL_Event& ev, std::vector<Msg>& out) {
     case SDL_TEXTINPUT: {
       // Alt with a letter is a menu accelerator, not text (AltGr still types).
       if (IsVirtualKeyDown(VK_LMENU) && !IsVirtualKeyDown(VK_CONTROL)) break;
-      for (char16_t u : Utf8ToUtf16Units(ev.text.text)) Push(out, WM_CHAR, u, 1);
+      for (char16_t u : lang::Utf8ToWide(ev.text.text)) Push(out, WM_CHAR, u, 1);
       break;
     }
     case SDL_MOUSEMOTION: Push(out, WM_MOUSEMOVE, 0, MakeLParam(ev.motion.x, ev.motion.y)); break;

@@ -66,7 +66,4 @@ struct Msg {
 // state it needs (left and right apart) through win::SetVirtualKeyDown.
 void TranslateEvent(const SDL_Event& ev, std::vector<Msg>& out);
 
-// UTF-8 to UTF-16 code units (invalid bytes become U+FFFD).
-std::u16string Utf8ToUtf16Units(const char* text);
-
 }  // namespace win
