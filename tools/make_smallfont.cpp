@@ -1,6 +1,13 @@
-// Makes the demo bitmap font: renders the printable ASCII characters of a system face into a
-// PNG (white, alpha = coverage) and writes the Lua description beside it.
-//   make_smallfont <output folder> [face] [height]
+// Makes a demo bitmap font: renders the printable ASCII characters of a system face into a
+// PNG (white, alpha = coverage) and writes the Lua description beside it, as <name>.png and
+// <name>.lua (the description refers to the picture as "fonts/<name>.png").
+//   make_smallfont <output folder> [face] [height] [name]
+// The picture is 256 pixels wide and 128 high, or higher (a power of two) when the glyphs need it.
+// The demo's fonts in data/fonts/ were made with:
+//   make_smallfont data/fonts                          (smallfont, DejaVu Sans 14)
+//   make_smallfont data/fonts "DejaVu Sans" 10 TinyFont
+//   make_smallfont data/fonts "DejaVu Sans" 18 mediumfont
+//   make_smallfont data/fonts "DejaVu Sans" 22 gamefont
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -12,19 +19,23 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_smallfont <output folder> [face] [height]\n");
+    std::fprintf(stderr, "usage: make_smallfont <output folder> [face] [height] [name]\n");
     return 2;
   }
   const std::string folder = argv[1];
   const std::string face = argc > 2 ? argv[2] : "DejaVu Sans";
   const int height = argc > 3 ? std::atoi(argv[3]) : 14;
+  const std::string name = argc > 4 ? argv[4] : "smallfont";
+  if (height < 4 || height > 64 || name.empty() || name.find_first_of("/\\\"") != std::string::npos) {
+    std::fprintf(stderr, "bad height or name\n");
+    return 2;
+  }
   auto font = fontraster::RasterFont::Create(height, 0, 400, face, fontraster::Quality::Antialiased);
   if (!font) {
     std::fprintf(stderr, "no face %s\n", face.c_str());
     return 1;
   }
-  const int W = 256, H = 128;
-  std::vector<uint32_t> canvas(W * H, 0);
+  const int W = 256;
   struct Placed {
     int code, x, y, w;
   };
@@ -32,22 +43,26 @@ int main(int argc, char** argv) {
   int x = 0, y = 0;
   for (int code = 32; code < 127; ++code) {
     const int w = font->GetTextExtent(static_cast<char16_t>(code)).cx;
-    if (x + w + 1 > W) x = 0, y += height + 1;
-    if (y + height > H) {
-      std::fprintf(stderr, "picture too small\n");
+    if (w + 1 > W) {
+      std::fprintf(stderr, "glyph too wide\n");
       return 1;
     }
-    font->DrawChar(static_cast<char16_t>(code), canvas.data(), W, H, W, x, y);
+    if (x + w + 1 > W) x = 0, y += height + 1;
     placed.push_back({code, x, y, w});
     x += w + 1;
   }
+  int H = 128;
+  while (y + height > H) H *= 2;
+  std::vector<uint32_t> canvas(W * H, 0);
+  for (const Placed& p : placed)
+    font->DrawChar(static_cast<char16_t>(p.code), canvas.data(), W, H, W, p.x, p.y);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return 1;
   for (int r = 0; r < H; ++r) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + r * surface->pitch);
     for (int k = 0; k < W; ++k) row[k] = ((canvas[r * W + k] & 0xFF) << 24) | 0x00FFFFFFu;
   }
-  const std::string png = folder + "/smallfont.png";
+  const std::string png = folder + "/" + name + ".png";
   if (IMG_SavePNG(surface, png.c_str()) != 0) {
     std::fprintf(stderr, "cannot write %s\n", png.c_str());
     SDL_FreeSurface(surface);
@@ -55,12 +70,13 @@ int main(int argc, char** argv) {
   }
   SDL_FreeSurface(surface);
 
-  const std::string luaPath = folder + "/smallfont.lua";
+  const std::string luaPath = folder + "/" + name + ".lua";
   FILE* f = std::fopen(luaPath.c_str(), "w");
   if (!f) return 1;
-  std::fprintf(f, "-- The demo's small bitmap font (%s, %d pixels), made by tools/make_smallfont.\n", face.c_str(),
+  const std::string what = name == "smallfont" ? "small bitmap font" : "bitmap font " + name;
+  std::fprintf(f, "-- The demo's %s (%s, %d pixels), made by tools/make_smallfont.\n", what.c_str(), face.c_str(),
                height);
-  std::fprintf(f, "Offset = 2\nImg = \"fonts/smallfont.png\"\nFont = {\n");
+  std::fprintf(f, "Offset = 2\nImg = \"fonts/%s.png\"\nFont = {\n", name.c_str());
   for (const Placed& p : placed) {
     const bool plain = (p.code >= '0' && p.code <= '9') || (p.code >= 'A' && p.code <= 'Z') ||
                        (p.code >= 'a' && p.code <= 'z');

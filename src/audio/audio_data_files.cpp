@@ -9,10 +9,9 @@ namespace {
 // table to the reader. False when the file does not run.
 template <typename ReadItem>
 bool ReadGlobalArray(const std::string& file, const char* table, ReadItem readItem) {
-  lua_State* L = script::CreateLuaState();
+  lua_State* L = script::RunDataFile(file);
   if (!L) return false;
-  bool ok = script::RunScriptFile(L, file);
-  if (ok) {
+  {
     script::LuaObject items = script::GetGlobal(L, table);
     const int n = items.GetLength();
     for (int i = 1; i <= n; ++i) {
@@ -21,7 +20,7 @@ bool ReadGlobalArray(const std::string& file, const char* table, ReadItem readIt
     }
   }
   script::CloseLuaState(L);
-  return ok;
+  return true;
 }
 
 }  // namespace

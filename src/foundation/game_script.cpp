@@ -85,10 +85,9 @@ void ConvertAnimations() { bones::ReloadAndExportAnimations(bones::GetAnimationS
 std::string FormatCommaNumber(int32_t value) { return lang::FormatGroupedNumber(3, ',', value); }
 
 void ResetFonts(const std::string& fontFile, const std::string& language) {
-  lua_State* L = script::CreateLuaState();
-  if (!L || !script::RunScriptFile(L, fontFile)) {
+  lua_State* L = script::RunDataFile(fontFile);
+  if (!L) {
     LOG_ERROR << "Unable to load font data " << fontFile << "!";
-    script::CloseLuaState(L);
     return;
   }
   {

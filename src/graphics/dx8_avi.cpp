@@ -7,20 +7,11 @@
 #include "graphics/dx8_surface.h"
 #include "platform/d3d/d3dx_render_target.h"
 
-namespace {
-
-IDirect3DDevice8* Device() {
-  Dx8Graphics* g = Dx8Graphics::GetInstance();
-  return g ? g->GetDevice() : nullptr;
-}
-
-}  // namespace
-
 Dx8AVI::~Dx8AVI() { ReleaseTexture(); }
 
 bool Dx8AVI::Bind(uint32_t stage) {
   if (m_pTexture) {
-    if (IDirect3DDevice8* device = Device()) device->SetTexture(stage, m_pTexture);
+    if (IDirect3DDevice8* device = Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
   }
   return true;
 }
@@ -40,7 +31,7 @@ void Dx8AVI::InitTexture() {
 
 bool Dx8AVI::CreateTexture() {
   ReleaseTexture();
-  IDirect3DDevice8* device = Device();
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
   HRESULT hr = D3DERR_INVALIDCALL;
   if (device && m_width > 0 && m_height > 0)
     hr = D3DXCreateTexture(device, uint32_t(m_width), uint32_t(m_height), 1, D3DUSAGE_DYNAMIC, D3DFMT_R8G8B8,

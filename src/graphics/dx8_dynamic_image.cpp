@@ -12,11 +12,6 @@
 
 namespace {
 
-IDirect3DDevice8* Device() {
-  Dx8Graphics* g = Dx8Graphics::GetInstance();
-  return g ? g->GetDevice() : nullptr;
-}
-
 // Live dynamic images, so that their textures go before the device does.
 std::vector<Dx8DynamicImage*>& LiveImages() {
   static std::vector<Dx8DynamicImage*> images;
@@ -56,7 +51,7 @@ bool Dx8DynamicImage::CreateTexture() {
   if (m_format == 16) format = D3DFMT_R5G6B5;
   else if (m_format == 24) format = D3DFMT_R8G8B8;
   ReleaseTexture();
-  IDirect3DDevice8* device = Device();
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
   HRESULT hr = D3DERR_INVALIDCALL;
   if (device && m_width > 0 && m_height > 0)
     hr = D3DXCreateTexture(device, uint32_t(m_width), uint32_t(m_height), 1, D3DUSAGE_DYNAMIC, format,
@@ -87,7 +82,7 @@ bool Dx8DynamicImage::Upload(const uint32_t* pixels) {
 
 bool Dx8DynamicImage::Bind(uint32_t stage) {
   if (m_pTexture) {
-    if (IDirect3DDevice8* device = Device()) device->SetTexture(stage, m_pTexture);
+    if (IDirect3DDevice8* device = Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
   }
   return true;
 }

@@ -15,11 +15,6 @@ namespace {
 Font::TextLine g_lines[Font::kMaxLines];
 Font::GlyphData* g_glyphTable[Font::kMaxChars];
 
-IDirect3DDevice8* Device() {
-  Graphics* graphics = Graphics::GetInstance();
-  return graphics ? graphics->GetDevice() : nullptr;
-}
-
 }  // namespace
 
 DX8Font::DX8Font() = default;
@@ -85,7 +80,7 @@ bool DX8Font::Create(const std::string& face, int32_t width, int32_t height, int
     }
   }
 
-  IDirect3DDevice8* device = Device();
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
   HRESULT hr = D3DERR_INVALIDCALL;
   if (device)
     hr = device->CreateTexture(kAtlasSize, kAtlasSize, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &m_pAtlas);
@@ -282,7 +277,7 @@ void DX8Font::UpdateGlyphTexture(bool upload) {
 }
 
 void DX8Font::BindTexture() {
-  IDirect3DDevice8* device = Device();
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
   if (!device) return;
   device->SetTexture(0, m_pAtlas);
   device->SetTexture(1, nullptr);
@@ -294,7 +289,7 @@ void DX8Font::BindTexture() {
 void DX8Font::DrawTextW(std::u16string_view text, const math::Vec2& position, const math::Vec2& box,
                         uint32_t flags, uint32_t colour, int32_t) {
   if (box.x <= 0.00001f || text.empty()) return;
-  if (IDirect3DDevice8* device = Device()) {
+  if (IDirect3DDevice8* device = Graphics::GetCurrentDevice()) {
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);

@@ -8,11 +8,6 @@
 
 namespace {
 
-IDirect3DDevice8* Device() {
-  Dx8Graphics* g = Dx8Graphics::GetInstance();
-  return g ? g->GetDevice() : nullptr;
-}
-
 void DesignSize(uint32_t& w, uint32_t& h) {
   WindowHandler* handler = g_pGameApp ? g_pGameApp->GetHandler() : nullptr;
   w = handler && handler->GetGameWidth() > 0 ? uint32_t(handler->GetGameWidth()) : 1024u;
@@ -40,7 +35,7 @@ void DX8ImageCache::Create(int32_t width, int32_t height, int32_t bitsPerPixel) 
   else if (bitsPerPixel == 16) format = D3DFMT_R5G6B5;
   else if (bitsPerPixel == 8) format = D3DFMT_A8;
 
-  IDirect3DDevice8* device = Device();
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
   uint32_t w = width > 0 ? uint32_t(width) : 0u, h = height > 0 ? uint32_t(height) : 0u, levels = 1;
   if (!device || D3DFailed(D3DXCheckTextureRequirements(device, &w, &h, &levels, D3DUSAGE_RENDERTARGET, &format,
                                                         D3DPOOL_DEFAULT))) {
@@ -75,7 +70,7 @@ void DX8ImageCache::Recreate() {
 
 void DX8ImageCache::Clear(uint32_t colour) {
   if (!m_pRenderer) return;
-  if (IDirect3DDevice8* device = Device())
+  if (IDirect3DDevice8* device = Graphics::GetCurrentDevice())
     device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 0.0f, 0);
 }
 
@@ -114,7 +109,7 @@ void DX8ImageCache::Release() {
 
 void DX8ImageCache::Bind(uint32_t stage) {
   if (!m_pTexture) return;
-  if (IDirect3DDevice8* device = Device()) device->SetTexture(stage, m_pTexture);
+  if (IDirect3DDevice8* device = Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
 }
 
 ImageCache* Dx8Graphics::CreateImageCache(int32_t width, int32_t height, int32_t bitsPerPixel) {

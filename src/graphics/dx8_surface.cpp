@@ -13,11 +13,6 @@
 
 namespace {
 
-IDirect3DDevice8* Device() {
-  Dx8Graphics* g = Dx8Graphics::GetInstance();
-  return g ? g->GetDevice() : nullptr;
-}
-
 const char* ErrorName(HRESULT hr) {
   if (hr == D3DXERR_INVALIDDATA) return "D3DXERR_INVALIDDATA";
   return DXGetErrorString8(hr);
@@ -71,7 +66,7 @@ int32_t Dx8Surface::GetTextureHeight() const {
 
 bool Dx8Surface::CreateTexture() {
   ReleaseTexture();
-  IDirect3DDevice8* device = Device();
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
   const uint8_t* data = m_data.GetData();
   uint32_t size = m_data.GetSize();
   HRESULT hr = D3DERR_INVALIDCALL;
@@ -133,7 +128,7 @@ void Dx8Surface::Unload() {
 
 bool Dx8Surface::Bind(uint32_t stage) {
   if (m_state == STATE_UNLOADED) Build();
-  IDirect3DDevice8* device = Device();
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
   if (!device) return true;
   if (m_state == STATE_BUILT && m_pTexture)
     device->SetTexture(stage, m_pTexture);
@@ -287,7 +282,7 @@ Image* CreateImageFromMemory(const void* data, uint32_t byteCount) {
 }
 
 Image* ComposeImageFrom(int32_t width, int32_t height, const std::vector<ComposeEntry>& entries) {
-  IDirect3DDevice8* device = Device();
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
   if (!device || width <= 0 || height <= 0) return nullptr;
   IDirect3DTexture8* tex = nullptr;
   HRESULT hr = device->CreateTexture(uint32_t(width), uint32_t(height), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex);

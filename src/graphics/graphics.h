@@ -124,6 +124,8 @@ class Graphics {
 
   // The one renderer, or null before Dx8Graphics::Create.
   static Graphics* GetInstance();
+  // The renderer's device; null without a renderer or before its device exists.
+  static IDirect3DDevice8* GetCurrentDevice();
 
   virtual ~Graphics();                                                                      // 0
   virtual bool Initialize() = 0;                                                            // 1

@@ -15,9 +15,8 @@ BGScene::BGScene() {
 BGScene::~BGScene() { Clear(); }
 
 bool BGScene::Load(const std::string& fileName) {
-  lua_State* L = script::CreateLuaState();
-  if (!L || !script::RunScriptFile(L, fileName)) {
-    script::CloseLuaState(L);
+  lua_State* L = script::RunDataFile(fileName);
+  if (!L) {
     LOG_ERROR << "Unable to load Background " << fileName << "!";
     return false;
   }

@@ -93,9 +93,8 @@ Part2D::~Part2D() {
 }
 
 bool Part2D::Load(const std::string& name) {
-  lua_State* L = script::CreateLuaState();
-  if (!L || !script::RunScriptFile(L, name)) {
-    script::CloseLuaState(L);
+  lua_State* L = script::RunDataFile(name);
+  if (!L) {
     LOG_ERROR << "\t Error loading Particle system object " << name;
     return false;
   }

@@ -162,10 +162,9 @@ SpriteInstance* SpriteSet::CreateSprite(const std::string& name, const std::stri
 }
 
 void SpriteSet::Load(const std::string& file) {
-  lua_State* L = script::CreateLuaState();
-  if (!L || !script::RunScriptFile(L, file)) {
+  lua_State* L = script::RunDataFile(file);
+  if (!L) {
     LOG_ERROR << "Unable to load Sprite set " << file << "!";
-    script::CloseLuaState(L);
     return;
   }
   std::vector<std::string> missing;

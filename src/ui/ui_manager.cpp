@@ -152,10 +152,9 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
     LOG_ERROR << "Unable to load empty UI file!";
     return nullptr;
   }
-  lua_State* L = script::CreateLuaState();
-  if (!L || !script::RunScriptFile(L, file)) {
+  lua_State* L = script::RunDataFile(file);
+  if (!L) {
     LOG_ERROR << "Unable to load UI panel " << file << "!";
-    script::CloseLuaState(L);
     return nullptr;
   }
   UIWidget* result = nullptr;

@@ -59,10 +59,9 @@ void LoadSkinState(const script::LuaObject& value, UISkinData::State& state) {
 void LoadUISkins(const std::string& file) {
   UISkinRegistry& skins = GetUISkins();
   skins.Clear();
-  lua_State* L = script::CreateLuaState();
-  if (!L || !script::RunScriptFile(L, file)) {
+  lua_State* L = script::RunDataFile(file);
+  if (!L) {
     LOG_ERROR << "Unable to load UI theme " << file << "!";
-    script::CloseLuaState(L);
     return;
   }
   {

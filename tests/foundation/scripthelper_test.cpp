@@ -90,6 +90,17 @@ TEST_F(ScriptFixture, RunScriptFileMessages) {
   EXPECT_EQ(script::GetInt(script::GetGlobal(L, "Panel"), "x", 0), 1);
 }
 
+TEST_F(ScriptFixture, RunDataFileGivesAStateOfItsOwn) {
+  EXPECT_EQ(script::RunDataFile(dir + "/none.lua"), nullptr);
+  EXPECT_EQ(script::RunDataFile(File("bad.lua", "Panel = {")), nullptr);
+  lua_State* D = script::RunDataFile(File("data.lua", "Panel = { x = 2 }"));
+  ASSERT_NE(D, nullptr);
+  EXPECT_NE(D, L);
+  EXPECT_EQ(script::GetInt(script::GetGlobal(D, "Panel"), "x", 0), 2);
+  EXPECT_TRUE(script::GetGlobal(L, "Panel").IsNil());
+  script::CloseLuaState(D);
+}
+
 TEST_F(ScriptFixture, TypedReaders) {
   Do("T = { f = 2.9, n = -2.9, s = '5', half = 0.5, three = 3, word = 'true', yes = true, no = false,"
      " v4 = {1, 0.5, 0, 1}, v3 = {1, 0.5, 0}, v2 = {3, 4}, v2n = {1, 2, n = 3}, v2s = {'a', 7}, big = 1e20 }");
