@@ -49,3 +49,15 @@ add_custom_target(demo_pictures
   DEPENDS gen_pictures
   COMMENT "Drawing the demo pictures into data/"
   VERBATIM)
+
+# --- Demo bitmap fonts ---------------------------------------------------------------------
+# data/fonts/*.lua and their pictures are committed as generated;
+# `cmake --build <dir> --target demo_fonts` renders them again (tools/make_smallfont.cpp).
+add_custom_target(demo_fonts
+  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts
+  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 10 TinyFont
+  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 18 mediumfont
+  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 22 gamefont
+  DEPENDS make_smallfont
+  COMMENT "Rendering the demo bitmap fonts into data/fonts"
+  VERBATIM)

@@ -178,6 +178,11 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
                             "Graphics shutdown"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
+  // Every file and widget the demo asks for is there: fonts, background scenes, menu links.
+  EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load font file"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load Background"), std::string::npos);
+  EXPECT_EQ(log.find("No ui Widget"), std::string::npos);
   EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
 

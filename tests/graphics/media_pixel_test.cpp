@@ -19,6 +19,7 @@
 #include "graphics/dx8_graphics.h"
 #include "graphics/dx8_image_cache.h"
 #include "platform/d3d/d3dx_render_target.h"
+#include "support/offscreen_device.h"
 #include "support/test_env.h"
 
 namespace {
@@ -67,33 +68,23 @@ void SettleFrameTime() {
 class MediaPixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_window = SDL_CreateWindow("media", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(s_window, nullptr) << SDL_GetError();
+    s_window = testgfx::OpenWindow("media");
+    ASSERT_NE(s_window, nullptr);
     s_dir = testenv::MakeTempDir("media");
     ASSERT_EQ(chdir(s_dir.c_str()), 0);
     std::string error;
     ASSERT_TRUE(aviwriter::WriteAvi(s_dir + "/clip.avi", 32, 16, 10, 25, 1, aviwriter::Codec::Raw, ClipPixel, &error))
         << error;
   }
-  static void TearDownTestSuite() {
-    SDL_DestroyWindow(s_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
 
   void SetUp() override {
-    g = Dx8Graphics::Create();
-    g->SetWindow(s_window);
-    g->SetSleepScale(0.0f);
-    ASSERT_TRUE(g->Initialize());
-    ASSERT_TRUE(g->CreateDevice(1024, 768, false, false));
+    g = testgfx::CreateDevice(s_window);
+    ASSERT_NE(g, nullptr);
     g->SetDefaultRenderStates();
     PixelSnapping = false;
   }
-  void TearDown() override {
-    g->Shutdown();
-    delete g;
-  }
+  void TearDown() override { testgfx::DestroyDevice(g); }
 
   void Begin() {
     ASSERT_TRUE(g->BeginFrame());
@@ -102,16 +93,9 @@ class MediaPixels : public ::testing::Test {
   }
   void End() {
     g->EndFrame();
-    IDirect3DSurface8* back = nullptr;
-    ASSERT_EQ(g->GetDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DLOCKED_RECT lr;
-    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    px.resize(size_t(1024) * 768);
-    for (int y = 0; y < 768; ++y)
-      std::memcpy(px.data() + size_t(y) * 1024, static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, 1024 * 4);
-    back->UnlockRect();
-    back->Release();
+    px = testgfx::ReadBackBuffer(g);
   }
+
   uint32_t At(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
   static Vec2 Px(float x, float y) { return Vec2(x / 1024.0f, y / 768.0f); }
 
