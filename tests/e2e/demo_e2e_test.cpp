@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "foundation/boot_loader.h"
-#include "foundation/resman.h"
 #include "graphics/dx8_graphics.h"
+#include "support/offscreen_device.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -199,21 +199,15 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
 // Draws one boot page of the demo, held at full strength, on a real offscreen device and
 // writes it as screenshot name + ".bmp" in the returned folder.
 fs::path RenderBootPage(int32_t page, const std::string& name) {
-  EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("boot", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  EXPECT_NE(window, nullptr) << SDL_GetError();
+  SDL_Window* window = testgfx::OpenWindow("boot");
   const fs::path work = testenv::MakeTempDir("e2e_" + name);
   EXPECT_TRUE(CopyData(work));
   const fs::path before = fs::current_path();
   fs::current_path(work);
 
-  Dx8Graphics* g = Dx8Graphics::Create();
-  g->SetWindow(window);
-  g->SetSleepScale(0.0f);
-  EXPECT_TRUE(g->Initialize());
-  EXPECT_TRUE(g->CreateDevice(1024, 768, false, false));
-  g->RegisterImageFormats();
-  {
+  Dx8Graphics* g = testgfx::CreateDevice(window);
+  if (g) {
+    g->RegisterImageFormats();
     BootLoader loader(true);
     loader.Load("distro/distro.lua");
     EXPECT_EQ(loader.GetPageCount(), 2u);
@@ -224,11 +218,8 @@ fs::path RenderBootPage(int32_t page, const std::string& name) {
     g->RequestScreenshot(name, false);
     loader.Render();
   }
-  for (auto& kv : res::ResMan::GetInstance().GetResources()) kv.second->Unload();
-  g->Shutdown();
-  delete g;
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  testgfx::DestroyDevice(g);
+  testgfx::CloseWindow(window);
   fs::current_path(before);
   return work;
 }

@@ -10,13 +10,13 @@
 #include "foundation/console.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
-#include "foundation/resman.h"
 #include "foundation/resource_file.h"
 #include "graphics/dx8_graphics.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
 #include "graphics/lang_rules.h"
 #include "platform/window/virtual_keys.h"
+#include "support/offscreen_device.h"
 
 namespace {
 
@@ -76,15 +76,10 @@ class ConsoleRender : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     util::Log::GetInstance().SetDebuggerOutput(false);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_window = SDL_CreateWindow("console", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(s_window, nullptr) << SDL_GetError();
-    s_g = Dx8Graphics::Create();
+    s_window = testgfx::OpenWindow("console", kW, kH);
+    ASSERT_NE(s_window, nullptr);
+    s_g = testgfx::CreateDevice(s_window, kW, kH);
     ASSERT_NE(s_g, nullptr);
-    s_g->SetWindow(s_window);
-    s_g->SetSleepScale(0.0f);
-    ASSERT_TRUE(s_g->Initialize());
-    ASSERT_TRUE(s_g->CreateDevice(kW, kH, false, false));
     s_g->SetScreenSize(kW, kH);
     PixelSnapping = false;
     // The demo data: "scripts/console.lua", "ui_img/blue.png".
@@ -97,14 +92,9 @@ class ConsoleRender : public ::testing::Test {
     // Every resource goes before the device does.
     Console::GetInstance().Shutdown();
     FontManager::GetInstance().Shutdown();
-    for (auto& kv : res::ResMan::GetInstance().GetResources()) kv.second->Unload();
-    if (s_g) {
-      s_g->Shutdown();
-      delete s_g;
-      s_g = nullptr;
-    }
-    SDL_DestroyWindow(s_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    testgfx::DestroyDevice(s_g);
+    s_g = nullptr;
+    testgfx::CloseWindow(s_window);
   }
 
   void SetUp() override {
@@ -131,20 +121,8 @@ class ConsoleRender : public ::testing::Test {
     s_g->SetDefaultRenderStates();
     Console::GetInstance().Render();
     if (fontQueue) FontManager::GetInstance().Render();
-    IDirect3DSurface8* back = nullptr;
-    IDirect3DDevice8* device = s_g->GetDevice();
-    if (device && D3DSucceeded(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)) && back) {
-      D3DLOCKED_RECT locked;
-      if (D3DSucceeded(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        for (int y = 0; y < kH; ++y) {
-          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                              static_cast<size_t>(y) * locked.Pitch);
-          for (int x = 0; x < kW; ++x) f.pixels[static_cast<size_t>(y) * kW + x] = row[x] | 0xFF000000u;
-        }
-        back->UnlockRect();
-      }
-      back->Release();
-    }
+    f.pixels = testgfx::ReadBackBuffer(s_g, kW, kH);
+    for (uint32_t& p : f.pixels) p |= 0xFF000000u;
     s_g->EndFrame();
     s_g->Present();
     return f;

@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +15,7 @@
 #include "foundation/log.h"
 #include "graphics/dx8_graphics.h"
 #include "platform/d3d/d3d8.h"
+#include "support/offscreen_device.h"
 
 namespace {
 
@@ -188,26 +188,16 @@ constexpr uint32_t kBack = 0xFFFFFFFFu;
 class TransitionPixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_window = SDL_CreateWindow("transitions", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(s_window, nullptr) << SDL_GetError();
+    s_window = testgfx::OpenWindow("transitions");
+    ASSERT_NE(s_window, nullptr);
   }
-  static void TearDownTestSuite() {
-    SDL_DestroyWindow(s_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
   void SetUp() override {
-    g = Dx8Graphics::Create();
-    g->SetWindow(s_window);
-    g->SetSleepScale(0.0f);
-    ASSERT_TRUE(g->Initialize());
-    ASSERT_TRUE(g->CreateDevice(1024, 768, false, false));
+    g = testgfx::CreateDevice(s_window);
+    ASSERT_NE(g, nullptr);
     PixelSnapping = false;
   }
-  void TearDown() override {
-    g->Shutdown();
-    delete g;
-  }
+  void TearDown() override { testgfx::DestroyDevice(g); }
 
   // One frame of the manager's running effect over a white screen.
   void Draw(TransitionManager& tm) {
@@ -215,15 +205,7 @@ class TransitionPixels : public ::testing::Test {
     g->Clear(kBack, 1.0f, 0, 1, 0, 0);
     tm.Render();
     g->EndFrame();
-    IDirect3DSurface8* back = nullptr;
-    ASSERT_EQ(g->GetDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DLOCKED_RECT lr;
-    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    px.resize(size_t(1024) * 768);
-    for (int y = 0; y < 768; ++y)
-      std::memcpy(px.data() + size_t(y) * 1024, static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, 1024 * 4);
-    back->UnlockRect();
-    back->Release();
+    px = testgfx::ReadBackBuffer(g);
   }
   // Grey level of the pixel at screen fractions (x, y).
   int Level(float x, float y) const {

@@ -13,6 +13,7 @@
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
 #include "graphics/abstract_camera.h"
+#include "support/offscreen_device.h"
 #include "support/test_env.h"
 
 namespace {
@@ -41,26 +42,18 @@ struct LogCapture {
 class RendererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_window = SDL_CreateWindow("renderer test", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(s_window, nullptr) << SDL_GetError();
+    s_window = testgfx::OpenWindow("renderer test");
+    ASSERT_NE(s_window, nullptr);
   }
-  static void TearDownTestSuite() {
-    SDL_DestroyWindow(s_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
 
   void SetUp() override {
-    g = Dx8Graphics::Create();
-    g->SetWindow(s_window);
-    g->SetSleepScale(0.0f);
-    ASSERT_TRUE(g->Initialize());
-    ASSERT_TRUE(g->CreateDevice(1024, 768, false, false));
+    g = testgfx::CreateDevice(s_window);
+    ASSERT_NE(g, nullptr);
     g->SetDefaultRenderStates();
   }
   void TearDown() override {
-    g->Shutdown();
-    delete g;
+    testgfx::DestroyDevice(g);
     ScreenOffsetX = ScreenOffsetY = 0;
   }
 

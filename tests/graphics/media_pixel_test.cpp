@@ -13,7 +13,6 @@
 #include "../../tools/avi_writer.h"
 #include "foundation/frame_timer.h"
 #include "foundation/log.h"
-#include "foundation/resman.h"
 #include "graphics/dx8_avi.h"
 #include "graphics/dx8_dynamic_image.h"
 #include "graphics/dx8_graphics.h"
@@ -95,7 +94,6 @@ class MediaPixels : public ::testing::Test {
     g->EndFrame();
     px = testgfx::ReadBackBuffer(g);
   }
-
   uint32_t At(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
   static Vec2 Px(float x, float y) { return Vec2(x / 1024.0f, y / 768.0f); }
 

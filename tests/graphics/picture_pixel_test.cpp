@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "graphics/dx8_surface.h"
 #include "graphics/image.h"
 #include "graphics/sprite_batch.h"
+#include "support/offscreen_device.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
 #include "ui/ui_sprite.h"
@@ -64,32 +64,21 @@ std::vector<uint32_t> Halves(int w, int h, uint32_t a, uint32_t b) {
 class PicturePixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_window = SDL_CreateWindow("pictures", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(s_window, nullptr) << SDL_GetError();
+    s_window = testgfx::OpenWindow("pictures");
+    ASSERT_NE(s_window, nullptr);
     s_dir = testenv::MakeTempDir("pictures");
     ASSERT_EQ(chdir(s_dir.c_str()), 0);
   }
-  static void TearDownTestSuite() {
-    SDL_DestroyWindow(s_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
 
   void SetUp() override {
-    g = Dx8Graphics::Create();
-    g->SetWindow(s_window);
-    g->SetSleepScale(0.0f);
-    ASSERT_TRUE(g->Initialize());
-    ASSERT_TRUE(g->CreateDevice(1024, 768, false, false));
+    g = testgfx::CreateDevice(s_window);
+    ASSERT_NE(g, nullptr);
     g->SetDefaultRenderStates();
     PixelSnapping = false;
   }
-  void TearDown() override {
-    // Textures belong to this device: the next test builds them again on its own.
-    for (auto& kv : res::ResMan::GetInstance().GetResources()) kv.second->Unload();
-    g->Shutdown();
-    delete g;
-  }
+  // Textures belong to this device: the next test builds them again on its own.
+  void TearDown() override { testgfx::DestroyDevice(g); }
 
   void Write(const std::string& name, const std::string& bytes) { testenv::WriteFile(s_dir + "/" + name, bytes); }
   void WritePng(const std::string& name, const std::vector<uint32_t>& px, int w, int h) {
@@ -103,15 +92,7 @@ class PicturePixels : public ::testing::Test {
   }
   void End() {
     g->EndFrame();
-    IDirect3DSurface8* back = nullptr;
-    ASSERT_EQ(g->GetDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DLOCKED_RECT lr;
-    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    px.resize(size_t(1024) * 768);
-    for (int y = 0; y < 768; ++y)
-      std::memcpy(px.data() + size_t(y) * 1024, static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, 1024 * 4);
-    back->UnlockRect();
-    back->Release();
+    px = testgfx::ReadBackBuffer(g);
   }
   uint32_t At(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
   // Any pixel within one of (x, y) has the colour.

@@ -11,6 +11,7 @@
 #include "graphics/dx8_graphics.h"
 #include "graphics/font_manager.h"
 #include "graphics/lang_rules.h"
+#include "support/offscreen_device.h"
 #include "support/test_env.h"
 
 namespace {
@@ -29,21 +30,19 @@ bool IsInk(uint32_t p) { return ((p >> 16) & 0xFF) > 0x40 || ((p >> 8) & 0xFF) >
 class TextDraw : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_window = SDL_CreateWindow("text", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    s_window = testgfx::OpenWindow("text", kW, kH);
     ASSERT_NE(s_window, nullptr);
-    Dx8Graphics* g = Dx8Graphics::Create();
-    ASSERT_NE(g, nullptr);
-    g->SetWindow(s_window);
-    ASSERT_TRUE(g->Initialize());
-    ASSERT_TRUE(g->CreateDevice(kW, kH, false, false));
-    g->SetScreenSize(kW, kH);
+    s_g = testgfx::CreateDevice(s_window, kW, kH);
+    ASSERT_NE(s_g, nullptr);
+    s_g->SetScreenSize(kW, kH);
     // Picture files of the demo data are found relative to its folder.
     ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
   }
   static void TearDownTestSuite() {
     FontManager::GetInstance().Shutdown();
-    if (Graphics* g = Graphics::GetInstance()) g->Shutdown();
+    testgfx::DestroyDevice(s_g);
+    s_g = nullptr;
+    testgfx::CloseWindow(s_window);
   }
   void SetUp() override { lang::Rules::GetInstance().SetLanguage("english"); }
 
@@ -56,21 +55,8 @@ class TextDraw : public ::testing::Test {
   Frame End() {
     Graphics* g = Graphics::GetInstance();
     Frame f;
-    f.pixels.assign(static_cast<size_t>(kW) * kH, 0);
-    IDirect3DSurface8* back = nullptr;
-    IDirect3DDevice8* device = g->GetDevice();
-    if (device && D3DSucceeded(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)) && back) {
-      D3DLOCKED_RECT locked;
-      if (D3DSucceeded(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        for (int y = 0; y < kH; ++y) {
-          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                              static_cast<size_t>(y) * locked.Pitch);
-          for (int x = 0; x < kW; ++x) f.pixels[static_cast<size_t>(y) * kW + x] = row[x] | 0xFF000000u;
-        }
-        back->UnlockRect();
-      }
-      back->Release();
-    }
+    f.pixels = testgfx::ReadBackBuffer(g, kW, kH);
+    for (uint32_t& p : f.pixels) p |= 0xFF000000u;
     g->EndFrame();
     g->Present();
     return f;
@@ -104,9 +90,11 @@ class TextDraw : public ::testing::Test {
   }
 
   static SDL_Window* s_window;
+  static Dx8Graphics* s_g;
 };
 
 SDL_Window* TextDraw::s_window = nullptr;
+Dx8Graphics* TextDraw::s_g = nullptr;
 
 }  // namespace
 

@@ -5,16 +5,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/console.h"
 #include "foundation/frame_timer.h"
-#include "foundation/resman.h"
 #include "foundation/script_bindings.h"
 #include "gameflow/game_flow_manager.h"
 #include "graphics/dx8_graphics.h"
+#include "support/offscreen_device.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
@@ -35,9 +34,8 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
 class UIPixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_window = SDL_CreateWindow("ui", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(s_window, nullptr) << SDL_GetError();
+    s_window = testgfx::OpenWindow("ui");
+    ASSERT_NE(s_window, nullptr);
     s_dir = testenv::MakeTempDir("uipixels");
     console::Console& c = console::Console::GetInstance();
     c.Init("no_console.lua");
@@ -46,25 +44,17 @@ class UIPixels : public ::testing::Test {
     ui::UIManager::RegisterLua(c.GetLuaState());
     gameflow::GameFlowManager::RegisterLua(c.GetLuaState());
   }
-  static void TearDownTestSuite() {
-    SDL_DestroyWindow(s_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
 
   void SetUp() override {
-    g = Dx8Graphics::Create();
-    g->SetWindow(s_window);
-    g->SetSleepScale(0.0f);
-    ASSERT_TRUE(g->Initialize());
-    ASSERT_TRUE(g->CreateDevice(1024, 768, false, false));
+    g = testgfx::CreateDevice(s_window);
+    ASSERT_NE(g, nullptr);
     g->SetDefaultRenderStates();
     PixelSnapping = false;
   }
   void TearDown() override {
     ui::GetUIMan().Shutdown();
-    for (auto& kv : res::ResMan::GetInstance().GetResources()) kv.second->Unload();
-    g->Shutdown();
-    delete g;
+    testgfx::DestroyDevice(g);
   }
 
   void Frame() {
@@ -73,15 +63,7 @@ class UIPixels : public ::testing::Test {
     g->SetDefaultRenderStates();
     ui::GetUIMan().Render();
     g->EndFrame();
-    IDirect3DSurface8* back = nullptr;
-    ASSERT_EQ(g->GetDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DLOCKED_RECT lr;
-    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    px.resize(size_t(1024) * 768);
-    for (int y = 0; y < 768; ++y)
-      std::memcpy(px.data() + size_t(y) * 1024, static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, 1024 * 4);
-    back->UnlockRect();
-    back->Release();
+    px = testgfx::ReadBackBuffer(g);
   }
   uint32_t At(float x, float y) const { return px[size_t(y * 768.0f) * 1024 + size_t(x * 1024.0f)]; }
 
