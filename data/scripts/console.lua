@@ -213,3 +213,19 @@ function ChooseLanguage(language)
 	end
 	END_POPUP("Language")
 end
+
+-- F3 and F4: numbered screenshots in the working folder, full and half size.
+SCREENSHOT_COUNT = 0
+
+local function NextScreenshot(prefix, halfSize)
+	SCREENSHOT_COUNT = SCREENSHOT_COUNT + 1
+	TakeScreenshot(string.format("%s_%03d", prefix, SCREENSHOT_COUNT), halfSize)
+end
+
+function CaptureAutoScreenshot()
+	NextScreenshot("screenshot", false)
+end
+
+function CaptureMiniScreenshot()
+	NextScreenshot("mini", true)
+end
