@@ -12,26 +12,14 @@
 #include "foundation/log.h"
 #include "foundation/named_set.h"
 #include "foundation/vfs.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.push_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 std::string Noise(size_t n, uint32_t seed) {
   std::string s(n, '\0');

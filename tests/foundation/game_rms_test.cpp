@@ -13,20 +13,14 @@
 #include "foundation/named_set.h"
 #include "game/zav_rms.h"
 #include "platform/window/system.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace {
 
 constexpr size_t kBlock = 285541;
 
-struct LogCapture {
-  std::string text;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { text += t; });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-};
+using testenv::LogCapture;
 
 struct Boxes {
   std::vector<std::pair<std::string, std::string>> shown;
@@ -272,8 +266,8 @@ TEST_F(RmsTest, SevenProfilesAtMost) {
   EXPECT_EQ(r.GetCurrentProfile(), 6);
   EXPECT_FALSE(r.AddProfile("eighth", "", "english"));
   EXPECT_EQ(r.GetProfileC(), 7);
-  EXPECT_NE(log.text.find("Unable to add a profile.. delete one first!"), std::string::npos);
-  EXPECT_NE(log.text.find("Adding profile p3 [ ] to index 3"), std::string::npos);
+  EXPECT_NE(log.All().find("Unable to add a profile.. delete one first!"), std::string::npos);
+  EXPECT_NE(log.All().find("Adding profile p3 [ ] to index 3"), std::string::npos);
 }
 
 TEST_F(RmsTest, TooLongTextsLeaveTheCountAlone) {
@@ -295,8 +289,8 @@ TEST_F(RmsTest, CheatWordFlagsProfileAndStaysOutOfTheLog) {
   EXPECT_FALSE(r.IsCheating());
   ASSERT_TRUE(r.AddProfile("My_Pet_Is_LAZY", "", "english"));
   EXPECT_TRUE(r.IsCheating());
-  EXPECT_EQ(log.text.find("My_Pet_Is_LAZY"), std::string::npos);
-  EXPECT_EQ(log.text.find(kDefaultCheatName), std::string::npos);
+  EXPECT_EQ(log.All().find("My_Pet_Is_LAZY"), std::string::npos);
+  EXPECT_EQ(log.All().find(kDefaultCheatName), std::string::npos);
 }
 
 // The smallest application: only its configuration and cheat word are used.
@@ -337,7 +331,7 @@ TEST_F(RmsTest, CheatWordComesFromConfigThenApplication) {
     ASSERT_TRUE(r.AddProfile(c.cheat, "", "english"));
     EXPECT_TRUE(r.IsCheating()) << c.cheat;
     g_pGameApp = nullptr;
-    EXPECT_EQ(log.text.find(c.cheat), std::string::npos);
+    EXPECT_EQ(log.All().find(c.cheat), std::string::npos);
     std::filesystem::remove(path);
   }
 }

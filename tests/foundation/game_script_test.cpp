@@ -23,24 +23,13 @@
 #include "graphics/font_manager.h"
 #include "platform/window/file_dialog.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 
 namespace {
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  bool Has(const std::string& text) const {
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+using testenv::LogCapture;
 
 // A device font that only records how it was made.
 class RecordingFont : public Font {

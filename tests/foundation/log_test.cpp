@@ -11,24 +11,14 @@
 #include "foundation/named_set.h"
 #include "foundation/profiler.h"
 #include "foundation/system_error.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace {
 
-struct Capture {
-  std::vector<std::string> texts;
-  Capture() {
-    auto& log = util::Log::GetInstance();
-    log.SetDebuggerOutput(false);
-    log.SetVerbose(true);
-    log.SetCallback([this](const char* t) { texts.push_back(t); });
-  }
-  ~Capture() { util::Log::GetInstance().SetCallback(nullptr); }
-  std::string All() const {
-    std::string s;
-    for (auto& t : texts) s += t;
-    return s;
-  }
+// The shared capture, with verbose messages on.
+struct Capture : testenv::LogCapture {
+  Capture() { util::Log::GetInstance().SetVerbose(true); }
 };
 
 TEST(Log, LineFormatAndTags) {
@@ -43,7 +33,7 @@ TEST(Log, LineFormatAndTags) {
       {6, "hi 5  [MSG_SCRIPT]\n"},            {7, "f.cpp(7)> hi 5  [MSG_UNKNOWN]\n"},
   };
   for (auto& k : cases) {
-    c.texts.clear();
+    c.lines.clear();
     auto& log = util::Log::GetInstance();
     log.BeginMessage(k.level, "/some/build/path/f.cpp", 7);
     log.Append("hi ");
@@ -73,7 +63,7 @@ TEST(Log, LongMessageFlushesInPiecesAndDropsHugePiece) {
   log.AppendString(huge);
   log.AppendString(b);
   log.EndMessage();
-  EXPECT_GE(c.texts.size(), 2u);
+  EXPECT_GE(c.lines.size(), 2u);
   EXPECT_EQ(c.All(), "x.cpp(1)> " + a + b + "  [MSG_WARNING]\n");
 }
 
@@ -84,9 +74,9 @@ TEST(Log, MaskSelectsOutputs) {
   { LOG_COMMENT << "hidden"; }
   log.SetMask(util::MSG_COMMENT, 14);
   { LOG_COMMENT << "shown"; }
-  ASSERT_EQ(c.texts.size(), 1u);
-  EXPECT_NE(c.texts[0].find("shown"), std::string::npos);
-  EXPECT_EQ(c.texts[0].find("log_test.cpp("), 0u);
+  ASSERT_EQ(c.lines.size(), 1u);
+  EXPECT_NE(c.lines[0].find("shown"), std::string::npos);
+  EXPECT_EQ(c.lines[0].find("log_test.cpp("), 0u);
 }
 
 TEST(FrameTimer, ClampsAndSmooths) {
@@ -211,7 +201,7 @@ TEST(SystemError, NamesAndQueue) {
   EXPECT_STREQ(util::SystemError::GetErrorName(16), "unknown");
   Capture c;
   util::SystemError::GetInstance().Update();
-  EXPECT_TRUE(c.texts.empty());
+  EXPECT_TRUE(c.lines.empty());
   util::SystemError::GetInstance().Post(3);
   util::SystemError::GetInstance().Update();
   EXPECT_NE(c.All().find("Error encountered : (3) DISC_FATAL_ERROR  [MSG_FATAL]"), std::string::npos);

@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace {
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.push_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 struct TestResource : res::ResourceFile {
   static int built, unloaded;

@@ -8,23 +8,12 @@
 
 #include "foundation/file_io.h"
 #include "foundation/log.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace {
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.push_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  bool Has(const std::string& text) const {
-    for (auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+using testenv::LogCapture;
 
 TEST(PathHelpers, Table) {
   struct Case {

@@ -19,6 +19,7 @@
 #include "foundation/scripthelper.h"
 #include "foundation/window_handler_win32.h"
 #include "gameflow/ui_state.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace {
@@ -26,31 +27,7 @@ namespace {
 using gameflow::GameFlowManager;
 using gameflow::GameState;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetFlushEach(true);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  // A message of exactly that text (level tag and line end aside).
-  bool HasLine(const std::string& text) const {
-    for (std::string l : lines) {
-      const size_t tag = l.find("  [MSG_");
-      if (tag != std::string::npos) l.erase(tag);
-      while (!l.empty() && (l.back() == '\n' || l.back() == ' ')) l.pop_back();
-      if (l == text) return true;
-    }
-    return false;
-  }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 // A state that writes what happens to it into a shared trace.
 class TraceState : public GameState {

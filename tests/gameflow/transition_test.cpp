@@ -15,6 +15,7 @@
 #include "foundation/log.h"
 #include "graphics/dx8_graphics.h"
 #include "platform/d3d/d3d8.h"
+#include "support/log_capture.h"
 #include "support/offscreen_device.h"
 
 namespace {
@@ -22,21 +23,7 @@ namespace {
 using gameflow::GameTransition;
 using gameflow::TransitionManager;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetFlushEach(true);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 struct Pair {
   GameTransition* out = nullptr;

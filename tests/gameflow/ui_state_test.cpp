@@ -14,6 +14,7 @@
 #include "gameflow/game_flow_manager.h"
 #include "graphics/abstract_camera.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -22,21 +23,7 @@ namespace {
 
 using gameflow::UIState;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetFlushEach(true);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 std::vector<std::string>* g_order = nullptr;
 

@@ -13,31 +13,13 @@
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
 #include "graphics/abstract_camera.h"
+#include "support/log_capture.h"
 #include "support/offscreen_device.h"
 #include "support/test_env.h"
 
 namespace {
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    auto& log = util::Log::GetInstance();
-    log.SetDebuggerOutput(false);
-    log.SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  bool Has(const std::string& text) const {
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 class RendererTest : public ::testing::Test {
  protected:
@@ -103,13 +85,8 @@ class RendererTest : public ::testing::Test {
 
 SDL_Window* RendererTest::s_window = nullptr;
 
-int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
-
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 1) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(Channel(actual, s) - Channel(expected, s)) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " != 0x" << expected;
-  return ::testing::AssertionSuccess();
+  return testenv::NearColour(actual, expected, tolerance);
 }
 
 TEST_F(RendererTest, FrameCameraClearsToItsColour) {

@@ -18,6 +18,7 @@
 #include "graphics/dx8_graphics.h"
 #include "graphics/dx8_image_cache.h"
 #include "platform/d3d/d3dx_render_target.h"
+#include "support/log_capture.h"
 #include "support/offscreen_device.h"
 #include "support/test_env.h"
 
@@ -30,27 +31,10 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  bool Has(const std::string& text) const {
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+using testenv::LogCapture;
 
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3) {
-  for (int s = 0; s < 24; s += 8) {
-    int d = int((actual >> s) & 0xFF) - int((expected >> s) & 0xFF);
-    if (std::abs(d) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " != 0x" << expected;
-  }
-  return ::testing::AssertionSuccess();
+  return testenv::NearColour(actual, expected, tolerance);
 }
 
 // Colour of frame f of the test clip: the top half shows the frame number in green.

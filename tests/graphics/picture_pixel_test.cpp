@@ -16,6 +16,7 @@
 #include "graphics/dx8_surface.h"
 #include "graphics/image.h"
 #include "graphics/sprite_batch.h"
+#include "support/log_capture.h"
 #include "support/offscreen_device.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
@@ -30,19 +31,7 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  bool Has(const std::string& text) const {
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+using testenv::LogCapture;
 
 // w x h picture: left half a, right half b.
 std::vector<uint32_t> Halves(int w, int h, uint32_t a, uint32_t b) {
@@ -53,12 +42,7 @@ std::vector<uint32_t> Halves(int w, int h, uint32_t a, uint32_t b) {
 }
 
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2) {
-  for (int s = 0; s < 24; s += 8) {
-    int d = int((actual >> s) & 0xFF) - int((expected >> s) & 0xFF);
-    if (std::abs(d) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " != 0x" << expected;
-  }
-  return ::testing::AssertionSuccess();
+  return testenv::NearColour(actual, expected, tolerance);
 }
 
 class PicturePixels : public ::testing::Test {

@@ -13,27 +13,14 @@
 #include "scene/biped_anim.h"
 #include "scene/part2d.h"
 #include "scene/part2d_cache.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace {
 
 using math::Vec2;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetFlushEach(true);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 class SceneServices : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 
 #include "foundation/log.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_skin.h"
@@ -21,20 +22,7 @@ namespace {
 
 using math::Vec2;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  int Count(const std::string& s) const {
-    int n = 0;
-    for (auto& l : lines)
-      if (l.find(s) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 class SpriteSetTest : public ::testing::Test {
  protected:

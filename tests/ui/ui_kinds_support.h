@@ -12,27 +12,14 @@
 #include "foundation/log.h"
 #include "foundation/script_bindings.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 #include "../audio/fake_audio.h"
 
 namespace uitest {
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.push_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  int Count(const std::string& s) const {
-    int n = 0;
-    for (auto& l : lines)
-      if (l.find(s) != std::string::npos) ++n;
-    return n;
-  }
-  bool Has(const std::string& s) const { return Count(s) > 0; }
-};
+using LogCapture = testenv::LogCapture;
 
 // The console's state, made once per process, with the classes scripts use here.
 inline lua_State* Lua() {

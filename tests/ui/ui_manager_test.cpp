@@ -18,6 +18,7 @@
 #include "gameflow/ui_state.h"
 #include "platform/lua/bind.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/ui_widget.h"
 
@@ -27,20 +28,7 @@ using math::Vec2;
 using ui::UIManager;
 using ui::UIWidget;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  int Count(const std::string& s) const {
-    int n = 0;
-    for (auto& l : lines)
-      if (l.find(s) != std::string::npos) ++n;
-    return n;
-  }
-};
+using testenv::LogCapture;
 
 // A button over an image inside a frame; the frame has no picture.
 const char* const kMenu = R"(

@@ -13,6 +13,7 @@
 #include "foundation/script_bindings.h"
 #include "gameflow/game_flow_manager.h"
 #include "graphics/dx8_graphics.h"
+#include "support/log_capture.h"
 #include "support/offscreen_device.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
@@ -25,10 +26,8 @@ using math::Vec2;
 
 constexpr uint32_t kBack = 0xFF202020u;
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > tolerance) return false;
-  return true;
+::testing::AssertionResult Near(uint32_t a, uint32_t b, int tolerance = 3) {
+  return testenv::NearColour(a, b, tolerance);
 }
 
 class UIPixels : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "foundation/log.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "ui/sprite_set.h"
 
 namespace {
@@ -14,19 +15,7 @@ namespace {
 using fakegfx::FakeGraphics;
 using math::Vec2;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.push_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-  bool Has(const std::string& s) const {
-    for (auto& l : lines)
-      if (l.find(s) != std::string::npos) return true;
-    return false;
-  }
-};
+using testenv::LogCapture;
 
 float MinX(const fakegfx::DrawCall& d) {
   float m = 1e9f;
@@ -67,7 +56,9 @@ TEST(UISprite, PictureNamesFollowTheFileRule) {
     EXPECT_EQ(s.IsLoaded(), c.loadsFile);
     EXPECT_EQ(g.loads.size(), c.loadsFile ? 1u : 0u);
     EXPECT_EQ(s.GetImageName(), c.name);
-    if (!c.loadsFile) EXPECT_FALSE(s.Render());
+    if (!c.loadsFile) {
+      EXPECT_FALSE(s.Render());
+    }
   }
   EXPECT_TRUE(g.draws.empty());
   EXPECT_TRUE(log.lines.empty());

@@ -13,6 +13,7 @@
 #include "foundation/script_bindings.h"
 #include "platform/lua/bind.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -23,14 +24,7 @@ using math::Vec2;
 using ui::UIManager;
 using ui::UIWidget;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* t) { lines.emplace_back(t); });
-  }
-  ~LogCapture() { util::Log::GetInstance().SetCallback(nullptr); }
-};
+using testenv::LogCapture;
 
 // Panel "P" at (0.1, 0.1) holding "A", "B" and "C"; "B" holds "Inner".
 const char* const kPanel = R"(
