@@ -201,45 +201,30 @@ void UINumCounter::Finish() {
   UIMover::Finish();
 }
 
-// ---------------------------------------------------------------- particle fade
+// ---------------------------------------------------------------- particle movers
 
-UIPartFade::UIPartFade(UIWidget* widget, float delay, float duration, const std::string& file)
+UIParticleMover::UIParticleMover(UIWidget* widget, float delay, float duration, const std::string& file)
     : UIMover(widget, delay, duration, false) {
-  m_bDrawContents = false;
-  widget->SetIsActive(false);
   m_pEffect = AcquireEffect(file, m_PerEdge);
 }
 
-UIPartFade::~UIPartFade() {
+UIParticleMover::~UIParticleMover() {
   m_pWidget->SetIsActive(true);
   if (m_pEffect) part2d::Part2DCache::GetInstance().Release(m_pEffect);
 }
 
-void UIPartFade::Apply(float dt) {
-  if (m_bSuppressFinish) return;
-  SetWidgetColour(m_pWidget, Lerp(m_From, m_To, m_Duration.GetProgress()));
-  if (!m_bEmitted && !m_bFadeIn) {
+void UIParticleMover::PostDraw() { RenderEffect(m_pEffect); }
+
+void UIParticleMover::UpdateEffect(float dt, bool emitNow) {
+  if (!m_bEmitted && emitNow) {
     EmitOutline(m_pEffect, m_PerEdge, m_pWidget);
     m_bEmitted = true;
   }
   if (m_pEffect) m_pEffect->Update(dt);
 }
 
-void UIPartFade::PostDraw() { RenderEffect(m_pEffect); }
-
-void UIPartFade::Finish() {
-  if (m_bSuppressFinish) {
-    UIMover::Finish();
-    return;
-  }
-  SetWidgetColour(m_pWidget, m_To);
-  if (m_bFadeIn) {
-    m_pWidget->SetIsActive(true);
-    m_bDrawContents = true;
-  } else {
-    m_pWidget->SetIsActive(false);
-  }
-  if (!m_bEmitted && m_bFadeIn) {
+void UIParticleMover::FinishEffect(bool emitAtEnd) {
+  if (!m_bEmitted && emitAtEnd) {
     EmitOutline(m_pEffect, m_PerEdge, m_pWidget);
     m_bEmitted = true;
     m_bDone = false;
@@ -255,11 +240,39 @@ void UIPartFade::Finish() {
   UIMover::Finish();
 }
 
+// ---------------------------------------------------------------- particle fade
+
+UIPartFade::UIPartFade(UIWidget* widget, float delay, float duration, const std::string& file)
+    : UIParticleMover(widget, delay, duration, file) {
+  m_bDrawContents = false;
+  widget->SetIsActive(false);
+}
+
+void UIPartFade::Apply(float dt) {
+  if (m_bSuppressFinish) return;
+  SetWidgetColour(m_pWidget, Lerp(m_From, m_To, m_Duration.GetProgress()));
+  UpdateEffect(dt, !m_bFadeIn);
+}
+
+void UIPartFade::Finish() {
+  if (m_bSuppressFinish) {
+    UIMover::Finish();
+    return;
+  }
+  SetWidgetColour(m_pWidget, m_To);
+  if (m_bFadeIn) {
+    m_pWidget->SetIsActive(true);
+    m_bDrawContents = true;
+  } else {
+    m_pWidget->SetIsActive(false);
+  }
+  FinishEffect(m_bFadeIn);
+}
+
 // ---------------------------------------------------------------- particle zoom
 
 UIPartZoom::UIPartZoom(UIWidget* widget, float delay, float duration, bool zoomIn, const std::string& file)
-    : UIMover(widget, delay, duration, false), m_bZoomIn(zoomIn) {
-  m_pEffect = AcquireEffect(file, m_PerEdge);
+    : UIParticleMover(widget, delay, duration, file), m_bZoomIn(zoomIn) {
   m_Picture.Init();
   uint32_t c = widget->GetColor();
   m_Color = ColourOf(widget, ColorAlpha(c));
@@ -274,11 +287,7 @@ UIPartZoom::UIPartZoom(UIWidget* widget, float delay, float duration, bool zoomI
   widget->SetIsActive(false);
 }
 
-UIPartZoom::~UIPartZoom() {
-  m_pWidget->SetIsActive(true);
-  if (m_pEffect) part2d::Part2DCache::GetInstance().Release(m_pEffect);
-  m_Picture.Release();
-}
+UIPartZoom::~UIPartZoom() { m_Picture.Release(); }
 
 void UIPartZoom::Apply(float dt) {
   if (m_bSuppressFinish) return;
@@ -288,16 +297,12 @@ void UIPartZoom::Apply(float dt) {
   m_Picture.m_Size = m_StartSize * q;
   m_Picture.m_Pos = centre - m_Picture.m_Size * 0.5f;
   m_Picture.m_Color = PackColour(m_Color.x, m_Color.y, m_Color.z, q * m_Color.w);
-  if (!m_bEmitted && !m_bZoomIn) {
-    EmitOutline(m_pEffect, m_PerEdge, m_pWidget);
-    m_bEmitted = true;
-  }
-  if (m_pEffect) m_pEffect->Update(dt);
+  UpdateEffect(dt, !m_bZoomIn);
 }
 
 void UIPartZoom::PostDraw() {
   if (!m_Duration.IsDone()) m_Picture.Render();
-  RenderEffect(m_pEffect);
+  UIParticleMover::PostDraw();
 }
 
 void UIPartZoom::Finish() {
@@ -312,19 +317,7 @@ void UIPartZoom::Finish() {
   } else {
     m_pWidget->SetIsActive(false);
   }
-  if (!m_bEmitted && m_bZoomIn) {
-    EmitOutline(m_pEffect, m_PerEdge, m_pWidget);
-    m_bEmitted = true;
-    m_bDone = false;
-    return;
-  }
-  if (HoldsParticles(m_pEffect)) {
-    m_bDone = false;
-    return;
-  }
-  if (m_bFinished) return;
-  m_bFinished = true;
-  UIMover::Finish();
+  FinishEffect(m_bZoomIn);
 }
 
 // ---------------------------------------------------------------- make functions

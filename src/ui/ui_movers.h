@@ -107,24 +107,39 @@ class UIMoveProgress : public UIMover {
   float m_To = 0.0f;
 };
 
-class UIPartFade : public UIMover {
+// The base of the particle movers: an outline effect from the particle cache, emitted once, and
+// the finish that waits for the particles to die before the end script runs (once).
+class UIParticleMover : public UIMover {
+ public:
+  UIParticleMover(UIWidget* widget, float delay, float duration, const std::string& file);
+  ~UIParticleMover() override;
+  void PostDraw() override;
+
+ protected:
+  // Emits the outline when it has not been emitted yet, then moves the particles.
+  void UpdateEffect(float dt, bool emitNow);
+  // The common end: emit at the end when asked, wait for the particles, finish once.
+  void FinishEffect(bool emitAtEnd);
+
+ public:
+  part2d::Part2D* m_pEffect = nullptr;
+  int32_t m_PerEdge = 0;
+  bool m_bEmitted = false;
+  bool m_bFinished = false;  // the end script and handler ran
+};
+
+class UIPartFade : public UIParticleMover {
  public:
   UIPartFade(UIWidget* widget, float delay, float duration, const std::string& file);
-  ~UIPartFade() override;
   void Apply(float dt) override;
-  void PostDraw() override;
   void Finish() override;
 
   math::Vec4 m_From;
   math::Vec4 m_To;
-  part2d::Part2D* m_pEffect = nullptr;
-  int32_t m_PerEdge = 0;
-  bool m_bEmitted = false;
   bool m_bFadeIn = false;
-  bool m_bFinished = false;  // the end script and handler ran
 };
 
-class UIPartZoom : public UIMover {
+class UIPartZoom : public UIParticleMover {
  public:
   UIPartZoom(UIWidget* widget, float delay, float duration, bool zoomIn, const std::string& file);
   ~UIPartZoom() override;
@@ -132,15 +147,11 @@ class UIPartZoom : public UIMover {
   void PostDraw() override;
   void Finish() override;
 
-  part2d::Part2D* m_pEffect = nullptr;
   UISprite m_Picture;
-  int32_t m_PerEdge = 0;
   math::Vec4 m_Color;
   math::Vec2 m_StartPos;
   math::Vec2 m_StartSize;
-  bool m_bEmitted = false;
   bool m_bZoomIn = false;
-  bool m_bFinished = false;  // the end script and handler ran
 };
 
 class UINumCounter : public UIMover {
