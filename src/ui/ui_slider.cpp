@@ -51,76 +51,88 @@ float ValueAt(const UIWidget& w, const math::Vec2& point, bool vertical) {
 
 }  // namespace
 
-// The three input slots of both kinds: the tested point must hit the slider; the value
-// follows the pointer, "slider_change" fires (and "lmb_release" after a drag), then the
-// children are offered the same event.
-#define SLIDER_INPUT(Class, vertical)                                                                \
-  bool Class::OnDrag(const math::Vec2& pressPoint, const math::Vec2& point) {                        \
-    if (!m_bActive || !m_bVisible || !HitTest(pressPoint)) return false;                             \
-    m_Data.m_Value = ValueAt(*this, point, vertical);                                                \
-    FireEvent(EVENT_SLIDER_CHANGE);                                                                  \
-    for (UIWidget* child : Snapshot())                                                               \
-      if (child->OnDrag(pressPoint, point)) return true;                                             \
-    return false;                                                                                    \
-  }                                                                                                  \
-  bool Class::OnDragEnd(const math::Vec2& pressPoint, const math::Vec2& endPoint, UIWidget* dragged) { \
-    if (!m_bActive || !m_bVisible || !HitTest(pressPoint)) return false;                             \
-    m_Data.m_Value = ValueAt(*this, endPoint, vertical);                                             \
-    FireEvent(EVENT_SLIDER_CHANGE);                                                                  \
-    FireEvent(EVENT_LMB_RELEASE);                                                                    \
-    for (UIWidget* child : Snapshot())                                                               \
-      if (child->OnDragEnd(pressPoint, endPoint, dragged)) return true;                              \
-    return false;                                                                                    \
-  }                                                                                                  \
-  bool Class::OnHold(const math::Vec2& point, int32_t button) {                                      \
-    if (!m_bActive || !m_bVisible || !HitTest(point)) return false;                                  \
-    m_Data.m_Value = ValueAt(*this, point, vertical);                                                \
-    FireEvent(EVENT_SLIDER_CHANGE);                                                                  \
-    for (UIWidget* child : Snapshot())                                                               \
-      if (child->OnHold(point, button)) return true;                                                 \
-    return false;                                                                                    \
-  }
+UISlider::UISlider(UIWidget* parent, const std::string& name) : UISlider(parent, name, KIND_SLIDER, false) {}
 
-#define SLIDER_COMMON(Class, kind, vertical)                                                      \
-  Class::Class(UIWidget* parent, const std::string& name) : UIWidget(parent, name) { m_Kind = kind; } \
-  Class::~Class() = default;                                                                      \
-  bool Class::Create(const std::string& name, const math::Vec2& position, const math::Vec2& size) { \
-    UIWidget::Create(name, position, size);                                                       \
-    return true;                                                                                  \
-  }                                                                                               \
-  bool Class::Load(const script::LuaObject& table) {                                              \
-    UIWidget::Load(table);                                                                        \
-    LoadSlider(*this, m_Data, table);                                                             \
-    return true;                                                                                  \
-  }                                                                                               \
-  bool Class::Tick(float dt) {                                                                    \
-    m_StateImages[kIcon].Update(dt);                                                              \
-    UIWidget::Tick(dt);                                                                           \
-    return true;                                                                                  \
-  }                                                                                               \
-  bool Class::Render(bool force) {                                                                \
-    if (!UIWidget::Render(force)) return false;                                                   \
-    RenderIcon(*this, m_Data, vertical);                                                          \
-    return true;                                                                                  \
-  }                                                                                               \
-  UIWidget* Class::Clone() {                                                                      \
-    auto* clone = new Class(m_pParent, NextCloneName());                                          \
-    CopyInto(clone);                                                                              \
-    clone->m_Data = m_Data;                                                                       \
-    return clone;                                                                                 \
-  }                                                                                               \
-  bool Class::SaveExtra(WriteLua& writer) {                                                       \
-    SaveSlider(*this, m_Data, writer);                                                            \
-    return true;                                                                                  \
-  }                                                                                               \
-  void Class::SetSlider(float value) { m_Data.m_Value = Clamp01(value); }                         \
-  SLIDER_INPUT(Class, vertical)
+UISlider::UISlider(UIWidget* parent, const std::string& name, int32_t kind, bool vertical)
+    : UIWidget(parent, name), m_bVertical(vertical) {
+  m_Kind = kind;
+}
 
-SLIDER_COMMON(UISlider, KIND_SLIDER, false)
-SLIDER_COMMON(UIVerSlider, KIND_VERSLIDER, true)
+UISlider::~UISlider() = default;
 
-#undef SLIDER_COMMON
-#undef SLIDER_INPUT
+bool UISlider::Create(const std::string& name, const math::Vec2& position, const math::Vec2& size) {
+  UIWidget::Create(name, position, size);
+  return true;
+}
+
+bool UISlider::Load(const script::LuaObject& table) {
+  UIWidget::Load(table);
+  LoadSlider(*this, m_Data, table);
+  return true;
+}
+
+bool UISlider::Tick(float dt) {
+  m_StateImages[kIcon].Update(dt);
+  UIWidget::Tick(dt);
+  return true;
+}
+
+bool UISlider::Render(bool force) {
+  if (!UIWidget::Render(force)) return false;
+  RenderIcon(*this, m_Data, m_bVertical);
+  return true;
+}
+
+UIWidget* UISlider::Clone() { return FillClone(new UISlider(m_pParent, NextCloneName())); }
+
+UIWidget* UISlider::FillClone(UISlider* clone) {
+  CopyInto(clone);
+  clone->m_Data = m_Data;
+  return clone;
+}
+
+bool UISlider::SaveExtra(WriteLua& writer) {
+  SaveSlider(*this, m_Data, writer);
+  return true;
+}
+
+void UISlider::SetSlider(float value) { m_Data.m_Value = Clamp01(value); }
+
+// The input slots: the tested point must hit the slider; the value follows the pointer,
+// "slider_change" fires (and "lmb_release" after a drag), then the children are offered the
+// same event.
+bool UISlider::OnDrag(const math::Vec2& pressPoint, const math::Vec2& point) {
+  if (!m_bActive || !m_bVisible || !HitTest(pressPoint)) return false;
+  m_Data.m_Value = ValueAt(*this, point, m_bVertical);
+  FireEvent(EVENT_SLIDER_CHANGE);
+  for (UIWidget* child : Snapshot())
+    if (child->OnDrag(pressPoint, point)) return true;
+  return false;
+}
+
+bool UISlider::OnDragEnd(const math::Vec2& pressPoint, const math::Vec2& endPoint, UIWidget* dragged) {
+  if (!m_bActive || !m_bVisible || !HitTest(pressPoint)) return false;
+  m_Data.m_Value = ValueAt(*this, endPoint, m_bVertical);
+  FireEvent(EVENT_SLIDER_CHANGE);
+  FireEvent(EVENT_LMB_RELEASE);
+  for (UIWidget* child : Snapshot())
+    if (child->OnDragEnd(pressPoint, endPoint, dragged)) return true;
+  return false;
+}
+
+bool UISlider::OnHold(const math::Vec2& point, int32_t button) {
+  if (!m_bActive || !m_bVisible || !HitTest(point)) return false;
+  m_Data.m_Value = ValueAt(*this, point, m_bVertical);
+  FireEvent(EVENT_SLIDER_CHANGE);
+  for (UIWidget* child : Snapshot())
+    if (child->OnHold(point, button)) return true;
+  return false;
+}
+
+UIVerSlider::UIVerSlider(UIWidget* parent, const std::string& name)
+    : UISlider(parent, name, KIND_VERSLIDER, true) {}
+
+UIWidget* UIVerSlider::Clone() { return FillClone(new UIVerSlider(m_pParent, NextCloneName())); }
 
 void UISlider::RegisterLua(lua_State* L) {
   lua::Class<UISlider>(L, "SliderWidget")
@@ -131,9 +143,7 @@ void UISlider::RegisterLua(lua_State* L) {
 
 void UIVerSlider::RegisterLua(lua_State* L) {
   lua::Class<UIVerSlider>(L, "VerSliderWidget")
-      .Base<UIWidget>()
-      .Method("GetSlider", &UIVerSlider::GetSlider)
-      .Method("SetSlider", &UIVerSlider::SetSlider)
+      .Base<UISlider>()
       .Method("SetSliderSize", &UIVerSlider::SetSliderSize);
 }
 

@@ -348,8 +348,10 @@ TEST_F(KindsTest, PanelFilesBuildTheKindsByType) {
   uitest::SetGlobal("panel", panel.get());
   Do("local c = panel:GetWidgetByName('c') c:SetChecked(true) checked = c:IsChecked() and 1 or 0 "
      "panel:GetProgressByName('LoadingProgress'):SetProgress(0.5) "
-     "panel:GetWidgetByName('v'):SetSliderSize(Vec2(0.1, 0.2))");
+     "panel:GetWidgetByName('v'):SetSliderSize(Vec2(0.1, 0.2)) "
+     "panel:GetWidgetByName('v'):SetSlider(0.75) vs = panel:GetWidgetByName('v'):GetSlider()");
   EXPECT_EQ(Number("checked"), 1);
+  EXPECT_FLOAT_EQ(Number("vs"), 0.75f);
   EXPECT_FLOAT_EQ(bar->GetProgress(), 0.5f);
   EXPECT_FLOAT_EQ(static_cast<ui::UIVerSlider*>(panel->GetWidgetByName("v"))->GetSliderSize().y, 0.2f);
 }
