@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/log.h"
+#include "graphics/dx8_dynamic_image.h"
 #include "graphics/dx8_graphics.h"
 #include "graphics/dx8_surface.h"
 #include "platform/d3d/d3dx_render_target.h"
@@ -31,14 +32,8 @@ void Dx8AVI::InitTexture() {
 
 bool Dx8AVI::CreateTexture() {
   ReleaseTexture();
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
-  HRESULT hr = D3DERR_INVALIDCALL;
-  if (device && m_width > 0 && m_height > 0)
-    hr = D3DXCreateTexture(device, uint32_t(m_width), uint32_t(m_height), 1, D3DUSAGE_DYNAMIC, D3DFMT_R8G8B8,
-                           D3DPOOL_DEFAULT, &m_pTexture);
-  if (D3DFailed(hr)) {
-    m_pTexture = nullptr;
-    LOG_ERROR << "Unable to create a " << m_width << " x " << m_height << " texture surface for the AVI file";
+  m_pTexture = CreateDynamicTexture(m_width, m_height, D3DFMT_R8G8B8);
+  if (!m_pTexture) {
     ReleaseStream();
     return false;
   }

@@ -41,6 +41,20 @@ Dx8DynamicImage::~Dx8DynamicImage() {
   ReleaseTexture();
 }
 
+IDirect3DTexture8* CreateDynamicTexture(int32_t width, int32_t height, D3DFORMAT format) {
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  IDirect3DTexture8* texture = nullptr;
+  HRESULT hr = D3DERR_INVALIDCALL;
+  if (device && width > 0 && height > 0)
+    hr = D3DXCreateTexture(device, uint32_t(width), uint32_t(height), 1, D3DUSAGE_DYNAMIC, format, D3DPOOL_DEFAULT,
+                           &texture);
+  if (D3DFailed(hr)) {
+    LOG_ERROR << "Unable to create a " << width << " x " << height << " texture surface for the AVI file";
+    return nullptr;
+  }
+  return texture;
+}
+
 void Dx8DynamicImage::ReleaseTexture() {
   if (m_pTexture) m_pTexture->Release();
   m_pTexture = nullptr;
@@ -51,16 +65,8 @@ bool Dx8DynamicImage::CreateTexture() {
   if (m_format == 16) format = D3DFMT_R5G6B5;
   else if (m_format == 24) format = D3DFMT_R8G8B8;
   ReleaseTexture();
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
-  HRESULT hr = D3DERR_INVALIDCALL;
-  if (device && m_width > 0 && m_height > 0)
-    hr = D3DXCreateTexture(device, uint32_t(m_width), uint32_t(m_height), 1, D3DUSAGE_DYNAMIC, format,
-                           D3DPOOL_DEFAULT, &m_pTexture);
-  if (D3DFailed(hr)) {
-    m_pTexture = nullptr;
-    LOG_ERROR << "Unable to create a " << m_width << " x " << m_height << " texture surface for the AVI file";
-    return false;
-  }
+  m_pTexture = CreateDynamicTexture(m_width, m_height, format);
+  if (!m_pTexture) return false;
   D3DLOCKED_RECT locked;
   if (D3DSucceeded(m_pTexture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD))) {
     D3DSURFACE_DESC desc;

@@ -6,6 +6,10 @@
 #include "graphics/image.h"
 #include "platform/d3d/d3d8.h"
 
+// A dynamic texture in the default pool, as videos and dynamic images use; null with one log line
+// when the device cannot make it.
+IDirect3DTexture8* CreateDynamicTexture(int32_t width, int32_t height, D3DFORMAT format);
+
 class DynamicImage : public Image {
  public:
   static constexpr uint32_t kType = 0x64796E78;  // 'dynx'
