@@ -48,6 +48,14 @@ inline double Number(const char* global) {
   return v;
 }
 
+inline std::string String(const char* global) {
+  lua_State* L = Lua();
+  lua_getglobal(L, global);
+  std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<nil>";
+  lua_pop(L, 1);
+  return v;
+}
+
 inline bool IsNil(const char* global) {
   lua_State* L = Lua();
   lua_getglobal(L, global);

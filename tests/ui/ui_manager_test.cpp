@@ -17,6 +17,7 @@
 #include "foundation/script_bindings.h"
 #include "gameflow/ui_state.h"
 #include "platform/lua/bind.h"
+#include "ui_kinds_support.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -56,11 +57,8 @@ class UIManagerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     s_dir = testenv::MakeTempDir("uimanager");
     ASSERT_EQ(chdir(s_dir.c_str()), 0);
-    console::Console& c = console::Console::GetInstance();
-    ASSERT_TRUE(c.Init("no_console.lua"));
-    c.SetEcho(false);
-    script::RegisterMathLua(c.GetLuaState());
-    UIManager::RegisterLua(c.GetLuaState());
+    uitest::Lua();
+    console::Console::GetInstance().SetEcho(false);
   }
 
   void SetUp() override {
@@ -75,21 +73,9 @@ class UIManagerTest : public ::testing::Test {
   }
 
   static UIManager& ui() { return ui::GetUIMan(); }
-  static void Do(const std::string& lua) { console::Console::GetInstance().Do(lua); }
-  static double Num(const char* global) {
-    lua_State* L = console::Console::GetInstance().GetLuaState();
-    lua_getglobal(L, global);
-    double d = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
-    lua_pop(L, 1);
-    return d;
-  }
-  static std::string Str(const char* global) {
-    lua_State* L = console::Console::GetInstance().GetLuaState();
-    lua_getglobal(L, global);
-    std::string s = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<nil>";
-    lua_pop(L, 1);
-    return s;
-  }
+  static void Do(const std::string& lua) { uitest::Do(lua); }
+  static double Num(const char* global) { return uitest::Number(global); }
+  static std::string Str(const char* global) { return uitest::String(global); }
   static input::MouseButtonState Left() { return input::MouseButtonState{0, 1, 0}; }
 
   fakegfx::FakeGraphics g;

@@ -12,6 +12,7 @@
 #include "foundation/log.h"
 #include "foundation/script_bindings.h"
 #include "platform/lua/bind.h"
+#include "ui_kinds_support.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -44,24 +45,15 @@ class WidgetTreeTest : public ::testing::Test {
   static void SetUpTestSuite() {
     s_dir = testenv::MakeTempDir("widgettree");
     ASSERT_EQ(chdir(s_dir.c_str()), 0);
-    console::Console& c = console::Console::GetInstance();
-    ASSERT_TRUE(c.Init("no_console.lua"));
-    c.SetEcho(false);
-    script::RegisterMathLua(c.GetLuaState());
-    UIManager::RegisterLua(c.GetLuaState());
+    uitest::Lua();
+    console::Console::GetInstance().SetEcho(false);
     testenv::WriteFile(s_dir + "/panel.ui", kPanel);
   }
   void TearDown() override { ui().Shutdown(); }
 
   static UIManager& ui() { return ui::GetUIMan(); }
-  static void Do(const std::string& lua) { console::Console::GetInstance().Do(lua); }
-  static std::string Str(const char* global) {
-    lua_State* L = console::Console::GetInstance().GetLuaState();
-    lua_getglobal(L, global);
-    std::string s = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<nil>";
-    lua_pop(L, 1);
-    return s;
-  }
+  static void Do(const std::string& lua) { uitest::Do(lua); }
+  static std::string Str(const char* global) { return uitest::String(global); }
   static std::vector<std::string> Names(UIWidget* w) {
     std::vector<UIWidget*> children;
     w->GetChildren(children);
