@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -19,19 +20,22 @@ std::string MakeLevels() {
     testenv::WriteFile(dir + "/levels/" + n, "x = 1");
   mkdir((dir + "/levels/sub").c_str(), 0755);
   chmod((dir + "/levels/intro.lua").c_str(), 0444);
+  // Patterns are given relative to the test's folder: names keep the folder part, and the
+  // test's own path may hold dots and digits that would count in extensions and numbers.
+  EXPECT_EQ(chdir(dir.c_str()), 0);
   return dir;
 }
 
 TEST(FileList, BuildNamesAndAttributes) {
-  std::string dir = MakeLevels();
+  MakeLevels();
   script::FileList list;
-  list.Build(dir + "/levels/*.lua");
+  list.Build(std::string("levels/*.lua"));
   // Case ignored, sorted as the platform's search gave them; the folder part kept.
   ASSERT_EQ(list.GetFileC(), 5);
-  EXPECT_EQ(list.GetFileName(0), dir + "/levels/.hidden.lua");
-  EXPECT_EQ(list.GetFileName(1), dir + "/levels/intro.lua");
-  EXPECT_EQ(list.GetFileName(2), dir + "/levels/level10.lua");
-  EXPECT_EQ(list.GetFileName(3), dir + "/levels/Level2.LUA");
+  EXPECT_EQ(list.GetFileName(0), std::string("levels/.hidden.lua"));
+  EXPECT_EQ(list.GetFileName(1), std::string("levels/intro.lua"));
+  EXPECT_EQ(list.GetFileName(2), std::string("levels/level10.lua"));
+  EXPECT_EQ(list.GetFileName(3), std::string("levels/Level2.LUA"));
   EXPECT_TRUE(list.IsHidden(0));
   EXPECT_FALSE(list.IsHidden(1));
   EXPECT_TRUE(list.IsReadOnly(1));
@@ -48,22 +52,22 @@ TEST(FileList, BuildNamesAndAttributes) {
   EXPECT_EQ(list.GetExtension(99), "");
   EXPECT_FALSE(list.IsDirectory(99));
   // Build appends; Reset empties.
-  list.Build(dir + "/levels/sub");
+  list.Build(std::string("levels/sub"));
   ASSERT_EQ(list.GetFileC(), 6);
   EXPECT_TRUE(list.IsDirectory(5));
-  list.Build(dir + "/levels/read*");
-  EXPECT_EQ(list.GetExtension(6), dir + "/levels/readme");  // no ".": the whole name
+  list.Build(std::string("levels/read*"));
+  EXPECT_EQ(list.GetExtension(6), std::string("levels/readme"));  // no ".": the whole name
   list.Reset();
   EXPECT_EQ(list.GetFileC(), 0);
 }
 
 TEST(FileList, SortNumber) {
-  std::string dir = MakeLevels();
+  MakeLevels();
   script::FileList list;
-  list.Build(dir + "/levels/level1*.lua");
-  list.Build(dir + "/levels/level9.lua");
-  list.Build(dir + "/levels/intro.lua");
-  list.Build(dir + "/levels/readme");
+  list.Build(std::string("levels/level1*.lua"));
+  list.Build(std::string("levels/level9.lua"));
+  list.Build(std::string("levels/intro.lua"));
+  list.Build(std::string("levels/readme"));
   list.SortNumber();
   ASSERT_EQ(list.GetFileC(), 4);
   EXPECT_EQ(list.GetBaseFileName(0), "level9");
@@ -74,10 +78,10 @@ TEST(FileList, SortNumber) {
 
 TEST(FileList, FromLua) {
   util::Log::GetInstance().SetDebuggerOutput(false);
-  std::string dir = MakeLevels();
+  MakeLevels();
   lua_State* L = script::CreateLuaState();
   script::FileList::RegisterLua(L);
-  std::string src = "local l = SearchDir('" + dir + "/levels/level*.lua') l:SortNumber() "
+  std::string src = "local l = SearchDir('levels/level*.lua') l:SortNumber() "
                     "n = l:GetFileC() first = l:GetBaseFileName(0) ext = l:GetExtension(0) "
                     "dir = l:IsDirectory(0) local ok = pcall(FileList) made = ok";
   ASSERT_TRUE(lua::RunChunk(L, std::string_view(src), "=t"));

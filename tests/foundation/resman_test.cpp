@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "foundation/strman.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -44,7 +45,7 @@ TEST(ResMan, CreatorsByExtension) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(static_cast<TestResource*>(r)->tag, 'b');  // the second creator from then on
   EXPECT_EQ(r->GetState(), res::ResourceFile::STATE_BUILT);
-  EXPECT_EQ(r->GetName(), dir + "/pics/image.png");
+  EXPECT_EQ(r->GetName(), lang::ToLowerAscii(dir + "/pics/image.png"));  // names are lower-cased paths
   EXPECT_EQ(r->GetPath(), dir + "/pics/image.PNG");
   EXPECT_EQ(r->GetExtension(), "png");
   EXPECT_EQ(r->GetNameHash(), HashName(dir + "/pics/image.PNG"));
