@@ -1,0 +1,166 @@
+// The light layer on a recording renderer: which lights reach the target, how the target is
+// prepared, and the multiply pass's quad and render states.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/dx8_image_cache.h"
+#include "scene/light_layer.h"
+#include "support/fake_graphics.h"
+
+namespace {
+
+using math::Vec2;
+
+// A render target that notes what is done to it.
+class FakeTarget : public ImageCache {
+ public:
+  explicit FakeTarget(std::vector<std::string>& log) : m_log(log) {}
+  void Create(int32_t, int32_t, int32_t) override {}
+  void Clear(uint32_t colour) override {
+    char text[32];
+    snprintf(text, sizeof text, "clear %08X", colour);
+    m_log.push_back(text);
+  }
+  bool Begin() override {
+    m_log.push_back("begin");
+    return true;
+  }
+  void End() override { m_log.push_back("end"); }
+  void Release() override {}
+  void Recreate() override {}
+  void Bind(uint32_t stage) override { m_log.push_back("bind " + std::to_string(stage)); }
+
+ private:
+  std::vector<std::string>& m_log;
+};
+
+// Notes targets made, and each draw and state change in one ordered list.
+class RecordingGraphics : public fakegfx::FakeGraphics {
+ public:
+  ImageCache* CreateImageCache(int32_t w, int32_t h, int32_t bits) override {
+    log.push_back("create " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(bits));
+    return new FakeTarget(log);
+  }
+  void SetRenderState(int32_t kind, int32_t value) override {
+    FakeGraphics::SetRenderState(kind, value);
+    log.push_back("rs " + std::to_string(kind) + "=" + std::to_string(value));
+  }
+  void SetTextureStageState(int32_t stage, int32_t kind, int32_t value) override {
+    FakeGraphics::SetTextureStageState(stage, kind, value);
+    log.push_back("ts " + std::to_string(stage) + "," + std::to_string(kind) + "=" + std::to_string(value));
+  }
+  void DrawVertices(const ScreenVertex* v, int32_t count, int32_t type) override {
+    FakeGraphics::DrawVertices(v, count, type);
+    log.push_back("draw " + std::to_string(count));
+  }
+  std::vector<std::string> log;
+};
+
+class LightLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PixelSnapping = false; }
+  RecordingGraphics g;
+};
+
+TEST_F(LightLayerTest, CreateClearsTheNewTargetToBlack) {
+  vfx::LightLayer layer;
+  EXPECT_EQ(layer.m_AmbientColor, 0xFF090909u);
+  layer.Create(1024, 1024, 32);
+  EXPECT_EQ(g.log, (std::vector<std::string>{"create 1024x1024 32", "begin", "clear FF000000", "end"}));
+}
+
+TEST_F(LightLayerTest, WithoutTargetOrLightsNothingIsDrawn) {
+  vfx::LightLayer layer;
+  layer.AddLight("light.png", Vec2(0.5f, 0.5f), 0xFFFFFFFFu, true);
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  layer.Composite();
+  EXPECT_TRUE(g.log.empty());
+
+  vfx::LightLayer empty;
+  empty.Create(1024, 1024, 32);
+  g.log.clear();
+  empty.RenderLights(Vec2(0, 0), 1.0f);
+  EXPECT_TRUE(g.log.empty());
+}
+
+TEST_F(LightLayerTest, LightsAreDrawnIntoTheTargetOverTheAmbientColour) {
+  vfx::LightLayer layer;
+  layer.Create(1024, 1024, 32);
+  layer.m_AmbientColor = 0x7D191919u;
+  // 256 x 256 pixels: a quarter of the width, a third of the height.
+  vfx::Light* inside = layer.AddLight("light.png", Vec2(0.5f, 0.5f), 0xFFFFEECCu, true);
+  vfx::Light* partly = layer.AddLight("light.png", Vec2(1.05f, 0.5f), 0xFFFFFFFFu, false);
+  vfx::Light* outside = layer.AddLight("light.png", Vec2(1.2f, 0.5f), 0xFFFFFFFFu, false);
+  EXPECT_FLOAT_EQ(inside->m_W, 0.25f);
+  EXPECT_FLOAT_EQ(inside->m_H, 256.0f / 768.0f);
+  EXPECT_TRUE(inside->IsVisible(Vec2(0, 0), 1.0f));
+  EXPECT_TRUE(partly->IsVisible(Vec2(0, 0), 1.0f));
+  EXPECT_FALSE(outside->IsVisible(Vec2(0, 0), 1.0f));
+  // The offset moves the view: the far light comes in.
+  EXPECT_TRUE(outside->IsVisible(Vec2(0.5f, 0.0f), 1.0f));
+  outside->m_bEnabled = false;
+  EXPECT_FALSE(outside->IsVisible(Vec2(0.5f, 0.0f), 1.0f));
+  outside->m_bEnabled = true;
+
+  g.log.clear();
+  g.draws.clear();
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  EXPECT_EQ(g.log, (std::vector<std::string>{"begin", "clear 7D191919", "rs 6=7", "rs 7=8", "rs 1=0", "draw 6",
+                                             "draw 6", "rs 6=7", "rs 7=8", "end"}));
+  ASSERT_EQ(g.draws.size(), 2u);
+  // The first light is centred on its position, in its colour.
+  const ScreenVertex* v = g.draws[0].vertices.data();
+  float minX = 1e9f, maxX = -1e9f;
+  for (int i = 0; i < 6; ++i) {
+    minX = std::min(minX, v[i].x);
+    maxX = std::max(maxX, v[i].x);
+    EXPECT_EQ(v[i].colour, 0xFFFFEECCu);
+  }
+  EXPECT_NEAR(minX, 384.0f - 0.5f, 0.01f);
+  EXPECT_NEAR(maxX, 640.0f - 0.5f, 0.01f);
+  // The second is cut at the screen's right edge.
+  float right = -1e9f;
+  for (const ScreenVertex& p : g.draws[1].vertices) right = std::max(right, p.x);
+  EXPECT_NEAR(right, 1024.0f - 0.5f, 0.01f);
+}
+
+TEST_F(LightLayerTest, WobbleScalesTheLightAroundItsCentre) {
+  vfx::LightLayer layer;
+  vfx::Light* light = layer.AddLight("light.png", Vec2(0.5f, 0.5f), 0xFFFFFFFFu, true);
+  EXPECT_GE(light->m_WobblePhase, 0.0f);
+  EXPECT_LT(light->m_WobblePhase, 20.0f);
+  light->m_bWobble = true;
+  light->m_WobbleAmount = 0.0f;
+  light->m_Scale = 2.0f;
+  light->Render(Vec2(0, 0), 1.0f);
+  ASSERT_EQ(g.draws.size(), 1u);
+  float minX = 1e9f;
+  for (const ScreenVertex& p : g.draws[0].vertices) minX = std::min(minX, p.x);
+  EXPECT_NEAR(minX, 256.0f - 0.5f, 0.01f);
+}
+
+TEST_F(LightLayerTest, CompositeMultipliesTheScreenByTheTargetsTopLeft) {
+  vfx::LightLayer layer;
+  layer.Create(1024, 1024, 32);
+  g.log.clear();
+  layer.Composite();
+  EXPECT_EQ(g.log, (std::vector<std::string>{"bind 0", "ts 0,4=0", "ts 0,0=8", "ts 0,1=6", "rs 1=0", "rs 6=9",
+                                             "rs 7=5", "draw 6", "rs 6=7", "rs 7=8", "rs 1=1", "ts 0,4=0"}));
+  ASSERT_EQ(g.draws.size(), 1u);
+  float maxU = 0.0f, maxV = 0.0f, maxX = 0.0f, maxY = 0.0f;
+  for (const ScreenVertex& v : g.draws[0].vertices) {
+    EXPECT_EQ(v.colour, 0x80808080u);
+    maxU = std::max(maxU, v.u);
+    maxV = std::max(maxV, v.v);
+    maxX = std::max(maxX, v.x);
+    maxY = std::max(maxY, v.y);
+  }
+  EXPECT_FLOAT_EQ(maxU, 1.0f);
+  EXPECT_FLOAT_EQ(maxV, 0.75f);
+  EXPECT_NEAR(maxX, 1024.0f - 0.5f, 0.01f);
+  EXPECT_NEAR(maxY, 768.0f - 0.5f, 0.01f);
+}
+
+}  // namespace

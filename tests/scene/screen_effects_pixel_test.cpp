@@ -1,0 +1,105 @@
+// The light layer and a lightning bolt on a real offscreen device: what reaches the screen is
+// read back from the back buffer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/crt_rand.h"
+#include "foundation/random.h"
+#include "scene/light_layer.h"
+#include "scene/lightning.h"
+#include "support/log_capture.h"
+#include "support/pixel_fixture.h"
+#include "support/picture_files.h"
+#include "support/test_env.h"
+
+namespace {
+
+using math::Vec2;
+
+constexpr uint32_t kBack = 0xFFC08040u;
+
+class ScreenEffectPixels : public testgfx::PixelFixture {
+ protected:
+  static void SetUpTestSuite() {
+    PixelFixture::SetUpTestSuite();
+    const std::string dir = testenv::MakeTempDir("screen_effects");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    // White, opaque pictures: the light and the bolt's texture.
+    testenv::WriteFile(dir + "/effects/light.png",
+                       testpic::EncodeArgb(std::vector<uint32_t>(64 * 64, 0xFFFFFFFFu), 64, 64, true));
+    testenv::WriteFile(dir + "/effects/lightning.png",
+                       testpic::EncodeArgb(std::vector<uint32_t>(32 * 32, 0xFFFFFFFFu), 32, 32, true));
+  }
+
+  void SetUp() override {
+    PixelFixture::SetUp();
+    CrtSrand(1);
+    math::Random::GetInstance().Seed(1);
+  }
+  void Begin() { PixelFixture::Begin(kBack); }
+};
+
+TEST_F(ScreenEffectPixels, ALightShinesThroughTheDarkAmbient) {
+  testenv::LogCapture log;
+  vfx::LightLayer layer;
+  layer.Create(1024, 1024, 32);
+  // 64 x 64 pixels centred on (512, 384).
+  layer.AddLight("effects/light.png", Vec2(0.5f, 0.5f), 0xFFFFFFFFu, true);
+  // A second light off screen is skipped.
+  layer.AddLight("effects/light.png", Vec2(1.5f, 0.5f), 0xFFFFFFFFu, true);
+  // The lights go into the target outside the frame.
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  Begin();
+  layer.Composite();
+  End();
+  EXPECT_FALSE(log.Has("Unable to")) << log.All();
+  // Lit: the screen keeps its colour.
+  EXPECT_TRUE(testenv::NearColour(At(512, 384), kBack, 3));
+  EXPECT_TRUE(testenv::NearColour(At(490, 360), kBack, 3));
+  // Elsewhere the screen is multiplied by 9/255.
+  const uint32_t dark = 0xFF060402u;
+  EXPECT_TRUE(testenv::NearColour(At(100, 100), dark, 2));
+  EXPECT_TRUE(testenv::NearColour(At(560, 384), dark, 2));
+  EXPECT_TRUE(testenv::NearColour(At(1000, 700), dark, 2));
+}
+
+TEST_F(ScreenEffectPixels, ALayerWithoutLightsBlacksTheScreenOut) {
+  vfx::LightLayer layer;
+  layer.Create(1024, 1024, 32);
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  Begin();
+  layer.Composite();
+  End();
+  EXPECT_TRUE(testenv::NearColour(At(512, 384), 0xFF000000u, 1));
+  EXPECT_TRUE(testenv::NearColour(At(10, 10), 0xFF000000u, 1));
+}
+
+TEST_F(ScreenEffectPixels, ABoltIsDrawnAlongItsLine) {
+  testenv::LogCapture log;
+  vfx::Lightning fx(0);
+  fx.m_BranchChance = 0;
+  fx.m_InitialOffset = 0.0f;
+  fx.m_Thickness = 3.0f;
+  fx.m_Color[0] = 0.5f;
+  fx.m_Color[1] = 0.75f;
+  fx.m_Color[2] = 1.0f;
+  fx.AddBolt(Vec2(0.5f, 0.1f), Vec2(0.5f, 0.9f), nullptr, 0);
+  Begin();
+  fx.Render(Vec2(0, 0), 1.0f);
+  End();
+  EXPECT_FALSE(log.Has("Unable to")) << log.All();
+  // The jitter moves the bolt two to three pixels right and down; it is six pixels wide.
+  const uint32_t bolt = 0xFF80BFFFu;
+  for (int y : {120, 384, 680}) {
+    EXPECT_TRUE(testenv::NearColour(At(514, y), bolt, 3)) << y;
+    EXPECT_TRUE(testenv::NearColour(At(500, y), kBack, 0)) << y;
+    EXPECT_TRUE(testenv::NearColour(At(530, y), kBack, 0)) << y;
+  }
+  EXPECT_TRUE(testenv::NearColour(At(514, 40), kBack, 0));
+  EXPECT_TRUE(testenv::NearColour(At(514, 730), kBack, 0));
+}
+
+}  // namespace
