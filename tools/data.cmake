@@ -50,6 +50,15 @@ add_custom_target(demo_pictures
   COMMENT "Drawing the demo pictures into data/"
   VERBATIM)
 
+# --- Demo effect pictures -----------------------------------------------------------------
+# data/effects/ (lightning, light, rune tile, the effects test backdrop) is committed as drawn;
+# `cmake --build <dir> --target demo_effect_pictures` draws it again (tools/gen_effect_pictures.cpp).
+add_custom_target(demo_effect_pictures
+  COMMAND gen_effect_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_effect_pictures
+  COMMENT "Drawing the demo's effect pictures into data/effects"
+  VERBATIM)
+
 # --- Demo bitmap fonts ---------------------------------------------------------------------
 # data/fonts/*.lua and their pictures are committed as generated;
 # `cmake --build <dir> --target demo_fonts` renders them again (tools/make_smallfont.cpp).

@@ -12,6 +12,7 @@ PACKAGES=(
   zlib1g-dev libluajit-5.1-dev
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   zenity
+  libcairo2-dev
   libgtest-dev googletest libbenchmark-dev
   clang
 )

@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/vfs.h"
 #include "game/zav_audio_data.h"
+#include "game/zav_effects_test_state.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
@@ -79,6 +80,8 @@ void ZAVApp::PostInit() {
   console.Do("ReloadGame()");
   console.BindKey(VK_F3, "CaptureAutoScreenshot()");
   console.BindKey(VK_F4, "CaptureMiniScreenshot()");
+  // The screen-effects demo, from the main menu only.
+  console.BindKey(VK_F9, "if GetCurrentState() == 'MainMenu' then JumpState('EffectsTest') end");
 }
 
 namespace {
@@ -122,7 +125,10 @@ GameRMS* ZAVApp::CreateRMS() {
   return new (std::nothrow) ZAVRMS(folder + GetSaveFileName());
 }
 
-void ZAVApp::CreateDefaultStates() { GameApp::CreateDefaultStates(); }
+void ZAVApp::CreateDefaultStates() {
+  GameApp::CreateDefaultStates();
+  gameflow::GameFlowManager::GetInstance().AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
+}
 
 // ------------------------------------------------------------------ window handler
 

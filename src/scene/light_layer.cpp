@@ -1,5 +1,6 @@
 #include "scene/light_layer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/frame_timer.h"
@@ -50,13 +51,14 @@ LightLayer::LightLayer() = default;
 LightLayer::~LightLayer() = default;
 
 void LightLayer::Create(int32_t width, int32_t height, int32_t format) {
-  m_Width = width;
-  m_Height = height;
+  // The lights are drawn at the design size, which the target must hold whole.
+  m_Width = std::max(width, kMinTargetSize);
+  m_Height = std::max(height, kMinTargetSize);
   m_Format = format;
   m_pTarget.reset();
   Graphics* g = Graphics::GetInstance();
   if (!g) return;
-  m_pTarget.reset(g->CreateImageCache(width, height, format));
+  m_pTarget.reset(g->CreateImageCache(m_Width, m_Height, format));
   if (m_pTarget && m_pTarget->Begin()) {
     m_pTarget->Clear(0xFF000000u);
     m_pTarget->End();

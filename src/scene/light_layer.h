@@ -49,7 +49,9 @@ class LightLayer {
   LightLayer(const LightLayer&) = delete;
   LightLayer& operator=(const LightLayer&) = delete;
 
-  // Makes the render target and clears it to black.
+  static constexpr int32_t kMinTargetSize = 1024;
+
+  // Makes the render target, at least kMinTargetSize on each side, and clears it to black.
   void Create(int32_t width, int32_t height, int32_t format);
   // The layer owns the light; the caller may keep the pointer to move it.
   Light* AddLight(const std::string& imageName, const math::Vec2& position, uint32_t colour, bool flag);

@@ -173,6 +173,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "LUA Script loaded from scripts/swear.lua", "UI panel Loading loaded from file ui/loading.ui",
                             "ReloadGame", "ReloadGame", "UI panel Settings loaded", "UI panel MainMenu loaded",
                             "Loading units : ", "Entering game state MainMenu", "Saving screenshot at menu.bmp",
+                            "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
+                            "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
                             "Adding profile Tester", "E2E: play text=Spielen language=german",
                             "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
@@ -194,6 +196,9 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
 
   ASSERT_TRUE(fs::exists(data / "menu.bmp"));
   EXPECT_TRUE(LooksLike((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png")));
+  // The effects demo: the light at the clicked point over the darkened backdrop, the tiles whole.
+  ASSERT_TRUE(fs::exists(data / "effects.bmp"));
+  EXPECT_TRUE(LooksLike((data / "effects.bmp").string(), testenv::Fixture("e2e/effects_expected.png")));
 }
 
 // Draws one boot page of the demo, held at full strength, on a real offscreen device and

@@ -69,6 +69,12 @@ TEST_F(LightLayerTest, CreateClearsTheNewTargetToBlack) {
   EXPECT_EQ(layer.m_AmbientColor, 0xFF090909u);
   layer.Create(1024, 1024, 32);
   EXPECT_EQ(g.log, (std::vector<std::string>{"create 1024x1024 32", "begin", "clear FF000000", "end"}));
+  // A smaller target would not hold the screen: it is made at the least size.
+  g.log.clear();
+  layer.Create(256, 2048, 32);
+  EXPECT_EQ(g.log[0], "create 1024x2048 32");
+  EXPECT_EQ(layer.m_Width, 1024);
+  EXPECT_EQ(layer.m_Height, 2048);
 }
 
 TEST_F(LightLayerTest, WithoutTargetOrLightsNothingIsDrawn) {
