@@ -125,6 +125,18 @@ TEST_F(LightningTest, AClickBoltFadesOverItsStrikeAndTheSecondFollowsHalfAStrike
   EXPECT_EQ(FirstAlpha(g, fx), -1);
 }
 
+TEST_F(LightningTest, ManyBoltsAreDrawnInBatchesThatFitTheScratchArray) {
+  vfx::Lightning fx(0);
+  fx.m_BranchChance = 0;
+  // 30 pairs of bolts of 64 segments: 23040 vertices.
+  for (int i = 0; i < 30; ++i) fx.AddBolt(Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), nullptr, 0);
+  for (auto& bolt : fx.m_Bolts) bolt->m_Delay.m_remaining = -1.0f;
+  fx.Render(Vec2(0, 0), 1.0f);
+  ASSERT_EQ(g.draws.size(), 2u);
+  EXPECT_LT(g.draws[0].vertices.size(), size_t(kScratchVertexCount));
+  EXPECT_EQ(g.draws[0].vertices.size() + g.draws[1].vertices.size(), 60u * 64u * 6u);
+}
+
 TEST_F(LightningTest, QuadsFollowTheSegmentsWithTheirThickness) {
   vfx::Lightning fx(0);
   fx.m_BranchChance = 0;

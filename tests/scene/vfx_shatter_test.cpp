@@ -61,6 +61,21 @@ TEST_F(ShatterTest, BeforeTheExplosionThePiecesDrawTheWholePicture) {
   EXPECT_FLOAT_EQ(tri.GetPieces()[1].uvs[1].y, 0.25f);
 }
 
+TEST_F(ShatterTest, LargeGridsAreDrawnInBatchesThatFitTheScratchArray) {
+  vfx::VFXShatterRectFX rect(true);
+  rect.SetImage("tile.png", 100, 60);
+  vfx::VFXShatterTriFX tri(true);
+  tri.SetImage("tile.png", 100, 60);
+  vfx::VFXShatterFXBase* effects[] = {&rect, &tri};
+  for (vfx::VFXShatterFXBase* fx : effects) {
+    g.draws.clear();
+    fx->Render(Vec2(0, 0), 1.0f);
+    EXPECT_EQ(VerticesDrawn(), 36000u);
+    EXPECT_EQ(g.draws.size(), 2u);
+    for (const auto& d : g.draws) EXPECT_LE(d.vertices.size(), size_t(kScratchVertexCount - 1));
+  }
+}
+
 TEST_F(ShatterTest, PiecesFlyFromTheCentreAndTheCentrePieceFliesUp) {
   vfx::VFXShatterRectFX fx(true);
   fx.SetImage("tile.png", 2, 2);
