@@ -173,7 +173,9 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "LUA Script loaded from scripts/swear.lua", "UI panel Loading loaded from file ui/loading.ui",
                             "ReloadGame", "ReloadGame", "UI panel Settings loaded", "UI panel MainMenu loaded",
                             "Loading units : ", "Entering game state MainMenu", "Saving screenshot at menu.bmp",
-                            "Adding profile Tester", "E2E: play text=Spielen language=german",
+                            "Adding profile Tester", "Profile chosen from the list: Tester",
+                            "Saving screenshot at profiles.bmp", "E2E: language list open=true",
+                            "Saving screenshot at dropdown.bmp", "E2E: play text=Spielen language=german",
                             "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
                             "Graphics shutdown"}));
@@ -192,8 +194,12 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_NE(save.find("Tester"), std::string::npos);
   EXPECT_NE(save.find("german"), std::string::npos);
 
-  ASSERT_TRUE(fs::exists(data / "menu.bmp"));
-  EXPECT_TRUE(LooksLike((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png")));
+  for (const char* shot : {"menu", "profiles", "dropdown"}) {
+    SCOPED_TRACE(shot);
+    const fs::path taken = data / (std::string(shot) + ".bmp");
+    ASSERT_TRUE(fs::exists(taken));
+    EXPECT_TRUE(LooksLike(taken.string(), testenv::Fixture("e2e/" + std::string(shot) + "_expected.png")));
+  }
 }
 
 // Draws one boot page of the demo, held at full strength, on a real offscreen device and
