@@ -169,7 +169,10 @@ TEST_F(ListTest, AutomaticWidthsFillTheWidgetAndFixedOnesStay) {
   EXPECT_NEAR(list->GetColumnWidth(1), 0.3f * scale, 1e-5f);
   EXPECT_NEAR(list->GetRowHeight(0, false), 0.08f, 1e-6f);
 
-  list->SetFlags(UIListWidget::FIXED_WIDTHS | UIListWidget::FIXED_HEIGHT);
+  // Flags 48: fixed widths and height, no scrolling, no sorting.
+  list->SetFlags(48);
+  list->SetVScroll(2, true);
+  EXPECT_EQ(list->GetFirstRow(), 0);
   list->SetColumnWidth(0.2f, 1);
   list->SetRowHeight(0.04f);
   EXPECT_FLOAT_EQ(list->GetColumnWidth(1), 0.2f);
