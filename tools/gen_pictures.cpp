@@ -193,6 +193,48 @@ bool Plain(const std::string& path, const RGBA& colour) {
   return c.SavePng(path);
 }
 
+// The drop button of choice lists: a gold arrow pointing down on a button face.
+bool DropButton(const std::string& path) {
+  Canvas c(64, 64);
+  c.RoundRect(2, 2, 62, 62, 12, {0.10f, 0.16f, 0.32f, 0.95f}, kGold, 3);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      // Inside the triangle (20, 24) (44, 24) (32, 42), smoothed over a pixel.
+      const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+      const float top = py - 24.0f;
+      const float side = (42.0f - py) * (12.0f / 18.0f) - std::fabs(px - 32.0f);
+      c.Blend(x, y, kGold, std::clamp(std::min(top, side) + 0.5f, 0.0f, 1.0f));
+    }
+  return c.SavePng(path);
+}
+
+// Seven-segment glyphs in lantern gold: the digits 0 to 9, a separator, an empty glyph and a
+// minus, side by side in one strip; their boundaries go into the number file's "Coords".
+constexpr int kGlyphW = 36, kGlyphH = 64, kSeparatorW = 12;
+bool DigitStrip(const std::string& path) {
+  static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  Canvas c(512, 64);
+  const RGBA glow{0.93f, 0.78f, 0.38f, 0.35f};
+  auto segments = [&](float x0, uint8_t bits) {
+    const float l = x0 + 7, r = x0 + kGlyphW - 7, t = 6, m = kGlyphH / 2.0f, b = kGlyphH - 6, w = 5;
+    const float bars[7][4] = {{l + 2, t - w / 2, r - 2, t + w / 2},  {r - w / 2, t + 2, r + w / 2, m - 2},
+                              {r - w / 2, m + 2, r + w / 2, b - 2},  {l + 2, b - w / 2, r - 2, b + w / 2},
+                              {l - w / 2, m + 2, l + w / 2, b - 2},  {l - w / 2, t + 2, l + w / 2, m - 2},
+                              {l + 2, m - w / 2, r - 2, m + w / 2}};
+    for (int i = 0; i < 7; ++i) {
+      if (!(bits & (1 << i))) continue;
+      const float* q = bars[i];
+      c.RoundRect(q[0] - 2, q[1] - 2, q[2] + 2, q[3] + 2, 4, glow, glow, 0);
+      c.RoundRect(q[0], q[1], q[2], q[3], 2.5f, kGold, kGold, 0);
+    }
+  };
+  for (int d = 0; d < 10; ++d) segments(float(d * kGlyphW), kSegments[d]);
+  const float sx = 10 * kGlyphW;
+  c.Ring(sx + kSeparatorW / 2.0f, kGlyphH - 9, 0, 3.5f, kGold);  // the separator: a low dot
+  segments(sx + kSeparatorW, 0x40);                              // the minus
+  return c.SavePng(path);
+}
+
 // ---- the boot clip: a palette AVI with run-length coded frames ----------------------------
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -377,5 +419,9 @@ int main(int argc, char** argv) {
   ok &= Plain(p("ui_img/blue.png"), {0.08f, 0.12f, 0.35f, 0.85f});
   // The caret and selection mark of editable text boxes, stretched over their place.
   ok &= Plain(p("ui_img/cursor.png"), {0.95f, 0.92f, 0.85f, 0.6f});
+  ok &= DropButton(p("ui_img/drop_button.png"));
+  ok &= Plain(p("ui_img/drop_list.png"), {0.06f, 0.08f, 0.18f, 0.95f});
+  std::filesystem::create_directories(root / "effects", ec);
+  ok &= DigitStrip(p("effects/clicknum.png"));
   return ok ? 0 : 1;
 }

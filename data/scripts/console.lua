@@ -30,6 +30,9 @@ function SetupLanguage(language)
 	if SetLocale then
 		SetLocale(language)
 	end
+	if ShowLanguageChoice then
+		ShowLanguageChoice()
+	end
 end
 
 function ReloadGame()
@@ -39,6 +42,7 @@ end
 -- The interface is loaded: choose the first screen.
 function OnInitUI()
 	UpdatePlayerName()
+	ShowLanguageChoice()
 	GoToState("MainMenu")
 end
 
@@ -133,34 +137,22 @@ function RefreshProfiles()
 	if rms:ProfileValid() then
 		rms:SetInt(1, 1)
 	end
-	if panel then
-		local count = rms:GetProfileC()
+	local list = panel and panel:GetListWidgetByName("ProfileList")
+	if list then
+		-- One row per profile in profile order; each row keeps its profile's number.
+		list:DeleteAllItems()
 		local current = rms:GetCurrentProfile()
-		for i = 1, rms:GetMaxProfileC() do
-			local slot = panel:GetWidgetByName("Profile" .. i)
-			if slot then
-				if i <= count then
-					local name = rms:GetNameFromID(i - 1)
-					if i - 1 == current then
-						name = "> " .. name .. " <"
-					end
-					slot:SetText(name)
-					slot:SetIsVisible(true)
-				else
-					slot:SetIsVisible(false)
-				end
+		for i = 0, rms:GetProfileC() - 1 do
+			local name = rms:GetNameFromID(i)
+			if i == current then
+				name = "> " .. name .. " <"
 			end
+			local row = list:InsertItem(name, i)
+			list:SetItemData(i, row, 0)
 		end
+		list:ResetSliders()
 	end
 	UpdatePlayerName()
-end
-
-function SelectProfile(index)
-	local rms = GetRMS()
-	if rms and index <= rms:GetProfileC() then
-		rms:SetProfile(index - 1)
-		RefreshProfiles()
-	end
 end
 
 function NewProfile()
@@ -194,7 +186,8 @@ end
 
 -- ------------------------------------------------------------------ language
 
-function ChooseLanguage(language)
+-- Loads the language's string table and keeps it in the profile; false for an unknown one.
+function SetGameLanguage(language)
 	local known = false
 	for _, name in ipairs(LANGUAGES) do
 		if name == language then
@@ -202,7 +195,7 @@ function ChooseLanguage(language)
 		end
 	end
 	if not known then
-		return
+		return false
 	end
 	if LoadLanguage and LoadLanguage(language) then
 		local rms = GetRMS()
@@ -210,8 +203,34 @@ function ChooseLanguage(language)
 			rms:SetLanguage(language)
 		end
 		SetupLanguage(language)
+		return true
 	end
+	return false
+end
+
+function ChooseLanguage(language)
+	SetGameLanguage(language)
 	END_POPUP("Language")
+end
+
+local function LanguageChoice()
+	local panel = GetUIMan():GetPanel("Settings")
+	return panel and panel:GetDropDownByName("LanguageChoice")
+end
+
+-- The settings drop-down: its options are the string keys "LANG_" .. the language in capitals.
+function ChooseLanguageFromList()
+	local choice = LanguageChoice()
+	if choice then
+		SetGameLanguage(string.lower(string.sub(choice:GetOriginalSelectedText(), 6)))
+	end
+end
+
+function ShowLanguageChoice()
+	local choice = LanguageChoice()
+	if choice then
+		choice:SetCurrentOptionFromText("LANG_" .. string.upper(CURRENT_LANGUAGE))
+	end
 end
 
 -- F3 and F4: numbered screenshots in the working folder, full and half size.

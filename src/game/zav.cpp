@@ -12,12 +12,14 @@
 #include "foundation/vfs.h"
 #include "game/zav_audio_data.h"
 #include "game/zav_effects_test_state.h"
+#include "game/zav_number_widget.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "platform/window/virtual_keys.h"
+#include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_skin.h"
 
@@ -125,9 +127,38 @@ GameRMS* ZAVApp::CreateRMS() {
   return new (std::nothrow) ZAVRMS(folder + GetSaveFileName());
 }
 
+namespace {
+
+// A release on the profile list makes the profile of the row under the pointer the current one.
+void OnProfileListRelease(void* receiver, int32_t, ui::UIWidget* widget) {
+  GameRMS* rms = static_cast<ZAVApp*>(receiver)->GetRMS();
+  if (!rms || !widget || widget->GetKind() != ui::KIND_LIST) return;
+  auto* list = static_cast<ui::UIListWidget*>(widget);
+  const ui::UIListRow* row = list->HitTestCell(ui::GetUIMan().GetMousePos(), false);
+  if (!row || row->m_Data < 0 || row->m_Data >= rms->GetProfileC()) return;
+  rms->SetProfile(row->m_Data);
+  LOG_COMMENT << "Profile chosen from the list: " << rms->GetName();
+  console::Console::GetInstance().Do("RefreshProfiles()");
+}
+
+int32_t CountProfiles(void* receiver) {
+  GameRMS* rms = static_cast<ZAVApp*>(receiver)->GetRMS();
+  return rms ? rms->GetProfileC() : 0;
+}
+
+}  // namespace
+
 void ZAVApp::CreateDefaultStates() {
   GameApp::CreateDefaultStates();
   gameflow::GameFlowManager::GetInstance().AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
+  // The profile screen: picking from its list, and the number of players in number sprites.
+  gameflow::UIPopup* profiles = gameflow::UIPopupManager::GetInstance().GetPopup("Profile");
+  ui::UIWidget* panel = profiles ? profiles->GetPanel() : nullptr;
+  if (!panel) return;
+  profiles->SetWidgetEventHandler("ProfileList", ui::EVENT_LMB_RELEASE, this, &OnProfileListRelease);
+  auto* count = new ZAVNumberWidget(panel, "ProfileCount", "effects/dwarven_clicknum.lua", &CountProfiles, this);
+  count->Create("ProfileCount", math::Vec2(0.3f, 0.09f), math::Vec2(0.1f, 0.05f));
+  if (!panel->AddChild(count)) delete count;
 }
 
 // ------------------------------------------------------------------ window handler

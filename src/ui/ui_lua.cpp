@@ -1,6 +1,8 @@
 // The Lua classes "Widget" and "UIManager" and the global "GetUIMan".
 #include "platform/lua/bind.h"
 #include "ui/ui_checkbox.h"
+#include "ui/ui_dropdown.h"
+#include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_movers.h"
 #include "ui/ui_progress.h"
@@ -104,7 +106,9 @@ void UIManager::RegisterLua(lua_State* L) {
   UIProgress::RegisterLua(L);
   UISlider::RegisterLua(L);
   UIVerSlider::RegisterLua(L);
+  UIDropDown::RegisterLua(L);
   UICheckBox::RegisterLua(L);
+  UIListWidget::RegisterLua(L);
   UIMover::RegisterLua(L);
   lua::Class<UIManager>(L, "UIManager")
       .Method("AddPanel", &UIManager::AddPanel)

@@ -10,6 +10,7 @@
 #include "ui/ui_manager.h"
 #include "ui/ui_skin.h"
 #include "ui/ui_widget.h"
+#include "ui/ui_widget_kinds.h"
 
 namespace ui {
 
@@ -19,8 +20,10 @@ int32_t g_unnamedCounter = 1;
 
 float Channel(uint32_t colour, int shift) { return float((colour >> shift) & 0xFFu) / 255.0f; }
 
-// Red, green, blue, alpha in 0..1, each written in its shortest exact form: six decimals
-// would read back one step darker, and every save would dim the panel again.
+}  // namespace
+
+// Each channel in its shortest exact form: six decimals would read back one step darker, and
+// every save would dim the panel again.
 void WriteColour(WriteLua& w, const char* key, uint32_t c) {
   const float v[4] = {Channel(c, 16), Channel(c, 8), Channel(c, 0), Channel(c, 24)};
   std::string text[4];
@@ -32,8 +35,6 @@ void WriteColour(WriteLua& w, const char* key, uint32_t c) {
   w.PrintIndented("%s = { %s, %s, %s, %s },", key, text[0].c_str(), text[1].c_str(), text[2].c_str(),
                   text[3].c_str());
 }
-
-}  // namespace
 
 bool UIWidget::Load(const script::LuaObject& t) {
   using namespace script;

@@ -5,6 +5,8 @@
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
 #include "ui/ui_checkbox.h"
+#include "ui/ui_dropdown.h"
+#include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_slider.h"
@@ -33,9 +35,9 @@ struct Kind {
 };
 const Kind kKinds[] = {
     {"widget", &MakePlain},   {"slider", &Make<UISlider>}, {"verslider", &Make<UIVerSlider>}, {"progress", &Make<UIProgress>},
-    {"dropdown", &MakePlain}, {"checkbox", &Make<UICheckBox>}, {"flash", &MakePlain},     {"part2d", &MakePlain},
+    {"dropdown", &Make<UIDropDown>}, {"checkbox", &Make<UICheckBox>}, {"flash", &MakePlain},     {"part2d", &MakePlain},
     {"multiline", &MakePlain}, {"graph", &MakePlain},   {"polyline", &MakePlain},  {"movie", &MakePlain},
-    {"calendar", &MakePlain}, {"flexeffect", &MakePlain}, {"list", &MakePlain},    {"biped", &MakePlain},
+    {"calendar", &MakePlain}, {"flexeffect", &MakePlain}, {"list", &Make<UIListWidget>},    {"biped", &MakePlain},
     {"drag", &MakePlain},
 };
 

@@ -175,7 +175,9 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Loading units : ", "Entering game state MainMenu", "Saving screenshot at menu.bmp",
                             "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
                             "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
-                            "Adding profile Tester", "E2E: play text=Spielen language=german",
+                            "Adding profile Tester", "Profile chosen from the list: Tester",
+                            "Saving screenshot at profiles.bmp", "E2E: language list open=true",
+                            "Saving screenshot at dropdown.bmp", "E2E: play text=Spielen language=german",
                             "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
                             "Graphics shutdown"}));
@@ -194,11 +196,12 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_NE(save.find("Tester"), std::string::npos);
   EXPECT_NE(save.find("german"), std::string::npos);
 
-  ASSERT_TRUE(fs::exists(data / "menu.bmp"));
-  EXPECT_TRUE(LooksLike((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png")));
-  // The effects demo: the light at the clicked point over the darkened backdrop, the tiles whole.
-  ASSERT_TRUE(fs::exists(data / "effects.bmp"));
-  EXPECT_TRUE(LooksLike((data / "effects.bmp").string(), testenv::Fixture("e2e/effects_expected.png")));
+  for (const char* shot : {"menu", "effects", "profiles", "dropdown"}) {
+    SCOPED_TRACE(shot);
+    const fs::path taken = data / (std::string(shot) + ".bmp");
+    ASSERT_TRUE(fs::exists(taken));
+    EXPECT_TRUE(LooksLike(taken.string(), testenv::Fixture("e2e/" + std::string(shot) + "_expected.png")));
+  }
 }
 
 // Draws one boot page of the demo, held at full strength, on a real offscreen device and

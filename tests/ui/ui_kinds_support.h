@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the widget-kind, mover and popup tests: a recording renderer, the console's
 // Lua state with the engine's script classes, and a recording audio back end.
+#include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <string>
@@ -10,9 +11,12 @@
 #include "platform/lua/bind.h"
 #include "foundation/console.h"
 #include "foundation/log.h"
+#include "foundation/scripthelper.h"
+#include "foundation/write_lua.h"
 #include "foundation/script_bindings.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 #include "../audio/fake_audio.h"
@@ -82,6 +86,39 @@ struct SoundLog {
     return out;
   }
 };
+
+// A table of a short-lived state, as panel files are read.
+class Table {
+ public:
+  explicit Table(const std::string& body) : m_L(script::CreateLuaState()) {
+    luaL_dostring(m_L, ("T = " + body).c_str());
+    m_t = script::GetGlobal(m_L, "T");
+  }
+  ~Table() {
+    m_t = script::LuaObject();
+    script::CloseLuaState(m_L);
+  }
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  const script::LuaObject& Get() const { return m_t; }
+
+ private:
+  lua_State* m_L;
+  script::LuaObject m_t;
+};
+
+// What SaveExtra writes (or the whole Save), as the text of a table "T".
+inline std::string Saved(ui::UIWidget& w, bool whole = false) {
+  const std::string path = testenv::MakeTempDir("kinds") + "/saved.lua";
+  WriteLua writer;
+  EXPECT_TRUE(writer.Open(path));
+  writer.BeginTable("T");
+  if (whole) w.Save(writer);
+  else w.SaveExtra(writer);
+  writer.EndTable(false);
+  writer.Close();
+  return testenv::ReadFile(path);
+}
 
 // A native widget at a position with a size (relative to its parent).
 inline ui::UIWidget* MakeWidget(ui::UIWidget* parent, const std::string& name, math::Vec2 pos, math::Vec2 size) {

@@ -17,36 +17,8 @@ namespace {
 using math::Vec2;
 using uitest::Do;
 using uitest::Number;
-
-// A table of a short-lived state, as panel files are read.
-class Table {
- public:
-  explicit Table(const std::string& body) : m_L(script::CreateLuaState()) {
-    luaL_dostring(m_L, ("T = " + body).c_str());
-    m_t = script::GetGlobal(m_L, "T");
-  }
-  ~Table() {
-    m_t = script::LuaObject();
-    script::CloseLuaState(m_L);
-  }
-  const script::LuaObject& Get() const { return m_t; }
-
- private:
-  lua_State* m_L;
-  script::LuaObject m_t;
-};
-
-// What SaveExtra writes, as text.
-std::string Saved(ui::UIWidget& w) {
-  const std::string path = testenv::MakeTempDir("kinds") + "/saved.lua";
-  WriteLua writer;
-  EXPECT_TRUE(writer.Open(path));
-  writer.BeginTable("T");
-  w.SaveExtra(writer);
-  writer.EndTable(false);
-  writer.Close();
-  return testenv::ReadFile(path);
-}
+using uitest::Saved;
+using uitest::Table;
 
 float MinX(const fakegfx::DrawCall& d) {
   float m = 1e9f;

@@ -17,7 +17,11 @@
 #include "support/offscreen_device.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
+#include "foundation/mouse_manager.h"
+#include "ui/ui_dropdown.h"
+#include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_number.h"
 #include "ui/ui_widget.h"
 
 namespace {
@@ -102,6 +106,111 @@ Panel = { Name = "P", Pos = { 0.25, 0.25 }, Size = { 0.5, 0.5 }, MouseOff = "red
   Frame();
   EXPECT_TRUE(Near(At(0.5f, 0.5f), blue));
   EXPECT_TRUE(Near(At(0.37f, 0.37f), green));
+}
+
+// A one-colour 16 x 16 picture in the test folder.
+void WritePicture(const std::string& dir, const char* name, uint32_t colour) {
+  testenv::WriteFile(dir + "/" + name, testpic::EncodeArgb(std::vector<uint32_t>(16 * 16, colour), 16, 16, true));
+}
+
+TEST_F(UIPixels, ListDrawsItsLinesFromTheFirstRow) {
+  ASSERT_EQ(chdir(s_dir.c_str()), 0);
+  const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu;
+  WritePicture(s_dir, "red.png", red);
+  WritePicture(s_dir, "green.png", green);
+  WritePicture(s_dir, "blue.png", blue);
+  testenv::WriteFile(s_dir + "/list.ui", R"(
+Panel = { Name = "L", Size = { 1, 1 }, Children = {
+  { Name = "Rows", Type = "list", Pos = { 0.2, 0.2 }, Size = { 0.4, 0.35 }, CanSort = false,
+    AutoRowHeight = false, RowHeight = 0.1, RowSpacing = 0 },
+  { Name = "Cells", Type = "list", ListType = "grid", Pos = { 0.2, 0.7 }, Size = { 0.6, 0.1 }, CanSort = false,
+    AutoRowHeight = false, RowHeight = 0.1, ColumnSpacing = 0 },
+} }
+)");
+  ui::UIWidget* p = ui::GetUIMan().AddPanel("list.ui");
+  ASSERT_NE(p, nullptr);
+  auto* rows = static_cast<ui::UIListWidget*>(p->GetListWidgetByName("Rows"));
+  auto* cells = static_cast<ui::UIListWidget*>(p->GetListWidgetByName("Cells"));
+  ASSERT_NE(rows, nullptr);
+  ASSERT_NE(cells, nullptr);
+  const char* icons[] = {"red.png", "green.png", "blue.png"};
+  for (int i = 0; i < 3; ++i) {
+    rows->InsertRow(u"", icons[i], Vec2(0.05f, 0.05f), i);
+    cells->InsertRow(u"", icons[i], Vec2(0.075f, 0.1f), i);
+  }
+  rows->SetVScroll(1, true);
+  Frame();
+  // Icons stand centred in their lines; the list starts at its second row.
+  EXPECT_TRUE(Near(At(0.4f, 0.25f), green));
+  EXPECT_TRUE(Near(At(0.4f, 0.35f), blue));
+  EXPECT_TRUE(Near(At(0.4f, 0.45f), kBack));
+  EXPECT_TRUE(Near(At(0.36f, 0.25f), kBack));
+  // The grid flows left to right in square cells of 0.075 x 0.1.
+  EXPECT_TRUE(Near(At(0.23f, 0.75f), red));
+  EXPECT_TRUE(Near(At(0.31f, 0.75f), green));
+  EXPECT_TRUE(Near(At(0.38f, 0.75f), blue));
+  EXPECT_TRUE(Near(At(0.46f, 0.75f), kBack));
+}
+
+TEST_F(UIPixels, DropDownOpensItsListOnARelease) {
+  ASSERT_EQ(chdir(s_dir.c_str()), 0);
+  const uint32_t grey = 0xFF808080u, green = 0xFF00FF00u, blue = 0xFF0000FFu;
+  WritePicture(s_dir, "grey.png", grey);
+  WritePicture(s_dir, "green.png", green);
+  WritePicture(s_dir, "blue.png", blue);
+  testenv::WriteFile(s_dir + "/drop.ui", R"(
+Panel = { Name = "D", Size = { 1, 1 }, Children = {
+  { Name = "Choice", Type = "dropdown", Pos = { 0.3, 0.2 }, Size = { 0.4, 0.05 }, MouseOff = "grey.png",
+    DropButton = "blue.png", DropBG = "green.png", Options = { "One", "Two" } },
+} }
+)");
+  ui::UIWidget* p = ui::GetUIMan().AddPanel("drop.ui");
+  ASSERT_NE(p, nullptr);
+  Frame();
+  EXPECT_TRUE(Near(At(0.68f, 0.22f), blue));  // the button at the right end
+  EXPECT_TRUE(Near(At(0.32f, 0.21f), grey));
+  EXPECT_TRUE(Near(At(0.65f, 0.3f), kBack));
+  const input::MouseButtonState left{0, 1, 1};
+  ui::GetUIMan().ButtonDown(left, Vec2(0.68f, 0.22f));
+  ui::GetUIMan().ButtonUp(left, Vec2(0.68f, 0.22f));
+  Frame();
+  // The background of two options below the widget.
+  EXPECT_TRUE(Near(At(0.65f, 0.27f), green));
+  EXPECT_TRUE(Near(At(0.65f, 0.33f), green));
+  EXPECT_TRUE(Near(At(0.65f, 0.36f), kBack));
+}
+
+TEST_F(UIPixels, NumberSpritesDrawTheirDigitsFromTheStrip) {
+  ASSERT_EQ(chdir(s_dir.c_str()), 0);
+  // Thirteen glyphs of 8 pixels side by side: '1' red, '2' green, the separator blue, the rest white.
+  std::vector<uint32_t> strip(128 * 16, 0xFFFFFFFFu);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) {
+      strip[size_t(y) * 128 + 8 + x] = 0xFFFF0000u;
+      strip[size_t(y) * 128 + 16 + x] = 0xFF00FF00u;
+      strip[size_t(y) * 128 + 80 + x] = 0xFF0000FFu;
+    }
+  testenv::WriteFile(s_dir + "/strip.png", testpic::EncodeArgb(strip, 128, 16, true));
+  std::string coords;
+  for (int i = 0; i < 14; ++i) coords += std::to_string(i / 16.0) + ", ";
+  testenv::WriteFile(s_dir + "/num.lua",
+                     "Number = { Image = 'strip.png', Size = { 0.05, 0.1 }, Coords = { " + coords + "} }");
+  ui::UINumber number;
+  number.Load("num.lua");
+  ASSERT_NE(number.GetImage(), nullptr);
+  ASSERT_TRUE(g->BeginFrame());
+  g->Clear(kBack, 1.0f, 0, 1, 0, 0);
+  g->SetDefaultRenderStates();
+  number.Draw(2121, Vec2(0.1f, 0.1f), 1.0f, true, 0xFFFFFFFFu);
+  g->EndFrame();
+  px = testgfx::ReadBackBuffer(g);
+  // 2, separator, 1, 2, 1: the separator is 0.3 of a digit wide.
+  EXPECT_TRUE(Near(At(0.125f, 0.15f), 0xFF00FF00u));
+  EXPECT_TRUE(Near(At(0.1575f, 0.15f), 0xFF0000FFu));
+  EXPECT_TRUE(Near(At(0.19f, 0.15f), 0xFFFF0000u));
+  EXPECT_TRUE(Near(At(0.24f, 0.15f), 0xFF00FF00u));
+  EXPECT_TRUE(Near(At(0.29f, 0.15f), 0xFFFF0000u));
+  EXPECT_TRUE(Near(At(0.32f, 0.15f), kBack));
 }
 
 TEST_F(UIPixels, TestMenuShownThroughTheFlowManager) {
