@@ -1,5 +1,6 @@
 // The Lua classes "Widget" and "UIManager" and the global "GetUIMan".
 #include "platform/lua/bind.h"
+#include "scene/part2d.h"
 #include "ui/ui_checkbox.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_movers.h"
@@ -105,6 +106,8 @@ void UIManager::RegisterLua(lua_State* L) {
   UISlider::RegisterLua(L);
   UIVerSlider::RegisterLua(L);
   UICheckBox::RegisterLua(L);
+  // The particle classes, which the particle widget's "GetPartsys" hands to scripts.
+  part2d::RegisterLuaClasses(L);
   UIMover::RegisterLua(L);
   lua::Class<UIManager>(L, "UIManager")
       .Method("AddPanel", &UIManager::AddPanel)
