@@ -1,6 +1,6 @@
 // Draws the demo's pictures and its boot clip: the boot page, the menu backdrop, buttons,
-// panels, bars, check boxes, the text caret and the console backdrop as PNG files, and a short
-// palette clip as an RLE8 AVI file. Deterministic: the same files on every run.
+// panels, bars, check boxes, the text caret, the console backdrop and the particle pictures as
+// PNG files, and a short palette clip as an RLE8 AVI file. Deterministic: the same files on every run.
 //
 //   gen_pictures DATA_FOLDER
 #include <SDL.h>
@@ -193,6 +193,24 @@ bool Plain(const std::string& path, const RGBA& colour) {
   return c.SavePng(path);
 }
 
+// A particle picture: white, its alpha falling from the centre. A star adds four thin rays.
+bool Particle(const std::string& path, bool star) {
+  Canvas c(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float dx = (float(x) + 0.5f - 16.0f) / 16.0f, dy = (float(y) + 0.5f - 16.0f) / 16.0f;
+      const float d = std::hypot(dx, dy);
+      float a = std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), star ? 3.0f : 1.6f);
+      if (star) {
+        const float ray = std::max(std::clamp(1.0f - std::fabs(dx) * 8.0f, 0.0f, 1.0f) * (1.0f - std::fabs(dy)),
+                                   std::clamp(1.0f - std::fabs(dy) * 8.0f, 0.0f, 1.0f) * (1.0f - std::fabs(dx)));
+        a = std::max(a, ray);
+      }
+      c.At(x, y) = {1.0f, 1.0f, 1.0f, a};
+    }
+  return c.SavePng(path);
+}
+
 // ---- the boot clip: a palette AVI with run-length coded frames ----------------------------
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -360,6 +378,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(root / "distro", ec);
   std::filesystem::create_directories(root / "ui_img", ec);
+  std::filesystem::create_directories(root / "effects", ec);
   auto p = [&](const char* rel) { return (root / rel).string(); };
   bool ok = true;
   ok &= BootPage(p("distro/splash.png"));
@@ -377,5 +396,8 @@ int main(int argc, char** argv) {
   ok &= Plain(p("ui_img/blue.png"), {0.08f, 0.12f, 0.35f, 0.85f});
   // The caret and selection mark of editable text boxes, stretched over their place.
   ok &= Plain(p("ui_img/cursor.png"), {0.95f, 0.92f, 0.85f, 0.6f});
+  // The particle effects' pictures.
+  ok &= Particle(p("effects/glow.png"), false);
+  ok &= Particle(p("effects/star.png"), true);
   return ok ? 0 : 1;
 }

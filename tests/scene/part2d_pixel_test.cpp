@@ -8,6 +8,7 @@
 
 #include "graphics/dx8_graphics.h"
 #include "scene/part2d.h"
+#include "support/log_capture.h"
 #include "support/offscreen_device.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
