@@ -96,6 +96,7 @@ TEST_F(Part2DScript, GroupsAndTheirSettings) {
   uitest::LogCapture log;
   Do("grp:SetMaxC('many')");
   EXPECT_EQ(grp->GetMaxC(), 3);
+  EXPECT_TRUE(log.Has("No matching overload")) << log.All();
 }
 
 TEST_F(Part2DScript, ParticleFadeBurstsAnEffectOffTheOutline) {

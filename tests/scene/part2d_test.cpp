@@ -16,6 +16,7 @@
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "ui/sprite_set.h"
 
 namespace {
 
@@ -222,6 +223,40 @@ TEST_F(Part2DTest, FreeRecordsAreFoundFromTheCursorAndGroupsSkipWhenNotReady) {
   EXPECT_FALSE(empty.Update(0.1f));
   EXPECT_TRUE(empty.Render(Vec2(), 1.0f, Vec2(), Vec2(1.0f, 1.0f)));
   EXPECT_EQ(empty.SpawnInFirstGroup(Vec2()), nullptr);
+}
+
+TEST_F(Part2DTest, AnimatedSpriteFramesFollowEachParticlesClock) {
+  Write("sprites.lua", "Sprites = { { Name = 'Flicker', ImageFile = 'flicker.png', SpriteC = 4, FrameTime = 10 } }\n");
+  ui::SpriteSet::GetInstance().Load("sprites.lua");
+  ui::SpriteInstance* entry = ui::SpriteSet::GetInstance().Find("Flicker");
+  ASSERT_NE(entry, nullptr);
+  Part2D effect;
+  PartGroup* g = Group(effect, 2, 10.0f);
+  g->SetImage("Flicker");
+  ASSERT_EQ(g->m_Sprite.GetSprite(), entry);
+  Particle* older = g->SpawnParticle(Vec2(0.5f, 0.5f));
+  effect.Update(0.15f);  // 0.1 s a frame: the second frame
+  Particle* newer = g->SpawnParticle(Vec2(0.5f, 0.5f));
+  EXPECT_FLOAT_EQ(older->m_AnimTime, 0.15f);
+  EXPECT_FLOAT_EQ(newer->m_AnimTime, 0.0f);
+  effect.Render(Vec2(), 1.0f, Vec2(), Vec2(1.0f, 1.0f));
+  ASSERT_EQ(gfx.draws.size(), 1u);
+  Vec2 uv1, uv2;
+  auto corners = [&](size_t quad) {
+    const std::vector<ScreenVertex>& v = gfx.draws[0].vertices;
+    float lo = 1.0f, hi = 0.0f;
+    for (size_t i = quad * 6; i < quad * 6 + 6; ++i) lo = std::min(lo, v[i].u), hi = std::max(hi, v[i].u);
+    return Vec2(lo, hi);
+  };
+  entry->GetFrameUVs(1, uv1, uv2);
+  EXPECT_FLOAT_EQ(corners(0).x, std::min(uv1.x, uv2.x));
+  EXPECT_FLOAT_EQ(corners(0).y, std::max(uv1.x, uv2.x));
+  entry->GetFrameUVs(0, uv1, uv2);
+  EXPECT_FLOAT_EQ(corners(1).x, std::min(uv1.x, uv2.x));
+  // The clock loops: past the four frames it starts again.
+  effect.Update(0.3f);
+  EXPECT_FLOAT_EQ(older->m_AnimTime, 0.0f);
+  ui::SpriteSet::GetInstance().Clear();
 }
 
 TEST_F(Part2DTest, KillPlaneKillsAfterOneMoreMove) {
