@@ -11,6 +11,7 @@
 
 #include "foundation/crt_rand.h"
 #include "foundation/random.h"
+#include "graphics/debug_draw.h"
 #include "scene/part2d_cache.h"
 #include "scene/part2d_force.h"
 #include "support/fake_graphics.h"
@@ -373,6 +374,31 @@ TEST_F(Part2DTest, LinearPathSteerAndAttractorForces) {
   attractor.Apply(Vec2(0.5f, 0.0f), g->GetParticles(), 1, 0.1f);
   EXPECT_NEAR(p->m_Speed, 0.1f, 1e-6f);
   EXPECT_NEAR(p->m_Dir.y, -1.0f, 1e-6f);
+}
+
+TEST_F(Part2DTest, RenderDebugQueuesTheForcesShapes) {
+  Write("effects/debug.p2d",
+        "Part2D = { { Image = 'spark.png', RenderDebug = true, Forces = {\n"
+        "  { Type = 'Linear', Force = { 0, 1 } }, { Type = 'SphereEx', Offset = { 0.1, 0 }, Magnitude = 0.05 },\n"
+        "  { Type = 'Attractor', Magnitude = 2 }, { Type = 'KillPlane', Height = 0.5 },\n"
+        "  { Type = 'Path' }, { Type = 'Steer' } } } }\n");
+  Part2D effect;
+  ASSERT_TRUE(effect.Load("effects/debug.p2d"));
+  effect.m_Origin = Vec2(0.3f, 0.3f);
+  effect.GetGroup(0)->SpawnParticle(Vec2(0.5f, 0.5f));
+  dd::DebugDraw& dbg = dd::DebugDraw::GetInstance();
+  dbg.Render();  // empties the queues
+  effect.Render(Vec2(0.1f, 0.1f), 1.0f, Vec2(), Vec2(1.0f, 1.0f));
+  // From the origin less the offset: the linear force's arrow, the kill plane, two circles.
+  ASSERT_EQ(dbg.GetLineCount(), 2);
+  EXPECT_FLOAT_EQ(dbg.GetLine(0).m_start.x, 0.2f);
+  EXPECT_FLOAT_EQ(dbg.GetLine(0).m_end.y, 0.3f);
+  EXPECT_EQ(dbg.GetLine(0).m_colour, 0xFFFF0000u);
+  EXPECT_TRUE(dbg.GetLine(0).m_bArrow);
+  EXPECT_FLOAT_EQ(dbg.GetLine(1).m_start.x, -1.0f);
+  EXPECT_FLOAT_EQ(dbg.GetLine(1).m_end.y, 0.7f);
+  EXPECT_EQ(dbg.GetCircleCount(), 2);
+  dbg.Render();
 }
 
 TEST_F(Part2DTest, DeathActionsAndTriggers) {
