@@ -197,7 +197,13 @@ TEST_F(Part2DTest, FreeRecordsAreFoundFromTheCursorAndGroupsSkipWhenNotReady) {
   Particle* c = g->SpawnParticle(Vec2());
   EXPECT_EQ(g->SpawnParticle(Vec2()), nullptr);  // full
   EXPECT_TRUE(a < b && b < c);
-  a->m_Alive = 0;
+  // The first and last die; the search starts at the last record found, then wraps round.
+  a->m_Life.SetRemaining(-1.0f);
+  c->m_Life.SetRemaining(-1.0f);
+  effect.Update(0.0f);
+  EXPECT_EQ(g->GetLiveC(), 1);
+  EXPECT_EQ(g->SpawnParticle(Vec2()), c);
+  EXPECT_EQ(g->SpawnParticle(Vec2()), a);
   g->SetMaxC(3);  // every particle lost
   EXPECT_EQ(g->GetLiveC(), 0);
 
@@ -214,7 +220,7 @@ TEST_F(Part2DTest, FreeRecordsAreFoundFromTheCursorAndGroupsSkipWhenNotReady) {
   g->SpawnParticle(Vec2());
   g->SetActive(false);
   EXPECT_FALSE(g->Update(0.1f));
-  EXPECT_FALSE(effect.Render(Vec2(), 1.0f, Vec2(), Vec2(1.0f, 1.0f)) == false);
+  EXPECT_TRUE(effect.Render(Vec2(), 1.0f, Vec2(), Vec2(1.0f, 1.0f)));
   EXPECT_TRUE(gfx.draws.empty());
   EXPECT_FALSE(effect.HasLiveParticles());  // inactive groups do not count
   g->SetActive(true);
@@ -304,7 +310,6 @@ TEST_F(Part2DTest, CircleBounceKillAndMove) {
   EXPECT_NEAR(p->m_Dir.x, 1.0f, 1e-6f);  // still pointing at the centre...
   EXPECT_NEAR(p->m_Speed, -0.45f, 1e-6f);
   const float x = p->m_Pos.x;
-  g->GetForces();
   g->RemoveForce(sphere);
   effect.Update(0.1f);
   EXPECT_NEAR(p->m_Pos.x, x - 0.045f, 1e-6f);  // ...and moving away from it at 0.45
@@ -432,8 +437,7 @@ TEST_F(Part2DTest, DeathActionsAndTriggers) {
   b->ClearParticles();
   b->SetInitialSpeed(Vec2(0.0f, -1.0f), Vec2(0.0f, -1.0f), -1.0f);
   a->SetPartDie(new part2d::PartDieDirection(&effect, 1, 100));
-  Particle* p = a->SpawnWithVelocity(Vec2(0.2f, 0.3f), Vec2(0.3f, 0.4f));
-  (void)p;
+  a->SpawnWithVelocity(Vec2(0.2f, 0.3f), Vec2(0.3f, 0.4f));
   effect.Update(0.1f);
   ASSERT_EQ(b->GetLiveC(), 1);
   const Particle& born = b->GetParticles()[0];
@@ -468,8 +472,6 @@ TEST_F(Part2DTest, EffectWideSpawnsSkipSecondaryGroups) {
   EXPECT_EQ(a->GetLiveC(), 4);
   EXPECT_EQ(b->GetLiveC(), 0);
   EXPECT_FLOAT_EQ(a->GetParticles()[3].m_Pos.x, 0.2f);  // no spread: on the point
-  b->m_bIsSecondary = false;
-  b->m_bIsSecondary = true;
   a->m_bIsSecondary = true;
   EXPECT_NE(effect.SpawnInFirstGroup(Vec2()), nullptr);  // whatever the flag
 }
