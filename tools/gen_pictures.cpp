@@ -235,6 +235,24 @@ bool DigitStrip(const std::string& path) {
   return c.SavePng(path);
 }
 
+// A particle picture: white, its alpha falling from the centre. A star adds four thin rays.
+bool Particle(const std::string& path, bool star) {
+  Canvas c(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float dx = (float(x) + 0.5f - 16.0f) / 16.0f, dy = (float(y) + 0.5f - 16.0f) / 16.0f;
+      const float d = std::hypot(dx, dy);
+      float a = std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), star ? 3.0f : 1.6f);
+      if (star) {
+        const float ray = std::max(std::clamp(1.0f - std::fabs(dx) * 8.0f, 0.0f, 1.0f) * (1.0f - std::fabs(dy)),
+                                   std::clamp(1.0f - std::fabs(dy) * 8.0f, 0.0f, 1.0f) * (1.0f - std::fabs(dx)));
+        a = std::max(a, ray);
+      }
+      c.At(x, y) = {1.0f, 1.0f, 1.0f, a};
+    }
+  return c.SavePng(path);
+}
+
 // ---- the boot clip: a palette AVI with run-length coded frames ----------------------------
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -423,5 +441,8 @@ int main(int argc, char** argv) {
   ok &= Plain(p("ui_img/drop_list.png"), {0.06f, 0.08f, 0.18f, 0.95f});
   std::filesystem::create_directories(root / "effects", ec);
   ok &= DigitStrip(p("effects/clicknum.png"));
+  // The particle effects' pictures.
+  ok &= Particle(p("effects/glow.png"), false);
+  ok &= Particle(p("effects/star.png"), true);
   return ok ? 0 : 1;
 }

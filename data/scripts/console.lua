@@ -43,6 +43,7 @@ end
 function OnInitUI()
 	UpdatePlayerName()
 	ShowLanguageChoice()
+	StartMenuEffects()
 	GoToState("MainMenu")
 end
 
@@ -114,6 +115,30 @@ function UpdatePlayerName()
 	else
 		label:SetText("NO_PROFILE")
 	end
+end
+
+-- The fireflies over the menu backdrop: spawned once along the holder's outline, then kept
+-- alive by the effect itself for as long as the holder shows it.
+function StartMenuEffects()
+	local fireflies = GetUIMan():GetWidget("Fireflies")
+	if fireflies then
+		fireflies:DeleteMovers()
+		AddUIPartFade(fireflies, 0, 0.01, 1, 1, "effects/fireflies.p2d", "")
+	end
+end
+
+-- Sparks burst off the outline of a pressed menu button.
+function MenuBurst(name)
+	local ui = GetUIMan()
+	local button = ui:GetWidget(name)
+	local burst = ui:GetWidget("ClickBurst")
+	if button == nil or burst == nil then
+		return
+	end
+	burst:DeleteMovers()
+	burst:SetPosition(button:GetPosition())
+	burst:SetSize(button:GetSize())
+	AddUIPartFade(burst, 0, 0.01, 1, 1, "effects/click.p2d", "")
 end
 
 function PlayGame()

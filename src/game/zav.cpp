@@ -18,6 +18,7 @@
 #include "gameflow/ui_popup.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
+#include "scene/part2d_cache.h"
 #include "platform/window/virtual_keys.h"
 #include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
@@ -105,6 +106,7 @@ void ZAVApp::LoadGameData() {
   AdvanceLoading(10);
   ui::LoadUISkins("ui/test.skin");
   AdvanceLoading(10);
+  part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
 
   // The game's own states come later; the engine's default menus stand in for them.

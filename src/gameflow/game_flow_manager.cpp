@@ -124,6 +124,15 @@ void GameFlowManager::CancelAllDelayScripts(const std::string& text) {
   }
 }
 
+void GameFlowManager::CancelTaggedScripts(const std::string& tag) {
+  if (tag.empty()) {
+    m_DelayedScripts.clear();
+    return;
+  }
+  for (auto it = m_DelayedScripts.begin(); it != m_DelayedScripts.end();)
+    it = it->m_Tag == tag ? m_DelayedScripts.erase(it) : std::next(it);
+}
+
 void GameFlowManager::MoveFocus(int32_t dx, int32_t step, int32_t action) {
   if (!m_pCurrentState || m_Transitions.IsRunning()) return;
   m_pCurrentState->MoveFocus(dx, step, action);

@@ -44,6 +44,8 @@ class GameFlowManager : public num::NamedSet<GameState*> {
   void DelayScript(const std::string& script, float delay, const std::string& tag);
   void CancelDelayScript(const std::string& text);
   void CancelAllDelayScripts(const std::string& text);
+  // Removes the scripts queued with that tag; an empty tag clears the whole queue.
+  void CancelTaggedScripts(const std::string& tag);
   int32_t GetDelayScriptCount() const { return static_cast<int32_t>(m_DelayedScripts.size()); }
   const std::list<DelayedScript>& GetDelayedScripts() const { return m_DelayedScripts; }
 

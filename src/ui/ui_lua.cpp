@@ -1,5 +1,6 @@
 // The Lua classes "Widget" and "UIManager" and the global "GetUIMan".
 #include "platform/lua/bind.h"
+#include "scene/part2d.h"
 #include "ui/ui_checkbox.h"
 #include "ui/ui_dropdown.h"
 #include "ui/ui_list_widget.h"
@@ -109,6 +110,8 @@ void UIManager::RegisterLua(lua_State* L) {
   UIDropDown::RegisterLua(L);
   UICheckBox::RegisterLua(L);
   UIListWidget::RegisterLua(L);
+  // The particle classes, which the particle widget's "GetPartsys" hands to scripts.
+  part2d::RegisterLuaClasses(L);
   UIMover::RegisterLua(L);
   lua::Class<UIManager>(L, "UIManager")
       .Method("AddPanel", &UIManager::AddPanel)

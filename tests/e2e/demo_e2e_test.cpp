@@ -1,6 +1,7 @@
 // The real program on the demo data: a copy of data/ whose console script carries a test
 // driver (tests/fixtures/e2e/driver.lua) that clicks through the menus with window events,
-// takes a screenshot of the menu and quits through the quit question. Checked afterwards: the
+// takes screenshots of the menu (with its fireflies) and of a button's click burst, and quits
+// through the quit question. Checked afterwards: the
 // log's start-up and shutdown sequence, the save file and the screenshot. The boot page is
 // drawn by the engine's boot loader on a real offscreen device in this process (the boot pages
 // play before any script runs) and compared the same way.
@@ -137,6 +138,28 @@ SDL_Surface* LoadRgb(const std::string& path) {
   return result;
 }
 
+// Pixels of a screen rectangle (fractions; the part inside `hole` left out) whose channels
+// together are more than `by` above the same pixel of the other picture.
+int CountBrighter(const std::string& actualPath, const std::string& otherPath, const SDL_Rect& area,
+                  const SDL_Rect& hole, int by) {
+  SDL_Surface* a = LoadRgb(actualPath);
+  SDL_Surface* o = LoadRgb(otherPath);
+  int count = 0;
+  if (a && o && a->w == o->w && a->h == o->h) {
+    for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
+      for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
+        const SDL_Point p{x, y};
+        if (SDL_PointInRect(&p, &hole)) continue;
+        const auto* pa = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+        const auto* po = static_cast<const uint8_t*>(o->pixels) + size_t(y) * o->pitch + size_t(x) * 4;
+        if (int(pa[0]) + pa[1] + pa[2] > int(po[0]) + po[1] + po[2] + by) ++count;
+      }
+  }
+  if (a) SDL_FreeSurface(a);
+  if (o) SDL_FreeSurface(o);
+  return count;
+}
+
 TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   const std::string program = kBinaryDir + "/ostrel";
   const std::string packer = kBinaryDir + "/tools/arcpack";
@@ -171,11 +194,12 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "AVI : [160 x 120] Frames : 24", "Font manager initialized",
                             "LUA Script loaded from scripts/console.lua", "Console initialized",
                             "LUA Script loaded from scripts/swear.lua", "UI panel Loading loaded from file ui/loading.ui",
-                            "ReloadGame", "ReloadGame", "UI panel Settings loaded", "UI panel MainMenu loaded",
-                            "Loading units : ", "Entering game state MainMenu", "Saving screenshot at menu.bmp",
+                            "ReloadGame", "ReloadGame", "LUA Script loaded from effects/fireflies.p2d",
+                            "UI panel Settings loaded", "UI panel MainMenu loaded", "Loading units : ",
+                            "Entering game state MainMenu", "Saving screenshot at menu.bmp",
                             "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
                             "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
-                            "Adding profile Tester", "Profile chosen from the list: Tester",
+                            "Saving screenshot at burst.bmp", "Adding profile Tester", "Profile chosen from the list: Tester",
                             "Saving screenshot at profiles.bmp", "E2E: language list open=true",
                             "Saving screenshot at dropdown.bmp", "E2E: play text=Spielen language=german",
                             "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
@@ -186,6 +210,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load font file"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load Background"), std::string::npos);
+  EXPECT_EQ(log.find("Attempt to cache invalid part2d file"), std::string::npos);
   EXPECT_EQ(log.find("No ui Widget"), std::string::npos);
   EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
@@ -202,6 +227,16 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
     ASSERT_TRUE(fs::exists(taken));
     EXPECT_TRUE(LooksLike(taken.string(), testenv::Fixture("e2e/" + std::string(shot) + "_expected.png")));
   }
+  // Fireflies glow over the hills (the expected picture has none: they fly where they like)...
+  const SDL_Rect none{0, 0, 0, 0};
+  EXPECT_GE(CountBrighter((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
+                          {0, 460, 1024, 270}, none, 60),
+            20);
+  // ...and pressing a menu button bursts sparks off its outline.
+  ASSERT_TRUE(fs::exists(data / "burst.bmp"));
+  EXPECT_GE(CountBrighter((data / "burst.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
+                          {330, 250, 364, 180}, {384, 307, 256, 64}, 90),
+            20);
 }
 
 // Draws one boot page of the demo, held at full strength, on a real offscreen device and

@@ -234,6 +234,13 @@ TEST_F(FlowTest, DelayedScriptsAreCancelledByText) {
   flow().DelayScript("", 1.0f, "");
   flow().CancelAllDelayScripts("");  // empties the list
   EXPECT_EQ(flow().GetDelayScriptCount(), 0);
+  flow().DelayScript("a()", 1.0f, "room");
+  flow().DelayScript("b()", 1.0f, "hud");
+  flow().DelayScript("c()", 1.0f, "room");
+  flow().CancelTaggedScripts("room");  // every script of the tag
+  EXPECT_EQ(scripts(), (std::vector<std::string>{"b()"}));
+  flow().CancelTaggedScripts("");  // empties the list
+  EXPECT_EQ(flow().GetDelayScriptCount(), 0);
 
   // A running script may queue more; the record that runs has already left the queue.
   Lua("DelayScript(\"trace('run') DelayScript([[trace('new')]], 0)\", 0)");
