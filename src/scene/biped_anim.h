@@ -27,9 +27,9 @@ constexpr size_t kBinaryBoneSize = 140;
 constexpr size_t kBinaryKeySize = 16;
 constexpr size_t kNameFieldSize = 64;
 // Bounds on what a binary file may ask for, so a damaged header cannot claim all memory.
-constexpr int32_t kMaxBinaryBones = 4096;
+constexpr int32_t kMaxBinaryBones = 1024;
 constexpr int32_t kMaxBinaryFrames = 65536;
-constexpr int64_t kMaxBinaryKeys = int64_t(1) << 22;
+constexpr int64_t kMaxBinaryKeys = int64_t(1) << 18;
 
 // A name kept in a 64-byte field: shorter texts whole; a longer one keeps 63 characters that
 // end two before its end.
