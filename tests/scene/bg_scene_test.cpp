@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "foundation/scripthelper.h"
+#include "platform/lua/bind.h"
 #include "scene/bg_element.h"
 #include "scene/bg_scene.h"
 #include "scene/biped_anim.h"
@@ -383,6 +386,26 @@ BGScene = { Background = { { Type = "biped", Biped = "bganim/sleeper.sbp", Size 
   auto copy = fig->Clone();
   EXPECT_EQ(copy->ResourceName(), "bganim/sleeper.sbp");
   EXPECT_EQ(static_cast<background::BGBiped*>(copy.get())->GetBiped(), nullptr);
+}
+
+TEST_F(Scene, ScriptsSetTheBackgroundSaveAndLoad) {
+  BGScene s;
+  L = script::CreateLuaState();
+  background::RegisterLuaClasses(L);
+  lua::Push(L, &s);
+  lua_setglobal(L, "scene");
+  testenv::WriteFile(s_dir + "/lua_scene.lua", R"(
+scene:SetBackground("sky.png")
+saved = scene:Save("from_lua.lua")
+loaded = scene:Load("from_lua.lua")
+missing = scene:Load("none.lua")
+)");
+  ASSERT_TRUE(script::RunScriptFile(L, "lua_scene.lua"));
+  EXPECT_TRUE(s.HasTiles());
+  EXPECT_EQ(s.GetTile(0, 0)->image, "sky.png");
+  EXPECT_TRUE(script::GetGlobal(L, "saved").GetBoolean());
+  EXPECT_TRUE(script::GetGlobal(L, "loaded").GetBoolean());
+  EXPECT_FALSE(script::GetGlobal(L, "missing").GetBoolean());
 }
 
 }  // namespace
