@@ -12,7 +12,6 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "platform/lua/bind.h"
-#include "ui/ui_manager.h"
 
 namespace background {
 
@@ -383,17 +382,12 @@ std::unique_ptr<BGScene> BGScene::CreatePrefab(const math::Vec2& low, const math
 
 // ---- input: everything goes to the open editor ----------------------------------------------
 
-void BGScene::OnMouseDown(const input::MouseButtonState&, const math::Vec2& pos) {
-  if (ui::GetUIMan().IsPointOverInteractive(pos)) return;
-}
-
-void BGScene::OnMouseUp(const input::MouseButtonState&, const math::Vec2& pos) {
-  if (ui::GetUIMan().IsPointOverInteractive(pos)) return;
-}
-
+// The scene editor is not built yet: no editor opens (the editor key does nothing), so the
+// events have nowhere to go.
+void BGScene::OnMouseDown(const input::MouseButtonState&, const math::Vec2&) {}
+void BGScene::OnMouseUp(const input::MouseButtonState&, const math::Vec2&) {}
 void BGScene::OnMouseMove(const math::Vec2&, const math::Vec2&) {}
 void BGScene::OnMouseWheel(int32_t, const math::Vec2&) {}
-// The editor key opens the scene editor once it exists; until then no key does anything.
 void BGScene::OnKeyDown(const input::KeyState&) {}
 void BGScene::OnKeyHeld(const input::KeyState&) {}
 
