@@ -18,19 +18,40 @@ add_custom_command(
   COMMENT "Compiling the German string table"
   VERBATIM)
 
+# Bone animations: every ".sbp" source in anim/ and bganim/ is baked into the ".bpp" beside it
+# (lower-cased name, as "ConvertAnimations" writes it).
+file(GLOB ostrel_anim_sources CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/anim/*.sbp ${OSTREL_DATA_DIR}/bganim/*.sbp)
+file(GLOB ostrel_anim_scripts CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/anim/*.lua ${OSTREL_DATA_DIR}/bganim/*.lua)
+set(ostrel_anim_binaries "")
+foreach(src ${ostrel_anim_sources})
+  get_filename_component(dir ${src} DIRECTORY)
+  get_filename_component(name ${src} NAME_WE)
+  string(TOLOWER ${name} name)
+  list(APPEND ostrel_anim_binaries ${dir}/${name}.bpp)
+endforeach()
+if(ostrel_anim_binaries)
+  add_custom_command(
+    OUTPUT ${ostrel_anim_binaries}
+    COMMAND bake_anims ${OSTREL_DATA_DIR}
+    DEPENDS bake_anims ${ostrel_anim_sources} ${ostrel_anim_scripts}
+    COMMENT "Baking the bone animations"
+    VERBATIM)
+endif()
+
 file(GLOB_RECURSE ostrel_data_files CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/*)
 list(FILTER ostrel_data_files EXCLUDE REGEX "/corvane\\.arc$")
+list(FILTER ostrel_data_files EXCLUDE REGEX "\\.bpp$")
 list(FILTER ostrel_data_files EXCLUDE REGEX "/localization/[^/]*\\.(txt|bin)$")
 list(FILTER ostrel_data_files EXCLUDE REGEX "/\\.[^/]*$")
 
 add_custom_command(
   OUTPUT ${OSTREL_DATA_ARC}
   COMMAND arcpack -x "localization/*.txt" ${OSTREL_DATA_DIR} ${OSTREL_DATA_ARC}
-  DEPENDS arcpack ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${ostrel_data_files}
+  DEPENDS arcpack ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${ostrel_anim_binaries} ${ostrel_data_files}
   COMMENT "Packing data/ into corvane.arc"
   VERBATIM)
 
-add_custom_target(demo_data ALL DEPENDS ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${OSTREL_DATA_ARC})
+add_custom_target(demo_data ALL DEPENDS ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${ostrel_anim_binaries} ${OSTREL_DATA_ARC})
 
 # --- Demo sounds --------------------------------------------------------------------------
 # data/sounds/ (the sound bank, the segments and the Ogg files) is committed as generated;
@@ -57,6 +78,16 @@ add_custom_target(demo_effect_pictures
   COMMAND gen_effect_pictures ${OSTREL_DATA_DIR}
   DEPENDS gen_effect_pictures
   COMMENT "Drawing the demo's effect pictures into data/effects"
+  VERBATIM)
+
+# --- Demo figures -------------------------------------------------------------------------
+# The bone pictures of the animated figures (data/bganim/cat/, data/bganim/lantern/) are
+# committed as generated; `cmake --build <dir> --target demo_figures` draws them again with
+# Cairo (tools/gen_figures.cpp).
+add_custom_target(demo_figures
+  COMMAND gen_figures ${OSTREL_DATA_DIR}
+  DEPENDS gen_figures
+  COMMENT "Drawing the demo figures into data/bganim"
   VERBATIM)
 
 # --- Demo bitmap fonts ---------------------------------------------------------------------

@@ -136,9 +136,14 @@ bool BootPage(const std::string& path) {
   return c.SavePng(path);
 }
 
-bool MenuBackdrop(const std::string& path) {
-  Canvas c(1024, 768);
-  c.VerticalGradient({0.10f, 0.12f, 0.30f, 1.0f}, {0.55f, 0.33f, 0.30f, 1.0f});
+// The sky over two ranges of hills; a taller canvas continues the near hills downwards (the
+// main menu's scene uses a 1024 x 1024 picture, the panels the 1024 x 768 one).
+bool MenuBackdrop(const std::string& path, int height = 768) {
+  Canvas c(1024, height);
+  for (int y = 0; y < height; ++y) {
+    const RGBA sky = Mix({0.10f, 0.12f, 0.30f, 1.0f}, {0.55f, 0.33f, 0.30f, 1.0f}, float(y) / 767.0f);
+    for (int x = 0; x < 1024; ++x) c.At(x, y) = sky;
+  }
   c.Ring(800, 170, 0, 60, {1.0f, 0.95f, 0.80f, 1.0f});
   // Two ranges of hills, far and near.
   const RGBA far{0.18f, 0.16f, 0.28f, 1.0f}, near{0.07f, 0.08f, 0.14f, 1.0f};
@@ -146,7 +151,7 @@ bool MenuBackdrop(const std::string& path) {
     const float fx = float(x);
     const float hFar = 520.0f - 60.0f * std::sin(fx * 0.006f) - 25.0f * std::sin(fx * 0.017f + 1.0f);
     const float hNear = 620.0f - 45.0f * std::sin(fx * 0.004f + 2.0f) - 15.0f * std::sin(fx * 0.023f);
-    for (int y = 0; y < 768; ++y) {
+    for (int y = 0; y < height; ++y) {
       const float py = float(y) + 0.5f;
       c.Blend(x, y, far, std::clamp(py - hFar, 0.0f, 1.0f));
       c.Blend(x, y, near, std::clamp(py - hNear, 0.0f, 1.0f));
@@ -425,6 +430,7 @@ int main(int argc, char** argv) {
   ok &= BootPage(p("distro/splash.png"));
   ok &= BootClip(p("distro/intro.avi"));
   ok &= MenuBackdrop(p("ui_img/menu_bg.png"));
+  ok &= MenuBackdrop(p("ui_img/menu_scene.png"), 1024);
   ok &= Button(p("ui_img/button.png"), {0.10f, 0.16f, 0.32f, 0.95f});
   ok &= Button(p("ui_img/button_over.png"), {0.18f, 0.28f, 0.52f, 0.95f});
   ok &= Button(p("ui_img/button_down.png"), {0.06f, 0.10f, 0.22f, 0.95f});

@@ -17,6 +17,7 @@
 #include "graphics/graphics.h"
 #include "platform/lua/bind.h"
 #include "platform/window/file_dialog.h"
+#include "scene/bg_scene.h"
 #include "scene/biped_anim.h"
 #include "ui/ui_manager.h"
 
@@ -297,5 +298,6 @@ void RegisterEngineLuaBindings(lua_State* L) {
   ui::UIManager::RegisterLua(L);
   audio::Audio::RegisterLuaBindings(L);
   gameflow::GameFlowManager::RegisterLua(L);
+  background::RegisterLuaClasses(L);
   script::RegisterArchiveLua(L);
 }

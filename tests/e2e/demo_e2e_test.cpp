@@ -211,6 +211,10 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("Unable to load font file"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load Background"), std::string::npos);
   EXPECT_EQ(log.find("Attempt to cache invalid part2d file"), std::string::npos);
+  // The menu's scene figures come from the baked animations in the archive.
+  EXPECT_EQ(log.find("Unable to load Animation"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load biped data"), std::string::npos);
+  EXPECT_NE(log.find("Loaded texture bganim/cat/head.png"), std::string::npos);
   EXPECT_EQ(log.find("No ui Widget"), std::string::npos);
   EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);

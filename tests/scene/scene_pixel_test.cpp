@@ -1,0 +1,157 @@
+// Figures and scenes drawn on a real offscreen device and read back: a one-bone figure turned,
+// mirrored and scaled, and a scene whose figures lie behind and in front of a panel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/scripthelper.h"
+#include "graphics/dx8_graphics.h"
+#include "scene/bg_scene.h"
+#include "scene/biped_anim.h"
+#include "support/log_capture.h"
+#include "support/offscreen_device.h"
+#include "support/picture_files.h"
+#include "support/test_env.h"
+#include "ui/ui_sprite.h"
+
+namespace {
+
+using math::Vec2;
+
+constexpr uint32_t kBack = 0xFF202020u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kGrey = 0xFF808080u;
+
+class ScenePixels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_window = testgfx::OpenWindow("scene");
+    ASSERT_NE(s_window, nullptr);
+    s_dir = testenv::MakeTempDir("scenepixels");
+    ASSERT_EQ(chdir(s_dir.c_str()), 0);
+    auto solid = [](const char* name, uint32_t colour, int w, int h) {
+      testenv::WriteFile(s_dir + "/" + name,
+                         testpic::EncodeArgb(std::vector<uint32_t>(size_t(w * h), colour), w, h, true));
+    };
+    solid("red.png", kRed, 16, 64);
+    solid("green.png", kGreen, 16, 64);
+    solid("blue.png", kBlue, 64, 64);
+    solid("grey.png", kGrey, 64, 64);
+    // One bone pointing left from the anchor; visible in both of its keys.
+    testenv::WriteFile(s_dir + "/anim/redbone.sbp", R"(
+AnimationData = { { Name = "b", DefaultImg = "red.png",
+  Frames = { { Pos = { 0, 0 }, Rot = 90 }, { Pos = { 0, 0 }, Rot = 90 } } } }
+)");
+    testenv::WriteFile(s_dir + "/anim/greenbone.sbp", R"(
+AnimationData = { { Name = "b", DefaultImg = "green.png",
+  Frames = { { Pos = { -32, 0 }, Rot = 0 }, { Pos = { 32, 32 }, Rot = 0 } } } }
+)");
+  }
+  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
+
+  void SetUp() override {
+    g = testgfx::CreateDevice(s_window);
+    ASSERT_NE(g, nullptr);
+    PixelSnapping = false;
+  }
+  void TearDown() override { testgfx::DestroyDevice(g); }
+
+  template <typename Draw>
+  void Frame(Draw draw) {
+    ASSERT_TRUE(g->BeginFrame());
+    g->Clear(kBack, 1.0f, 0, 1, 0, 0);
+    g->SetDefaultRenderStates();
+    draw();
+    g->EndFrame();
+    px = testgfx::ReadBackBuffer(g);
+  }
+  // Pixel at (x, y) in pixels.
+  uint32_t At(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
+
+  static SDL_Window* s_window;
+  static std::string s_dir;
+  Dx8Graphics* g = nullptr;
+  std::vector<uint32_t> px;
+};
+
+SDL_Window* ScenePixels::s_window = nullptr;
+std::string ScenePixels::s_dir;
+
+::testing::AssertionResult Near(uint32_t a, uint32_t b) { return testenv::NearColour(a, b, 3); }
+
+TEST_F(ScenePixels, FigureDrawsItsBoneTurnedMirroredAndScaled) {
+  bones::Biped fig;
+  ASSERT_TRUE(fig.SetAnimation("anim/redbone.sbp", false));
+  EXPECT_TRUE(fig.LoadImages());
+  fig.m_Pos = Vec2(0.5f, 0.5f);  // anchor at pixel (512, 384)
+  Frame([&] { fig.Render(Vec2(0.0f, 0.0f)); });
+  // Turned 90 degrees the 64-pixel bone runs left of the anchor, 16 pixels thick.
+  EXPECT_TRUE(Near(At(512 - 10, 384), kRed));
+  EXPECT_TRUE(Near(At(512 - 60, 384 + 6), kRed));
+  EXPECT_TRUE(Near(At(512 - 70, 384), kBack));
+  EXPECT_TRUE(Near(At(512 + 10, 384), kBack));
+  EXPECT_TRUE(Near(At(512 - 30, 384 + 12), kBack));
+
+  fig.SetFlipped(true);
+  fig.m_Scale = 2.0f;
+  Frame([&] { fig.Render(Vec2(0.0f, 0.0f)); });
+  EXPECT_TRUE(Near(At(512 - 10, 384), kBack));
+  EXPECT_TRUE(Near(At(512 + 120, 384 + 14), kRed));  // 128 long, 32 thick
+  EXPECT_TRUE(Near(At(512 + 136, 384), kBack));
+
+  // The offset moves the whole figure.
+  Frame([&] { fig.Render(Vec2(0.25f, 0.0f)); });
+  EXPECT_TRUE(Near(At(256 + 60, 384), kRed));
+  EXPECT_TRUE(Near(At(512 + 60, 384), kBack));
+}
+
+TEST_F(ScenePixels, ElementsBehindAndInFrontOfAPanel) {
+  background::BGScene scene;
+  testenv::WriteFile(s_dir + "/menu.lua", R"(
+BGScene = {
+  Info = { BackgroundImg = "blue.png" },
+  Background = {
+    { Type = "biped", Biped = "redbone", Pos = { 0.42, 0.5 }, Sort = -1 },
+    { Type = "biped", Biped = "greenbone", Pos = { 0.6, 0.5 }, Sort = 1 },
+  },
+}
+)");
+  ASSERT_TRUE(scene.Load("menu.lua"));
+  ASSERT_EQ(scene.GetBehind().size(), 1u);
+  ASSERT_EQ(scene.GetFront().size(), 1u);
+  // One 64-pixel picture stretched as one tile over the scene's one screen.
+  scene.SetGrid(1, 1, Vec2(1.0f, 1.0f));
+  scene.SetTile(0, 0, "blue.png", 0);
+  ui::UISprite panel;
+  panel.Create("grey.png", Vec2(0.0f, 0.0f), Vec2(1.0f, 1.0f), false);
+  panel.SetPlacement(Vec2(0.375f, 0.375f), Vec2(0.25f, 0.25f), 0.0f, 0xFFFFFFFFu);
+  scene.Update(0.0f);
+  Frame([&] {
+    scene.RenderBack(1.0f);
+    panel.Render();
+    scene.RenderFront(1.0f);
+  });
+  // The red figure's anchor is the centre of its element, its bone runs 64 pixels left.
+  const background::BGElement& red = *scene.GetBehind()[0];
+  const int redX = int((red.m_Pos.x + red.m_Size.x * 0.5f) * 1024.0f);
+  const int redY = int((red.m_Pos.y + red.m_Size.y * 0.5f) * 768.0f);
+  EXPECT_TRUE(Near(At(redX - 60, redY), kRed));    // outside the panel
+  EXPECT_TRUE(Near(At(redX - 4, redY), kGrey));     // covered by the panel
+  EXPECT_TRUE(Near(At(100, 100), kBlue));          // the background tile
+  EXPECT_TRUE(Near(At(512, 300), kGrey));          // the panel
+  // The green figure stands up from its anchor over the panel.
+  const background::BGElement& green = *scene.GetFront()[0];
+  const int greenX = int((green.m_Pos.x + green.m_Size.x * 0.5f) * 1024.0f) - 32;
+  const int greenY = int((green.m_Pos.y + green.m_Size.y * 0.5f) * 768.0f);
+  ASSERT_GT(greenY - 40, 288);
+  ASSERT_LT(greenX, 640);
+  EXPECT_TRUE(Near(At(greenX, greenY - 40), kGreen));
+  EXPECT_TRUE(Near(At(greenX, greenY + 10), kGrey));
+}
+
+}  // namespace
