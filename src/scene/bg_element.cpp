@@ -23,20 +23,6 @@ constexpr int32_t kKindNameCount = 8;
 float ScreenW() { return ScreenMetrics.Width > 0 ? static_cast<float>(ScreenMetrics.Width) : 1024.0f; }
 float ScreenH() { return ScreenMetrics.Height > 0 ? static_cast<float>(ScreenMetrics.Height) : 768.0f; }
 
-// Particles of every primary group born at random points of the rectangle, one per elapsed
-// emission period and at most one per particle record in a call.
-void EmitInRect(part2d::Part2D& effect, float dt, const math::Vec2& pos, const math::Vec2& size) {
-  math::Random& rng = math::Random::GetInstance();
-  for (part2d::PartGroup* group : effect.m_Groups) {
-    if (!group || group->m_bIsSecondary) continue;
-    float step = dt;
-    for (int32_t n = 0; n < group->GetMaxC() && group->ShouldGenerate(step); ++n, step = 0.0f) {
-      const math::Vec2 at(rng.RandFloat(pos.x, pos.x + size.x), rng.RandFloat(pos.y, pos.y + size.y));
-      if (!group->SpawnParticle(at)) break;
-    }
-  }
-}
-
 }  // namespace
 
 // ---- base --------------------------------------------------------------------------------
@@ -170,7 +156,7 @@ void BGPartSys::Update(float dt) {
   const math::Vec2 scroll = m_pScene ? m_pScene->GetScroll() : math::Vec2(0.0f, 0.0f);
   const float zoom = m_pScene ? m_pScene->GetZoom() : 1.0f;
   m_pEffect->m_Origin = ScreenCentre(scroll, zoom);
-  EmitInRect(*m_pEffect, dt, m_Pos, m_Size);
+  m_pEffect->Emit(dt, m_Pos, m_Size);
   m_Radius = m_Size;
 }
 
