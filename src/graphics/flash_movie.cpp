@@ -42,7 +42,7 @@ void FlashMovie::Render(const math::Vec2& position, const math::Vec2& size) {
   if (position.x + size.x > 1.0f || position.y + size.y > 1.0f || position.x < 0.0f || position.y < 0.0f) return;
   Graphics* g = Graphics::GetInstance();
   if (m_root && g) {
-    const float w = float(g->GetWidth()), h = float(g->GetHeight());
+    const float w = float(ScreenMetrics.Width), h = float(ScreenMetrics.Height);
     int32_t ox = 0, oy = 0;
     g->GetScreenOffset(ox, oy);
     m_root->set_display_viewport(static_cast<int32_t>(position.x * w) + ox, static_cast<int32_t>(position.y * h) + oy,

@@ -1,7 +1,9 @@
 // The Lua classes "Widget" and "UIManager" and the global "GetUIMan".
 #include "platform/lua/bind.h"
 #include "ui/ui_checkbox.h"
+#include "ui/ui_flashwidget.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_moviewidget.h"
 #include "ui/ui_movers.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_slider.h"
@@ -105,6 +107,8 @@ void UIManager::RegisterLua(lua_State* L) {
   UISlider::RegisterLua(L);
   UIVerSlider::RegisterLua(L);
   UICheckBox::RegisterLua(L);
+  UIMovieWidget::RegisterLua(L);
+  UIFlashWidget::RegisterLua(L);
   UIMover::RegisterLua(L);
   lua::Class<UIManager>(L, "UIManager")
       .Method("AddPanel", &UIManager::AddPanel)

@@ -5,7 +5,9 @@
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
 #include "ui/ui_checkbox.h"
+#include "ui/ui_flashwidget.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_moviewidget.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_slider.h"
 #include "ui/ui_widget.h"
@@ -33,8 +35,8 @@ struct Kind {
 };
 const Kind kKinds[] = {
     {"widget", &MakePlain},   {"slider", &Make<UISlider>}, {"verslider", &Make<UIVerSlider>}, {"progress", &Make<UIProgress>},
-    {"dropdown", &MakePlain}, {"checkbox", &Make<UICheckBox>}, {"flash", &MakePlain},     {"part2d", &MakePlain},
-    {"multiline", &MakePlain}, {"graph", &MakePlain},   {"polyline", &MakePlain},  {"movie", &MakePlain},
+    {"dropdown", &MakePlain}, {"checkbox", &Make<UICheckBox>}, {"flash", &Make<UIFlashWidget>},     {"part2d", &MakePlain},
+    {"multiline", &MakePlain}, {"graph", &MakePlain},   {"polyline", &MakePlain},  {"movie", &Make<UIMovieWidget>},
     {"calendar", &MakePlain}, {"flexeffect", &MakePlain}, {"list", &MakePlain},    {"biped", &MakePlain},
     {"drag", &MakePlain},
 };
