@@ -173,7 +173,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "LUA Script loaded from scripts/swear.lua", "UI panel Loading loaded from file ui/loading.ui",
                             "ReloadGame", "ReloadGame", "UI panel Settings loaded", "UI panel MainMenu loaded",
                             "Loading units : ", "Entering game state MainMenu", "Saving screenshot at menu.bmp",
-                            "Adding profile Tester", "E2E: play text=Spielen language=german",
+                            "E2E: menu movies true true", "Adding profile Tester", "E2E: play text=Spielen language=german",
                             "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
                             "Graphics shutdown"}));
@@ -183,6 +183,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("Unable to load font file"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load Background"), std::string::npos);
   EXPECT_EQ(log.find("No ui Widget"), std::string::npos);
+  EXPECT_EQ(log.find("Can't create a movie Instance"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load sound"), std::string::npos);
   EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
 

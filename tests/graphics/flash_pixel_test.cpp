@@ -20,6 +20,7 @@ namespace {
 using namespace swfwriter;
 
 constexpr uint32_t kBack = 0xFF000000u;
+constexpr uint32_t kMarker = 0xFF808000u;
 constexpr int kTw = 20;
 
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3) {
@@ -60,6 +61,12 @@ class FlashPixels : public ::testing::Test {
     root->set_background_alpha(0.0f);
     root->display();
     g->SetDefaultRenderStates();
+    // Drawing after the movie is not held inside the movie's viewport.
+    g->GetDevice()->SetTexture(0, nullptr);
+    ScreenVertex* v = GetScratchVertices();
+    const int n = BuildQuad(v, kMarker, math::Vec2(0.0f, 0.0f), math::Vec2(40.0f / 1024.0f, 40.0f / 768.0f),
+                            math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
+    g->DrawVertices(v, n, Graphics::TriangleList);
     g->EndFrame();
     px = testgfx::ReadBackBuffer(g);
   }
@@ -88,6 +95,7 @@ TEST_F(FlashPixels, SolidShapeWithCurvesFillsItsOutlineOnly) {
   EXPECT_TRUE(Near(Screen(290, 290), kBack));         // its bounding box corner
   EXPECT_TRUE(Near(Screen(250, 214), 0xFF00FF00u));   // near the top of the circle
   EXPECT_TRUE(Near(Screen(50, 50), kBack));           // outside the viewport
+  EXPECT_TRUE(Near(Screen(20, 20), kMarker));         // drawn after the movie, outside it
 }
 
 TEST_F(FlashPixels, LinearGradientRunsAcrossItsBox) {

@@ -67,6 +67,7 @@ void FlashRenderHandler::begin_display(gameswf::Rgba background, int32_t x, int3
                                        int32_t height) {
   if (!m_pDevice) return;
   IDirect3DDevice8* d = m_pDevice;
+  d->GetViewport(&m_savedViewport);
   D3DVIEWPORT8 vp;
   vp.X = uint32_t(std::max(0, x));
   vp.Y = uint32_t(std::max(0, y));
@@ -105,6 +106,7 @@ void FlashRenderHandler::end_display() {
   glDisable(GL_STENCIL_TEST);
   DetachStencil();
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  m_pDevice->SetViewport(&m_savedViewport);
 }
 
 void FlashRenderHandler::draw_triangles(const gameswf::Vertex* vertices, int32_t count, uint32_t texture, bool wrap,

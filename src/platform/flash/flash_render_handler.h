@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/d3d/d3d8.h"
 #include "platform/flash/gameswf.h"
-
-class IDirect3DDevice8;
-class IDirect3DTexture8;
 
 class FlashRenderHandler : public gameswf::render_handler {
  public:
@@ -32,6 +30,7 @@ class FlashRenderHandler : public gameswf::render_handler {
   void DetachStencil();
 
   IDirect3DDevice8* m_pDevice;
+  D3DVIEWPORT8 m_savedViewport;  // the device's, put back after each movie
   std::map<uint32_t, IDirect3DTexture8*> m_textures;
   uint32_t m_nextTexture = 1;
   uint32_t m_stencil = 0;  // GL renderbuffer
