@@ -23,6 +23,12 @@ class BassSoundHandler : public gameswf::sound_handler {
   void advance(float seconds) override;
 
   const std::vector<sound::Handle>& GetSounds() const { return m_sounds; }
+  // Plays still owed to the loop counts of the sound's playing channels.
+  int GetRepeatsLeft(int handle) const {
+    int n = 0;
+    for (const Playing& p : m_playing) n += p.handle == handle ? p.repeatsLeft : 0;
+    return n;
+  }
 
  private:
   struct Playing {
