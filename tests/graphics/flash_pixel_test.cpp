@@ -123,6 +123,9 @@ TEST_F(FlashPixels, BitmapFillShowsThePictureAndColourTransformsTint) {
   CxForm half;
   half.ma = 128;
   m.Place(Place::New(2, shape).At(Matrix::Translate(50 * kTw, 50 * kTw)).Colour(half));
+  CxForm redder;
+  redder.ar = 255;
+  m.Place(Place::New(3, shape).At(Matrix::Translate(50 * kTw, 0)).Colour(redder));
   m.ShowFrame();
   Draw(m);
   EXPECT_TRUE(Near(Screen(120, 120), 0xFFFF0000u));
@@ -130,6 +133,8 @@ TEST_F(FlashPixels, BitmapFillShowsThePictureAndColourTransformsTint) {
   EXPECT_TRUE(Near(Screen(120, 180), 0xFF0000FFu));
   EXPECT_TRUE(Near(Screen(180, 180), 0xFFFFFFFFu));
   EXPECT_TRUE(Near(Screen(220, 220), 0xFF800000u, 4));  // the copy at half alpha over black
+  EXPECT_TRUE(Near(Screen(220, 180), 0xFFFF00FFu));      // the copy with red added: blue turns magenta
+  EXPECT_TRUE(Near(Screen(280, 120), 0xFFFFFF00u));      // and green yellow
 }
 
 TEST_F(FlashPixels, MaskShowsTheMaskedLayersOnlyInsideIt) {

@@ -187,8 +187,8 @@ class MovieRoot {
   void RenderChildren(const Instance& clip, const Matrix& m, const CxForm& cx);
   void RenderInstance(const Instance& inst, const Matrix& m, const CxForm& cx);
   void RenderShape(const ShapeDef& shape, const Matrix& m, const CxForm& cx);
-  uint32_t BitmapTexture(uint16_t id);
-  uint32_t GradientTexture(const FillStyle& fill);
+  // The texture of a gradient or bitmap fill; baked textures carry the colour transform.
+  uint32_t FillTexture(const FillStyle& fill, const BitmapDef* bitmap, const CxForm& cx, bool bake);
   void CreateSounds();
 
   std::shared_ptr<const MovieDef> m_def;
@@ -203,8 +203,12 @@ class MovieRoot {
   bool m_loggedUnknownAction = false;
   std::map<std::pair<const ShapeDef*, int>, std::unique_ptr<ShapeMesh>> m_meshes;
   render_handler* m_textureOwner = nullptr;
-  std::map<uint16_t, uint32_t> m_bitmapTextures;
-  std::map<const FillStyle*, uint32_t> m_gradientTextures;
+  struct Baked {
+    CxForm cx;
+    uint32_t texture;
+  };
+  std::map<const void*, uint32_t> m_textures;  // by gradient fill or bitmap
+  std::map<const void*, Baked> m_baked;
   sound_handler* m_soundOwner = nullptr;
   std::map<uint16_t, int> m_sounds;
 };

@@ -112,8 +112,8 @@ MovieRoot::MovieRoot(std::shared_ptr<const MovieDef> def) : m_def(std::move(def)
 
 MovieRoot::~MovieRoot() {
   if (m_textureOwner && m_textureOwner == g_render) {
-    for (auto& [id, tex] : m_bitmapTextures) g_render->delete_texture(tex);
-    for (auto& [fill, tex] : m_gradientTextures) g_render->delete_texture(tex);
+    for (auto& [key, tex] : m_textures) g_render->delete_texture(tex);
+    for (auto& [key, baked] : m_baked) g_render->delete_texture(baked.texture);
   }
   if (m_soundOwner && m_soundOwner == g_sound)
     for (auto& [id, handle] : m_sounds) g_sound->delete_sound(handle);

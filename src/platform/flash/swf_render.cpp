@@ -45,64 +45,96 @@ uint32_t ModulateColour(const CxForm& cx) {
 
 }  // namespace
 
-uint32_t MovieRoot::BitmapTexture(uint16_t id) {
-  auto it = m_bitmapTextures.find(id);
-  if (it != m_bitmapTextures.end()) return it->second;
-  const Character* c = m_def->Find(id);
-  uint32_t tex = 0;
-  if (c && c->kind == Character::kBitmap) {
-    const BitmapDef& b = *c->bitmap;
-    // Sampled onto a power-of-two texture so that repeating fills wrap at the picture's edge.
-    const int32_t w = static_cast<int32_t>(NextPow2(b.width)), h = static_cast<int32_t>(NextPow2(b.height));
-    std::vector<uint32_t> px(size_t(w) * h);
-    for (int32_t y = 0; y < h; ++y) {
-      const int32_t sy = static_cast<int32_t>((int64_t(y) * b.height) / h);
-      for (int32_t x = 0; x < w; ++x) px[size_t(y) * w + x] = b.pixels[size_t(sy) * b.width + (int64_t(x) * b.width) / w];
-    }
-    tex = m_textureOwner->create_texture(w, h, px.data());
+namespace {
+
+struct Pixels {
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> argb;
+};
+
+// The bitmap sampled onto a power-of-two texture, so that repeating fills wrap at its edge.
+Pixels BitmapPixels(const BitmapDef& b) {
+  Pixels p;
+  p.width = static_cast<int32_t>(NextPow2(b.width));
+  p.height = static_cast<int32_t>(NextPow2(b.height));
+  p.argb.resize(size_t(p.width) * p.height);
+  for (int32_t y = 0; y < p.height; ++y) {
+    const int32_t sy = static_cast<int32_t>((int64_t(y) * b.height) / p.height);
+    for (int32_t x = 0; x < p.width; ++x)
+      p.argb[size_t(y) * p.width + x] = b.pixels[size_t(sy) * b.width + (int64_t(x) * b.width) / p.width];
   }
-  m_bitmapTextures[id] = tex;
-  return tex;
+  return p;
 }
 
-uint32_t MovieRoot::GradientTexture(const FillStyle& fill) {
-  auto it = m_gradientTextures.find(&fill);
-  if (it != m_gradientTextures.end()) return it->second;
-  std::vector<uint32_t> px;
-  int32_t w = kRampSize, h = 1;
+// Linear: a ramp over the gradient square's width. Radial: the square's unit circle, the focal
+// point shifting the centre of the rings.
+Pixels GradientPixels(const FillStyle& fill) {
+  Pixels p;
   if (fill.type == FillStyle::kLinear) {
-    px.resize(kRampSize);
-    for (int32_t x = 0; x < kRampSize; ++x) px[x] = Pack(GradientAt(fill.stops, (x + 0.5f) * 255.0f / kRampSize));
-  } else {
-    // Radial: the unit circle of the gradient square; the focal point shifts the centre of the rings.
-    w = h = kRadialSize;
-    px.resize(size_t(w) * h);
-    const float f = std::clamp(fill.focal, -0.98f, 0.98f);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        float px0 = (x + 0.5f) / w * 2.0f - 1.0f, py0 = (y + 0.5f) / h * 2.0f - 1.0f;
-        float r;
-        if (f == 0.0f) {
-          r = std::sqrt(px0 * px0 + py0 * py0);
-        } else {
-          // Distance ratio along the ray from the focal point through the pixel to the circle.
-          float dx = px0 - f, dy = py0;
-          float len = std::sqrt(dx * dx + dy * dy);
-          if (len < 1e-6f) {
-            r = 0.0f;
-          } else {
-            dx /= len;
-            dy /= len;
-            float b = f * dx, c = f * f - 1.0f;
-            float t = -b + std::sqrt(b * b - c);
-            r = len / t;
-          }
-        }
-        px[size_t(y) * w + x] = Pack(GradientAt(fill.stops, std::min(r, 1.0f) * 255.0f));
-      }
+    p.width = kRampSize;
+    p.height = 1;
+    p.argb.resize(kRampSize);
+    for (int32_t x = 0; x < kRampSize; ++x) p.argb[x] = Pack(GradientAt(fill.stops, (x + 0.5f) * 255.0f / kRampSize));
+    return p;
   }
-  uint32_t tex = m_textureOwner->create_texture(w, h, px.data());
-  m_gradientTextures[&fill] = tex;
+  p.width = p.height = kRadialSize;
+  p.argb.resize(size_t(kRadialSize) * kRadialSize);
+  const float f = std::clamp(fill.focal, -0.98f, 0.98f);
+  for (int32_t y = 0; y < kRadialSize; ++y)
+    for (int32_t x = 0; x < kRadialSize; ++x) {
+      float px0 = (x + 0.5f) / kRadialSize * 2.0f - 1.0f, py0 = (y + 0.5f) / kRadialSize * 2.0f - 1.0f;
+      float r;
+      if (f == 0.0f) {
+        r = std::sqrt(px0 * px0 + py0 * py0);
+      } else {
+        // Distance ratio along the ray from the focal point through the pixel to the circle.
+        float dx = px0 - f, dy = py0;
+        float len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1e-6f) {
+          r = 0.0f;
+        } else {
+          dx /= len;
+          dy /= len;
+          float b = f * dx, c = f * f - 1.0f;
+          float t = -b + std::sqrt(b * b - c);
+          r = len / t;
+        }
+      }
+      p.argb[size_t(y) * kRadialSize + x] = Pack(GradientAt(fill.stops, std::min(r, 1.0f) * 255.0f));
+    }
+  return p;
+}
+
+// Transforms a vertex colour cannot do: additions, and multipliers outside 0..1.
+bool NeedsBaking(const CxForm& cx) {
+  auto outside = [](float m) { return m < 0.0f || m > 1.0f; };
+  return cx.ar != 0.0f || cx.ag != 0.0f || cx.ab != 0.0f || cx.aa != 0.0f || outside(cx.mr) || outside(cx.mg) ||
+         outside(cx.mb) || outside(cx.ma);
+}
+
+}  // namespace
+
+uint32_t MovieRoot::FillTexture(const FillStyle& fill, const BitmapDef* bitmap, const CxForm& cx, bool bake) {
+  const void* key = bitmap ? static_cast<const void*>(bitmap) : static_cast<const void*>(&fill);
+  auto make = [&]() { return bitmap ? BitmapPixels(*bitmap) : GradientPixels(fill); };
+  if (!bake) {
+    auto it = m_textures.find(key);
+    if (it != m_textures.end()) return it->second;
+    Pixels p = make();
+    const uint32_t tex = m_textureOwner->create_texture(p.width, p.height, p.argb.data());
+    m_textures[key] = tex;
+    return tex;
+  }
+  // One transformed copy per fill, made again when the transform changes.
+  auto it = m_baked.find(key);
+  if (it != m_baked.end()) {
+    if (it->second.cx == cx) return it->second.texture;
+    m_textureOwner->delete_texture(it->second.texture);
+  }
+  Pixels p = make();
+  for (uint32_t& px : p.argb) px = Pack(cx.Apply({uint8_t(px >> 16), uint8_t(px >> 8), uint8_t(px), uint8_t(px >> 24)}));
+  const uint32_t tex = m_textureOwner->create_texture(p.width, p.height, p.argb.data());
+  m_baked[key] = {cx, tex};
   return tex;
 }
 
@@ -111,8 +143,8 @@ void MovieRoot::display() {
   if (!rh || m_viewW <= 0 || m_viewH <= 0) return;
   if (m_textureOwner != rh) {  // textures of an earlier handler are gone with it
     m_textureOwner = rh;
-    m_bitmapTextures.clear();
-    m_gradientTextures.clear();
+    m_textures.clear();
+    m_baked.clear();
   }
   Rgba background = m_def->hasBackground ? m_def->background : Rgba{255, 255, 255, 255};
   background.a = static_cast<uint8_t>(std::clamp(m_backgroundAlpha, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -183,16 +215,18 @@ void MovieRoot::RenderShape(const ShapeDef& shape, const Matrix& m, const CxForm
       if (fill.type == FillStyle::kSolid) {
         colour = Pack(cx.Apply(fill.colour));
       } else if (fill.IsGradient()) {
-        texture = GradientTexture(fill);
-        colour = ModulateColour(cx);
+        const bool bake = NeedsBaking(cx);
+        texture = FillTexture(fill, nullptr, cx, bake);
+        colour = bake ? 0xFFFFFFFFu : ModulateColour(cx);
         uvMatrix = fill.matrix.Inverse();
         uScale = vScale = 1.0f / 32768.0f;
         uOffset = vOffset = 0.5f;
       } else {
         const Character* c = m_def->Find(fill.bitmapId);
         if (!c || c->kind != Character::kBitmap) continue;
-        texture = BitmapTexture(fill.bitmapId);
-        colour = ModulateColour(cx);
+        const bool bake = NeedsBaking(cx);
+        texture = FillTexture(fill, c->bitmap.get(), cx, bake);
+        colour = bake ? 0xFFFFFFFFu : ModulateColour(cx);
         uvMatrix = fill.matrix.Inverse();
         uScale = 1.0f / float(c->bitmap->width);
         vScale = 1.0f / float(c->bitmap->height);

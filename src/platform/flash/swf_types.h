@@ -38,6 +38,7 @@ struct CxForm {
   Rgba Apply(Rgba c) const;
   // this after inner.
   CxForm operator*(const CxForm& inner) const;
+  bool operator==(const CxForm&) const = default;
 };
 
 struct Rect {
