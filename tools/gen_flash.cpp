@@ -188,6 +188,34 @@ Bytes BuildMovie(bool compressed, bool withSound) {
   return m.Finish(compressed);
 }
 
+// A small movie of every kind of tag the player reads that the demo movie lacks, as a second seed.
+Bytes FeatureSeed() {
+  Movie m(32, 32, 10);
+  std::vector<uint32_t> px(8 * 8);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 0x030507u);
+  const uint16_t jpeg = m.DefineBitsJpeg(8, 8, px, true, 50);
+  const uint16_t split = m.DefineBitsWithTables(8, 8, px, 50);
+  const uint16_t chirp = m.DefineSound(std::vector<int16_t>(64, 300));
+  Shape s;
+  s.Rect(0, 0, 200, 200, s.Bitmap(jpeg, Matrix::ScaleRotate(20, 20, 0, 0, 0), false), s.Line(20, {1, 2, 3}));
+  s.Ellipse(300, 300, 100, 100, s.Bitmap(split, Matrix::ScaleRotate(20, 20, 45, 0, 0), true));
+  const uint16_t shape = m.DefineShape(s);
+  Timeline clip;
+  clip.Place(Place::New(1, shape));
+  clip.Do(Actions().Stop());
+  clip.ShowFrame();
+  const uint16_t clipId = m.DefineSprite(clip);
+  m.Place(Place::New(1, shape).Mask(3));
+  m.Place(Place::New(2, clipId).Name("c"));
+  m.StartSound(chirp, 2);
+  m.Label("a");
+  m.ShowFrame();
+  m.Remove(1);
+  m.Do(Actions().NextFrame().PrevFrame().GotoFrame(0).GotoLabel("a").Play().Op(0x17));
+  m.ShowFrame();
+  return m.Finish(false);
+}
+
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
@@ -209,6 +237,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gen_flash: cannot write %s\n", out.string().c_str());
     return 1;
   }
-  if (argc > 2 && !Write(std::filesystem::path(argv[2]) / "beacon_plain.swf", BuildMovie(false, false))) return 1;
+  if (argc > 2 && (!Write(std::filesystem::path(argv[2]) / "beacon_plain.swf", BuildMovie(false, false)) ||
+                   !Write(std::filesystem::path(argv[2]) / "features_plain.swf", FeatureSeed())))
+    return 1;
   return 0;
 }

@@ -570,6 +570,26 @@ class Movie : public Timeline {
     }
     return id;
   }
+  // The same picture as DefineBits: its tables go into the movie's JPEGTables tag (one per
+  // movie), the image without them into the tag. Id 0 when the JPEG has no frame header.
+  uint16_t DefineBitsWithTables(int w, int h, const std::vector<uint32_t>& pixels, int quality = 90) {
+    Bytes jpeg = EncodeJpeg(w, h, pixels, quality);
+    size_t pos = 2;  // after the start marker: segments of marker and length up to the frame header
+    while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF && jpeg[pos + 1] != 0xC0 && jpeg[pos + 1] != 0xC2)
+      pos += 2 + ((size_t(jpeg[pos + 2]) << 8) | jpeg[pos + 3]);
+    if (pos + 4 > jpeg.size() || jpeg[pos] != 0xFF) return 0;
+    Bytes tables(jpeg.begin(), jpeg.begin() + long(pos));
+    tables.insert(tables.end(), {0xFF, 0xD9});
+    Bytes image = {0xFF, 0xD8};
+    image.insert(image.end(), jpeg.begin() + long(pos), jpeg.end());
+    Tag(8, tables);
+    uint16_t id = NewId();
+    Writer wr;
+    wr.U16(id);
+    wr.Raw(image);
+    Tag(6, wr.Take());
+    return id;
+  }
   // 16-bit mono samples at 44100 Hz, stored uncompressed little-endian.
   uint16_t DefineSound(const std::vector<int16_t>& samples) {
     uint16_t id = NewId();

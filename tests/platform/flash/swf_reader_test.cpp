@@ -202,6 +202,8 @@ TEST(SwfReader, DecodesLosslessAndJpegBitmaps) {
   std::vector<uint32_t> grey(16 * 16, 0xC0808080u);
   const uint16_t jpeg = m.DefineBitsJpeg(16, 16, grey, true);
   const uint16_t opaque = m.DefineBitsJpeg(16, 16, grey, false);
+  const uint16_t split = m.DefineBitsWithTables(16, 16, grey);
+  ASSERT_NE(split, 0);
   m.ShowFrame();
   auto def = Read(m.Finish(true));
   ASSERT_TRUE(def);
@@ -211,7 +213,7 @@ TEST(SwfReader, DecodesLosslessAndJpegBitmaps) {
   EXPECT_EQ(a.pixels[1] >> 24, 0x80u);
   EXPECT_NEAR(int((a.pixels[1] >> 8) & 255), 0x80, 2);  // stored premultiplied, read back straight
   EXPECT_EQ(a.pixels[3], 0xFF0000FFu);
-  for (uint16_t id : {jpeg, opaque}) {
+  for (uint16_t id : {jpeg, opaque, split}) {
     const gameswf::BitmapDef& b = *def->Find(id)->bitmap;
     ASSERT_EQ(b.width, 16);
     EXPECT_NEAR(int(b.pixels[40] & 255), 0x80, 4);
