@@ -272,7 +272,8 @@ void MovieRoot::Place(Instance& clip, const PlaceCmd& cmd, std::map<uint16_t, st
       auto old = reuse->find(cmd.depth);
       if (old != reuse->end() && old->second->character == cmd.character) inst = old->second;
     }
-    if (!inst) {
+    const bool created = !inst;
+    if (created) {
       if (m_liveInstances >= kMaxInstances || (def->kind == Character::kSprite && clip.level >= kMaxNesting)) return;
       inst = std::make_shared<Instance>();
       inst->liveCount = &m_liveInstances;
@@ -291,9 +292,7 @@ void MovieRoot::Place(Instance& clip, const PlaceCmd& cmd, std::map<uint16_t, st
     }
     inst->depth = cmd.depth;
     clip.children[cmd.depth] = inst;
-    if (inst->timeline && inst->bornStep == m_step && inst->frame == 0) {
-      ExecuteFrame(*inst, 0, true, nullptr);
-    }
+    if (created && inst->timeline) ExecuteFrame(*inst, 0, true, nullptr);
   }
   if (cmd.hasMatrix) inst->matrix = cmd.matrix;
   if (cmd.hasCxForm) inst->cxform = cmd.cxform;
