@@ -112,6 +112,26 @@ TEST_F(FlashPixels, LinearGradientRunsAcrossItsBox) {
   EXPECT_EQ(left & 255, 255u);
 }
 
+TEST_F(FlashPixels, RadialGradientIsBrightAtItsCentreAndRepeatingBitmapsWrap) {
+  Movie m(100, 100, 10);
+  const uint16_t bmp = m.DefineBitsLossless2(2, 1, {0xFFFF0000u, 0xFF0000FFu});
+  Shape s;
+  // A circle of radius 25 at (25, 25) with white at the centre and black at the rim.
+  Matrix circle = Matrix::ScaleRotate(50.0 * kTw / 32768.0, 50.0 * kTw / 32768.0, 0, 25 * kTw, 25 * kTw);
+  s.Rect(0, 0, 50 * kTw, 50 * kTw, s.Radial(circle, {{0, {255, 255, 255}}, {255, {0, 0, 0}}}));
+  // Bitmap pixels of 5 x 5 movie pixels repeated over 50 x 50: red and blue stripes 5 wide.
+  s.Rect(50 * kTw, 50 * kTw, 50 * kTw, 50 * kTw, s.Bitmap(bmp, Matrix::ScaleRotate(5 * kTw, 5 * kTw, 0, 0, 0), true, false));
+  m.Place(Place::New(1, m.DefineShape(s)));
+  m.ShowFrame();
+  Draw(m);
+  EXPECT_GT(int(Screen(150, 150) & 255), 230);             // centre
+  EXPECT_NEAR(int(Screen(175, 150) & 255), 127, 16);        // half way out
+  EXPECT_LT(int(Screen(102, 102) & 255), 16);               // corner, outside the circle
+  EXPECT_TRUE(Near(Screen(205, 250), 0xFFFF0000u));         // first stripe
+  EXPECT_TRUE(Near(Screen(215, 250), 0xFF0000FFu));         // second
+  EXPECT_TRUE(Near(Screen(285, 250), 0xFFFF0000u));         // ninth: the picture repeats
+}
+
 TEST_F(FlashPixels, BitmapFillShowsThePictureAndColourTransformsTint) {
   Movie m(100, 100, 10);
   const uint16_t bmp = m.DefineBitsLossless2(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
