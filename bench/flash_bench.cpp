@@ -20,9 +20,11 @@
 
 namespace {
 
-// Forwards to the real handler and keeps the triangles of one frame when asked.
+// Forwards to the real handler and keeps the triangles (and mask steps) of one frame when asked.
 struct Recorder : gameswf::render_handler {
+  enum Step { kDraw, kBeginSubmit, kEndSubmit, kBeginRemove, kEndRemove };
   struct Batch {
+    Step step;
     std::vector<gameswf::Vertex> vertices;
     uint32_t texture;
     bool wrap, smooth;
@@ -40,14 +42,44 @@ struct Recorder : gameswf::render_handler {
   void end_display() override { real->end_display(); }
   void draw_triangles(const gameswf::Vertex* v, int32_t n, uint32_t tex, bool wrap, bool smooth) override {
     if (recording) {
-      batches.push_back({std::vector<gameswf::Vertex>(v, v + n), tex, wrap, smooth});
+      batches.push_back({kDraw, std::vector<gameswf::Vertex>(v, v + n), tex, wrap, smooth});
       triangles += size_t(n / 3);
     }
     real->draw_triangles(v, n, tex, wrap, smooth);
   }
-  void begin_submit_mask() override { real->begin_submit_mask(); }
-  void end_submit_mask() override { real->end_submit_mask(); }
-  void disable_mask() override { real->disable_mask(); }
+  void Mark(Step step) {
+    if (recording) batches.push_back({step, {}, 0, false, false});
+  }
+  void begin_submit_mask() override {
+    Mark(kBeginSubmit);
+    real->begin_submit_mask();
+  }
+  void end_submit_mask() override {
+    Mark(kEndSubmit);
+    real->end_submit_mask();
+  }
+  void begin_remove_mask() override {
+    Mark(kBeginRemove);
+    real->begin_remove_mask();
+  }
+  void end_remove_mask() override {
+    Mark(kEndRemove);
+    real->end_remove_mask();
+  }
+  // The recorded frame again, from the pre-built arrays.
+  void Replay() {
+    for (const Batch& b : batches) {
+      switch (b.step) {
+        case kDraw:
+          real->draw_triangles(b.vertices.data(), int32_t(b.vertices.size()), b.texture, b.wrap, b.smooth);
+          break;
+        case kBeginSubmit: real->begin_submit_mask(); break;
+        case kEndSubmit: real->end_submit_mask(); break;
+        case kBeginRemove: real->begin_remove_mask(); break;
+        case kEndRemove: real->end_remove_mask(); break;
+      }
+    }
+  }
 };
 
 struct Scene {
@@ -92,8 +124,7 @@ void Frame(Scene& s, bool movie) {
     s.root->display();
   } else {
     s.recorder.begin_display(s.root->get_definition().background, 0, 0, 1024, 768);
-    for (const Recorder::Batch& b : s.recorder.batches)
-      s.handler->draw_triangles(b.vertices.data(), int32_t(b.vertices.size()), b.texture, b.wrap, b.smooth);
+    s.recorder.Replay();
     s.recorder.end_display();
   }
   s.graphics->SetDefaultRenderStates();

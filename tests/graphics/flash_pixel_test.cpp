@@ -176,4 +176,36 @@ TEST_F(FlashPixels, MaskShowsTheMaskedLayersOnlyInsideIt) {
   EXPECT_TRUE(Near(Screen(250, 250), 0xFFFF0000u));
 }
 
+TEST_F(FlashPixels, MasksNestInsideClipsAndFollowEachOther) {
+  Movie m(100, 100, 10);
+  auto rect = [&](int x, int y, int w, int h, Colour c) {
+    Shape s;
+    s.Rect(x * kTw, y * kTw, w * kTw, h * kTw, s.Solid(c));
+    return m.DefineShape(s);
+  };
+  const uint16_t top = rect(0, 0, 100, 50, {255, 255, 255});
+  const uint16_t right = rect(50, 0, 50, 100, {255, 255, 255});
+  const uint16_t left = rect(0, 0, 50, 100, {255, 255, 255});
+  const uint16_t blue = rect(0, 0, 100, 100, {0, 0, 255});
+  const uint16_t green = rect(0, 60, 100, 40, {0, 255, 0});
+  // A clip that masks its blue square to the right half, itself masked to the top half.
+  Timeline clip;
+  clip.Place(Place::New(1, right).Mask(2));
+  clip.Place(Place::New(2, blue));
+  clip.ShowFrame();
+  const uint16_t clipId = m.DefineSprite(clip);
+  m.Place(Place::New(1, top).Mask(2));
+  m.Place(Place::New(2, clipId));
+  // Then a mask of its own for the green band: the left half.
+  m.Place(Place::New(3, left).Mask(4));
+  m.Place(Place::New(4, green));
+  m.ShowFrame();
+  Draw(m);
+  EXPECT_TRUE(Near(Screen(250, 150), 0xFF0000FFu));  // top right: inside both masks
+  EXPECT_TRUE(Near(Screen(150, 150), kBack));        // top left: outside the clip's mask
+  EXPECT_TRUE(Near(Screen(250, 230), kBack));        // below the top half
+  EXPECT_TRUE(Near(Screen(150, 250), 0xFF00FF00u));  // the green band in the left half
+  EXPECT_TRUE(Near(Screen(250, 250), kBack));        // not in the right half
+}
+
 }  // namespace

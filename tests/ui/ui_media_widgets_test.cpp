@@ -69,7 +69,8 @@ struct RecordingHandler : gameswf::render_handler {
   void draw_triangles(const gameswf::Vertex*, int32_t, uint32_t, bool, bool) override { calls.push_back("draw"); }
   void begin_submit_mask() override {}
   void end_submit_mask() override {}
-  void disable_mask() override {}
+  void begin_remove_mask() override {}
+  void end_remove_mask() override {}
 };
 
 std::string Write(const std::string& path, const swfwriter::Bytes& bytes) {

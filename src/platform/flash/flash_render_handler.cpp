@@ -104,6 +104,7 @@ void FlashRenderHandler::end_display() {
   if (!m_pDevice) return;
   m_pDevice->MakeCurrent();
   glDisable(GL_STENCIL_TEST);
+  m_maskLevel = 0;
   DetachStencil();
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
   m_pDevice->SetViewport(&m_savedViewport);
@@ -176,30 +177,55 @@ void FlashRenderHandler::DetachStencil() {
   m_stencilFramebuffer = 0;
 }
 
+// Mask shapes never show; without a stencil buffer (render targets) the masked layers are
+// drawn whole.
 void FlashRenderHandler::begin_submit_mask() {
-  if (!AttachStencil()) return;
-  // Cleared whole: the scissor in force may belong to an earlier draw.
-  glStencilMask(0xFF);
-  glClearStencil(0);
-  glDisable(GL_SCISSOR_TEST);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_ALWAYS, 1, 0xFF);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  if (!m_pDevice) return;
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  if (!AttachStencil()) return;
+  if (m_maskLevel == 0) {
+    // Cleared whole: the scissor in force may belong to an earlier draw.
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+  }
+  // Inside the masks already in force the mask's shapes raise the stencil by one (once each).
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, m_maskLevel, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
 }
 
 void FlashRenderHandler::end_submit_mask() {
-  if (!m_stencilFramebuffer) return;
+  if (!m_pDevice) return;
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  if (!m_stencilFramebuffer) return;
+  ++m_maskLevel;
   m_pDevice->MakeCurrent();
-  glStencilFunc(GL_EQUAL, 1, 0xFF);
+  glStencilFunc(GL_EQUAL, m_maskLevel, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
-void FlashRenderHandler::disable_mask() {
-  if (!m_stencilFramebuffer) return;
+void FlashRenderHandler::begin_remove_mask() {
+  if (!m_pDevice) return;
+  m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  if (!m_stencilFramebuffer || m_maskLevel == 0) return;
   m_pDevice->MakeCurrent();
-  glDisable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, m_maskLevel, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+}
+
+void FlashRenderHandler::end_remove_mask() {
+  if (!m_pDevice) return;
+  m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  if (!m_stencilFramebuffer || m_maskLevel == 0) return;
+  --m_maskLevel;
+  m_pDevice->MakeCurrent();
+  if (m_maskLevel == 0) {
+    glDisable(GL_STENCIL_TEST);
+    return;
+  }
+  glStencilFunc(GL_EQUAL, m_maskLevel, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }

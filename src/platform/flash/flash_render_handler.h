@@ -21,7 +21,8 @@ class FlashRenderHandler : public gameswf::render_handler {
                       bool smooth) override;
   void begin_submit_mask() override;
   void end_submit_mask() override;
-  void disable_mask() override;
+  void begin_remove_mask() override;
+  void end_remove_mask() override;
 
   size_t GetTextureCount() const { return m_textures.size(); }
 
@@ -36,4 +37,5 @@ class FlashRenderHandler : public gameswf::render_handler {
   uint32_t m_stencil = 0;  // GL renderbuffer
   uint32_t m_stencilWidth = 0, m_stencilHeight = 0;
   uint32_t m_stencilFramebuffer = 0;  // where it is attached now, 0 when detached
+  int32_t m_maskLevel = 0;            // masks in force: the stencil value inside all of them
 };

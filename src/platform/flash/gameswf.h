@@ -51,11 +51,13 @@ class render_handler {
   virtual void begin_display(Rgba background, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
   virtual void end_display() = 0;
   virtual void draw_triangles(const Vertex* vertices, int32_t count, uint32_t texture, bool wrap, bool smooth) = 0;
-  // Shapes drawn between begin and end form the mask; later drawing shows only inside it
-  // until disable_mask.
+  // Shapes drawn between begin_submit_mask and end_submit_mask form a mask; later drawing
+  // shows only inside it (and inside the masks it is nested in). The same shapes drawn again
+  // between begin_remove_mask and end_remove_mask take the innermost mask away.
   virtual void begin_submit_mask() = 0;
   virtual void end_submit_mask() = 0;
-  virtual void disable_mask() = 0;
+  virtual void begin_remove_mask() = 0;
+  virtual void end_remove_mask() = 0;
 };
 
 // Sounds for the kit; handles are small integers, -1 or an empty entry means no sound.
@@ -185,6 +187,7 @@ class MovieRoot {
   std::shared_ptr<Instance> FindShared(const Instance& clip);
 
   void RenderChildren(const Instance& clip, const Matrix& m, const CxForm& cx);
+  void RenderMask(const Instance& mask, const Matrix& m, bool add);
   void RenderInstance(const Instance& inst, const Matrix& m, const CxForm& cx);
   void RenderShape(const ShapeDef& shape, const Matrix& m, const CxForm& cx);
   // The texture of a gradient or bitmap fill; baked textures carry the colour transform.

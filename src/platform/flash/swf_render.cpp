@@ -159,25 +159,38 @@ void MovieRoot::display() {
   rh->end_display();
 }
 
-void MovieRoot::RenderChildren(const Instance& clip, const Matrix& m, const CxForm& cx) {
+void MovieRoot::RenderMask(const Instance& mask, const Matrix& m, bool add) {
   render_handler* rh = m_textureOwner;
-  int32_t maskTo = -1;
+  if (add)
+    rh->begin_submit_mask();
+  else
+    rh->begin_remove_mask();
+  RenderInstance(mask, m, CxForm());
+  if (add)
+    rh->end_submit_mask();
+  else
+    rh->end_remove_mask();
+}
+
+void MovieRoot::RenderChildren(const Instance& clip, const Matrix& m, const CxForm& cx) {
+  // The mask in force among these children: it covers the depths up to its clip depth.
+  const Instance* mask = nullptr;
+  Matrix maskMatrix;
   for (const auto& [depth, child] : clip.children) {
-    if (maskTo >= 0 && depth > maskTo) {
-      rh->disable_mask();
-      maskTo = -1;
+    if (mask && (depth > mask->clipDepth || child->clipDepth > 0)) {
+      RenderMask(*mask, maskMatrix, false);
+      mask = nullptr;
     }
+    const Matrix mm = m * child->matrix;
     if (child->clipDepth > 0) {
-      if (maskTo >= 0) rh->disable_mask();
-      rh->begin_submit_mask();
-      RenderInstance(*child, m * child->matrix, CxForm());
-      rh->end_submit_mask();
-      maskTo = child->clipDepth;
+      mask = child.get();
+      maskMatrix = mm;
+      RenderMask(*mask, maskMatrix, true);
       continue;
     }
-    RenderInstance(*child, m * child->matrix, cx * child->cxform);
+    RenderInstance(*child, mm, cx * child->cxform);
   }
-  if (maskTo >= 0) rh->disable_mask();
+  if (mask) RenderMask(*mask, maskMatrix, false);
 }
 
 void MovieRoot::RenderInstance(const Instance& inst, const Matrix& m, const CxForm& cx) {
