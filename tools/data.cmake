@@ -101,3 +101,12 @@ add_custom_target(demo_fonts
   DEPENDS make_smallfont
   COMMENT "Rendering the demo bitmap fonts into data/fonts"
   VERBATIM)
+
+# --- Demo Flash movie ------------------------------------------------------------------------
+# data/flash/beacon.swf (and its fuzzing seed) is committed as generated;
+# `cmake --build <dir> --target demo_flash` writes it again (tools/gen_flash.cpp).
+add_custom_target(demo_flash
+  COMMAND gen_flash ${OSTREL_DATA_DIR} ${CMAKE_SOURCE_DIR}/tests/fixtures/fuzz/swf_fuzz
+  DEPENDS gen_flash
+  COMMENT "Writing the demo Flash movie into data/flash"
+  VERBATIM)

@@ -37,6 +37,8 @@ class AVI : public Image {
   int32_t GetCurrentFrame() const { return m_currentFrame; }
   float GetTimeToNextFrame() const { return m_timeToNextFrame; }
   bool IsPaused() const { return m_paused; }
+  void SetPaused(bool paused) { m_paused = paused; }
+  void SetCurrentFrame(int32_t frame) { m_currentFrame = frame; }
   bool IsReady() const { return m_ready; }
   bool GetLoop() const { return m_loop; }
   void SetLoop(bool loop) { m_loop = loop; }

@@ -1,7 +1,6 @@
 // The renderer's factories: pictures, fonts, videos, render targets and the Flash handler.
 // Videos, dynamic images and render targets supply their parts where those classes live
-// (dx8_avi.cpp, dx8_dynamic_image.cpp, dx8_image_cache.cpp); the Flash kit does the same, and
-// until it exists the weak default below answers null.
+// (dx8_avi.cpp, dx8_dynamic_image.cpp, dx8_image_cache.cpp).
 #include <string>
 
 #include "foundation/strman.h"
@@ -9,8 +8,7 @@
 #include "graphics/dx8_font.h"
 #include "graphics/dx8_graphics.h"
 #include "graphics/dx8_surface.h"
-
-#define OSTREL_WEAK __attribute__((weak))
+#include "platform/flash/flash_render_handler.h"
 
 void Dx8Graphics::RegisterImageFormats() { RegisterSurfaceFormats(); }
 
@@ -29,4 +27,4 @@ Image* Dx8Graphics::ComposeImage(int32_t width, int32_t height, const std::vecto
 
 Font* Dx8Graphics::CreateFont(const std::string& faceName) { return new DX8Font(faceName); }
 
-OSTREL_WEAK FlashRenderHandler* Dx8Graphics::CreateFlashRenderHandler() { return nullptr; }
+FlashRenderHandler* Dx8Graphics::CreateFlashRenderHandler() { return new FlashRenderHandler(m_pDevice); }

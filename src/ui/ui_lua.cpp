@@ -4,7 +4,9 @@
 #include "ui/ui_checkbox.h"
 #include "ui/ui_dropdown.h"
 #include "ui/ui_list_widget.h"
+#include "ui/ui_flashwidget.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_moviewidget.h"
 #include "ui/ui_movers.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_slider.h"
@@ -112,6 +114,8 @@ void UIManager::RegisterLua(lua_State* L) {
   UIListWidget::RegisterLua(L);
   // The particle classes, which the particle widget's "GetPartsys" hands to scripts.
   part2d::RegisterLuaClasses(L);
+  UIMovieWidget::RegisterLua(L);
+  UIFlashWidget::RegisterLua(L);
   UIMover::RegisterLua(L);
   lua::Class<UIManager>(L, "UIManager")
       .Method("AddPanel", &UIManager::AddPanel)

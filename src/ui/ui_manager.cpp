@@ -9,17 +9,12 @@
 #include "foundation/profiler.h"
 #include "foundation/scripthelper.h"
 #include "foundation/write_lua.h"
+#include "graphics/flash_driver.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "platform/window/virtual_keys.h"
 #include "ui/ui_text_box.h"
 #include "ui/ui_widget.h"
-
-#define OSTREL_WEAK __attribute__((weak))
-
-// The Flash player driver lives with the Flash layer; without it there is no driver.
-OSTREL_WEAK FlashDriver* CreateFlashDriver() { return nullptr; }
-OSTREL_WEAK void DestroyFlashDriver(FlashDriver*) {}
 
 namespace ui {
 

@@ -7,7 +7,9 @@
 #include "ui/ui_checkbox.h"
 #include "ui/ui_dropdown.h"
 #include "ui/ui_list_widget.h"
+#include "ui/ui_flashwidget.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_moviewidget.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_slider.h"
 #include "ui/ui_widget.h"
@@ -35,8 +37,8 @@ struct Kind {
 };
 const Kind kKinds[] = {
     {"widget", &MakePlain},   {"slider", &Make<UISlider>}, {"verslider", &Make<UIVerSlider>}, {"progress", &Make<UIProgress>},
-    {"dropdown", &Make<UIDropDown>}, {"checkbox", &Make<UICheckBox>}, {"flash", &MakePlain},     {"part2d", &MakePlain},
-    {"multiline", &MakePlain}, {"graph", &MakePlain},   {"polyline", &MakePlain},  {"movie", &MakePlain},
+    {"dropdown", &Make<UIDropDown>}, {"checkbox", &Make<UICheckBox>}, {"flash", &Make<UIFlashWidget>}, {"part2d", &MakePlain},
+    {"multiline", &MakePlain}, {"graph", &MakePlain},   {"polyline", &MakePlain},  {"movie", &Make<UIMovieWidget>},
     {"calendar", &MakePlain}, {"flexeffect", &MakePlain}, {"list", &Make<UIListWidget>},    {"biped", &MakePlain},
     {"drag", &MakePlain},
 };

@@ -197,6 +197,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "ReloadGame", "ReloadGame", "LUA Script loaded from effects/fireflies.p2d",
                             "UI panel Settings loaded", "UI panel MainMenu loaded", "Loading units : ",
                             "Entering game state MainMenu", "Saving screenshot at menu.bmp",
+                            "E2E: menu movies true true",
                             "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
                             "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
                             "Saving screenshot at burst.bmp", "Adding profile Tester", "Profile chosen from the list: Tester",
@@ -216,6 +217,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("Unable to load biped data"), std::string::npos);
   EXPECT_NE(log.find("Loaded texture bganim/cat/head.png"), std::string::npos);
   EXPECT_EQ(log.find("No ui Widget"), std::string::npos);
+  EXPECT_EQ(log.find("Can't create a movie Instance"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load sound"), std::string::npos);
   EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
 
