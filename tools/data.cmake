@@ -61,3 +61,12 @@ add_custom_target(demo_fonts
   DEPENDS make_smallfont
   COMMENT "Rendering the demo bitmap fonts into data/fonts"
   VERBATIM)
+
+# --- Demo cursors ---------------------------------------------------------------------------
+# data/cursors/*.ani and the click spark are committed as generated;
+# `cmake --build <dir> --target demo_cursors` draws them again (tools/gen_cursors.cpp, Cairo).
+add_custom_target(demo_cursors
+  COMMAND gen_cursors ${OSTREL_DATA_DIR}
+  DEPENDS gen_cursors
+  COMMENT "Drawing the demo cursors into data/cursors"
+  VERBATIM)

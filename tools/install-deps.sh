@@ -10,6 +10,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   zlib1g-dev libluajit-5.1-dev
+  libcairo2-dev
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   zenity
   libgtest-dev googletest libbenchmark-dev
