@@ -24,7 +24,7 @@ TEST(AniCursor, FramesStepsAndRates) {
        {1, 0, 1}, {6 / 60.0f, 12 / 60.0f, 1 / 60.0f}},  // a zero rate lasts one 60th
       {"header steps shorten the sequence", AniSpec{{0xFF0000, 0x00FF00}, true, 2, 4, 3, {}, {1, 1, 0}},
        {1, 1}, {4 / 60.0f, 4 / 60.0f}},
-      {"no header", AniSpec{{0x0000FF}, false}, {0}, {1 / 60.0f}},
+      {"no header", AniSpec{{0x0000FF}, false, 0, 10, 1, {}, {}}, {0}, {1 / 60.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -49,10 +49,10 @@ TEST(AniCursor, FramesStepsAndRates) {
 TEST(AniCursor, BrokenFilesAreRefused) {
   win::AnimatedCursor cursor;
   EXPECT_FALSE(Decode(MakeAni(AniSpec{{0xFF0000}, true, 0, 10, 3, {}, {0, 1}}), cursor));  // no frame 1
-  EXPECT_FALSE(Decode(MakeAni(AniSpec{{0xFF0000}, true, 0, 10, 0}), cursor));             // raw frames
-  EXPECT_FALSE(Decode(MakeAni(AniSpec{{}}), cursor));                                      // no frames
+  EXPECT_FALSE(Decode(MakeAni(AniSpec{{0xFF0000}, true, 0, 10, 0, {}, {}}), cursor));             // raw frames
+  EXPECT_FALSE(Decode(MakeAni(AniSpec{{}, true, 0, 10, 1, {}, {}}), cursor));                                      // no frames
   const auto good = MakeAni(AniSpec{{0xFF0000, 0x00FF00}, true, 0, 10, 3, {5, 5}, {1, 0}});
-  for (size_t n = 0; n + 8 < good.size(); ++n) EXPECT_FALSE(Decode(testani::Bytes(good.begin(), good.begin() + n), cursor)) << n;
+  for (size_t n = 0; n + 8 < good.size(); ++n) EXPECT_FALSE(win::DecodeAnimatedCursor(good.data(), n, cursor)) << n;
   // More frames than a cursor may have.
   AniSpec many;
   many.colours.assign(win::kMaxCursorFrames + 1, 0x102030);
@@ -62,7 +62,7 @@ TEST(AniCursor, BrokenFilesAreRefused) {
 TEST(AniCursor, TheWindowHandlerSwitchesFramesByTheirDurations) {
   const std::string dir = testenv::MakeTempDir("anihandler");
   const std::string file = dir + "/walk.ani";
-  testenv::WriteFile(file, testani::AsString(MakeAni(AniSpec{{0xFF0000, 0x00FF00, 0x0000FF}, true, 0, 6, 1})));
+  testenv::WriteFile(file, testani::AsString(MakeAni(AniSpec{{0xFF0000, 0x00FF00, 0x0000FF}, true, 0, 6, 1, {}, {}})));
   WindowHandlerWin32 h;
   EXPECT_EQ(h.GetCursorStep(), -1);
   ASSERT_TRUE(h.SetCursorFromFile(file));

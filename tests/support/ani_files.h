@@ -15,7 +15,9 @@ inline void Put16(Bytes& b, uint32_t v) {
 inline void Put32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
 }
-inline void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+inline void PutId(Bytes& b, const char* id) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
+}
 
 // A 2 x 2 32-bit cursor of one opaque colour (0xRRGGBB) with its hot spot at (1, 0).
 inline Bytes MakeCur(uint32_t rgb) {
