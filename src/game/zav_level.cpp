@@ -2,15 +2,41 @@
 
 #include <algorithm>
 
+#include "audio/audio_manager.h"
+#include "foundation/crt_rand.h"
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
 #include "foundation/write_lua.h"
+#include "game/zav_audio_data.h"
 #include "game/zav_game_item.h"
 #include "game/zav_scene_calls.h"
 #include "scene/bg_scene.h"
 
-ZAVLevel::ZAVLevel() = default;
+namespace {
+
+enum Theme : int32_t { THEME_UNDERGROUND = 1, THEME_OUTDOOR = 2, THEME_INDOOR = 3 };
+enum Sound : int32_t {
+  SOUND_BIRD_1 = 1,
+  SOUND_BIRD_2 = 2,
+  SOUND_FIRE = 3,
+  SOUND_LEAVES = 4,
+  SOUND_WATER = 5,
+  SOUND_WIND = 6,
+  SOUND_STEPS_SOFT_1 = 34,
+  SOUND_STEPS_SOFT_2 = 35,
+  SOUND_STEPS_HARD_1 = 36,
+};
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (lang::EqualNoCase(name, n)) return true;
+  return false;
+}
+
+}  // namespace
+
+ZAVLevel::ZAVLevel() { m_AmbientTimer.Start(static_cast<float>(CrtRand() % 3)); }
 
 ZAVLevel::~ZAVLevel() { Unload(); }
 
@@ -20,6 +46,7 @@ void ZAVLevel::Unload() {
   m_Items.clear();
   m_LayerNames.clear();
   m_Scenes.clear();
+  m_AmbientSounds.clear();
 }
 
 std::string ZAVLevel::RoomNameOf(const std::string& path) {
@@ -31,7 +58,40 @@ std::string ZAVLevel::RoomNameOf(const std::string& path) {
 
 bool ZAVLevel::Load(const std::string& path) {
   m_Name = RoomNameOf(path);
+  ChooseAudio();
   return ReadLayers(path, true);
+}
+
+void ZAVLevel::ChooseAudio() {
+  audio::AudioManager* audio = audio::AudioManager::GetInstance();
+  m_FootstepSound = 0;
+  if (IsOneOf(m_Name, {"garden", "pond_area", "outside_carriage_house", "carriage_house", "observatory",
+                       "alchemy_lab"})) {
+    audio->SetThemeByIndex(THEME_OUTDOOR, true);
+    m_FootstepSound = SOUND_STEPS_SOFT_1;
+    m_AmbientSounds.insert(m_AmbientSounds.end(), {SOUND_BIRD_1, SOUND_BIRD_2, SOUND_WIND});
+  } else if (IsOneOf(m_Name, {"gambling_den", "secret_passage", "secret_library"})) {
+    audio->SetThemeByIndex(THEME_UNDERGROUND, true);
+    m_FootstepSound = SOUND_STEPS_SOFT_2;
+  } else if (IsOneOf(m_Name, {"bedroom", "south_tower_landing", "chamber_maid", "south_tower_lobby", "wine_cellar",
+                              "kitchen", "pantry", "hallway", "parlor", "reverse_parlor", "entrance_hall",
+                              "great_hall_right", "great_hall_left", "second_floor_landing", "art_gallery",
+                              "north_tower_lobby"})) {
+    audio->SetThemeByIndex(THEME_INDOOR, true);
+    m_FootstepSound = SOUND_STEPS_HARD_1;
+  }
+  // These four compare as written.
+  if (m_Name == "balcony") {
+    m_AmbientSounds.push_back(SOUND_WIND);
+    m_FootstepSound = SOUND_STEPS_HARD_1;
+  }
+  if (m_Name == "garden") m_AmbientSounds.push_back(SOUND_LEAVES);
+  if (m_Name == "alchemylab") m_AmbientSounds.push_back(SOUND_FIRE);
+  if (m_Name == "pondarea") m_AmbientSounds.push_back(SOUND_WATER);
+}
+
+void ZAVLevel::AddAmbient(const std::string& soundName) {
+  m_AmbientSounds.push_back(ZAVAudioData::GetInstance()->FindSound(soundName));
 }
 
 bool ZAVLevel::LoadLayers(const std::string& path) { return ReadLayers(path, false); }
@@ -101,6 +161,12 @@ void ZAVLevel::RenderItems(const math::Vec2* clipMin, const math::Vec2* clipMax)
 }
 
 void ZAVLevel::Update(float dt) {
+  m_AmbientTimer.Advance(dt);
+  if (m_AmbientTimer.GetRemaining() < 0.0f && !m_AmbientSounds.empty()) {
+    m_AmbientTimer.Start(static_cast<float>(10 + CrtRand() % 5));
+    const size_t pick = static_cast<size_t>(CrtRand()) % m_AmbientSounds.size();
+    audio::AudioManager::GetInstance()->PlaySoundByIndex(m_AmbientSounds[pick], true, 1.0f);
+  }
   for (size_t i = 0; i < m_Items.size();) {
     ZAVGameItem* item = m_Items[i];
     if (item->IsEnabled()) {

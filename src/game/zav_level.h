@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/counter.h"
 #include "foundation/math.h"
 
 struct lua_State;
@@ -23,7 +24,8 @@ class ZAVLevel {
 
   // Deletes the items and empties the lists.
   virtual void Unload();
-  // The room's layers less those whose bit of the state word is set.
+  // The room's theme, footsteps and ambience chosen by its name, then its layers less those
+  // whose bit of the state word is set.
   virtual bool Load(const std::string& path);
   // Every layer of the file, for editing and for rooms without saved state.
   virtual bool LoadLayers(const std::string& path);
@@ -44,6 +46,8 @@ class ZAVLevel {
   void RemoveItem(ZAVGameItem* item);
   background::BGScene* GetCurrentScene() const;
   void AddScene(background::BGScene* scene) { m_Scenes.push_back(scene); }
+  // Appends the sound of that name (0, the empty sound, when there is none) to the ambience.
+  void AddAmbient(const std::string& soundName);
   bool IsStateBitSet(int32_t bit) const { return (m_StateWord >> (static_cast<uint32_t>(bit) & 31u)) & 1u; }
 
   // The text between the first "/" and the last "." of a room path; empty when there is none.
@@ -64,8 +68,12 @@ class ZAVLevel {
   std::vector<background::BGScene*> m_Scenes;  // borrowed by the items, not owned
   std::vector<std::string> m_LayerNames;       // room-file order: position i is state bit i
   bool m_bReady = true;
+  math::Counter m_AmbientTimer;
+  std::vector<int32_t> m_AmbientSounds;  // sound indexes of the game's audio data
+  int32_t m_FootstepSound = 0;           // 0: none
 
  private:
+  void ChooseAudio();
   // Makes the items of the file's "Layers"; with the state word taken layers are skipped.
   bool ReadLayers(const std::string& path, bool useState);
 };

@@ -178,6 +178,9 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
                             "Graphics shutdown"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
+  // The game's data: the item table is read while loading and the game's cursors load.
+  EXPECT_NE(log.find("LUA Script loaded from infos/items.lua"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load cursor"), std::string::npos);
   // Every file and widget the demo asks for is there: fonts, background scenes, menu links.
   EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load font file"), std::string::npos);

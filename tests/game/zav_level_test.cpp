@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "audio/audio_manager.h"
+#include "audio/fake_audio.h"
 #include "foundation/scripthelper.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
+#include "game/zav_audio_data.h"
 #include "game/zav_bg_scene_cache.h"
 #include "game/zav_game_item.h"
 #include "support/log_capture.h"
@@ -139,6 +142,35 @@ TEST_F(LevelTest, TheItemLayoutIsWrittenInDrawingOrder) {
   EXPECT_EQ(script::GetString(items[3], "Name", ""), "key");
   EXPECT_NEAR(script::ToVec2(items[3]["Pos"], math::Vec2(0, 0)).x, 100.0f / 1024.0f, 1e-5f);
   script::CloseLuaState(L);
+}
+
+TEST_F(LevelTest, TheRoomNameChoosesThemeFootstepsAndAmbience) {
+  testaudio::FakeAudio fake;
+  audio::AudioManager& audio = *audio::AudioManager::GetInstance();
+  audio.SetBackEnd(&fake);
+  audio.Init(ZAVAudioData::GetInstance(), false);
+  env.Write("rooms/garden.lua", "Layers = { }");
+  env.Write("rooms/attic.lua", "Layers = { }");
+  ZAVLevel garden;
+  ASSERT_TRUE(garden.Load("rooms/garden.lua"));
+  EXPECT_EQ(audio.GetThemeIndex(), 2);
+  EXPECT_EQ(fake.Last().id, HashName("sounds/theme_outdoor.ogg"));
+  EXPECT_EQ(garden.m_FootstepSound, 34);
+  EXPECT_EQ(garden.m_AmbientSounds, (std::vector<int32_t>{1, 2, 6, 4}));
+  // Within two seconds one of them plays, then every 10 to 14 seconds.
+  garden.Update(2.5f);
+  EXPECT_EQ(fake.Last().what, "event");
+  EXPECT_GE(garden.m_AmbientTimer.GetDuration(), 10.0f);
+  EXPECT_LE(garden.m_AmbientTimer.GetDuration(), 14.0f);
+
+  ZAVLevel attic;  // a name of no list keeps the theme and walks silently
+  ASSERT_TRUE(attic.Load("rooms/attic.lua"));
+  EXPECT_EQ(audio.GetThemeIndex(), 2);
+  EXPECT_EQ(attic.m_FootstepSound, 0);
+  attic.AddAmbient("AMBIENT_FIRE");
+  attic.AddAmbient("no such sound");
+  EXPECT_EQ(attic.m_AmbientSounds, (std::vector<int32_t>{3, 0}));
+  audio.SetBackEnd(nullptr);
 }
 
 }  // namespace
