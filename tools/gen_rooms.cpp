@@ -1,6 +1,7 @@
 // Draws the demo's five rooms with Cairo and writes their room files: a painted night
 // background per room ("rooms/<room>/background.jpg"), one picture with alpha per layer
-// ("rooms/<room>/<layer>.png", drawn where the layer sits so clicks hit its shape), the room
+// ("rooms/<room>/<layer>.png", drawn at the top left of a power-of-two canvas so clicks hit its
+// shape), the room
 // file "rooms/<room>.lua" with the table "Layers", and the inventory icons of the items that
 // can be carried ("inventory/<icon>_small.png", "inventory/<icon>_large.png").
 // Deterministic: the same files on every run.
@@ -753,8 +754,16 @@ std::vector<std::pair<std::string, Draw>> Icons() {
           {"shell", Shell},   {"feather", Feather}, {"bottle", Bottle},  {"coin", Coin},     {"bell", Bell}};
 }
 
+int NextPow2(int v) {
+  int p = 1;
+  while (p < v) p *= 2;
+  return p;
+}
+
+// Textures are powers of two: the drawing takes the top-left w x h of a larger canvas, which
+// the room file's rectangle shows unscaled.
 cairo_surface_t* DrawPicture(int w, int h, const Draw& draw) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, NextPow2(w), NextPow2(h));
   cairo_t* cr = cairo_create(s);
   draw(cr, w, h);
   cairo_destroy(cr);
@@ -808,7 +817,7 @@ int main(int argc, char** argv) {
   for (const Room& room : Rooms()) {
     const fs::path folder = root / "rooms" / room.name;
     fs::create_directories(folder);
-    cairo_surface_t* bg = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 768);
+    cairo_surface_t* bg = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, NextPow2(768));
     cairo_t* cr = cairo_create(bg);
     room.background(cr);
     cairo_destroy(cr);
@@ -823,7 +832,7 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(root / "inventory");
   for (const auto& [name, draw] : Icons()) {
-    for (const auto& [suffix, size] : {std::pair<const char*, int>{"_small", 48}, {"_large", 128}}) {
+    for (const auto& [suffix, size] : {std::pair<const char*, int>{"_small", 64}, {"_large", 128}}) {
       cairo_surface_t* s = DrawPicture(size, size, draw);
       ok = WritePng(s, root / "inventory" / (name + suffix + ".png")) && ok;
       cairo_surface_destroy(s);

@@ -1,4 +1,5 @@
 // The demo's item table, room files, cursors and their texts agree with each other.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+// A picture's size; (0, 0) when it does not load.
+std::pair<int, int> PictureSize(const std::string& file) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return {0, 0};
+  std::pair<int, int> size(s->w, s->h);
+  SDL_FreeSurface(s);
+  return size;
+}
+
+bool IsPow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 std::set<std::string> TextKeys(const std::string& file) {
   std::set<std::string> keys;
@@ -60,7 +72,8 @@ TEST_F(DemoData, EveryItemHasItsTextsIconsAndCursor) {
     SCOPED_TRACE(item->StringID);
     for (const std::string* icon : {&item->SmallIcon, &item->LargeIcon})
       if (!icon->empty()) {
-        EXPECT_TRUE(fs::exists(*icon)) << *icon;
+        const auto [w, h] = PictureSize(*icon);
+        EXPECT_TRUE(IsPow2(w) && IsPow2(h)) << *icon;
       }
     if (!item->Cursor.empty()) {
       EXPECT_NE(ZAVCursor::GetKindByName(item->Cursor), ZAVCursor::UNKNOWN);
@@ -84,7 +97,11 @@ TEST_F(DemoData, TheFiveRoomsLoadWithTheirPicturesAndItems) {
     ASSERT_GE(level.m_Items.size(), 5u);
     EXPECT_EQ(level.m_Items.front()->m_Name, std::string(room) + "_background");  // drawn first
     for (const ZAVGameItem* item : level.m_Items) {
-      EXPECT_TRUE(fs::exists(item->m_ImagePath)) << item->m_ImagePath;
+      // Power-of-two pictures that hold the layer's rectangle.
+      const auto [w, h] = PictureSize(item->m_ImagePath);
+      EXPECT_TRUE(IsPow2(w) && IsPow2(h)) << item->m_ImagePath << " " << w << " x " << h;
+      EXPECT_GE(w, static_cast<int>(item->m_Sprite.m_Size.x * 1024.0f + 0.5f)) << item->m_ImagePath;
+      EXPECT_GE(h, static_cast<int>(item->m_Sprite.m_Size.y * 768.0f + 0.5f)) << item->m_ImagePath;
       if (item->m_Name != std::string(room) + "_background") {
         EXPECT_NE(item->m_pItemData, nullptr) << item->m_Name;
         placed.insert(item->m_Name);
