@@ -180,8 +180,7 @@ bool WindowHandlerWin32::RequestQuit() {
   return true;
 }
 
-bool WindowHandlerWin32::PumpMessages(float frameTime) {
-  AnimateCursor(frameTime);
+bool WindowHandlerWin32::PumpMessages(float) {
   if (win::QuitSignalled()) {
     win::ClearQuitSignal();
     LOG_WARNING << "Quit signal received";

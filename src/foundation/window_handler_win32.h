@@ -123,7 +123,7 @@ class WindowHandlerWin32 : public WindowHandler {
   bool SetCursorFromFile(const std::string& file) override;
   // Shows a cursor that is not from a file (the system's), ending any file cursor's animation.
   void SetCursorHandle(SDL_Cursor* cursor);
-  // Runs the shown animated cursor's clock; called by PumpMessages with the frame time.
+  // Runs the shown animated cursor's clock by dt seconds, switching its frames.
   void AnimateCursor(float dt);
   // The step of the shown animated cursor, -1 when no file cursor shows.
   int32_t GetCursorStep() const { return m_pShownCursor ? m_cursorStep : -1; }

@@ -5,12 +5,10 @@
 #include "foundation/scripthelper.h"
 
 ItemDatabase& ItemDatabase::GetInstance() {
-  static ItemDatabase* instance = [] {
-    auto* db = new ItemDatabase;
-    db->Load();
-    return db;
-  }();
-  return *instance;
+  static ItemDatabase instance;
+  static const bool loaded = instance.Load();
+  (void)loaded;
+  return instance;
 }
 
 ItemDatabase::ItemDatabase() { m_items.SetOwns(false); }

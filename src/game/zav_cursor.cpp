@@ -43,7 +43,7 @@ ZAVCursor::ZAVCursor() {
   m_pListener = std::make_unique<ZAVMouseListener>();
   input::MouseManager::GetInstance().AddListener(m_pListener.get());
   m_pSystemCursor = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCursor() : nullptr;
-  ApplyKind();
+  ApplyKind(0.0f);
 }
 
 ZAVCursor::~ZAVCursor() = default;
@@ -65,19 +65,21 @@ std::string ZAVCursor::GetKindFile(int32_t kind) {
   return file;
 }
 
-void ZAVCursor::ApplyKind() {
+void ZAVCursor::ApplyKind(float dt) {
   auto* handler = g_pGameApp ? dynamic_cast<WindowHandlerWin32*>(g_pGameApp->GetHandler()) : nullptr;
   if (!handler) return;
   const ZAVRMS* rms = ZAVRMS::GetInstance();
-  if (rms && rms->GetUnlockFlag(ZAVRMS::kUnlockAnimatedCursor) == 1)
+  if (rms && rms->GetUnlockFlag(ZAVRMS::kUnlockAnimatedCursor) == 1) {
     handler->SetCursorFromFile(GetKindFile(m_kind));
-  else
+    handler->AnimateCursor(dt);
+  } else {
     handler->SetCursorHandle(m_pSystemCursor);
+  }
 }
 
 void ZAVCursor::Update(float dt) {
   m_pos = input::MouseManager::GetInstance().GetPosition();
-  ApplyKind();
+  ApplyKind(dt);
   for (auto& effect : m_pPointerEffects) effect->Update(dt);
   m_pClickEffect->Update(dt);
   m_bMoved = (m_pos - m_prevPos).Magnitude() > 0.001f;

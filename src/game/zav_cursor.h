@@ -63,7 +63,8 @@ class ZAVCursor {
   part2d::Part2D* GetClickEffect() const { return m_pClickEffect.get(); }
 
  private:
-  void ApplyKind();
+  // Shows the kind's cursor; an animated one runs on by dt.
+  void ApplyKind(float dt);
 
   int32_t m_kind = NORMAL;
   std::unique_ptr<part2d::Part2D> m_pPointerEffects[2];

@@ -34,6 +34,8 @@ TEST(ZAVCursor, TheAnimatedCursorFlagChoosesFileOrSystemCursor) {
   cursor.Update(0.0f);
   EXPECT_EQ(handler.GetCursorStep(), 0);
   ASSERT_NE(handler.m_cursors.Find("cursors/cursor_04.ani"), nullptr);
+  cursor.Update(0.2f);  // frames of a sixth of a second: the cursor's clock runs
+  EXPECT_EQ(handler.GetCursorStep(), 1);
 
   env.rms->SetUnlockFlag(ZAVRMS::kUnlockAnimatedCursor, 0);
   cursor.Update(0.0f);
