@@ -59,10 +59,10 @@ int32_t MaskCell(float distance, float scale, int32_t size) {
 ZAVGameItem::ZAVGameItem(ZAVLevel* level) : m_pLevel(level) {}
 
 ZAVGameItem::~ZAVGameItem() {
+  InvalidateWeakRefs();
   part2d::Part2DCache& cache = part2d::Part2DCache::GetInstance();
-  cache.Release(m_pFadeEffect);
-  cache.Release(m_pMouseOverEffect);
-  cache.Release(m_pSparkleEffect);
+  for (part2d::Part2D* effect : {m_pFadeEffect, m_pMouseOverEffect, m_pSparkleEffect})
+    if (effect) cache.Release(effect);
   // A scene always goes back, also from an item that never had a room.
   if (m_pScene) ZAVBGSceneCache::GetInstance().Release(m_pScene);
 }

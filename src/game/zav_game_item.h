@@ -9,6 +9,7 @@
 
 #include "foundation/math.h"
 #include "graphics/surface.h"
+#include "platform/lua/weak_target.h"
 #include "ui/ui_sprite.h"
 
 class ZAVLevel;
@@ -20,7 +21,8 @@ namespace background {
 class BGScene;
 }
 
-class ZAVGameItem {
+// Scripts may hold an item longer than its room: they reach it through a liveness token.
+class ZAVGameItem : public lua::WeakTarget {
  public:
   explicit ZAVGameItem(ZAVLevel* level);
   ~ZAVGameItem();
