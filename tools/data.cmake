@@ -110,3 +110,21 @@ add_custom_target(demo_flash
   DEPENDS gen_flash
   COMMENT "Writing the demo Flash movie into data/flash"
   VERBATIM)
+
+# --- Demo cursors ---------------------------------------------------------------------------
+# data/cursors/*.ani and the click spark are committed as generated;
+# `cmake --build <dir> --target demo_cursors` draws them again (tools/gen_cursors.cpp, Cairo).
+add_custom_target(demo_cursors
+  COMMAND gen_cursors ${OSTREL_DATA_DIR}
+  DEPENDS gen_cursors
+  COMMENT "Drawing the demo cursors into data/cursors"
+  VERBATIM)
+
+# --- Demo rooms -----------------------------------------------------------------------------
+# data/rooms/ (room files, backgrounds and layer pictures) and data/inventory/ are committed as
+# generated; `cmake --build <dir> --target demo_rooms` draws them again (tools/gen_rooms.cpp, Cairo).
+add_custom_target(demo_rooms
+  COMMAND gen_rooms ${OSTREL_DATA_DIR}
+  DEPENDS gen_rooms
+  COMMENT "Drawing the demo rooms into data/rooms and data/inventory"
+  VERBATIM)

@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
   libfreetype-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  zlib1g-dev libluajit-5.1-dev libcairo2-dev
+  zlib1g-dev libluajit-5.1-dev
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   zenity
   libcairo2-dev

@@ -12,6 +12,7 @@
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
+#include "foundation/vfs.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
 #include "graphics/dx8_graphics.h"
@@ -60,7 +61,8 @@ bool WindowHandler::GetSavedDesktopMode(int32_t& width, int32_t& height, int32_t
 // ----------------------------------------------------------- WindowHandlerWin32
 
 WindowHandlerWin32::CursorData::~CursorData() {
-  if (m_hCursor) SDL_FreeCursor(m_hCursor);
+  for (SDL_Cursor* c : m_frames)
+    if (c) SDL_FreeCursor(c);
 }
 
 WindowHandlerWin32::WindowHandlerWin32(void* hInstance) : m_hInstance(hInstance) {
@@ -507,19 +509,62 @@ bool WindowHandlerWin32::SetCursorFromFile(const std::string& file) {
   if (!data) {
     data = new CursorData();
     data->m_fileName = file;
-    data->m_hCursor = win::LoadCursorFromFile(file);
+    vfs::MemoryFile bytes;
+    win::AnimatedCursor cursor;
+    if (vfs::FileSystem::GetInstance().Load(file, bytes) &&
+        win::DecodeAnimatedCursor(bytes.GetData(), bytes.GetSize(), cursor)) {
+      for (const win::CursorImage& frame : cursor.frames) data->m_frames.push_back(win::CreateColorCursor(frame));
+      data->m_sequence = std::move(cursor.sequence);
+      data->m_durations = std::move(cursor.durations);
+      data->m_hCursor = data->m_frames[data->m_sequence[0]];
+    } else {
+      LOG_WARNING << "Unable to load cursor " << file;
+    }
     if (!m_cursors.Add(file, data)) {
       delete data;
       data = m_cursors.Find(file);
     }
   }
-  if (data && data->m_hCursor) {
-    SDL_SetCursor(data->m_hCursor);
+  // A file that decoded counts as shown even where the video driver makes no colour cursors.
+  if (data && !data->m_sequence.empty()) {
+    if (data != m_pShownCursor) {
+      m_pShownCursor = data;
+      m_cursorStep = 0;
+      m_cursorTime = 0.0f;
+      if (data->m_hCursor) SDL_SetCursor(data->m_hCursor);
+    }
     SDL_ShowCursor(SDL_ENABLE);
   } else {
+    m_pShownCursor = nullptr;
     SDL_ShowCursor(SDL_DISABLE);
   }
   return true;
+}
+
+void WindowHandlerWin32::SetCursorHandle(SDL_Cursor* cursor) {
+  m_pShownCursor = nullptr;
+  if (cursor) SDL_SetCursor(cursor);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+void WindowHandlerWin32::AnimateCursor(float dt) {
+  CursorData* data = m_pShownCursor;
+  if (!data || data->m_sequence.size() < 2 || !(dt > 0.0f)) return;
+  const int32_t steps = static_cast<int32_t>(data->m_sequence.size());
+  const int32_t before = m_cursorStep;
+  m_cursorTime += dt;
+  // Durations are at least a 60th of a second; a long pause skips whole rounds first.
+  float round = 0.0f;
+  for (float d : data->m_durations) round += d;
+  if (round > 0.0f && m_cursorTime >= round) m_cursorTime = std::fmod(m_cursorTime, round);
+  while (m_cursorTime >= data->m_durations[m_cursorStep]) {
+    m_cursorTime -= data->m_durations[m_cursorStep];
+    m_cursorStep = (m_cursorStep + 1) % steps;
+  }
+  if (m_cursorStep != before) {
+    SDL_Cursor* c = data->m_frames[data->m_sequence[m_cursorStep]];
+    if (c) SDL_SetCursor(c);
+  }
 }
 
 bool WindowHandlerWin32::GetDesktopMode(int32_t& width, int32_t& height, int32_t& bits) {

@@ -84,10 +84,15 @@ class WindowHandler {
 
 class WindowHandlerWin32 : public WindowHandler {
  public:
+  // A cursor file's colour cursors: m_hCursor shows first; an animated file has one cursor
+  // per frame and switches them by its steps' durations.
   struct CursorData {
     ~CursorData();
     SDL_Cursor* m_hCursor = nullptr;
     std::string m_fileName;
+    std::vector<SDL_Cursor*> m_frames;
+    std::vector<int32_t> m_sequence;
+    std::vector<float> m_durations;
   };
 
   struct Rect {
@@ -113,7 +118,15 @@ class WindowHandlerWin32 : public WindowHandler {
   bool GoWindowed(int32_t width, int32_t height) override;
   std::string GetSystemLanguage() override;
   std::string GetSaveFolder() override;
+  // Loads each file once (archives first, then the disk) and keeps it; setting the cursor that
+  // shows already lets its animation run on.
   bool SetCursorFromFile(const std::string& file) override;
+  // Shows a cursor that is not from a file (the system's), ending any file cursor's animation.
+  void SetCursorHandle(SDL_Cursor* cursor);
+  // Runs the shown animated cursor's clock by dt seconds, switching its frames.
+  void AnimateCursor(float dt);
+  // The step of the shown animated cursor, -1 when no file cursor shows.
+  int32_t GetCursorStep() const { return m_pShownCursor ? m_cursorStep : -1; }
   bool GetDesktopMode(int32_t& width, int32_t& height, int32_t& bits) override;
   bool ChangeDesktopResolution(int32_t width, int32_t height, int32_t bits) override;
   bool RestoreDesktop() override;
@@ -162,6 +175,9 @@ class WindowHandlerWin32 : public WindowHandler {
   uint32_t m_exStyle = 0;
   Rect m_screenRect;
   num::NamedSet<CursorData*> m_cursors;
+  CursorData* m_pShownCursor = nullptr;
+  int32_t m_cursorStep = 0;
+  float m_cursorTime = 0.0f;
   uint8_t m_trackingMouse = 0;
 
  private:

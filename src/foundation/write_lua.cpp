@@ -81,7 +81,7 @@ void WriteLua::EndTable(bool inner) {
   Raw(Indent() + (inner ? "}, \n" : "}\n\n"));
 }
 
-// A double quote is escaped and a backslash becomes "/" (paths are stored with forward
+// Both quotes are escaped and a backslash becomes "/" (paths are stored with forward
 // slashes); line breaks and other control characters are escaped so the text reads back.
 std::string WriteLua::Escape(std::string_view text) {
   std::string out;
@@ -90,6 +90,8 @@ std::string WriteLua::Escape(std::string_view text) {
     unsigned char c = static_cast<unsigned char>(ch);
     if (c == '"') {
       out += "\\\"";
+    } else if (c == '\'') {
+      out += "\\'";
     } else if (c == '\\') {
       out += '/';
     } else if (c == '\n') {

@@ -35,7 +35,7 @@ class WriteLua {
   void WriteVec4(const std::string& key, const math::Vec4& v);
 
   int32_t GetDepth() const { return m_depth; }
-  // A text as it appears between the double quotes.
+  // A text as it appears between double or single quotes.
   static std::string Escape(std::string_view text);
 
  private:

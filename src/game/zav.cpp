@@ -10,10 +10,14 @@
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/vfs.h"
+#include "game/item_database.h"
 #include "game/zav_audio_data.h"
 #include "game/zav_effects_test_state.h"
 #include "game/zav_number_widget.h"
+#include "game/zav_bg_scene_cache.h"
+#include "game/zav_cursor.h"
 #include "game/zav_rms.h"
+#include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
 #include "graphics/font_manager.h"
@@ -33,6 +37,7 @@ ZAVApp::~ZAVApp() = default;
 bool ZAVApp::RunFrame() {
   const bool result = GameApp::RunFrame();
   const float frameTime = util::FrameTimer::GetInstance().GetFrameTime();
+  ZAVCursor::GetInstance().Update(frameTime);
   if (m_pHandler && m_pHandler->IsActive()) audio::AudioManager::GetInstance()->Update(frameTime);
   return result;
 }
@@ -65,11 +70,12 @@ void ZAVApp::ShowBootScreens() {
   else if (fullScreen == 0) m_pHandler->GoWindowed(width, height);
   if (fullScreen >= 0 && m_pRMS) m_pRMS->SetUseFullscreenEnabled(fullScreen == 1);
 
-  audio::AudioManager::GetInstance()->Init(ZAVAudioData::Create(), true);
+  audio::AudioManager::GetInstance()->Init(ZAVAudioData::GetInstance(), true);
   LOG_COMMENT << "Audio manager Init";
 
   BootLoader loader(true);
   loader.Load("distro/distro.lua");
+  ZAVCursor::GetInstance().SetCursor(ZAVCursor::NORMAL);
   for (;;) {
     loader.Update();
     if (m_pHandler->IsQuitRequested()) break;
@@ -102,7 +108,13 @@ void ZAVApp::LoadGameData() {
   ui.m_pLoadCallback = &OnLoadingStep;
   ui.m_pLoadCallbackData = this;
 
-  audio::AudioManager::RegisterLuaBindings(console::Console::GetInstance().GetLuaState());
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  audio::AudioManager::RegisterLuaBindings(L);
+  ZAVVars::RegisterLua(L);
+  AdvanceLoading(10);
+  ItemDatabase::GetInstance();
+  AdvanceLoading(10);
+  ZAVBGSceneCache::GetInstance().LoadAll();
   AdvanceLoading(10);
   ui::LoadUISkins("ui/test.skin");
   AdvanceLoading(10);
@@ -168,6 +180,7 @@ void ZAVApp::CreateDefaultStates() {
 bool ZAVin32Handler::OnFocusGained() {
   WindowHandlerWin32::OnFocusGained();
   gameflow::GameState* game = gameflow::GameFlowManager::GetInstance().Find("game");
+  ZAVCursor::GetInstance().SetCursor(ZAVCursor::NORMAL);
   if (game) {
     game->OnFocusGained();
     console::Console::GetInstance().Do("GetGame():Pause(false)");

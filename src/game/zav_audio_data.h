@@ -9,8 +9,15 @@ class ZAVAudioData : public audio::AudioData {
   static constexpr int32_t kSoundCount = 80;
   static constexpr int32_t kLoopCount = 0;
 
-  // The one object, made on first request; hand it to the audio manager with ownership.
-  static ZAVAudioData* Create();
+  // Sound indexes the game code plays by number.
+  static constexpr int32_t kSoundItemDrop = 17;
+
+  // The one object, made on first request; hand it to the audio manager with ownership. When
+  // its owner deletes it, the next request makes a new one.
+  static ZAVAudioData* GetInstance();
+
+  ZAVAudioData() = default;
+  ~ZAVAudioData() override;
 
   int32_t GetThemeCount() const override { return kThemeCount; }
   int32_t GetStingCount() const override { return kStingCount; }

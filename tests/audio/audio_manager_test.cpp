@@ -275,7 +275,7 @@ TEST(AudioManagerGameData, ZeroStingsAndLoopsAreRangeChecked) {
   FakeAudio fake;
   audio::AudioManager man;
   man.SetBackEnd(&fake);
-  man.Init(ZAVAudioData::Create(), true);
+  man.Init(ZAVAudioData::GetInstance(), true);
   ASSERT_EQ(fake.plays.size(), 1u);
   EXPECT_EQ(fake.plays[0].id, HashName("sounds/theme_main.ogg"));
 
@@ -302,7 +302,12 @@ TEST(AudioManagerGameData, NamesOfTheGame) {
   EXPECT_EQ(data.GetSoundName(0), "");
   EXPECT_EQ(data.GetSoundName(1), "ambient_bird_chirp_1");
   EXPECT_EQ(data.GetSoundName(3), "ambient_fire");
+  EXPECT_EQ(data.GetSoundName(79), "sting_cutscene_text");
+  EXPECT_EQ(data.GetSoundName(80), "unknown");
   EXPECT_EQ(data.FindSound("Ambient_Fire"), 3);
+  EXPECT_EQ(data.FindSound("ITEM_DROP"), ZAVAudioData::kSoundItemDrop);
+  EXPECT_EQ(data.FindSound("room_footsteps_soft_1"), 34);
+  EXPECT_EQ(data.FindSound("subgame_music_piano_8"), 72);
   EXPECT_EQ(data.FindSound("nothing"), 0);
   EXPECT_EQ(data.GetThemeName(5), "theme_cutscene_1");
   EXPECT_EQ(data.GetThemeName(6), "theme_main");

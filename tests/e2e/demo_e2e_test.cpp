@@ -197,16 +197,18 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "ReloadGame", "ReloadGame", "LUA Script loaded from effects/fireflies.p2d",
                             "UI panel Settings loaded", "UI panel MainMenu loaded", "Loading units : ",
                             "Entering game state MainMenu", "Saving screenshot at menu.bmp",
-                            "E2E: menu movies true true",
                             "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
                             "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
                             "Saving screenshot at burst.bmp", "Adding profile Tester", "Profile chosen from the list: Tester",
                             "Saving screenshot at profiles.bmp", "E2E: language list open=true",
-                            "Saving screenshot at dropdown.bmp", "E2E: play text=Spielen language=german",
+                            "Saving screenshot at dropdown.bmp", "E2E: menu movies true true", "E2E: play text=Spielen language=german",
                             "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
                             "Graphics shutdown"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
+  // The game's data: the item table is read while loading and the game's cursors load.
+  EXPECT_NE(log.find("LUA Script loaded from infos/items.lua"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load cursor"), std::string::npos);
   // Every file and widget the demo asks for is there: fonts, background scenes, menu links.
   EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load font file"), std::string::npos);

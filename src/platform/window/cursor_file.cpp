@@ -146,38 +146,109 @@ bool DecodeIconDir(const uint8_t* data, size_t size, CursorImage& out) {
   return true;
 }
 
-// An animated cursor: RIFF "ACON" with a "fram" list of icon chunks; the first frame.
-bool DecodeAni(const uint8_t* data, size_t size, CursorImage& out) {
+constexpr float kJiffy = 1.0f / 60.0f;
+
+// An animated cursor: RIFF "ACON" with a header, optional rates and sequence, and a "fram"
+// list of icon chunks. Every count is checked against the bytes that are there.
+bool DecodeAni(const uint8_t* data, size_t size, AnimatedCursor& out) {
+  out = AnimatedCursor();
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "ACON", 4) != 0) return false;
-  size_t end = std::min<size_t>(size, static_cast<size_t>(util::GetLE32(data + 4)) + 8);
+  const size_t end = std::min<size_t>(size, static_cast<size_t>(util::GetLE32(data + 4)) + 8);
+  uint32_t headerSteps = 0, headerRate = 0, headerFlags = 1;
+  bool haveHeader = false;
+  std::vector<uint32_t> rates, sequence;
+  bool haveFrames = false;
+  auto readList = [&](size_t body, uint32_t len, std::vector<uint32_t>& list) {
+    if (len / 4 > static_cast<uint32_t>(kMaxCursorSteps)) return false;
+    list.resize(len / 4);
+    for (size_t i = 0; i < list.size(); ++i) list[i] = util::GetLE32(data + body + 4 * i);
+    return true;
+  };
   size_t pos = 12;
   while (pos + 8 <= end) {
     const uint8_t* id = data + pos;
     const uint32_t len = util::GetLE32(data + pos + 4);
     const size_t body = pos + 8;
     if (len > end - body) return false;
-    if (std::memcmp(id, "LIST", 4) == 0 && len >= 4 && std::memcmp(data + body, "fram", 4) == 0) {
+    if (std::memcmp(id, "anih", 4) == 0) {
+      if (len < 36) return false;
+      haveHeader = true;
+      headerSteps = util::GetLE32(data + body + 8);
+      headerRate = util::GetLE32(data + body + 28);
+      headerFlags = util::GetLE32(data + body + 32);
+    } else if (std::memcmp(id, "rate", 4) == 0) {
+      if (!readList(body, len, rates)) return false;
+    } else if (std::memcmp(id, "seq ", 4) == 0) {
+      if (!readList(body, len, sequence)) return false;
+    } else if (std::memcmp(id, "LIST", 4) == 0 && len >= 4 && std::memcmp(data + body, "fram", 4) == 0 &&
+               !haveFrames) {
+      haveFrames = true;
       size_t p = body + 4;
       const size_t listEnd = body + len;
       while (p + 8 <= listEnd) {
         const uint32_t clen = util::GetLE32(data + p + 4);
         if (clen > listEnd - (p + 8)) return false;
-        if (std::memcmp(data + p, "icon", 4) == 0) return DecodeIconDir(data + p + 8, clen, out);
+        if (std::memcmp(data + p, "icon", 4) == 0) {
+          if (out.frames.size() >= static_cast<size_t>(kMaxCursorFrames)) return false;
+          CursorImage img;
+          if (!DecodeIconDir(data + p + 8, clen, img)) return false;
+          out.frames.push_back(std::move(img));
+        }
         p += 8 + clen + (clen & 1);
       }
-      return false;
     }
     pos = body + len + (len & 1);
   }
-  return false;
+  // Frames stored as raw bitmaps instead of icons are not read.
+  if (out.frames.empty() || (haveHeader && (headerFlags & 1) == 0)) return false;
+  const int32_t frameCount = static_cast<int32_t>(out.frames.size());
+  if (!sequence.empty()) {
+    size_t steps = sequence.size();
+    if (haveHeader && headerSteps > 0 && headerSteps < steps) steps = headerSteps;
+    for (size_t i = 0; i < steps; ++i) {
+      if (sequence[i] >= static_cast<uint32_t>(frameCount)) return false;
+      out.sequence.push_back(static_cast<int32_t>(sequence[i]));
+    }
+  } else {
+    for (int32_t i = 0; i < frameCount; ++i) out.sequence.push_back(i);
+  }
+  for (size_t i = 0; i < out.sequence.size(); ++i) {
+    const uint32_t jiffies = i < rates.size() ? rates[i] : headerRate;
+    // A zero rate would switch frames without end: one 60th of a second at least.
+    out.durations.push_back(static_cast<float>(std::clamp<uint32_t>(jiffies, 1u, 60u * 60u)) * kJiffy);
+  }
+  return true;
 }
 
 }  // namespace
 
-bool DecodeCursorFile(const uint8_t* data, size_t size, CursorImage& out) {
+bool DecodeAnimatedCursor(const uint8_t* data, size_t size, AnimatedCursor& out) {
+  out = AnimatedCursor();
   if (!data || size == 0) return false;
   if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return DecodeAni(data, size, out);
-  return DecodeIconDir(data, size, out);
+  CursorImage img;
+  if (!DecodeIconDir(data, size, img)) return false;
+  out.frames.push_back(std::move(img));
+  out.sequence.push_back(0);
+  out.durations.push_back(kJiffy);
+  return true;
+}
+
+bool DecodeCursorFile(const uint8_t* data, size_t size, CursorImage& out) {
+  AnimatedCursor cursor;
+  if (!DecodeAnimatedCursor(data, size, cursor)) return false;
+  out = std::move(cursor.frames[cursor.sequence[0]]);
+  return true;
+}
+
+SDL_Cursor* CreateColorCursor(const CursorImage& image) {
+  if (image.width <= 0 || image.height <= 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_Cursor* c = SDL_CreateColorCursor(s, image.hotX, image.hotY);
+  SDL_FreeSurface(s);
+  return c;
 }
 
 SDL_Cursor* LoadCursorFromFile(const std::string& path) {
@@ -193,12 +264,7 @@ SDL_Cursor* LoadCursorFromFile(const std::string& path) {
   std::fclose(f);
   CursorImage img;
   if (!DecodeCursorFile(bytes.data(), bytes.size(), img)) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
-                                                      SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  SDL_Cursor* c = SDL_CreateColorCursor(s, img.hotX, img.hotY);
-  SDL_FreeSurface(s);
-  return c;
+  return CreateColorCursor(img);
 }
 
 }  // namespace win

@@ -1,5 +1,5 @@
 #pragma once
-// Mouse pointers from Windows cursor files (".cur", and the first frame of ".ani").
+// Mouse pointers from Windows cursor files (".cur", and ".ani" with all their frames).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,8 +17,25 @@ struct CursorImage {
   std::vector<uint32_t> pixels;  // 0xAARRGGBB, top row first
 };
 
-// Decodes a cursor file in memory; false when it is not one this layer reads.
+// The frames of a cursor and the order and time in which they show. A still cursor has one
+// frame and one step.
+struct AnimatedCursor {
+  std::vector<CursorImage> frames;
+  std::vector<int32_t> sequence;  // frame index of each step
+  std::vector<float> durations;   // seconds of each step, never below one 60th
+};
+
+inline constexpr int32_t kMaxCursorFrames = 256;
+inline constexpr int32_t kMaxCursorSteps = 1024;
+
+// Decodes a cursor file in memory; false when it is not one this layer reads. An animated
+// cursor gives the frame of its first step.
 bool DecodeCursorFile(const uint8_t* data, size_t size, CursorImage& out);
+// Decodes a cursor file with every frame: RIFF "ACON" with its "anih", "rate" and "seq "
+// chunks, or a still ".cur"/".ico" as one step.
+bool DecodeAnimatedCursor(const uint8_t* data, size_t size, AnimatedCursor& out);
+// A colour cursor of one image; null when it cannot be made.
+SDL_Cursor* CreateColorCursor(const CursorImage& image);
 // Loads a cursor file from disk; null when it cannot be loaded.
 SDL_Cursor* LoadCursorFromFile(const std::string& path);
 

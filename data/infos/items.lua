@@ -1,0 +1,51 @@
+-- Every object of the game that can be found, clicked, carried or used. Texts are keys of the
+-- string tables; scripts are run when the item is clicked ("SelectScript": a bare name gets
+-- the item's "StringID" as its argument) or when an item is dropped on it ("DragDropScript").
+
+ITEMS =
+{
+	-- The bedroom
+	{ StringID = "rm001_chest", Name = "ITEM_rm001_chest", IsShown = true, IsGlowing = true, SelectScript = "OpenCloseUp('cu001_item001')", Cursor = "magnify" },
+	{ StringID = "rm001_item_003", Name = "ITEM_rm001_item_003", Description = "DESC_rm001_item_003", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/key_small.png", LargeIcon = "inventory/key_large.png", SelectScript = "PickupItem", ActionItem = "rm001_chest", Cursor = "hand" },
+	{ StringID = "rm001_item_008", Name = "ITEM_rm001_item_008", Description = "DESC_rm001_item_008", IsInventoryItem = true, IsVisible = false, SmallIcon = "inventory/lantern_small.png", LargeIcon = "inventory/lantern_large.png", ActionItem = "rm005_beacon" },
+	{ StringID = "rm001_item_011", Name = "ITEM_rm001_item_011", Description = "DESC_rm001_item_011", IsInventoryItem = true, IsVisible = false, MaxQuantity = 3, SmallIcon = "inventory/lens_small.png", LargeIcon = "inventory/lens_large.png", ActionItem = "rm001_item_008" },
+	{ StringID = "rm001_lens_1", Name = "ITEM_rm001_lens", IsShown = true, ShowHint = true, SelectScript = "PickupPart", InventoryItem = "rm001_item_011", Cursor = "hand" },
+	{ StringID = "rm001_lens_2", Name = "ITEM_rm001_lens", IsShown = true, ShowHint = true, SelectScript = "PickupPart", InventoryItem = "rm001_item_011", Cursor = "hand" },
+	{ StringID = "rm001_lens_3", Name = "ITEM_rm001_lens", IsShown = true, ShowHint = true, SelectScript = "PickupPart", InventoryItem = "rm001_item_011", Cursor = "hand" },
+	{ StringID = "rm001_candle", Name = "ITEM_rm001_candle", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm001_candle')" },
+	{ StringID = "rm001_fairy", Name = "ITEM_rm001_fairy", IsShown = true, IsGlowing = true, SelectScript = "StartDialogue('rm001_fairy_2a')", Cursor = "text_bubble" },
+	{ StringID = "rm001_door", Name = "ITEM_rm001_door", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "right" },
+
+	-- The workshop
+	{ StringID = "rm002_gear", Name = "ITEM_rm002_gear", Description = "DESC_rm002_gear", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/gear_small.png", LargeIcon = "inventory/gear_large.png", SelectScript = "PickupItem", ActionItem = "rm002_clock", Cursor = "hand" },
+	{ StringID = "rm002_oilcan", Name = "ITEM_rm002_oilcan", Description = "DESC_rm002_oilcan", IsInventoryItem = true, IsShown = true, ShowHint = true, ReuseQuantity = 2, SmallIcon = "inventory/oilcan_small.png", LargeIcon = "inventory/oilcan_large.png", SelectScript = "PickupItem", ActionItem = "rm001_item_008", Cursor = "hand" },
+	{ StringID = "rm002_stove", Name = "ITEM_rm002_stove", IsShown = true, SelectScript = "StartMinigame('ss011a')", Cursor = "magnify" },
+	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, LockId = 2, SelectScript = "StartMinigame('ct009')", DragDropScript = "UseItemOn", Cursor = "magnify" },
+	{ StringID = "rm002_mosaic", Name = "ITEM_rm002_mosaic", IsShown = true, SelectScript = "StartMinigame('ps002a')", Cursor = "magnify" },
+	{ StringID = "rm002_switches", Name = "ITEM_rm002_switches", IsShown = true, SelectScript = "OpenCloseUp('cb017b_2')", Cursor = "magnify" },
+	{ StringID = "rm002_door_left", Name = "ITEM_rm002_door_left", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('bedroom')", Cursor = "left" },
+	{ StringID = "rm002_door_right", Name = "ITEM_rm002_door_right", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "right" },
+	{ StringID = "rm002_hatch", Name = "ITEM_rm002_hatch", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('cellar')", Cursor = "down" },
+
+	-- The garden
+	{ StringID = "rm003_shell", Name = "ITEM_rm003_shell", Description = "DESC_rm003_shell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/shell_small.png", LargeIcon = "inventory/shell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
+	{ StringID = "rm003_feather", Name = "ITEM_rm003_feather", Description = "DESC_rm003_feather", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/feather_small.png", LargeIcon = "inventory/feather_large.png", SelectScript = "PickupItem", Cursor = "hand" },
+	{ StringID = "rm003_goblin_door", Name = "ITEM_rm003_goblin_door", IsShown = true, SelectScript = "StartMinigame('ct014a')", Cursor = "magnify" },
+	{ StringID = "rm003_gate", Name = "ITEM_rm003_gate", IsShown = true, LockId = 1, SelectScript = "BlockerItemClicked", DragDropScript = "BlockerItemDropped", ActionItem = "rm003_shell", ItemToHide = "rm003_gate", ItemToShow = "rm003_path", SucceedString = "OK_rm003_gate", FailString = "FAIL_rm003_gate", Cursor = "magnify" },
+	{ StringID = "rm003_path", Name = "ITEM_rm003_path", IsVisible = false, IsHidden = true, IsShown = true, SelectScript = "GoToRoom('tower')", Cursor = "up" },
+	{ StringID = "rm003_back", Name = "ITEM_rm003_back", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "down" },
+
+	-- The cellar
+	{ StringID = "rm004_bottle", Name = "ITEM_rm004_bottle", Description = "DESC_rm004_bottle", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bottle_small.png", LargeIcon = "inventory/bottle_large.png", SelectScript = "PickupItem", Cursor = "hand" },
+	{ StringID = "rm004_coin", Name = "ITEM_rm004_coin", Description = "DESC_rm004_coin", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/coin_small.png", LargeIcon = "inventory/coin_large.png", SelectScript = "PickupItem", Cursor = "hand" },
+	{ StringID = "rm004_cat", Name = "ITEM_rm004_cat", IsShown = true, SelectScript = "ShowItemText('TEXT_rm004_cat')", Cursor = "text_bubble" },
+	{ StringID = "rm004_well", Name = "ITEM_rm004_well", IsShown = true, SelectScript = "StartMinigame('collapse')", Cursor = "magnify" },
+	{ StringID = "rm004_stairs", Name = "ITEM_rm004_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "up" },
+
+	-- The tower
+	{ StringID = "rm005_bell", Name = "ITEM_rm005_bell", Description = "DESC_rm005_bell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bell_small.png", LargeIcon = "inventory/bell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
+	{ StringID = "rm005_harp", Name = "ITEM_rm005_harp", IsShown = true, SelectScript = "StartMinigame('ss018a')", Cursor = "magnify" },
+	{ StringID = "rm005_musicbox", Name = "ITEM_rm005_musicbox", IsShown = true, SelectScript = "StartMinigame('ss003a')", Cursor = "magnify" },
+	{ StringID = "rm005_beacon", Name = "ITEM_rm005_beacon", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm005_beacon')", DragDropScript = "UseItemOn", ActionItem = "rm001_item_008", SucceedString = "OK_rm005_beacon", FailString = "FAIL_rm005_beacon", Cursor = "magnify" },
+	{ StringID = "rm005_stairs", Name = "ITEM_rm005_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "down" },
+}

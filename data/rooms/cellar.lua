@@ -1,0 +1,10 @@
+-- The cellar: its layers, bottom first. Written by tools/gen_rooms.cpp.
+Layers =
+{
+	{ Name = "#cellar_background", Image = "cellar/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },
+	{ Name = "rm004_well", Image = "cellar/well.png", X = 400, Y = 330, Width = 240, Height = 260, LayerID = 20 },
+	{ Name = "rm004_cat", Image = "cellar/cat.png", X = 700, Y = 560, Width = 200, Height = 120, LayerID = 15 },
+	{ Name = "rm004_bottle", Image = "cellar/bottle.png", X = 150, Y = 600, Width = 60, Height = 110, LayerID = 5 },
+	{ Name = "rm004_coin", Image = "cellar/coin.png", X = 620, Y = 680, Width = 44, Height = 44, LayerID = 5 },
+	{ Name = "rm004_stairs", Image = "cellar/stairs.png", X = 30, Y = 380, Width = 200, Height = 200, LayerID = 30 },
+}

@@ -1,0 +1,11 @@
+-- The garden: its layers, bottom first. Written by tools/gen_rooms.cpp.
+Layers =
+{
+	{ Name = "#garden_background", Image = "garden/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },
+	{ Name = "rm003_goblin_door", Image = "garden/goblin_door.png", X = 120, Y = 480, Width = 110, Height = 140, LayerID = 20 },
+	{ Name = "rm003_gate", Image = "garden/gate.png", X = 560, Y = 420, Width = 260, Height = 200, LayerID = 15 },
+	{ Name = "rm003_path", Image = "garden/path.png", X = 640, Y = 400, Width = 120, Height = 160, LayerID = 25 },
+	{ Name = "rm003_shell", Image = "garden/shell.png", X = 360, Y = 660, Width = 70, Height = 60, LayerID = 5 },
+	{ Name = "rm003_feather", Image = "garden/feather.png", X = 880, Y = 640, Width = 80, Height = 80, LayerID = 5 },
+	{ Name = "rm003_back", Image = "garden/back.png", X = 20, Y = 640, Width = 100, Height = 120, LayerID = 30 },
+}

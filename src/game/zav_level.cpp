@@ -1,0 +1,218 @@
+#include "game/zav_level.h"
+
+#include <algorithm>
+
+#include "audio/audio_manager.h"
+#include "foundation/crt_rand.h"
+#include "foundation/log.h"
+#include "foundation/scripthelper.h"
+#include "foundation/strman.h"
+#include "foundation/write_lua.h"
+#include "game/zav_audio_data.h"
+#include "game/zav_game_item.h"
+#include "scene/bg_scene.h"
+
+namespace {
+
+enum Theme : int32_t { THEME_UNDERGROUND = 1, THEME_OUTDOOR = 2, THEME_INDOOR = 3 };
+enum Sound : int32_t {
+  SOUND_BIRD_1 = 1,
+  SOUND_BIRD_2 = 2,
+  SOUND_FIRE = 3,
+  SOUND_LEAVES = 4,
+  SOUND_WATER = 5,
+  SOUND_WIND = 6,
+  SOUND_STEPS_SOFT_1 = 34,
+  SOUND_STEPS_SOFT_2 = 35,
+  SOUND_STEPS_HARD_1 = 36,
+};
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (lang::EqualNoCase(name, n)) return true;
+  return false;
+}
+
+}  // namespace
+
+ZAVLevel::ZAVLevel() { m_AmbientTimer.Start(static_cast<float>(CrtRand() % 3)); }
+
+ZAVLevel::~ZAVLevel() { Unload(); }
+
+void ZAVLevel::Unload() {
+  m_pHoveredItem = nullptr;
+  for (ZAVGameItem* item : m_Items) delete item;
+  m_Items.clear();
+  m_LayerNames.clear();
+  m_Scenes.clear();
+  m_AmbientSounds.clear();
+}
+
+std::string ZAVLevel::RoomNameOf(const std::string& path) {
+  const size_t slash = path.find('/');
+  const size_t dot = path.rfind('.');
+  if (slash == std::string::npos || dot == std::string::npos || dot <= slash) return std::string();
+  return path.substr(slash + 1, dot - slash - 1);
+}
+
+bool ZAVLevel::Load(const std::string& path) {
+  m_Name = RoomNameOf(path);
+  ChooseAudio();
+  return ReadLayers(path, true);
+}
+
+void ZAVLevel::ChooseAudio() {
+  audio::AudioManager* audio = audio::AudioManager::GetInstance();
+  m_FootstepSound = 0;
+  if (IsOneOf(m_Name, {"garden", "pond_area", "outside_carriage_house", "carriage_house", "observatory",
+                       "alchemy_lab"})) {
+    audio->SetThemeByIndex(THEME_OUTDOOR, true);
+    m_FootstepSound = SOUND_STEPS_SOFT_1;
+    m_AmbientSounds.insert(m_AmbientSounds.end(), {SOUND_BIRD_1, SOUND_BIRD_2, SOUND_WIND});
+  } else if (IsOneOf(m_Name, {"gambling_den", "secret_passage", "secret_library"})) {
+    audio->SetThemeByIndex(THEME_UNDERGROUND, true);
+    m_FootstepSound = SOUND_STEPS_SOFT_2;
+  } else if (IsOneOf(m_Name, {"bedroom", "south_tower_landing", "chamber_maid", "south_tower_lobby", "wine_cellar",
+                              "kitchen", "pantry", "hallway", "parlor", "reverse_parlor", "entrance_hall",
+                              "great_hall_right", "great_hall_left", "second_floor_landing", "art_gallery",
+                              "north_tower_lobby"})) {
+    audio->SetThemeByIndex(THEME_INDOOR, true);
+    m_FootstepSound = SOUND_STEPS_HARD_1;
+  }
+  // These four compare as written.
+  if (m_Name == "balcony") {
+    m_AmbientSounds.push_back(SOUND_WIND);
+    m_FootstepSound = SOUND_STEPS_HARD_1;
+  }
+  if (m_Name == "garden") m_AmbientSounds.push_back(SOUND_LEAVES);
+  if (m_Name == "alchemylab") m_AmbientSounds.push_back(SOUND_FIRE);
+  if (m_Name == "pondarea") m_AmbientSounds.push_back(SOUND_WATER);
+}
+
+void ZAVLevel::AddAmbient(const std::string& soundName) {
+  m_AmbientSounds.push_back(ZAVAudioData::GetInstance()->FindSound(soundName));
+}
+
+bool ZAVLevel::LoadLayers(const std::string& path) { return ReadLayers(path, false); }
+
+bool ZAVLevel::ReadLayers(const std::string& path, bool useState) {
+  m_Path = path;
+  lua_State* L = script::CreateLuaState();
+  if (!L || !script::RunScriptFile(L, path)) {
+    LOG_ERROR << "Unable to load script " << path << "!";
+    script::CloseLuaState(L);
+    return false;
+  }
+  const script::LuaObject layers = script::GetGlobal(L, "Layers");
+  for (int i = 1; layers.IsTable() && i <= layers.GetLength(); ++i) {
+    const script::LuaObject entry = layers[i];
+    if (!entry.IsTable()) continue;
+    const std::string name = script::GetString(entry, "Name", "");
+    const std::string blend = script::GetString(entry, "BlendMode", "");
+    auto* item = new ZAVGameItem(this);
+    item->Init(name, script::GetString(entry, "Image", ""), script::GetInt(entry, "X", 0),
+               script::GetInt(entry, "Y", 0), script::GetInt(entry, "Width", 0), script::GetInt(entry, "Height", 0),
+               script::GetInt(entry, "LayerID", 0));
+    if (blend == "BlendMode.MULTIPLY")
+      item->m_DrawMode = 1;
+    else if (blend == "BlendMode.SCREEN")
+      item->m_DrawMode = 2;
+    m_LayerNames.push_back(item->m_Name);
+    if (useState) {
+      if (item->IsInventoryItem()) m_bHasInventoryItems = true;
+      if (IsStateBitSet(i - 1)) {
+        delete item;
+        continue;
+      }
+    }
+    m_Items.push_back(item);
+  }
+  LoadExtra(L);
+  std::stable_sort(m_Items.begin(), m_Items.end(),
+                   [](const ZAVGameItem* a, const ZAVGameItem* b) { return a->m_LayerID > b->m_LayerID; });
+  script::CloseLuaState(L);
+  return true;
+}
+
+bool ZAVLevel::SaveItemLayout(const std::string& path) {
+  WriteLua writer;
+  if (!writer.Open(path)) return false;
+  writer.BeginTable("Items");
+  for (const ZAVGameItem* item : m_Items) {
+    writer.BeginTable("");
+    writer.WriteString("Name", item->m_Name);
+    writer.WriteVec2("Pos", item->m_Sprite.m_Pos);
+    writer.EndTable(true);
+  }
+  writer.EndTable(false);
+  SaveExtra(writer);
+  for (background::BGScene* scene : m_Scenes)
+    if (scene) scene->Save(scene->GetFileName());
+  writer.Close();
+  return true;
+}
+
+void ZAVLevel::RenderItems(const math::Vec2* clipMin, const math::Vec2* clipMax) {
+  for (ZAVGameItem* item : m_Items) {
+    if (!item->IsEnabled() || item->m_bLocked) continue;
+    item->Render(m_Offset, clipMin, clipMax);
+    if (item->IsGlowActive()) item->RenderGlow(m_Offset, clipMin, clipMax);
+  }
+}
+
+void ZAVLevel::Update(float dt) {
+  m_AmbientTimer.Advance(dt);
+  if (m_AmbientTimer.GetRemaining() < 0.0f && !m_AmbientSounds.empty()) {
+    m_AmbientTimer.Start(static_cast<float>(10 + CrtRand() % 5));
+    const size_t pick = static_cast<size_t>(CrtRand()) % m_AmbientSounds.size();
+    audio::AudioManager::GetInstance()->PlaySoundByIndex(m_AmbientSounds[pick], true, 1.0f);
+  }
+  for (size_t i = 0; i < m_Items.size();) {
+    ZAVGameItem* item = m_Items[i];
+    if (item->IsEnabled()) {
+      item->Update(dt);
+      if (item->m_bTaken && item->m_Alpha <= 0.0f) {
+        if (m_pHoveredItem == item) m_pHoveredItem = nullptr;
+        delete item;
+        m_Items.erase(m_Items.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+    }
+    ++i;
+  }
+}
+
+ZAVGameItem* ZAVLevel::FindItemAt(const math::Vec2& point) const {
+  const math::Vec2 local = point - m_Offset;
+  for (auto it = m_Items.rbegin(); it != m_Items.rend(); ++it) {
+    ZAVGameItem* item = *it;
+    if (!item->IsEnabled() || !item->IsShown() || item->m_bLocked) continue;
+    if (item->HitTest(local)) return item->m_pItemData ? item : nullptr;
+  }
+  return nullptr;
+}
+
+ZAVGameItem* ZAVLevel::FindItem(const std::string& name) const {
+  for (auto it = m_Items.rbegin(); it != m_Items.rend(); ++it)
+    if (lang::EqualNoCase((*it)->m_Name, name)) return *it;
+  return nullptr;
+}
+
+void ZAVLevel::RemoveItemAt(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(m_Items.size())) return;
+  ZAVGameItem* item = m_Items[static_cast<size_t>(index)];
+  for (size_t i = 0; i < m_LayerNames.size(); ++i)
+    if (m_LayerNames[i] == item->m_Name) m_StateWord |= 1u << (i & 31u);
+  if (m_pHoveredItem == item) m_pHoveredItem = nullptr;
+  item->StartPickupFade();
+}
+
+void ZAVLevel::RemoveItem(ZAVGameItem* item) {
+  auto it = std::find(m_Items.begin(), m_Items.end(), item);
+  if (it != m_Items.end()) RemoveItemAt(static_cast<int32_t>(it - m_Items.begin()));
+}
+
+background::BGScene* ZAVLevel::GetCurrentScene() const {
+  if (m_Scenes.empty()) return nullptr;
+  return m_Scenes[m_CurrentScene % m_Scenes.size()];
+}

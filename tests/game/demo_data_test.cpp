@@ -1,0 +1,129 @@
+// The demo's item table, room files, cursors and their texts agree with each other.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "game/item_database.h"
+#include "game/zav_cursor.h"
+#include "game/zav_game_item.h"
+#include "game/zav_level.h"
+#include "platform/window/cursor_file.h"
+#include "support/fake_graphics.h"
+#include "support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+// A picture's size; (0, 0) when it does not load.
+std::pair<int, int> PictureSize(const std::string& file) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return {0, 0};
+  std::pair<int, int> size(s->w, s->h);
+  SDL_FreeSurface(s);
+  return size;
+}
+
+bool IsPow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+std::set<std::string> TextKeys(const std::string& file) {
+  std::set<std::string> keys;
+  std::ifstream in(kData + "/localization/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find(" = ");
+    if (!line.empty() && line[0] != '#' && eq != std::string::npos) keys.insert(line.substr(0, eq));
+  }
+  return keys;
+}
+
+class DemoData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+    ASSERT_EQ(chdir(kData.c_str()), 0);
+    ASSERT_TRUE(db.Load());
+  }
+  void TearDown() override { ASSERT_EQ(chdir(old), 0); }
+  char old[4096];
+  ItemDatabase db;
+};
+
+TEST_F(DemoData, EveryItemHasItsTextsIconsAndCursor) {
+  ASSERT_GE(db.GetItems().size(), 30u);
+  for (const char* table : {"english.txt", "german.txt"}) {
+    const std::set<std::string> keys = TextKeys(table);
+    for (const ItemData* item : db.GetItems()) {
+      SCOPED_TRACE(std::string(table) + " " + item->StringID);
+      EXPECT_TRUE(keys.count(item->Name));
+      for (const std::string* key : {&item->Description, &item->SucceedString, &item->FailString})
+        if (!key->empty()) {
+          EXPECT_TRUE(keys.count(*key)) << *key;
+        }
+    }
+  }
+  for (const ItemData* item : db.GetItems()) {
+    SCOPED_TRACE(item->StringID);
+    for (const std::string* icon : {&item->SmallIcon, &item->LargeIcon})
+      if (!icon->empty()) {
+        const auto [w, h] = PictureSize(*icon);
+        EXPECT_TRUE(IsPow2(w) && IsPow2(h)) << *icon;
+      }
+    if (!item->Cursor.empty()) {
+      EXPECT_NE(ZAVCursor::GetKindByName(item->Cursor), ZAVCursor::UNKNOWN);
+    }
+    for (const std::string* other : {&item->ActionItem, &item->InventoryItem, &item->ItemToHide, &item->ItemToShow})
+      if (!other->empty()) {
+        EXPECT_NE(db.Find(*other), nullptr) << *other;
+      }
+  }
+}
+
+TEST_F(DemoData, TheFiveRoomsLoadWithTheirPicturesAndItems) {
+  fakegfx::FakeGraphics gfx;
+  std::set<std::string> placed;
+  for (const char* room : {"bedroom", "workshop", "garden", "cellar", "tower"}) {
+    SCOPED_TRACE(room);
+    const std::string path = std::string("rooms/") + room + ".lua";
+    ZAVLevel level;
+    ASSERT_TRUE(level.Load(path));
+    EXPECT_EQ(level.m_Name, room);
+    ASSERT_GE(level.m_Items.size(), 5u);
+    EXPECT_EQ(level.m_Items.front()->m_Name, std::string(room) + "_background");  // drawn first
+    for (const ZAVGameItem* item : level.m_Items) {
+      // Power-of-two pictures that hold the layer's rectangle.
+      const auto [w, h] = PictureSize(item->m_ImagePath);
+      EXPECT_TRUE(IsPow2(w) && IsPow2(h)) << item->m_ImagePath << " " << w << " x " << h;
+      EXPECT_GE(w, static_cast<int>(item->m_Sprite.m_Size.x * 1024.0f + 0.5f)) << item->m_ImagePath;
+      EXPECT_GE(h, static_cast<int>(item->m_Sprite.m_Size.y * 768.0f + 0.5f)) << item->m_ImagePath;
+      if (item->m_Name != std::string(room) + "_background") {
+        EXPECT_NE(item->m_pItemData, nullptr) << item->m_Name;
+        placed.insert(item->m_Name);
+      }
+    }
+  }
+  // Every item that is not only carried lies in some room.
+  for (const ItemData* item : db.GetItems())
+    if (!item->IsVisible) {
+      EXPECT_TRUE(placed.count(item->StringID)) << item->StringID;
+    }
+}
+
+TEST_F(DemoData, TheTwelveCursorsAnimate) {
+  for (int32_t kind = 0; kind < ZAVCursor::kKindCount; ++kind) {
+    const std::string bytes = testenv::ReadFile(ZAVCursor::GetKindFile(kind));
+    win::AnimatedCursor cursor;
+    ASSERT_TRUE(win::DecodeAnimatedCursor(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), cursor))
+        << kind;
+    EXPECT_GT(cursor.frames.size(), 1u);
+    EXPECT_EQ(cursor.frames[0].width, 32);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// A working folder of its own and an application that holds only the game's profile store,
+// for the tests of the game's data classes.
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/game_application.h"
+#include "game/zav_rms.h"
+#include "support/fake_graphics.h"
+#include "support/test_env.h"
+
+namespace gametest {
+
+class StoreApp : public GameApp {
+ public:
+  StoreApp() : GameApp(nullptr, "") {}
+  void LoadFonts() override {}
+  void ShowBootScreens() override {}
+  void PostInit() override {}
+  void LoadGameData() override {}
+  std::string GetSaveFileName() override { return "corvane_brask.rms"; }
+  void MountArchives() override {}
+};
+
+// Changes into a fresh folder; with a profile the store has a current profile.
+class Env {
+ public:
+  explicit Env(const std::string& name, bool withProfile = true) : dir(testenv::MakeTempDir(name)) {
+    if (getcwd(m_old, sizeof(m_old)) == nullptr) m_old[0] = '\0';
+    if (chdir(dir.c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir;
+    rms = new ZAVRMS(dir + "/corvane_brask.rms");
+    rms->Load();
+    if (withProfile) rms->AddProfile("Tester", "", "english");
+    app.m_pRMS = rms;
+    g_pGameApp = &app;
+  }
+  ~Env() {
+    g_pGameApp = nullptr;
+    app.m_pRMS = nullptr;
+    delete rms;
+    if (m_old[0] && chdir(m_old) != 0) ADD_FAILURE() << "cannot go back to " << m_old;
+  }
+  Env(const Env&) = delete;
+  Env& operator=(const Env&) = delete;
+
+  void Write(const std::string& rel, const std::string& text) const { testenv::WriteFile(dir + "/" + rel, text); }
+
+  std::string dir;
+  StoreApp app;
+  ZAVRMS* rms = nullptr;
+
+ private:
+  char m_old[4096];
+};
+
+// Pictures of 64 x 64 pixels whose alpha mask holds one value everywhere.
+inline void GivePictureMasks(fakegfx::FakeGraphics& gfx, uint8_t alpha) {
+  gfx.loadWidth = 64;
+  gfx.loadHeight = 64;
+  gfx.surface.mask = std::make_unique<AlphaMask>();
+  gfx.surface.mask->width = 64;
+  gfx.surface.mask->height = 64;
+  gfx.surface.mask->alpha.assign(64 * 64, alpha);
+}
+
+}  // namespace gametest

@@ -1,0 +1,76 @@
+// A demo room drawn on a real offscreen device: every layer shows its picture from the top
+// left over its rectangle, unscaled, in drawing order.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "game/zav_game_item.h"
+#include "game/zav_level.h"
+#include "graphics/dx8_graphics.h"
+#include "support/log_capture.h"
+#include "support/offscreen_device.h"
+
+namespace {
+
+const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+// The pixel of a picture file as 0xAARRGGBB.
+uint32_t PicturePixel(const std::string& file, int x, int y) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return 0;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  const uint32_t p = static_cast<const uint32_t*>(c->pixels)[size_t(y) * (c->pitch / 4) + x];
+  SDL_FreeSurface(c);
+  return p;
+}
+
+TEST(RoomPixels, TheBedroomShowsItsLayersInPlace) {
+  SDL_Window* window = testgfx::OpenWindow("room");
+  ASSERT_NE(window, nullptr);
+  Dx8Graphics* g = testgfx::CreateDevice(window);
+  ASSERT_NE(g, nullptr);
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+  ASSERT_EQ(chdir(kData.c_str()), 0);
+  testenv::LogCapture log;
+  std::vector<uint32_t> px;
+  {
+    ZAVLevel level;
+    ASSERT_TRUE(level.Load("rooms/bedroom.lua"));
+    ASSERT_TRUE(g->BeginFrame());
+    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+    g->SetDefaultRenderStates();
+    level.RenderItems(nullptr, nullptr);
+    g->EndFrame();
+    px = testgfx::ReadBackBuffer(g);
+  }
+  auto screen = [&](int x, int y) { return px[size_t(y) * 1024 + size_t(x)]; };
+  struct Case {
+    const char* picture;
+    int x, y;        // in the picture
+    int left, top;   // the layer's corner
+  } cases[] = {
+      {"rooms/bedroom/background.jpg", 200, 100, 0, 0},
+      {"rooms/bedroom/background.jpg", 1000, 740, 0, 0},
+      {"rooms/bedroom/chest.png", 95, 72, 620, 450},   // the lock plate
+      {"rooms/bedroom/chest.png", 20, 120, 620, 450},  // the wood
+      {"rooms/bedroom/door.png", 60, 200, 900, 250},
+  };
+  for (const Case& c : cases) {
+    const uint32_t want = PicturePixel(c.picture, c.x, c.y);
+    EXPECT_EQ(want >> 24, 255u) << c.picture;
+    EXPECT_TRUE(testenv::NearColour(screen(c.left + c.x, c.top + c.y), want, 12)) << c.picture << " " << c.x;
+  }
+  EXPECT_FALSE(log.Has("pow2"));
+  EXPECT_FALSE(log.Has("Unable"));
+  ASSERT_EQ(chdir(old), 0);
+  testgfx::DestroyDevice(g);
+  testgfx::CloseWindow(window);
+}
+
+}  // namespace

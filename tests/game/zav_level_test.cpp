@@ -1,0 +1,176 @@
+#include "game/zav_level.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "audio/fake_audio.h"
+#include "foundation/scripthelper.h"
+#include "game/game_test_env.h"
+#include "game/item_database.h"
+#include "game/zav_audio_data.h"
+#include "game/zav_bg_scene_cache.h"
+#include "game/zav_game_item.h"
+#include "support/log_capture.h"
+
+namespace {
+
+class LevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gametest::GivePictureMasks(gfx, 255);
+    env.Write("infos/items.lua", R"(
+      ITEMS = {
+        { StringID = "key", Name = "ITEM_KEY", IsShown = true },
+        { StringID = "book", Name = "ITEM_BOOK", IsShown = true },
+        { StringID = "box", Name = "ITEM_BOX", IsShown = true, LockId = 9 },
+      })");
+    ItemDatabase::GetInstance().Load("infos/items.lua");
+    env.Write("backgrounds/fire.lua", "BGScene = { }");
+    env.Write("rooms/study.lua", R"(
+      Layers = {
+        { Name = "#wall", Image = "study/wall.png", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 9 },
+        { Name = "key", Image = "study/key.png", X = 100, Y = 100, Width = 64, Height = 64, LayerID = 2,
+          BlendMode = "BlendMode.MULTIPLY", ImageWidth = 64 },
+        "skipped",
+        { Name = "book", Image = "study/book.png", X = 100, Y = 100, Width = 64, Height = 64, LayerID = 2,
+          BlendMode = "blendmode.multiply" },
+        { Name = "$fire", X = 10, Y = 10, Width = 100, Height = 100, LayerID = 5, BlendMode = "BlendMode.SCREEN" },
+        { Image = "study/shade.png", X = 300, Y = 300, Width = 64, Height = 64, LayerID = 1 },
+        { Name = "box", Image = "study/box.png", X = 600, Y = 100, Width = 64, Height = 64, LayerID = 0 },
+      })");
+  }
+
+  std::vector<std::string> Names(const ZAVLevel& level) const {
+    std::vector<std::string> out;
+    for (const ZAVGameItem* item : level.m_Items) out.push_back(item->m_Name);
+    return out;
+  }
+
+  gametest::Env env{"level"};
+  fakegfx::FakeGraphics gfx;
+};
+
+TEST_F(LevelTest, LayersBecomeItemsSortedByLayerIdHighestFirst) {
+  ZAVLevel level;
+  ASSERT_TRUE(level.LoadLayers("rooms/study.lua"));
+  EXPECT_EQ(level.m_Path, "rooms/study.lua");
+  // Equal ids keep the file order; the entry that is not a table is skipped.
+  EXPECT_EQ(Names(level), (std::vector<std::string>{"wall", "fire", "key", "book", "", "box"}));
+  EXPECT_EQ(level.m_LayerNames, (std::vector<std::string>{"wall", "key", "book", "fire", "", "box"}));
+  EXPECT_EQ(level.m_Items[2]->m_DrawMode, 1);
+  EXPECT_EQ(level.m_Items[3]->m_DrawMode, 0);  // the blend name keeps its case
+  EXPECT_EQ(level.m_Items[1]->m_DrawMode, 2);
+  EXPECT_EQ(level.m_Items[2]->m_Sprite.m_Pos.x, 100.0f / 1024.0f);
+  EXPECT_EQ(level.m_Items[2]->m_Sprite.m_Size.y, 64.0f / 768.0f);
+
+  // The "$" layer borrowed a scene and gives it back with the room.
+  ASSERT_EQ(level.m_Scenes.size(), 1u);
+  EXPECT_EQ(level.m_Items[1]->m_pScene, level.m_Scenes[0]);
+  EXPECT_EQ(level.GetCurrentScene(), level.m_Scenes[0]);
+  level.Unload();
+  EXPECT_TRUE(level.m_Items.empty());
+  SCENE_CACHE* record = ZAVBGSceneCache::GetInstance().FindRecord("backgrounds/fire.lua");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->free.size(), 1u);
+}
+
+TEST_F(LevelTest, TheTopmostOpaqueItemIsFoundAndARecordlessLayerHidesWhatIsBelow) {
+  ZAVLevel level;
+  ASSERT_TRUE(level.LoadLayers("rooms/study.lua"));
+  const math::Vec2 overBooks(120.0f / 1024.0f, 120.0f / 768.0f);
+  ZAVGameItem* top = level.FindItemAt(overBooks);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->m_Name, "book");  // drawn after the key
+  // The shade has no record: opaque, it hides the wall below and gives nothing.
+  EXPECT_EQ(level.FindItemAt(math::Vec2(310.0f / 1024.0f, 310.0f / 768.0f)), nullptr);
+  // A locked item is neither found nor drawn.
+  ZAVGameItem* box = level.FindItem("BOX");
+  ASSERT_NE(box, nullptr);
+  level.Update(0.0f);
+  EXPECT_TRUE(box->m_bLocked);
+  EXPECT_EQ(level.FindItemAt(math::Vec2(610.0f / 1024.0f, 110.0f / 768.0f)), nullptr);
+  env.rms->SetInt(509, 1);
+  level.Update(0.0f);
+  EXPECT_EQ(level.FindItemAt(math::Vec2(610.0f / 1024.0f, 110.0f / 768.0f)), box);
+  // With an offset the point is moved back before the test.
+  level.m_Offset = math::Vec2(0.5f, 0.0f);
+  EXPECT_EQ(level.FindItemAt(overBooks + math::Vec2(0.5f, 0.0f))->m_Name, "book");
+}
+
+TEST_F(LevelTest, TakenLayersAreSkippedAndRemovedItemsSetTheirBit) {
+  ZAVLevel level;
+  level.m_StateWord = 1u << 1;  // the key was taken
+  ASSERT_TRUE(level.Load("rooms/study.lua"));
+  EXPECT_EQ(level.m_Name, "study");
+  EXPECT_EQ(level.FindItem("key"), nullptr);
+  EXPECT_EQ(level.m_LayerNames.size(), 6u);
+  ZAVGameItem* book = level.FindItem("book");
+  level.m_pHoveredItem = book;
+  level.RemoveItem(book);
+  EXPECT_TRUE(level.IsStateBitSet(2));
+  EXPECT_EQ(level.m_pHoveredItem, nullptr);
+  level.Update(0.5f);
+  EXPECT_EQ(level.FindItem("book"), book);  // still fading out
+  level.Update(0.6f);
+  EXPECT_EQ(level.FindItem("book"), nullptr);
+}
+
+TEST_F(LevelTest, FilesWithoutLayersOrThatFailToRun) {
+  testenv::LogCapture log;
+  env.Write("rooms/empty.lua", "Title = 'no layers'");
+  ZAVLevel level;
+  EXPECT_TRUE(level.LoadLayers("rooms/empty.lua"));
+  EXPECT_TRUE(level.m_Items.empty());
+  EXPECT_FALSE(level.LoadLayers("rooms/missing.lua"));
+  EXPECT_TRUE(log.Has("Unable to load script rooms/missing.lua!"));
+  env.Write("rooms/broken.lua", "Layers = {");
+  EXPECT_FALSE(level.Load("rooms/broken.lua"));
+  EXPECT_EQ(ZAVLevel::RoomNameOf("rooms/cellar.lua"), "cellar");
+  EXPECT_EQ(ZAVLevel::RoomNameOf("cellar.lua"), "");
+}
+
+TEST_F(LevelTest, TheItemLayoutIsWrittenInDrawingOrder) {
+  ZAVLevel level;
+  ASSERT_TRUE(level.LoadLayers("rooms/study.lua"));
+  ASSERT_TRUE(level.SaveItemLayout(env.dir + "/layout.lua"));
+  lua_State* L = script::RunDataFile(env.dir + "/layout.lua");
+  ASSERT_NE(L, nullptr);
+  const script::LuaObject items = script::GetGlobal(L, "Items");
+  ASSERT_EQ(items.GetLength(), 6);
+  EXPECT_EQ(script::GetString(items[3], "Name", ""), "key");
+  EXPECT_NEAR(script::ToVec2(items[3]["Pos"], math::Vec2(0, 0)).x, 100.0f / 1024.0f, 1e-5f);
+  script::CloseLuaState(L);
+}
+
+TEST_F(LevelTest, TheRoomNameChoosesThemeFootstepsAndAmbience) {
+  testaudio::FakeAudio fake;
+  audio::AudioManager& audio = *audio::AudioManager::GetInstance();
+  audio.SetBackEnd(&fake);
+  audio.Init(ZAVAudioData::GetInstance(), false);
+  env.Write("rooms/garden.lua", "Layers = { }");
+  env.Write("rooms/attic.lua", "Layers = { }");
+  ZAVLevel garden;
+  ASSERT_TRUE(garden.Load("rooms/garden.lua"));
+  EXPECT_EQ(audio.GetThemeIndex(), 2);
+  EXPECT_EQ(fake.Last().id, HashName("sounds/theme_outdoor.ogg"));
+  EXPECT_EQ(garden.m_FootstepSound, 34);
+  EXPECT_EQ(garden.m_AmbientSounds, (std::vector<int32_t>{1, 2, 6, 4}));
+  // Within two seconds one of them plays, then every 10 to 14 seconds.
+  garden.Update(2.5f);
+  EXPECT_EQ(fake.Last().what, "event");
+  EXPECT_GE(garden.m_AmbientTimer.GetDuration(), 10.0f);
+  EXPECT_LE(garden.m_AmbientTimer.GetDuration(), 14.0f);
+
+  ZAVLevel attic;  // a name of no list keeps the theme and walks silently
+  ASSERT_TRUE(attic.Load("rooms/attic.lua"));
+  EXPECT_EQ(audio.GetThemeIndex(), 2);
+  EXPECT_EQ(attic.m_FootstepSound, 0);
+  attic.AddAmbient("AMBIENT_FIRE");
+  attic.AddAmbient("no such sound");
+  EXPECT_EQ(attic.m_AmbientSounds, (std::vector<int32_t>{3, 0}));
+  audio.SetBackEnd(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,843 @@
+// Draws the demo's five rooms with Cairo and writes their room files: a painted night
+// background per room ("rooms/<room>/background.jpg"), one picture with alpha per layer
+// ("rooms/<room>/<layer>.png", drawn at the top left of a power-of-two canvas so clicks hit its
+// shape), the room
+// file "rooms/<room>.lua" with the table "Layers", and the inventory icons of the items that
+// can be carried ("inventory/<icon>_small.png", "inventory/<icon>_large.png").
+// Deterministic: the same files on every run.
+//
+//   gen_rooms DATA_FOLDER
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Colour {
+  double r, g, b;
+};
+
+// One palette: night blues, lantern gold, warm wood, cold stone.
+constexpr Colour kNight{0.07, 0.08, 0.17};
+constexpr Colour kDusk{0.17, 0.19, 0.33};
+constexpr Colour kGold{0.96, 0.78, 0.40};
+constexpr Colour kPale{1.00, 0.95, 0.80};
+constexpr Colour kInk{0.10, 0.07, 0.15};
+constexpr Colour kWood{0.45, 0.29, 0.17};
+constexpr Colour kDarkWood{0.27, 0.17, 0.11};
+constexpr Colour kStone{0.40, 0.42, 0.50};
+constexpr Colour kBrass{0.80, 0.62, 0.28};
+constexpr Colour kGlass{0.62, 0.80, 0.92};
+constexpr Colour kLeaf{0.20, 0.38, 0.30};
+constexpr Colour kSea{0.12, 0.22, 0.38};
+
+void Set(cairo_t* cr, const Colour& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+// Fills the path with a vertical gradient from a lit to a shaded tone and outlines it.
+void Paint(cairo_t* cr, const Colour& c, double top, double bottom, double line = 2.0) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
+  cairo_pattern_add_color_stop_rgb(p, 0.0, std::min(1.0, c.r * 1.25 + 0.05), std::min(1.0, c.g * 1.25 + 0.05),
+                                   std::min(1.0, c.b * 1.25 + 0.05));
+  cairo_pattern_add_color_stop_rgb(p, 1.0, c.r * 0.7, c.g * 0.7, c.b * 0.7);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  if (line > 0.0) {
+    Set(cr, kInk, 0.9);
+    cairo_set_line_width(cr, line);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  } else {
+    cairo_new_path(cr);
+  }
+}
+
+void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+void Glow(cairo_t* cr, double x, double y, double radius, const Colour& c, double a) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, radius);
+  cairo_pattern_add_color_stop_rgba(p, 0.0, c.r, c.g, c.b, a);
+  cairo_pattern_add_color_stop_rgba(p, 1.0, c.r, c.g, c.b, 0.0);
+  cairo_set_source(cr, p);
+  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+// ---------------------------------------------------------------- objects, in a w x h box
+
+using Draw = std::function<void(cairo_t*, double w, double h)>;
+
+void Key(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h / 2);
+  cairo_rotate(cr, -kPi / 5);
+  const double s = std::min(w, h) / 100.0;
+  cairo_scale(cr, s, s);
+  cairo_arc(cr, -26, 0, 16, 0, 2 * kPi);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, -26, 0, 7, 2 * kPi, 0);
+  cairo_rectangle(cr, -11, -5, 52, 10);
+  cairo_rectangle(cr, 26, 5, 6, 12);
+  cairo_rectangle(cr, 36, 5, 6, 9);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  Paint(cr, kBrass, -16, 16, 2.5);
+  cairo_restore(cr);
+}
+
+void Lantern(cairo_t* cr, double w, double h) {
+  Glow(cr, w / 2, h * 0.55, w * 0.45, kGold, 0.35);
+  cairo_arc(cr, w / 2, h * 0.12, w * 0.12, kPi, 2 * kPi);
+  cairo_set_line_width(cr, w * 0.04);
+  Set(cr, kInk);
+  cairo_stroke(cr);
+  RoundRect(cr, w * 0.28, h * 0.18, w * 0.44, h * 0.1, 3);
+  Paint(cr, kBrass, h * 0.18, h * 0.28);
+  RoundRect(cr, w * 0.3, h * 0.28, w * 0.4, h * 0.5, 6);
+  Paint(cr, kGold, h * 0.28, h * 0.78);
+  cairo_move_to(cr, w / 2, h * 0.3);
+  cairo_line_to(cr, w / 2, h * 0.76);
+  Set(cr, kInk, 0.6);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  RoundRect(cr, w * 0.25, h * 0.78, w * 0.5, h * 0.1, 3);
+  Paint(cr, kBrass, h * 0.78, h * 0.88);
+}
+
+void LensShard(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.2, h * 0.3);
+  cairo_line_to(cr, w * 0.75, h * 0.15);
+  cairo_line_to(cr, w * 0.85, h * 0.6);
+  cairo_line_to(cr, w * 0.4, h * 0.85);
+  cairo_close_path(cr);
+  Set(cr, kGlass, 0.75);
+  cairo_fill_preserve(cr);
+  Set(cr, kPale);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, w * 0.35, h * 0.35);
+  cairo_line_to(cr, w * 0.6, h * 0.28);
+  Set(cr, kPale, 0.9);
+  cairo_stroke(cr);
+}
+
+void Candle(cairo_t* cr, double w, double h) {
+  Glow(cr, w / 2, h * 0.2, w * 0.4, kGold, 0.4);
+  cairo_move_to(cr, w / 2, h * 0.08);
+  cairo_curve_to(cr, w * 0.62, h * 0.2, w * 0.58, h * 0.3, w / 2, h * 0.3);
+  cairo_curve_to(cr, w * 0.42, h * 0.3, w * 0.38, h * 0.2, w / 2, h * 0.08);
+  Set(cr, kGold);
+  cairo_fill(cr);
+  cairo_rectangle(cr, w * 0.38, h * 0.32, w * 0.24, h * 0.45);
+  Paint(cr, kPale, h * 0.32, h * 0.77);
+  cairo_arc(cr, w / 2, h * 0.84, w * 0.3, kPi, 2 * kPi);
+  cairo_rectangle(cr, w * 0.2, h * 0.84, w * 0.6, h * 0.08);
+  Paint(cr, kBrass, h * 0.76, h * 0.92);
+}
+
+void Fairy(cairo_t* cr, double w, double h) {
+  Glow(cr, w / 2, h / 2, w * 0.48, kPale, 0.55);
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h * 0.45);
+    cairo_scale(cr, side, 1);
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, w * 0.1, -h * 0.35, w * 0.42, -h * 0.3, w * 0.3, -h * 0.02);
+    cairo_curve_to(cr, w * 0.35, h * 0.15, w * 0.15, h * 0.2, 0, 0);
+    Set(cr, kGlass, 0.6);
+    cairo_fill_preserve(cr);
+    Set(cr, kPale, 0.9);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  cairo_arc(cr, w / 2, h * 0.52, w * 0.09, 0, 2 * kPi);
+  Paint(cr, kGold, h * 0.43, h * 0.61, 1.5);
+  cairo_arc(cr, w / 2, h * 0.36, w * 0.07, 0, 2 * kPi);
+  Paint(cr, kPale, h * 0.29, h * 0.43, 1.5);
+}
+
+void ArchedDoor(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.1, h);
+  cairo_line_to(cr, w * 0.1, h * 0.35);
+  cairo_arc(cr, w / 2, h * 0.35, w * 0.4, kPi, 2 * kPi);
+  cairo_line_to(cr, w * 0.9, h);
+  cairo_close_path(cr);
+  cairo_path_t* outline = cairo_copy_path(cr);
+  Paint(cr, kDarkWood, 0, h, 3);
+  cairo_save(cr);
+  cairo_append_path(cr, outline);
+  cairo_clip(cr);
+  for (double x : {0.3, 0.5, 0.7}) {
+    cairo_move_to(cr, w * x, 0);
+    cairo_line_to(cr, w * x, h);
+  }
+  Set(cr, kInk, 0.5);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_path_destroy(outline);
+  cairo_arc(cr, w * 0.78, h * 0.6, w * 0.05, 0, 2 * kPi);
+  Paint(cr, kBrass, h * 0.55, h * 0.65, 1.5);
+}
+
+void Chest(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.05, h * 0.45);
+  cairo_curve_to(cr, w * 0.05, h * 0.1, w * 0.95, h * 0.1, w * 0.95, h * 0.45);
+  cairo_close_path(cr);
+  Paint(cr, kWood, h * 0.1, h * 0.45, 3);
+  cairo_rectangle(cr, w * 0.05, h * 0.45, w * 0.9, h * 0.5);
+  Paint(cr, kWood, h * 0.45, h * 0.95, 3);
+  for (double x : {0.15, 0.8}) {
+    cairo_rectangle(cr, w * x, h * 0.2, w * 0.06, h * 0.75);
+    Paint(cr, kBrass, h * 0.2, h * 0.95, 1.5);
+  }
+  RoundRect(cr, w * 0.42, h * 0.38, w * 0.16, h * 0.2, 3);
+  Paint(cr, kBrass, h * 0.38, h * 0.58, 1.5);
+  cairo_arc(cr, w / 2, h * 0.46, w * 0.02, 0, 2 * kPi);
+  Set(cr, kInk);
+  cairo_fill(cr);
+}
+
+void Gear(cairo_t* cr, double w, double h) {
+  const double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.42;
+  const int teeth = 10;
+  for (int i = 0; i < teeth * 2; ++i) {
+    const double a0 = 2 * kPi * i / (teeth * 2), a1 = 2 * kPi * (i + 1) / (teeth * 2);
+    const double rr = (i % 2) ? r * 0.8 : r;
+    if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a0), cy + rr * std::sin(a0));
+    cairo_line_to(cr, cx + rr * std::cos(a0), cy + rr * std::sin(a0));
+    cairo_line_to(cr, cx + rr * std::cos(a1), cy + rr * std::sin(a1));
+  }
+  cairo_close_path(cr);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, cx, cy, r * 0.3, 2 * kPi, 0);
+  Paint(cr, kBrass, cy - r, cy + r, 2.5);
+}
+
+void OilCan(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.55, h * 0.4);
+  cairo_line_to(cr, w * 0.95, h * 0.1);
+  cairo_line_to(cr, w * 0.97, h * 0.15);
+  cairo_line_to(cr, w * 0.62, h * 0.5);
+  cairo_close_path(cr);
+  Paint(cr, kStone, h * 0.1, h * 0.5, 2);
+  RoundRect(cr, w * 0.1, h * 0.4, w * 0.55, h * 0.55, 10);
+  Paint(cr, kLeaf, h * 0.4, h * 0.95, 3);
+  cairo_arc(cr, w * 0.37, h * 0.4, w * 0.12, kPi, 2 * kPi);
+  Paint(cr, kBrass, h * 0.28, h * 0.4, 2);
+}
+
+void Stove(cairo_t* cr, double w, double h) {
+  cairo_rectangle(cr, w * 0.4, 0, w * 0.2, h * 0.35);
+  Paint(cr, kStone, 0, h * 0.35, 2.5);
+  RoundRect(cr, w * 0.1, h * 0.3, w * 0.8, h * 0.65, 12);
+  Paint(cr, kStone, h * 0.3, h * 0.95, 3);
+  RoundRect(cr, w * 0.3, h * 0.55, w * 0.4, h * 0.25, 6);
+  Set(cr, kInk);
+  cairo_fill(cr);
+  Glow(cr, w / 2, h * 0.7, w * 0.15, kGold, 0.25);
+}
+
+void Clock(cairo_t* cr, double w, double h) {
+  RoundRect(cr, w * 0.2, h * 0.02, w * 0.6, h * 0.96, 14);
+  Paint(cr, kDarkWood, 0, h, 3);
+  cairo_arc(cr, w / 2, h * 0.25, w * 0.24, 0, 2 * kPi);
+  Paint(cr, kPale, h * 0.05, h * 0.45, 2);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 3);
+  cairo_move_to(cr, w / 2, h * 0.25);
+  cairo_line_to(cr, w / 2, h * 0.13);
+  cairo_move_to(cr, w / 2, h * 0.25);
+  cairo_line_to(cr, w * 0.62, h * 0.28);
+  cairo_stroke(cr);
+  cairo_arc(cr, w / 2, h * 0.72, w * 0.1, 0, 2 * kPi);
+  Paint(cr, kBrass, h * 0.62, h * 0.82, 2);
+}
+
+void Mosaic(cairo_t* cr, double w, double h) {
+  const Colour tiles[] = {kGold, kSea, kLeaf, kGlass, kBrass, kDusk};
+  const int n = 4;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      if ((x * 7 + y * 3) % 5 == 0) continue;  // missing pieces
+      const double tw = w / n, th = h / n;
+      cairo_rectangle(cr, x * tw + 2, y * th + 2, tw - 4, th - 4);
+      Paint(cr, tiles[(x + 2 * y) % 6], y * th, (y + 1) * th, 1.5);
+    }
+}
+
+void Switches(cairo_t* cr, double w, double h) {
+  RoundRect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.9, 8);
+  Paint(cr, kDarkWood, 0, h, 3);
+  for (int i = 0; i < 3; ++i) {
+    const double x = w * (0.22 + 0.28 * i);
+    cairo_rectangle(cr, x - 5, h * 0.25, 10, h * 0.5);
+    Set(cr, kInk);
+    cairo_fill(cr);
+    cairo_arc(cr, x, h * ((i % 2) ? 0.3 : 0.7), 9, 0, 2 * kPi);
+    Paint(cr, kBrass, h * 0.2, h * 0.8, 2);
+  }
+}
+
+void Hatch(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h / 2);
+  cairo_scale(cr, w / 2 * 0.95, h / 2 * 0.95);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  Paint(cr, kDarkWood, 0, h, 3);
+  cairo_move_to(cr, w * 0.1, h / 2);
+  cairo_line_to(cr, w * 0.9, h / 2);
+  Set(cr, kInk, 0.6);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_arc(cr, w / 2, h * 0.65, w * 0.08, 0, kPi);
+  Set(cr, kBrass);
+  cairo_stroke(cr);
+}
+
+void Shell(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w / 2, h * 0.9);
+  for (int i = 0; i <= 8; ++i) {
+    const double a = kPi * (1.0 + i / 8.0);
+    cairo_line_to(cr, w / 2 + w * 0.45 * std::cos(a), h * 0.55 + h * 0.45 * std::sin(a));
+  }
+  cairo_close_path(cr);
+  Paint(cr, Colour{0.95, 0.75, 0.65}, h * 0.1, h * 0.9, 2.5);
+  for (int i = 1; i < 8; ++i) {
+    const double a = kPi * (1.0 + i / 8.0);
+    cairo_move_to(cr, w / 2, h * 0.88);
+    cairo_line_to(cr, w / 2 + w * 0.42 * std::cos(a), h * 0.55 + h * 0.42 * std::sin(a));
+  }
+  Set(cr, kInk, 0.45);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
+void Feather(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.15, h * 0.9);
+  cairo_curve_to(cr, w * 0.1, h * 0.4, w * 0.6, h * 0.05, w * 0.9, h * 0.1);
+  cairo_curve_to(cr, w * 0.85, h * 0.45, w * 0.5, h * 0.8, w * 0.15, h * 0.9);
+  Paint(cr, kPale, 0, h, 2);
+  cairo_move_to(cr, w * 0.08, h * 0.97);
+  cairo_curve_to(cr, w * 0.35, h * 0.6, w * 0.6, h * 0.35, w * 0.88, h * 0.12);
+  Set(cr, kInk, 0.7);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+void TinyDoor(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.15, h * 0.2);
+  ArchedDoor(cr, w * 0.7, h * 0.8);
+  cairo_restore(cr);
+  Glow(cr, w * 0.5, h * 0.95, w * 0.3, kGold, 0.3);
+}
+
+void Gate(cairo_t* cr, double w, double h) {
+  for (int i = 0; i < 6; ++i) {
+    const double x = w * (0.1 + 0.16 * i);
+    cairo_rectangle(cr, x, h * 0.15, w * 0.05, h * 0.85);
+    cairo_move_to(cr, x - 4, h * 0.17);
+    cairo_line_to(cr, x + w * 0.025, h * 0.05);
+    cairo_line_to(cr, x + w * 0.05 + 4, h * 0.17);
+    cairo_close_path(cr);
+  }
+  cairo_rectangle(cr, w * 0.05, h * 0.3, w * 0.9, h * 0.05);
+  cairo_rectangle(cr, w * 0.05, h * 0.8, w * 0.9, h * 0.05);
+  Paint(cr, Colour{0.55, 0.33, 0.22}, 0, h, 2);
+}
+
+void PathSign(cairo_t* cr, double w, double h) {
+  cairo_rectangle(cr, w * 0.45, h * 0.3, w * 0.1, h * 0.7);
+  Paint(cr, kDarkWood, 0, h, 2);
+  cairo_move_to(cr, w * 0.15, h * 0.1);
+  cairo_line_to(cr, w * 0.75, h * 0.1);
+  cairo_line_to(cr, w * 0.9, h * 0.22);
+  cairo_line_to(cr, w * 0.75, h * 0.34);
+  cairo_line_to(cr, w * 0.15, h * 0.34);
+  cairo_close_path(cr);
+  Paint(cr, kWood, h * 0.1, h * 0.34, 2.5);
+}
+
+void Bottle(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.42, h * 0.05);
+  cairo_line_to(cr, w * 0.58, h * 0.05);
+  cairo_line_to(cr, w * 0.58, h * 0.3);
+  cairo_curve_to(cr, w * 0.8, h * 0.35, w * 0.8, h * 0.45, w * 0.8, h * 0.55);
+  cairo_line_to(cr, w * 0.8, h * 0.92);
+  cairo_line_to(cr, w * 0.2, h * 0.92);
+  cairo_line_to(cr, w * 0.2, h * 0.55);
+  cairo_curve_to(cr, w * 0.2, h * 0.45, w * 0.2, h * 0.35, w * 0.42, h * 0.3);
+  cairo_close_path(cr);
+  Paint(cr, Colour{0.25, 0.5, 0.4}, 0, h, 2.5);
+  cairo_rectangle(cr, w * 0.33, h * 0.5, w * 0.34, h * 0.3);
+  Paint(cr, kPale, h * 0.5, h * 0.8, 1.5);
+}
+
+void Coin(cairo_t* cr, double w, double h) {
+  cairo_arc(cr, w / 2, h / 2, std::min(w, h) * 0.44, 0, 2 * kPi);
+  Paint(cr, kGold, 0, h, 2.5);
+  cairo_arc(cr, w / 2, h / 2, std::min(w, h) * 0.34, 0, 2 * kPi);
+  Set(cr, kInk, 0.5);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  // A little lighthouse struck on it.
+  cairo_move_to(cr, w * 0.45, h * 0.7);
+  cairo_line_to(cr, w * 0.48, h * 0.35);
+  cairo_line_to(cr, w * 0.52, h * 0.35);
+  cairo_line_to(cr, w * 0.55, h * 0.7);
+  cairo_close_path(cr);
+  Set(cr, kInk, 0.6);
+  cairo_fill(cr);
+}
+
+void Cat(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h * 0.62);
+  cairo_scale(cr, w * 0.45, h * 0.34);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  Paint(cr, Colour{0.35, 0.3, 0.32}, h * 0.3, h * 0.95, 3);
+  cairo_arc(cr, w * 0.24, h * 0.55, w * 0.16, 0, 2 * kPi);
+  Paint(cr, Colour{0.35, 0.3, 0.32}, h * 0.4, h * 0.7, 3);
+  for (double x : {0.14, 0.3}) {
+    cairo_move_to(cr, w * (x - 0.05), h * 0.45);
+    cairo_line_to(cr, w * x, h * 0.3);
+    cairo_line_to(cr, w * (x + 0.05), h * 0.43);
+    cairo_close_path(cr);
+  }
+  Paint(cr, Colour{0.35, 0.3, 0.32}, h * 0.3, h * 0.45, 2);
+  cairo_move_to(cr, w * 0.9, h * 0.7);
+  cairo_curve_to(cr, w * 0.98, h * 0.9, w * 0.6, h * 0.98, w * 0.4, h * 0.9);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+}
+
+void Well(cairo_t* cr, double w, double h) {
+  cairo_rectangle(cr, w * 0.12, h * 0.1, w * 0.06, h * 0.5);
+  cairo_rectangle(cr, w * 0.82, h * 0.1, w * 0.06, h * 0.5);
+  cairo_rectangle(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.06);
+  Paint(cr, kDarkWood, 0, h * 0.6, 2);
+  cairo_move_to(cr, w / 2, h * 0.14);
+  cairo_line_to(cr, w / 2, h * 0.4);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, w * 0.05, h * 0.5, w * 0.9, h * 0.45);
+  Paint(cr, kStone, h * 0.5, h * 0.95, 3);
+  for (int row = 0; row < 3; ++row)
+    for (int i = 0; i < 5; ++i) {
+      cairo_rectangle(cr, w * (0.05 + 0.18 * i + (row % 2) * 0.09), h * (0.5 + 0.15 * row), w * 0.18, h * 0.15);
+    }
+  Set(cr, kInk, 0.35);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
+void Stairs(cairo_t* cr, double w, double h) {
+  for (int i = 0; i < 5; ++i) {
+    cairo_rectangle(cr, w * (0.1 + 0.08 * i), h * (0.2 + 0.16 * i), w * (0.8 - 0.16 * i), h * 0.14);
+    Paint(cr, kStone, h * (0.2 + 0.16 * i), h * (0.34 + 0.16 * i), 2);
+  }
+}
+
+void Bell(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.15, h * 0.78);
+  cairo_curve_to(cr, w * 0.28, h * 0.7, w * 0.22, h * 0.2, w / 2, h * 0.2);
+  cairo_curve_to(cr, w * 0.78, h * 0.2, w * 0.72, h * 0.7, w * 0.85, h * 0.78);
+  cairo_close_path(cr);
+  Paint(cr, kBrass, h * 0.2, h * 0.8, 2.5);
+  cairo_rectangle(cr, w * 0.44, h * 0.02, w * 0.12, h * 0.2);
+  Paint(cr, kDarkWood, 0, h * 0.2, 2);
+  cairo_arc(cr, w / 2, h * 0.84, w * 0.07, 0, 2 * kPi);
+  Paint(cr, kBrass, h * 0.77, h * 0.91, 2);
+}
+
+void Harp(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.2, h * 0.95);
+  cairo_line_to(cr, w * 0.2, h * 0.15);
+  cairo_curve_to(cr, w * 0.45, h * 0.0, w * 0.7, h * 0.3, w * 0.85, h * 0.2);
+  cairo_line_to(cr, w * 0.3, h * 0.95);
+  cairo_close_path(cr);
+  cairo_set_line_width(cr, 10);
+  Set(cr, kInk);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, 6);
+  Set(cr, kBrass);
+  cairo_stroke(cr);
+  for (int i = 1; i < 6; ++i) {
+    const double x = w * (0.2 + 0.1 * i);
+    cairo_move_to(cr, x, h * (0.12 + 0.02 * i));
+    cairo_line_to(cr, x, h * (0.95 - 0.13 * i));
+  }
+  Set(cr, kPale, 0.9);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
+void MusicBox(cairo_t* cr, double w, double h) {
+  RoundRect(cr, w * 0.08, h * 0.45, w * 0.84, h * 0.5, 6);
+  Paint(cr, kWood, h * 0.45, h * 0.95, 3);
+  cairo_move_to(cr, w * 0.08, h * 0.45);
+  cairo_line_to(cr, w * 0.2, h * 0.1);
+  cairo_line_to(cr, w * 0.96, h * 0.1);
+  cairo_line_to(cr, w * 0.92, h * 0.45);
+  cairo_close_path(cr);
+  Paint(cr, kDarkWood, h * 0.1, h * 0.45, 3);
+  // The little dancer on her pin.
+  cairo_arc(cr, w / 2, h * 0.22, w * 0.04, 0, 2 * kPi);
+  cairo_move_to(cr, w * 0.42, h * 0.42);
+  cairo_line_to(cr, w / 2, h * 0.26);
+  cairo_line_to(cr, w * 0.58, h * 0.42);
+  cairo_close_path(cr);
+  Paint(cr, kPale, h * 0.18, h * 0.42, 1.5);
+}
+
+void Beacon(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.2, h * 0.35);
+  cairo_line_to(cr, w / 2, h * 0.05);
+  cairo_line_to(cr, w * 0.8, h * 0.35);
+  cairo_close_path(cr);
+  Paint(cr, Colour{0.55, 0.2, 0.18}, 0, h * 0.35, 3);
+  cairo_rectangle(cr, w * 0.27, h * 0.35, w * 0.46, h * 0.35);
+  Set(cr, kGlass, 0.35);
+  cairo_fill_preserve(cr);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  for (double x : {0.42, 0.58}) {
+    cairo_move_to(cr, w * x, h * 0.35);
+    cairo_line_to(cr, w * x, h * 0.7);
+  }
+  cairo_stroke(cr);
+  cairo_rectangle(cr, w * 0.15, h * 0.7, w * 0.7, h * 0.25);
+  Paint(cr, kStone, h * 0.7, h * 0.95, 3);
+}
+
+// ---------------------------------------------------------------- rooms
+
+struct Layer {
+  std::string name;  // layer name: an item "StringID", or "#" + decoration name
+  std::string file;  // picture below rooms/<room>/
+  int x, y, w, h, layerId;
+  Draw draw;
+  std::string blend;
+};
+
+struct Room {
+  std::string name;
+  std::function<void(cairo_t*)> background;
+  std::vector<Layer> layers;
+};
+
+void Stars(cairo_t* cr, double x0, double y0, double x1, double y1, int count, unsigned seed) {
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const double x = x0 + (x1 - x0) * ((seed >> 8) % 1000) / 1000.0;
+    seed = seed * 1103515245u + 12345u;
+    const double y = y0 + (y1 - y0) * ((seed >> 8) % 1000) / 1000.0;
+    cairo_arc(cr, x, y, 0.8 + ((seed >> 4) % 3) * 0.5, 0, 2 * kPi);
+    Set(cr, kPale, 0.8);
+    cairo_fill(cr);
+  }
+}
+
+void Window(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(sky, 0, kNight.r, kNight.g, kNight.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1, kSea.r, kSea.g, kSea.b);
+  cairo_set_source(cr, sky);
+  cairo_fill(cr);
+  cairo_pattern_destroy(sky);
+  Stars(cr, x, y, x + w, y + h * 0.6, 25, static_cast<unsigned>(x * 7 + y));
+  cairo_arc(cr, x + w * 0.7, y + h * 0.25, std::min(w, h) * 0.09, 0, 2 * kPi);
+  Set(cr, kPale);
+  cairo_fill(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_move_to(cr, x + w / 2, y);
+  cairo_line_to(cr, x + w / 2, y + h);
+  cairo_move_to(cr, x, y + h / 2);
+  cairo_line_to(cr, x + w, y + h / 2);
+  Set(cr, kDarkWood);
+  cairo_set_line_width(cr, 10);
+  cairo_stroke(cr);
+}
+
+void Indoor(cairo_t* cr, const Colour& wall, double floorY) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, floorY);
+  cairo_pattern_add_color_stop_rgb(p, 0, kNight.r, kNight.g, kNight.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, wall.r, wall.g, wall.b);
+  cairo_set_source(cr, p);
+  cairo_rectangle(cr, 0, 0, 1024, floorY);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  p = cairo_pattern_create_linear(0, floorY, 0, 768);
+  cairo_pattern_add_color_stop_rgb(p, 0, kDarkWood.r, kDarkWood.g, kDarkWood.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, kInk.r, kInk.g, kInk.b);
+  cairo_set_source(cr, p);
+  cairo_rectangle(cr, 0, floorY, 1024, 768 - floorY);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  for (int i = 0; i < 12; ++i) {
+    cairo_move_to(cr, 512 + (i - 6) * 40, floorY);
+    cairo_line_to(cr, 512 + (i - 6) * 160, 768);
+  }
+  Set(cr, kInk, 0.35);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+void Vignette(cairo_t* cr, double lx, double ly) {
+  Glow(cr, lx, ly, 420, kGold, 0.18);
+  cairo_pattern_t* v = cairo_pattern_create_radial(512, 384, 300, 512, 384, 700);
+  cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0.05, 0.6);
+  cairo_set_source(cr, v);
+  cairo_paint(cr);
+  cairo_pattern_destroy(v);
+}
+
+std::vector<Room> Rooms() {
+  return {
+      {"bedroom",
+       [](cairo_t* cr) {
+         Indoor(cr, Colour{0.25, 0.22, 0.36}, 520);
+         Window(cr, 380, 90, 260, 240);
+         RoundRect(cr, 60, 420, 300, 180, 20);  // the keeper's bed
+         Paint(cr, Colour{0.35, 0.28, 0.45}, 420, 600, 3);
+         RoundRect(cr, 80, 400, 110, 60, 16);
+         Paint(cr, kPale, 400, 460, 2);
+         cairo_save(cr);
+         cairo_translate(cr, 512, 660);
+         cairo_scale(cr, 260, 60);
+         cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+         cairo_restore(cr);
+         Paint(cr, Colour{0.5, 0.2, 0.2}, 600, 720, 0);
+         Vignette(cr, 780, 430);
+       },
+       {{"rm001_chest", "chest.png", 620, 450, 190, 150, 20, Chest, ""},
+        {"rm001_item_003", "key.png", 250, 640, 70, 70, 5, Key, ""},
+        {"rm001_lens_1", "lens_1.png", 140, 560, 48, 48, 6, LensShard, ""},
+        {"rm001_lens_2", "lens_2.png", 850, 660, 48, 48, 6, LensShard, ""},
+        {"rm001_lens_3", "lens_3.png", 470, 300, 40, 40, 6, LensShard, ""},
+        {"rm001_candle", "candle.png", 840, 380, 70, 110, 15, Candle, ""},
+        {"rm001_fairy", "fairy.png", 700, 240, 110, 110, 10, Fairy, "BlendMode.SCREEN"},
+        {"rm001_door", "door.png", 900, 250, 124, 280, 30, ArchedDoor, ""}}},
+      {"workshop",
+       [](cairo_t* cr) {
+         Indoor(cr, Colour{0.3, 0.24, 0.22}, 500);
+         for (int s = 0; s < 3; ++s) {  // shelves
+           cairo_rectangle(cr, 80, 150 + s * 90, 260, 14);
+           Paint(cr, kWood, 150 + s * 90, 164 + s * 90, 2);
+         }
+         cairo_rectangle(cr, 360, 430, 420, 30);  // the workbench
+         Paint(cr, kWood, 430, 460, 3);
+         cairo_rectangle(cr, 380, 460, 24, 150);
+         cairo_rectangle(cr, 736, 460, 24, 150);
+         Paint(cr, kDarkWood, 460, 610, 2);
+         Vignette(cr, 560, 380);
+       },
+       {{"rm002_stove", "stove.png", 90, 360, 200, 240, 20, Stove, ""},
+        {"rm002_clock", "clock.png", 800, 190, 120, 320, 20, Clock, ""},
+        {"rm002_mosaic", "mosaic.png", 470, 120, 180, 180, 25, Mosaic, ""},
+        {"rm002_switches", "switches.png", 680, 150, 100, 130, 25, Switches, ""},
+        {"rm002_gear", "gear.png", 430, 380, 64, 64, 5, Gear, ""},
+        {"rm002_oilcan", "oilcan.png", 640, 360, 80, 80, 5, OilCan, ""},
+        {"rm002_door_left", "door_left.png", 0, 250, 80, 280, 30, ArchedDoor, ""},
+        {"rm002_door_right", "door_right.png", 944, 250, 80, 280, 30, ArchedDoor, ""},
+        {"rm002_hatch", "hatch.png", 420, 640, 180, 90, 30, Hatch, ""}}},
+      {"garden",
+       [](cairo_t* cr) {
+         cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 420);
+         cairo_pattern_add_color_stop_rgb(sky, 0, kNight.r, kNight.g, kNight.b);
+         cairo_pattern_add_color_stop_rgb(sky, 1, kDusk.r, kDusk.g, kDusk.b);
+         cairo_set_source(cr, sky);
+         cairo_paint(cr);
+         cairo_pattern_destroy(sky);
+         Stars(cr, 0, 0, 1024, 300, 90, 7u);
+         cairo_rectangle(cr, 0, 380, 1024, 120);  // the sea
+         Set(cr, kSea);
+         cairo_fill(cr);
+         cairo_move_to(cr, 0, 470);
+         cairo_curve_to(cr, 300, 420, 700, 520, 1024, 450);
+         cairo_line_to(cr, 1024, 768);
+         cairo_line_to(cr, 0, 768);
+         cairo_close_path(cr);
+         Paint(cr, kLeaf, 440, 768, 0);
+         cairo_move_to(cr, 838, 475);  // the dark tower on the cliff
+         cairo_line_to(cr, 868, 170);
+         cairo_line_to(cr, 922, 170);
+         cairo_line_to(cr, 952, 475);
+         cairo_close_path(cr);
+         Paint(cr, kStone, 170, 475, 2);
+         cairo_rectangle(cr, 870, 130, 50, 40);
+         Set(cr, kGlass, 0.25);
+         cairo_fill_preserve(cr);
+         Set(cr, kInk);
+         cairo_set_line_width(cr, 2);
+         cairo_stroke(cr);
+         cairo_move_to(cr, 860, 130);
+         cairo_line_to(cr, 895, 100);
+         cairo_line_to(cr, 930, 130);
+         cairo_close_path(cr);
+         Paint(cr, Colour{0.55, 0.2, 0.18}, 100, 130, 2);
+         Vignette(cr, 300, 500);
+       },
+       {{"rm003_goblin_door", "goblin_door.png", 120, 480, 110, 140, 20, TinyDoor, ""},
+        {"rm003_gate", "gate.png", 560, 420, 260, 200, 15, Gate, ""},
+        {"rm003_path", "path.png", 640, 400, 120, 160, 25, PathSign, ""},
+        {"rm003_shell", "shell.png", 360, 660, 70, 60, 5, Shell, ""},
+        {"rm003_feather", "feather.png", 880, 640, 80, 80, 5, Feather, ""},
+        {"rm003_back", "back.png", 20, 640, 100, 120, 30, PathSign, ""}}},
+      {"cellar",
+       [](cairo_t* cr) {
+         Indoor(cr, kStone, 560);
+         for (int row = 0; row < 10; ++row)
+           for (int i = 0; i < 12; ++i) cairo_rectangle(cr, i * 96 - (row % 2) * 48, row * 56, 96, 56);
+         Set(cr, kInk, 0.3);
+         cairo_set_line_width(cr, 2);
+         cairo_stroke(cr);
+         for (double x : {180.0, 840.0}) {  // arches
+           cairo_arc(cr, x, 300, 120, kPi, 2 * kPi);
+           cairo_line_to(cr, x + 120, 560);
+           cairo_line_to(cr, x - 120, 560);
+           cairo_close_path(cr);
+           Set(cr, kInk, 0.55);
+           cairo_fill(cr);
+         }
+         Vignette(cr, 512, 420);
+       },
+       {{"rm004_well", "well.png", 400, 330, 240, 260, 20, Well, ""},
+        {"rm004_cat", "cat.png", 700, 560, 200, 120, 15, Cat, ""},
+        {"rm004_bottle", "bottle.png", 150, 600, 60, 110, 5, Bottle, ""},
+        {"rm004_coin", "coin.png", 620, 680, 44, 44, 5, Coin, ""},
+        {"rm004_stairs", "stairs.png", 30, 380, 200, 200, 30, Stairs, ""}}},
+      {"tower",
+       [](cairo_t* cr) {
+         Indoor(cr, Colour{0.22, 0.24, 0.36}, 540);
+         Window(cr, 300, 60, 420, 300);
+         Vignette(cr, 512, 300);
+       },
+       {{"rm005_beacon", "beacon.png", 420, 300, 190, 260, 20, Beacon, ""},
+        {"rm005_harp", "harp.png", 120, 320, 160, 240, 15, Harp, ""},
+        {"rm005_musicbox", "musicbox.png", 760, 440, 150, 120, 15, MusicBox, ""},
+        {"rm005_bell", "bell.png", 660, 620, 70, 80, 5, Bell, ""},
+        {"rm005_stairs", "stairs.png", 840, 600, 180, 160, 30, Stairs, ""}}},
+  };
+}
+
+// Inventory icons: (icon name, drawing).
+std::vector<std::pair<std::string, Draw>> Icons() {
+  return {{"key", Key},       {"lantern", Lantern}, {"lens", LensShard}, {"gear", Gear},     {"oilcan", OilCan},
+          {"shell", Shell},   {"feather", Feather}, {"bottle", Bottle},  {"coin", Coin},     {"bell", Bell}};
+}
+
+int NextPow2(int v) {
+  int p = 1;
+  while (p < v) p *= 2;
+  return p;
+}
+
+// Textures are powers of two: the drawing takes the top-left w x h of a larger canvas, which
+// the room file's rectangle shows unscaled.
+cairo_surface_t* DrawPicture(int w, int h, const Draw& draw) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, NextPow2(w), NextPow2(h));
+  cairo_t* cr = cairo_create(s);
+  draw(cr, w, h);
+  cairo_destroy(cr);
+  return s;
+}
+
+bool WritePng(cairo_surface_t* s, const fs::path& path) {
+  return cairo_surface_write_to_png(s, path.string().c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+// Cairo's surface as an SDL surface, written as JPEG (the backgrounds have no alpha).
+bool WriteJpg(cairo_surface_t* s, const fs::path& path) {
+  cairo_surface_flush(s);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), 32,
+      cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return false;
+  const bool ok = IMG_SaveJPG(surface, path.string().c_str(), 88) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+bool WriteRoomFile(const Room& room, const fs::path& path) {
+  std::FILE* f = std::fopen(path.string().c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "-- The %s: its layers, bottom first. Written by tools/gen_rooms.cpp.\n", room.name.c_str());
+  std::fprintf(f, "Layers =\n{\n");
+  std::fprintf(f,
+               "\t{ Name = \"#%s_background\", Image = \"%s/background.jpg\", X = 0, Y = 0, Width = 1024, "
+               "Height = 768, LayerID = 100 },\n",
+               room.name.c_str(), room.name.c_str());
+  for (const Layer& l : room.layers) {
+    std::fprintf(f, "\t{ Name = \"%s\", Image = \"%s/%s\", X = %d, Y = %d, Width = %d, Height = %d, LayerID = %d",
+                 l.name.c_str(), room.name.c_str(), l.file.c_str(), l.x, l.y, l.w, l.h, l.layerId);
+    if (!l.blend.empty()) std::fprintf(f, ", BlendMode = \"%s\"", l.blend.c_str());
+    std::fprintf(f, " },\n");
+  }
+  std::fprintf(f, "}\n");
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: gen_rooms DATA_FOLDER\n");
+    return 2;
+  }
+  const fs::path root(argv[1]);
+  bool ok = true;
+  for (const Room& room : Rooms()) {
+    const fs::path folder = root / "rooms" / room.name;
+    fs::create_directories(folder);
+    cairo_surface_t* bg = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, NextPow2(768));
+    cairo_t* cr = cairo_create(bg);
+    room.background(cr);
+    cairo_destroy(cr);
+    ok = WriteJpg(bg, folder / "background.jpg") && ok;
+    cairo_surface_destroy(bg);
+    for (const Layer& l : room.layers) {
+      cairo_surface_t* s = DrawPicture(l.w, l.h, l.draw);
+      ok = WritePng(s, folder / l.file) && ok;
+      cairo_surface_destroy(s);
+    }
+    ok = WriteRoomFile(room, root / "rooms" / (room.name + ".lua")) && ok;
+  }
+  fs::create_directories(root / "inventory");
+  for (const auto& [name, draw] : Icons()) {
+    for (const auto& [suffix, size] : {std::pair<const char*, int>{"_small", 64}, {"_large", 128}}) {
+      cairo_surface_t* s = DrawPicture(size, size, draw);
+      ok = WritePng(s, root / "inventory" / (name + suffix + ".png")) && ok;
+      cairo_surface_destroy(s);
+    }
+  }
+  if (!ok) std::fprintf(stderr, "gen_rooms: some files could not be written\n");
+  return ok ? 0 : 1;
+}
