@@ -1,5 +1,6 @@
 #include "foundation/game_rms.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -38,9 +39,6 @@ constexpr const char* kLanguages[] = {"chinese", "german",   "english", "spanish
 // read from the same bytes that were checked and written in one piece.
 class BufferFile : public util::AbstractFile {
  public:
-  BufferFile() = default;
-  explicit BufferFile(std::vector<uint8_t> data) : m_data(std::move(data)) {}
-
   void Close() override {}
   uint32_t GetSize() override {
     m_pos = 0;
@@ -68,6 +66,32 @@ class BufferFile : public util::AbstractFile {
 
  private:
   std::vector<uint8_t> m_data;
+  size_t m_pos = 0;
+};
+
+// Bytes owned elsewhere, read through the file interface.
+class ViewFile : public util::AbstractFile {
+ public:
+  ViewFile(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+  void Close() override {}
+  uint32_t GetSize() override {
+    m_pos = 0;
+    return static_cast<uint32_t>(m_size);
+  }
+  bool Write(const void*, uint32_t) override { return false; }
+  void WriteString(const std::string&) override {}
+  bool Read(void* buffer, uint32_t count) override {
+    if (count == 0 || !buffer || count > m_size - m_pos) return false;
+    std::memcpy(buffer, m_data + m_pos, count);
+    m_pos += count;
+    return true;
+  }
+  void Seek(uint32_t offset) override { m_pos = offset > m_size ? m_size : offset; }
+
+ private:
+  const uint8_t* m_data;
+  size_t m_size;
   size_t m_pos = 0;
 };
 
@@ -188,13 +212,57 @@ bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& 
   return true;
 }
 
+enum class ReadResult { kOk, kMissing, kUnreadable };
+
+// The whole file; kMissing only when there is no file at the path, kUnreadable with
+// the cause for every other failure.
+ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& cause) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::kMissing;
+    cause = ErrnoText();
+    return ReadResult::kUnreadable;
+  }
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      cause = ErrnoText();
+      close(fd);
+      return ReadResult::kUnreadable;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  close(fd);
+  return ReadResult::kOk;
+}
+
+// Temporaries of a save that was killed before its rename: the save's name, a dot and
+// the six characters mkstemp adds.
+void RemoveStaleTemporaries(const std::string& target) {
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      continue;
+    const std::string stale = folder + "/" + name;
+    if (unlink(stale.c_str()) == 0) LOG_WARNING << "Removed the unfinished save " << stale;
+  }
+  closedir(dir);
+}
+
 }  // namespace
 
 void GameRMS::SetCommitHook(CommitHookFn fn) { CommitHook() = std::move(fn); }
 
-GameRMS::GameRMS(std::string path) : m_block(std::make_unique<Block>()), m_path(std::move(path)) {
-  std::memset(m_block.get(), 0, sizeof(Block));
-}
+GameRMS::GameRMS(std::string path) : m_block(std::make_unique<Block>()), m_path(std::move(path)) {}
 
 GameRMS::~GameRMS() = default;
 
@@ -256,25 +324,42 @@ void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
 
 bool GameRMS::ComputeChecksum(const uint8_t* data, size_t size, uint32_t& out) {
   if (!data || size < kBlockSize) return false;
-  std::vector<uint8_t> copy(data, data + size);
-  std::memset(copy.data() + kChecksumOffset, 0, 4);
-  out = HashBytes(copy.data(), copy.size());
+  static constexpr uint8_t kZero[4] = {};
+  uint32_t h = HashBytes(data, kChecksumOffset);
+  h = HashBytes(kZero, sizeof kZero, h);
+  out = HashBytes(data + kChecksumOffset + 4, size - kChecksumOffset - 4, h);
   return true;
 }
 
 bool GameRMS::Load() {
-  vfs::MemoryFile file;
-  if (!vfs::FileSystem::GetInstance().LoadFromDisk(m_path, file)) {
-    OnError(ERR_OPEN_READ);
-    LOG_ERROR << "Savegame doesn't exist. Recreating!";
-    Reset();
-    Save();
-    m_loaded = 1;
-    return false;
+  const std::string disk = util::ResolveDiskPath(m_path);
+  RemoveStaleTemporaries(disk);
+  std::vector<uint8_t> bytes;
+  std::string cause;
+  switch (ReadWholeFile(disk, bytes, cause)) {
+    case ReadResult::kMissing:
+      OnError(ERR_OPEN_READ);
+      LOG_ERROR << "Savegame doesn't exist. Recreating!";
+      Reset();
+      Save();
+      m_loaded = 1;
+      return false;
+    case ReadResult::kUnreadable:
+      // The player's profiles may still be in there: play on defaults and never save over it.
+      OnError(ERR_OPEN_READ);
+      LOG_ERROR << "Unable to read save file " << m_path << ": " << cause
+                << ". Playing on defaults; the file is left as it is";
+      Reset();
+      m_keepFile = true;
+      m_loaded = 1;
+      return false;
+    case ReadResult::kOk:
+      break;
   }
+  return LoadFromMemory(bytes.data(), bytes.size());
+}
 
-  const uint8_t* data = file.GetData();
-  const size_t size = file.GetSize();
+bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
   uint32_t sum = 0;
   const bool checksumOk = ComputeChecksum(data, size, sum) && sum == util::GetLE32(data + kChecksumOffset);
   if (!checksumOk) {
@@ -292,7 +377,7 @@ bool GameRMS::Load() {
   }
 
   m_loaded = 1;
-  auto block = std::make_unique<Block>();
+  auto block = std::make_unique_for_overwrite<Block>();  // every field is read below
   ReadBlock(data, *block);
   const bool headerOk = block->version == GetVersion() && block->magic == GetMagic() && block->profileCount >= 0 &&
                         block->profileCount <= kMaxProfiles;
@@ -310,7 +395,7 @@ bool GameRMS::Load() {
   }
   m_block = std::move(block);
 
-  BufferFile extra(std::vector<uint8_t>(data, data + size));
+  ViewFile extra(data, size);
   extra.Seek(kBlockSize);
   if (!LoadExtra(extra)) {
     OnError(ERR_BAD_HEADER);
@@ -319,7 +404,7 @@ bool GameRMS::Load() {
   return true;
 }
 
-bool GameRMS::Save() {
+bool GameRMS::SaveToMemory(std::vector<uint8_t>& bytes) {
   BufferFile out;
   out.Data().resize(kBlockSize);
   WriteBlock(*m_block, out.Data().data());
@@ -329,11 +414,20 @@ bool GameRMS::Save() {
     LOG_ERROR << "Unable to write the game's sections of " << m_path;
     return false;
   }
-  std::vector<uint8_t>& bytes = out.Data();
+  bytes = std::move(out.Data());
   uint32_t sum = 0;
   ComputeChecksum(bytes.data(), bytes.size(), sum);
   Put{bytes.data() + kChecksumOffset}.U32(sum);
+  return true;
+}
 
+bool GameRMS::Save() {
+  if (m_keepFile) {
+    LOG_WARNING << "Not saving over the unreadable save file " << m_path;
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  if (!SaveToMemory(bytes)) return false;
   int32_t code = 0;
   if (!WriteFileAtomically(util::ResolveDiskPath(m_path), bytes, code)) {
     OnError(code);

@@ -24,9 +24,9 @@ inline uint32_t HashName(const char* name, bool caseInsensitive = true) {
   return HashName(std::string_view(name ? name : ""), caseInsensitive);
 }
 
-inline uint32_t HashBytes(const void* data, size_t size) {
+// h: the hash of the bytes before these, so that a hash can be taken in pieces.
+inline uint32_t HashBytes(const void* data, size_t size, uint32_t h = 17u) {
   const auto* p = static_cast<const unsigned char*>(data);
-  uint32_t h = 17u;
   for (size_t i = 0; i < size; ++i) h = (h * 65599u) ^ p[i];
   return h;
 }
