@@ -211,6 +211,8 @@ TEST_F(MediaPixels, VideoFrameIsDecodedBottomRowFirstAndDrawsUpright) {
   EXPECT_EQ(video->GetHeight(), 16);
   EXPECT_EQ(video->GetType(), 0x617669u);
   EXPECT_EQ(video->GetSurface(), nullptr);
+  EXPECT_EQ(video->GetName(), "CLIP.AVI");
+  EXPECT_FALSE(log.Has("Unable to")) << log.All();  // a clip that plays logs no error
   ASSERT_EQ(g->GetVideos().size(), 1u);
 
   // Before any update the texture already holds the first frame.
@@ -279,6 +281,23 @@ TEST_F(MediaPixels, VideoLoopsOrStopsOnItsLastFrame) {
     }
     EXPECT_FALSE(video->IsPaused());
   }
+}
+
+TEST_F(MediaPixels, LoadingAgainGivesTheFirstClipUp) {
+  const int32_t before = AVIOpenStreamCount();
+  {
+    std::unique_ptr<Dx8AVI> video(new Dx8AVI());
+    video->Load("clip.avi");
+    video->Load("clip.avi");
+    EXPECT_TRUE(video->IsReady());
+    EXPECT_EQ(AVIOpenStreamCount(), before + 1);
+    video->Load("nowhere.avi");
+    EXPECT_FALSE(video->IsReady());
+    EXPECT_EQ(AVIOpenStreamCount(), before);
+    video->Load("clip.avi");
+    EXPECT_TRUE(video->IsReady());
+  }
+  EXPECT_EQ(AVIOpenStreamCount(), before);
 }
 
 TEST_F(MediaPixels, MissingVideoGivesAnUnplayableObject) {
