@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.assign(data, data + size);
   }
 
-  MemoryRMS r;
+  static MemoryRMS& r = *new MemoryRMS;  // one store for every input: no large block per run
+  r.saves = 0;
   const bool accepted = r.LoadFromMemory(file.data(), file.size());
   if (!r.IsLoaded()) std::abort();
   if (r.GetProfileC() < 0 || r.GetProfileC() > GameRMS::kMaxProfiles) std::abort();

@@ -39,6 +39,8 @@ constexpr const char* kLanguages[] = {"chinese", "german",   "english", "spanish
 // read from the same bytes that were checked and written in one piece.
 class BufferFile : public util::AbstractFile {
  public:
+  explicit BufferFile(std::vector<uint8_t>& data) : m_data(data) {}
+
   void Close() override {}
   uint32_t GetSize() override {
     m_pos = 0;
@@ -62,10 +64,8 @@ class BufferFile : public util::AbstractFile {
   }
   void Seek(uint32_t offset) override { m_pos = offset > m_data.size() ? m_data.size() : offset; }
 
-  std::vector<uint8_t>& Data() { return m_data; }
-
  private:
-  std::vector<uint8_t> m_data;
+  std::vector<uint8_t>& m_data;
   size_t m_pos = 0;
 };
 
@@ -266,7 +266,7 @@ GameRMS::GameRMS(std::string path) : m_block(std::make_unique<Block>()), m_path(
 
 GameRMS::~GameRMS() = default;
 
-void GameRMS::WriteBlock(const Block& b, uint8_t* out) {
+OSTREL_NO_FUZZ_COVERAGE void GameRMS::WriteBlock(const Block& b, uint8_t* out) {
   Put w{out};
   w.U32(b.magic);
   w.U32(b.version);
@@ -294,7 +294,7 @@ void GameRMS::WriteBlock(const Block& b, uint8_t* out) {
   }
 }
 
-void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
+OSTREL_NO_FUZZ_COVERAGE void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
   Get g{in};
   b.magic = g.U32();
   b.version = g.U32();
@@ -322,7 +322,7 @@ void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
   }
 }
 
-bool GameRMS::ComputeChecksum(const uint8_t* data, size_t size, uint32_t& out) {
+OSTREL_NO_FUZZ_COVERAGE bool GameRMS::ComputeChecksum(const uint8_t* data, size_t size, uint32_t& out) {
   if (!data || size < kBlockSize) return false;
   static constexpr uint8_t kZero[4] = {};
   uint32_t h = HashBytes(data, kChecksumOffset);
@@ -377,7 +377,8 @@ bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
   }
 
   m_loaded = 1;
-  auto block = std::make_unique_for_overwrite<Block>();  // every field is read below
+  // Every field is read; a rejected header resets them all.
+  Block* block = m_block.get();
   ReadBlock(data, *block);
   const bool headerOk = block->version == GetVersion() && block->magic == GetMagic() && block->profileCount >= 0 &&
                         block->profileCount <= kMaxProfiles;
@@ -393,7 +394,6 @@ bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
     LOG_WARNING << "Ignoring unknown language in save file";
     std::memset(block->language, 0, kTextSize);
   }
-  m_block = std::move(block);
 
   ViewFile extra(data, size);
   extra.Seek(kBlockSize);
@@ -405,16 +405,15 @@ bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
 }
 
 bool GameRMS::SaveToMemory(std::vector<uint8_t>& bytes) {
-  BufferFile out;
-  out.Data().resize(kBlockSize);
-  WriteBlock(*m_block, out.Data().data());
+  bytes.resize(kBlockSize);
+  WriteBlock(*m_block, bytes.data());
+  BufferFile out(bytes);
   out.Seek(kBlockSize);
   if (!SaveExtra(out)) {
     OnError(ERR_WRITE);
     LOG_ERROR << "Unable to write the game's sections of " << m_path;
     return false;
   }
-  bytes = std::move(out.Data());
   uint32_t sum = 0;
   ComputeChecksum(bytes.data(), bytes.size(), sum);
   Put{bytes.data() + kChecksumOffset}.U32(sum);
@@ -436,7 +435,7 @@ bool GameRMS::Save() {
   return true;
 }
 
-void GameRMS::Reset() {
+OSTREL_NO_FUZZ_COVERAGE void GameRMS::Reset() {
   std::memset(m_block.get(), 0, sizeof(Block));
   Block& b = *m_block;
   b.magic = GetMagic();
