@@ -50,6 +50,9 @@ class WindowHandler {
   virtual bool SpareQuery() { return true; }
   virtual std::string GetSaveFolderName() { return ""; }
 
+  // A pending SIGINT or SIGTERM becomes a quit request; every loop that waits calls it.
+  void TakeQuitSignal();
+
   bool IsActive() const { return m_active != 0; }
   bool IsInactive() const { return m_inactive != 0; }
   bool IsQuitRequested() const { return m_quit != 0; }
