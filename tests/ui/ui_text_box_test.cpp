@@ -137,6 +137,28 @@ TEST_F(TextBoxTest, BackspaceOverASelectionLeavesTheCaretWhereItBegan) {
   EXPECT_EQ(Shown(), u"abXef");
 }
 
+TEST_F(TextBoxTest, SelectionPastAShortenedTextIsClampedBeforeTyping) {
+  Type(u"a  b  c");
+  box->SelectAll();
+  box->TrimSpaces();
+  EXPECT_EQ(Shown(), u"a b c");
+  EXPECT_EQ(box->m_SelStart, 0);
+  EXPECT_EQ(box->m_SelEnd, 5);
+  Type(u"x");
+  EXPECT_EQ(Shown(), u"x");
+
+  // A selection left beyond the end by whoever set it: typing appends.
+  box->m_SelStart = 4;
+  box->m_SelEnd = 9;
+  Type(u"y");
+  EXPECT_EQ(Shown(), u"xy");
+  box->m_SelStart = 7;
+  box->m_SelEnd = 3;
+  box->ApplyText();
+  EXPECT_EQ(box->m_SelStart, 2);
+  EXPECT_EQ(box->m_SelEnd, 2);
+}
+
 TEST_F(TextBoxTest, FilterAndInputLimitDropCharacters) {
   box->m_pCharFilter = &LettersOnly;
   box->m_MaxInput = 4;
