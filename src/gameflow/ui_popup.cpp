@@ -86,6 +86,8 @@ void UIPopup::OnInput(int32_t dx, int32_t step, int32_t action) {
   if (m_NavIndex >= count) m_NavIndex = 0;
   ui::UIWidget* now = m_Navigation[m_NavIndex];
   if (!now) return;
+  // A script below may delete the widget: it stays until the dispatch ends.
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (old) old->SetCurrentState(0);
   now->SetCurrentState(1);
   if (action == 1) {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "foundation/crt_rand.h"
+#include "ui/ui_manager.h"
+#include "platform/lua/bind.h"
+#include "foundation/console.h"
 #include "support/test_env.h"
 #include "../ui/ui_kinds_support.h"
 
@@ -291,6 +294,25 @@ TEST_F(PopupTest, DeletedPanelsAreForgotten) {
   p->Show();
   m.OnInput(0, 1, 1);
   EXPECT_FALSE(m.CreateYesNo("Q", {}, {}));
+}
+
+TEST_F(PopupTest, ScriptThatRemovesThePanelLeavesItUntilTheInputIsDone) {
+  static ui::UIWidget* s_panel = nullptr;
+  UIPopup* p = m.AddPopup("ui/yesno.ui", "");
+  ASSERT_TRUE(m.CreateYesNo("Q", {}, {}));
+  s_panel = p->GetPanel();
+  ui::UIWidget* yes = p->GetWidget("YesWidget");
+  std::vector<std::string> events;
+  yes->SetEventHandler(ui::EVENT_LEFT_KEY, &events, [](void* r, int32_t e, ui::UIWidget* w) {
+    static_cast<std::vector<std::string>*>(r)->push_back(w->GetName() + " " + ui::GetEventName(e));
+  });
+  yes->SetEventScript(ui::EVENT_LMB_RELEASE, "RemoveYesNo()");
+  lua::Def(console::Console::GetInstance().GetLuaState(), "RemoveYesNo",
+           +[]() { ui::GetUIMan().RemovePanel(s_panel, true); });
+  m.OnInput(-1, 0, 1);
+  EXPECT_EQ(events, std::vector<std::string>{"YesWidget left_key"});
+  EXPECT_EQ(p->GetPanel(), nullptr);
+  EXPECT_FALSE(ui::GetUIMan().HasPanel(s_panel));
 }
 
 }  // namespace
