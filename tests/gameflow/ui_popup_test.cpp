@@ -104,8 +104,11 @@ int PopupTest::s_run = 0;
 
 TEST_F(PopupTest, AddedFromLuaAndFoundByNameOrFile) {
   uitest::LogCapture log;
-  Do("ok = AddPopup('ui/yesno.ui', '') and 1 or 0");
+  Do("ok = PopupManager.AddPopup('ui/yesno.ui', '') and 1 or 0");
   EXPECT_EQ(Number("ok"), 1);
+  // The names the game's scripts define are left to them.
+  Do("free = (AddPopup or ShowPopup or HidePopup or CreateYesNo or CreatePrompt) == nil and 1 or 0");
+  EXPECT_EQ(Number("free"), 1);
   UIPopup* p = m.GetPopup("YESNO");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(m.GetPopup("UI/YesNo.ui"), p);
@@ -235,8 +238,8 @@ TEST_F(PopupTest, YesNoSetsItsTextsAndAnswers) {
 }
 
 TEST_F(PopupTest, YesNoFromLuaRunsTheAnswerScripts) {
-  Do("AddPopup('ui/yesno.ui', '') yes_hit = 0 no_hit = 0");
-  Do("asked = CreateYesNo('Q', 'yes_hit = yes_hit + 1', 'no_hit = no_hit + 1') and 1 or 0");
+  Do("PopupManager.AddPopup('ui/yesno.ui', '') yes_hit = 0 no_hit = 0");
+  Do("asked = PopupManager.CreateYesNo('Q', 'yes_hit = yes_hit + 1', 'no_hit = no_hit + 1') and 1 or 0");
   EXPECT_EQ(Number("asked"), 1);
   m.GetPopup("yesno")->GetWidget("NoWidget")->FireEvent(ui::EVENT_LMB_RELEASE);
   EXPECT_EQ(Number("no_hit"), 1);

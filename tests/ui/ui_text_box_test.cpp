@@ -289,12 +289,14 @@ TEST_F(TextBoxTest, ClickedEditBoxTakesTypedKeysThroughTheUIManager) {
 
 TEST_F(TextBoxTest, ReplaceWordsFromLua) {
   ui::UIWidget* label = uitest::MakeWidget(w.get(), "label", Vec2(0.0f, 0.0f), Vec2(0.3f, 0.05f));
-  Do("AddReplaceWord('NAME', 'Ann')");
+  Do("GetUIMan():AddReplaceWord('NAME', 'Ann')");
   label->SetText("Hello %NAME%, %NAME%!");
   EXPECT_EQ(label->GetText(), "Hello Ann, Ann!");
   Do("GetUIMan():AddReplaceWord('NAME', 'Bea')");
   label->ResetText();
   EXPECT_EQ(label->GetText(), "Hello Bea, Bea!");
+  Do("free = AddReplaceWord == nil and 1 or 0");  // a method only: the name stays the scripts'
+  EXPECT_EQ(Number("free"), 1);
   ui::AddReplaceWord("SELF", "%SELF%");  // a record that names itself is skipped
   label->SetText("%SELF%");
   EXPECT_EQ(label->GetText(), "%SELF%");
