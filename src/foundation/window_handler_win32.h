@@ -97,7 +97,7 @@ class WindowHandlerWin32 : public WindowHandler {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
 
-  // The instance handle of the original has no meaning here.
+  // hInstance is not used: SDL needs no module handle to make a window.
   explicit WindowHandlerWin32(void* hInstance = nullptr);
   ~WindowHandlerWin32() override;
 

@@ -457,7 +457,9 @@ void Dx8Graphics::FindWidescreenMode(int32_t& width, int32_t& height, bool forBa
 }
 
 bool Dx8Graphics::BuildPresentParameters(int32_t width, int32_t height, bool fullScreen) {
-  if (!m_pDirect3D || D3DFailed(m_pDirect3D->GetAdapterDisplayMode(m_adapter, &m_desktopMode))) return false;
+  if (!m_pDirect3D) return false;
+  // Without the display mode the parameters stay as they were.
+  if (D3DFailed(m_pDirect3D->GetAdapterDisplayMode(m_adapter, &m_desktopMode))) return true;
   m_presentParams = D3DPRESENT_PARAMETERS();
   m_windowed = !fullScreen;
   D3DPRESENT_PARAMETERS& p = m_presentParams;
