@@ -373,6 +373,26 @@ TEST_F(MediaPixels, DynamicImageUploadsUpright) {
   EXPECT_TRUE(Near(At(430, 426), kBlue));
 }
 
+TEST_F(MediaPixels, UploadIntoAShorterTextureCopiesOnlyItsRows) {
+  const uint32_t max = g->GetCaps().MaxTextureHeight;
+  if (max == 0 || max > 60000) GTEST_SKIP() << "no texture height limit below the image sizes";
+  const int32_t rows = int32_t(max) + 16;
+  std::unique_ptr<DynamicImage> image(g->CreateDynamicImage(2, rows, 32));
+  auto* dx = static_cast<Dx8DynamicImage*>(image.get());
+  ASSERT_NE(dx->GetTexture(), nullptr);
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(dx->GetTexture()->GetLevelDesc(0, &desc), D3D_OK);
+  ASSERT_LT(desc.Height, uint32_t(rows));
+  std::vector<uint32_t> pixels(size_t(2) * rows, kBlue);
+  pixels[0] = kRed;
+  EXPECT_TRUE(image->Upload(pixels.data()));
+  uint32_t w = 0, h = 0;
+  std::vector<uint32_t> tex = TexturePixels(dx->GetTexture(), w, h);
+  ASSERT_EQ(h, desc.Height);
+  EXPECT_EQ(tex[0], kRed);
+  EXPECT_EQ(tex.back(), kBlue);
+}
+
 TEST_F(MediaPixels, SixteenBitDynamicImageTakesNoUpload) {
   std::unique_ptr<DynamicImage> image(g->CreateDynamicImage(4, 2, 16));
   auto* dx = static_cast<Dx8DynamicImage*>(image.get());
