@@ -214,8 +214,11 @@ bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& 
 
 enum class ReadResult { kOk, kMissing, kUnreadable };
 
-// The whole file; kMissing only when there is no file at the path, kUnreadable with
-// the cause for every other failure.
+// Far above any save the game writes: a larger file is taken as damaged without reading it all.
+constexpr size_t kMaxSaveFileSize = size_t(64) << 20;
+
+// The whole file, or its first kMaxSaveFileSize + 1 bytes; kMissing only when there is no
+// file at the path, kUnreadable with the cause for every other failure.
 ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& cause) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -234,6 +237,7 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std
     }
     if (n == 0) break;
     out.insert(out.end(), chunk, chunk + n);
+    if (out.size() > kMaxSaveFileSize) break;
   }
   close(fd);
   return ReadResult::kOk;
@@ -355,6 +359,10 @@ bool GameRMS::Load() {
       return false;
     case ReadResult::kOk:
       break;
+  }
+  if (bytes.size() > kMaxSaveFileSize) {
+    LOG_ERROR << "Save file " << m_path << " is larger than any save";
+    return LoadFromMemory(nullptr, 0);  // judged as a damaged file
   }
   return LoadFromMemory(bytes.data(), bytes.size());
 }

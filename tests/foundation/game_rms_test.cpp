@@ -465,6 +465,17 @@ TEST_F(RmsTest, UnreadableFileIsNeitherResetNorOverwritten) {
   EXPECT_EQ(TempFiles(), 0u);
 }
 
+TEST_F(RmsTest, HugeFileIsTakenAsDamagedWithoutReadingItAll) {
+  testenv::WriteFile(path, "x");
+  std::filesystem::resize_file(path, std::uintmax_t(70) << 20);  // sparse: cheap to make
+  Boxes boxes;
+  TestRMS r(path);
+  EXPECT_FALSE(r.Load());
+  EXPECT_EQ(r.errors, std::vector<int32_t>{6});
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(path), kBlock + r.extra.size());
+}
+
 TEST_F(RmsTest, StaleTemporariesOfTheSaveAreRemovedAtLoad) {
   const std::string good = MakeGoodFile();
   const std::vector<std::string> stale = {"corvane_brask.rms.Ab3x9Z", "corvane_brask.rms.000000"};
