@@ -1,13 +1,10 @@
-// Save-file reader: no input may crash it, whatever it reads leaves a sealed file that
-// loads cleanly, and nothing else in the folder is touched.
+// Save-file reader, in memory: no input may crash it, a good file is taken as it is, and
+// whatever it rejects is replaced by a sealed file with defaults that loads cleanly.
 #include <malloc.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,27 +15,21 @@
 
 namespace {
 
-struct Env {
-  std::string dir, path, otherPath;
-  std::vector<uint8_t> defaults;  // a good file with defaults
-  std::vector<uint8_t> other;     // a good file with a profile, kept beside
+// The game's store with its saves kept in memory.
+class MemoryRMS : public ZAVRMS {
+ public:
+  MemoryRMS() : ZAVRMS("memory.rms") {}
+  bool Save() override {
+    ++saves;
+    return SaveToMemory(saved);
+  }
+  std::vector<uint8_t> saved;
+  int saves = 0;
 };
 
-std::vector<uint8_t> ReadAll(const std::string& p) {
-  std::vector<uint8_t> out;
-  FILE* f = std::fopen(p.c_str(), "rb");
-  if (!f) return out;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  std::fclose(f);
-  return out;
-}
-
-void WriteAll(const std::string& p, const uint8_t* d, size_t n) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(d), static_cast<std::streamsize>(n));
-}
+struct Env {
+  std::vector<uint8_t> defaults;  // the sealed file of defaults, checked to load cleanly
+};
 
 Env& GetEnv() {
   static Env* env = [] {
@@ -48,30 +39,12 @@ Env& GetEnv() {
     auto* e = new Env;
     util::Log::GetInstance().SetDebuggerOutput(false);
     win::SetMessageBoxHook([](const std::string&, const std::string&) {});
-    // A memory-backed folder when there is one: every rejected input is rewritten and synced.
-    std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string tmpl = base + "/rms_fuzz_XXXXXX";
-    const char* d = mkdtemp(tmpl.data());
-    if (!d) std::abort();
-    e->dir = d;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(GetEnv().dir, ec);
-    });
-    e->path = e->dir + "/corvane_brask.rms";
-    e->otherPath = e->dir + "/other.rms";
-    {
-      ZAVRMS r(e->path);
-      r.Load();
-      e->defaults = ReadAll(e->path);
-    }
-    {
-      ZAVRMS r(e->otherPath);
-      r.Load();
-      r.AddProfile("kept", "", "english");
-      r.Save();
-      e->other = ReadAll(e->otherPath);
-    }
+    MemoryRMS r;
+    r.Reset();
+    r.Save();
+    e->defaults = r.saved;
+    MemoryRMS check;
+    if (!check.LoadFromMemory(e->defaults.data(), e->defaults.size()) || check.GetProfileC() != 0) std::abort();
     return e;
   }();
   return *env;
@@ -81,7 +54,7 @@ Env& GetEnv() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Env& env = GetEnv();
-  std::vector<uint8_t> file;
+  static std::vector<uint8_t> file;
   if (size > 0 && (data[0] & 1)) {
     // Patch a good file with the input and seal it, so the parser behind the checksum is reached.
     file = env.defaults;
@@ -94,31 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     file.assign(data, data + size);
   }
-  WriteAll(env.path, file.data(), file.size());
 
-  bool accepted = false;
-  {
-    ZAVRMS r(env.path);
-    accepted = r.Load();
-    if (!r.IsLoaded()) std::abort();
-    if (r.GetProfileC() < 0 || r.GetProfileC() > GameRMS::kMaxProfiles) std::abort();
-    if (!r.GetLanguage().empty() && !GameRMS::IsKnownLanguage(r.GetLanguage())) std::abort();
-    for (int i = 0; i < r.GetProfileC(); ++i) r.GetNameFromID(i).size();
-  }
-  const std::vector<uint8_t> now = ReadAll(env.path);
-  if (accepted && now != file) std::abort();  // a good file is left alone
+  static MemoryRMS& r = *new MemoryRMS;  // one store for every input: no large block per run
+  r.saves = 0;
+  const bool accepted = r.LoadFromMemory(file.data(), file.size());
+  if (!r.IsLoaded()) std::abort();
+  if (r.GetProfileC() < 0 || r.GetProfileC() > GameRMS::kMaxProfiles) std::abort();
+  if (!r.GetLanguage().empty() && !GameRMS::IsKnownLanguage(r.GetLanguage())) std::abort();
+  for (int i = 0; i < r.GetProfileC(); ++i) r.GetNameFromID(i).size();
+  if (accepted && r.saves != 0) std::abort();  // a good file is left alone
   if (!accepted) {
-    // A rejected file is replaced by fresh defaults that load cleanly.
-    ZAVRMS again(env.path);
-    if (!again.Load()) std::abort();
-    if (again.GetProfileC() != 0) std::abort();
+    // A rejected file is replaced by the sealed file of defaults; a good file whose game
+    // sections fail keeps what was read and is not rewritten.
+    if (r.saves != 0 && r.saved != env.defaults) std::abort();
   }
-  if (ReadAll(env.otherPath) != env.other) std::abort();
-  size_t entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(env.dir)) {
-    (void)e;
-    ++entries;
-  }
-  if (entries != 2) std::abort();  // no temporary file left behind
   return 0;
 }

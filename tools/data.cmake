@@ -93,11 +93,12 @@ add_custom_target(demo_figures
 # --- Demo bitmap fonts ---------------------------------------------------------------------
 # data/fonts/*.lua and their pictures are committed as generated;
 # `cmake --build <dir> --target demo_fonts` renders them again (tools/make_smallfont.cpp).
+file(GLOB OSTREL_STRING_SOURCES ${OSTREL_DATA_DIR}/localization/*.txt)
 add_custom_target(demo_fonts
-  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts
-  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 10 TinyFont
-  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 18 mediumfont
-  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 22 gamefont
+  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 14 smallfont ${OSTREL_STRING_SOURCES}
+  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 10 TinyFont ${OSTREL_STRING_SOURCES}
+  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 18 mediumfont ${OSTREL_STRING_SOURCES}
+  COMMAND make_smallfont ${OSTREL_DATA_DIR}/fonts "DejaVu Sans" 22 gamefont ${OSTREL_STRING_SOURCES}
   DEPENDS make_smallfont
   COMMENT "Rendering the demo bitmap fonts into data/fonts"
   VERBATIM)

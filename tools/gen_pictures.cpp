@@ -168,7 +168,7 @@ bool Button(const std::string& path, const RGBA& fill) {
 
 bool Panel(const std::string& path) {
   Canvas c(512, 512);
-  c.RoundRect(4, 4, 508, 508, 28, {0.06f, 0.08f, 0.18f, 0.92f}, kGold, 4);
+  c.RoundRect(4, 4, 508, 508, 28, {0.06f, 0.08f, 0.18f, 1.0f}, kGold, 4);
   return c.SavePng(path);
 }
 

@@ -1,21 +1,41 @@
-// Makes a demo bitmap font: renders the printable ASCII characters of a system face into a
-// PNG (white, alpha = coverage) and writes the Lua description beside it, as <name>.png and
+// Makes a demo bitmap font: renders the printable characters of Latin-1, and every other
+// character of the given UTF-8 text files (the string sources), of a system face into a PNG
+// (white, alpha = coverage) and writes the Lua description beside it, as <name>.png and
 // <name>.lua (the description refers to the picture as "fonts/<name>.png").
-//   make_smallfont <output folder> [face] [height] [name]
+//   make_smallfont <output folder> [face] [height] [name] [text file ...]
 // The picture is 256 pixels wide and 128 high, or higher (a power of two) when the glyphs need it.
-// The demo's fonts in data/fonts/ were made with:
-//   make_smallfont data/fonts                          (smallfont, DejaVu Sans 14)
-//   make_smallfont data/fonts "DejaVu Sans" 10 TinyFont
-//   make_smallfont data/fonts "DejaVu Sans" 18 mediumfont
-//   make_smallfont data/fonts "DejaVu Sans" 22 gamefont
+// The demo's fonts in data/fonts/ are made by the target demo_fonts (tools/data.cmake):
+// smallfont (DejaVu Sans 14), TinyFont (10), mediumfont (18) and gamefont (22), each with the
+// characters of data/localization/*.txt.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/fontraster/font_raster.h"
+
+namespace {
+
+// Adds every character of the Basic Multilingual Plane in the UTF-8 text at or above the space.
+void AddCharacters(const std::string& text, std::set<int>& codes) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    int code = c, extra = 0;
+    if (c >= 0xF0) code = c & 0x07, extra = 3;
+    else if (c >= 0xE0) code = c & 0x0F, extra = 2;
+    else if (c >= 0xC0) code = c & 0x1F, extra = 1;
+    ++i;
+    for (int k = 0; k < extra && i < text.size(); ++k, ++i) code = (code << 6) | (text[i] & 0x3F);
+    if (code >= 32 && code != 127 && code <= 0xFFFF) codes.insert(code);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -39,9 +59,20 @@ int main(int argc, char** argv) {
   struct Placed {
     int code, x, y, w;
   };
+  std::set<int> codes;
+  for (int code = 32; code < 127; ++code) codes.insert(code);
+  for (int code = 160; code < 256; ++code) codes.insert(code);
+  for (int i = 5; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", argv[i]);
+      return 1;
+    }
+    AddCharacters(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), codes);
+  }
   std::vector<Placed> placed;
   int x = 0, y = 0;
-  for (int code = 32; code < 127; ++code) {
+  for (int code : codes) {
     const int w = font->GetTextExtent(static_cast<char16_t>(code)).cx;
     if (w + 1 > W) {
       std::fprintf(stderr, "glyph too wide\n");

@@ -12,17 +12,8 @@ Console =
 LANGUAGES = { "english", "german" }
 CURRENT_LANGUAGE = "english"
 
--- The engine's popup functions, kept before the script versions below replace the names.
-local Engine = {}
-
 -- Called once the engine has registered its classes.
 function OnStartUp()
-	Engine.CreatePrompt = Engine.CreatePrompt or CreatePrompt
-	Engine.CreateYesNo = Engine.CreateYesNo or CreateYesNo
-	Engine.ShowPopup = Engine.ShowPopup or ShowPopup
-	Engine.HidePopup = Engine.HidePopup or HidePopup
-	Engine.AddPopup = Engine.AddPopup or AddPopup
-	DefinePopupHelpers()
 end
 
 function SetupLanguage(language)
@@ -55,50 +46,51 @@ end
 
 -- ------------------------------------------------------------------ popups
 
-function DefinePopupHelpers()
-	-- Opens a registered popup by name.
-	function START_POPUP(name)
-		if Engine.ShowPopup then
-			return Engine.ShowPopup(name)
-		end
-		return false
-	end
+-- The engine's popup manager ("PopupManager", registered after this script has run) is looked
+-- up at each call.
 
-	-- Closes a popup by name.
-	function END_POPUP(name)
-		if Engine.HidePopup then
-			Engine.HidePopup(name)
-		end
+-- Opens a registered popup by name.
+function START_POPUP(name)
+	if PopupManager then
+		return PopupManager.ShowPopup(name)
 	end
+	return false
+end
 
-	-- Registers a popup from its panel file when needed, then opens it.
-	function START_GENERIC_POPUP(file, closeWidget)
-		if Engine.AddPopup then
-			Engine.AddPopup(file, closeWidget or "")
-		end
-		return START_POPUP(file)
+-- Closes a popup by name.
+function END_POPUP(name)
+	if PopupManager then
+		PopupManager.HidePopup(name)
 	end
+end
 
-	-- Popup effects are not part of the demo: the request is only logged.
-	function ADD_POPUP_EFFECT(name, effect)
-		LOG("ADD_POPUP_EFFECT " .. tostring(name) .. " " .. tostring(effect))
+-- Registers a popup from its panel file when needed, then opens it.
+function START_GENERIC_POPUP(file, closeWidget)
+	if PopupManager then
+		PopupManager.AddPopup(file, closeWidget or "")
 	end
+	return START_POPUP(file)
+end
 
-	-- The prompt box: a text key and a script run when OK is pressed.
-	function CreatePrompt(text, okScript, caption, button)
-		if Engine.CreatePrompt then
-			return Engine.CreatePrompt(caption or "", text or "", button or "OK", okScript or "")
-		end
-		return false
-	end
+-- Popup effects are not part of the demo: the request is only logged.
+function ADD_POPUP_EFFECT(name, effect)
+	LOG("ADD_POPUP_EFFECT " .. tostring(name) .. " " .. tostring(effect))
+end
 
-	-- The yes/no box: a text key and the scripts of the two answers.
-	function QueryYesNo(text, yesScript, noScript)
-		if Engine.CreateYesNo then
-			return Engine.CreateYesNo(text or "", yesScript or "", noScript or "")
-		end
-		return false
+-- The prompt box: a text key and a script run when OK is pressed.
+function CreatePrompt(text, okScript, caption, button)
+	if PopupManager then
+		return PopupManager.CreatePrompt(caption or "", text or "", button or "OK", okScript or "")
 	end
+	return false
+end
+
+-- The yes/no box: a text key and the scripts of the two answers.
+function QueryYesNo(text, yesScript, noScript)
+	if PopupManager then
+		return PopupManager.CreateYesNo(text or "", yesScript or "", noScript or "")
+	end
+	return false
 end
 
 -- ------------------------------------------------------------------ main menu

@@ -167,6 +167,7 @@ void BootLoader::Update() {
 }
 
 void BootLoader::PollOneMessage() {
+  if (g_pGameApp && g_pGameApp->GetHandler()) g_pGameApp->GetHandler()->TakeQuitSignal();
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event ev;
   if (!SDL_PollEvent(&ev)) return;

@@ -52,8 +52,11 @@ void GameApp::CreateDefaultStates() {
   if (ui::UIWidget* gameUI = ui::GetUIMan().AddPanel("ui/gameui.ui")) gameUI->SetIsVisible(false);
 
   if (settings && settings->GetPanel()) SetupSettingsPopup(settings->GetPanel(), true);
-  if (createProfile)
+  if (createProfile) {
     createProfile->SetWidgetEventHandler("OKWidget", ui::EVENT_LMB_RELEASE, this, &Forward<&GameApp::OnCreateProfileOK>);
+    // Enter in the name box confirms the name as OK does.
+    createProfile->SetWidgetEventHandler("Name", ui::EVENT_TEXT_ENTER, this, &Forward<&GameApp::OnCreateProfileOK>);
+  }
 
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
   auto* menu = static_cast<gameflow::UIState*>(

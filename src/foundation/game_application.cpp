@@ -13,6 +13,7 @@
 #include "foundation/profiler.h"
 #include "foundation/resman.h"
 #include "foundation/strman.h"
+#include "foundation/vfs.h"
 #include "foundation/window_handler_win32.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
@@ -56,6 +57,8 @@ bool GameApp::Init() {
   LoadConfig("config.ini");
   CreateScriptObject();
   MountArchives();
+  if (!m_pendingLanguageFile.empty()) lang::StrMan::GetInstance().Load(m_pendingLanguageFile);
+  m_pendingLanguageFile.clear();
   if (!StartUp()) return false;
   CrtSrand(static_cast<unsigned>(std::time(nullptr)));
   console::Console::GetInstance().Do("ReloadGame()");
@@ -87,7 +90,11 @@ void GameApp::LoadConfig(const std::string& file) {
   // The name goes into a path and a script line: only the ten known names pass.
   if (!GameRMS::IsKnownLanguage(chosen)) chosen = GetDefaultLanguage();
   if (m_pRMS) m_pRMS->SetLanguage(chosen);
-  lang::StrMan::GetInstance().Load(GetLanguageFilePath(chosen));
+  // The archives are not mounted yet: a file that only they hold is read after mounting.
+  const std::string languageFile = GetLanguageFilePath(chosen);
+  m_pendingLanguageFile.clear();
+  if (vfs::FileSystem::GetInstance().FileExists(languageFile)) lang::StrMan::GetInstance().Load(languageFile);
+  else m_pendingLanguageFile = languageFile;
 }
 
 std::string GameApp::GetConfigString(const std::string& key, const std::string& def) {
@@ -201,6 +208,7 @@ bool GameApp::EndLoadingFrame() {
 }
 
 bool GameApp::AdvanceLoading(int32_t units) {
+  if (m_pHandler) m_pHandler->TakeQuitSignal();
   if (!BeginLoadingFrame()) return false;
   m_loadingTotal += units;
   if (m_pLoadingBar) m_pLoadingBar->SetProgress(static_cast<float>(m_loadingTotal) / static_cast<float>(m_loadingMax));

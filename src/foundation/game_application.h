@@ -89,6 +89,8 @@ class GameApp {
   GameScript* m_pScript = nullptr;
   GameRMS* m_pRMS = nullptr;
   std::string m_saveFileName;
+  // The language file when it was not found before the archives were mounted.
+  std::string m_pendingLanguageFile;
   uint8_t m_fullScreen = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/game_rms.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -38,8 +39,7 @@ constexpr const char* kLanguages[] = {"chinese", "german",   "english", "spanish
 // read from the same bytes that were checked and written in one piece.
 class BufferFile : public util::AbstractFile {
  public:
-  BufferFile() = default;
-  explicit BufferFile(std::vector<uint8_t> data) : m_data(std::move(data)) {}
+  explicit BufferFile(std::vector<uint8_t>& data) : m_data(data) {}
 
   void Close() override {}
   uint32_t GetSize() override {
@@ -64,10 +64,34 @@ class BufferFile : public util::AbstractFile {
   }
   void Seek(uint32_t offset) override { m_pos = offset > m_data.size() ? m_data.size() : offset; }
 
-  std::vector<uint8_t>& Data() { return m_data; }
+ private:
+  std::vector<uint8_t>& m_data;
+  size_t m_pos = 0;
+};
+
+// Bytes owned elsewhere, read through the file interface.
+class ViewFile : public util::AbstractFile {
+ public:
+  ViewFile(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+  void Close() override {}
+  uint32_t GetSize() override {
+    m_pos = 0;
+    return static_cast<uint32_t>(m_size);
+  }
+  bool Write(const void*, uint32_t) override { return false; }
+  void WriteString(const std::string&) override {}
+  bool Read(void* buffer, uint32_t count) override {
+    if (count == 0 || !buffer || count > m_size - m_pos) return false;
+    std::memcpy(buffer, m_data + m_pos, count);
+    m_pos += count;
+    return true;
+  }
+  void Seek(uint32_t offset) override { m_pos = offset > m_size ? m_size : offset; }
 
  private:
-  std::vector<uint8_t> m_data;
+  const uint8_t* m_data;
+  size_t m_size;
   size_t m_pos = 0;
 };
 
@@ -188,17 +212,65 @@ bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& 
   return true;
 }
 
+enum class ReadResult { kOk, kMissing, kUnreadable };
+
+// Far above any save the game writes: a larger file is taken as damaged without reading it all.
+constexpr size_t kMaxSaveFileSize = size_t(64) << 20;
+
+// The whole file, or its first kMaxSaveFileSize + 1 bytes; kMissing only when there is no
+// file at the path, kUnreadable with the cause for every other failure.
+ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& cause) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::kMissing;
+    cause = ErrnoText();
+    return ReadResult::kUnreadable;
+  }
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      cause = ErrnoText();
+      close(fd);
+      return ReadResult::kUnreadable;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), chunk, chunk + n);
+    if (out.size() > kMaxSaveFileSize) break;
+  }
+  close(fd);
+  return ReadResult::kOk;
+}
+
+// Temporaries of a save that was killed before its rename: the save's name, a dot and
+// the six characters mkstemp adds.
+void RemoveStaleTemporaries(const std::string& target) {
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      continue;
+    const std::string stale = folder + "/" + name;
+    if (unlink(stale.c_str()) == 0) LOG_WARNING << "Removed the unfinished save " << stale;
+  }
+  closedir(dir);
+}
+
 }  // namespace
 
 void GameRMS::SetCommitHook(CommitHookFn fn) { CommitHook() = std::move(fn); }
 
-GameRMS::GameRMS(std::string path) : m_block(std::make_unique<Block>()), m_path(std::move(path)) {
-  std::memset(m_block.get(), 0, sizeof(Block));
-}
+GameRMS::GameRMS(std::string path) : m_block(std::make_unique<Block>()), m_path(std::move(path)) {}
 
 GameRMS::~GameRMS() = default;
 
-void GameRMS::WriteBlock(const Block& b, uint8_t* out) {
+OSTREL_NO_FUZZ_COVERAGE void GameRMS::WriteBlock(const Block& b, uint8_t* out) {
   Put w{out};
   w.U32(b.magic);
   w.U32(b.version);
@@ -226,7 +298,7 @@ void GameRMS::WriteBlock(const Block& b, uint8_t* out) {
   }
 }
 
-void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
+OSTREL_NO_FUZZ_COVERAGE void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
   Get g{in};
   b.magic = g.U32();
   b.version = g.U32();
@@ -254,27 +326,48 @@ void GameRMS::ReadBlock(const uint8_t* in, Block& b) {
   }
 }
 
-bool GameRMS::ComputeChecksum(const uint8_t* data, size_t size, uint32_t& out) {
+OSTREL_NO_FUZZ_COVERAGE bool GameRMS::ComputeChecksum(const uint8_t* data, size_t size, uint32_t& out) {
   if (!data || size < kBlockSize) return false;
-  std::vector<uint8_t> copy(data, data + size);
-  std::memset(copy.data() + kChecksumOffset, 0, 4);
-  out = HashBytes(copy.data(), copy.size());
+  static constexpr uint8_t kZero[4] = {};
+  uint32_t h = HashBytes(data, kChecksumOffset);
+  h = HashBytes(kZero, sizeof kZero, h);
+  out = HashBytes(data + kChecksumOffset + 4, size - kChecksumOffset - 4, h);
   return true;
 }
 
 bool GameRMS::Load() {
-  vfs::MemoryFile file;
-  if (!vfs::FileSystem::GetInstance().LoadFromDisk(m_path, file)) {
-    OnError(ERR_OPEN_READ);
-    LOG_ERROR << "Savegame doesn't exist. Recreating!";
-    Reset();
-    Save();
-    m_loaded = 1;
-    return false;
+  const std::string disk = util::ResolveDiskPath(m_path);
+  RemoveStaleTemporaries(disk);
+  std::vector<uint8_t> bytes;
+  std::string cause;
+  switch (ReadWholeFile(disk, bytes, cause)) {
+    case ReadResult::kMissing:
+      OnError(ERR_OPEN_READ);
+      LOG_ERROR << "Savegame doesn't exist. Recreating!";
+      Reset();
+      Save();
+      m_loaded = 1;
+      return false;
+    case ReadResult::kUnreadable:
+      // The player's profiles may still be in there: play on defaults and never save over it.
+      OnError(ERR_OPEN_READ);
+      LOG_ERROR << "Unable to read save file " << m_path << ": " << cause
+                << ". Playing on defaults; the file is left as it is";
+      Reset();
+      m_keepFile = true;
+      m_loaded = 1;
+      return false;
+    case ReadResult::kOk:
+      break;
   }
+  if (bytes.size() > kMaxSaveFileSize) {
+    LOG_ERROR << "Save file " << m_path << " is larger than any save";
+    return LoadFromMemory(nullptr, 0);  // judged as a damaged file
+  }
+  return LoadFromMemory(bytes.data(), bytes.size());
+}
 
-  const uint8_t* data = file.GetData();
-  const size_t size = file.GetSize();
+bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
   uint32_t sum = 0;
   const bool checksumOk = ComputeChecksum(data, size, sum) && sum == util::GetLE32(data + kChecksumOffset);
   if (!checksumOk) {
@@ -292,7 +385,8 @@ bool GameRMS::Load() {
   }
 
   m_loaded = 1;
-  auto block = std::make_unique<Block>();
+  // Every field is read; a rejected header resets them all.
+  Block* block = m_block.get();
   ReadBlock(data, *block);
   const bool headerOk = block->version == GetVersion() && block->magic == GetMagic() && block->profileCount >= 0 &&
                         block->profileCount <= kMaxProfiles;
@@ -308,9 +402,8 @@ bool GameRMS::Load() {
     LOG_WARNING << "Ignoring unknown language in save file";
     std::memset(block->language, 0, kTextSize);
   }
-  m_block = std::move(block);
 
-  BufferFile extra(std::vector<uint8_t>(data, data + size));
+  ViewFile extra(data, size);
   extra.Seek(kBlockSize);
   if (!LoadExtra(extra)) {
     OnError(ERR_BAD_HEADER);
@@ -319,21 +412,29 @@ bool GameRMS::Load() {
   return true;
 }
 
-bool GameRMS::Save() {
-  BufferFile out;
-  out.Data().resize(kBlockSize);
-  WriteBlock(*m_block, out.Data().data());
+bool GameRMS::SaveToMemory(std::vector<uint8_t>& bytes) {
+  bytes.resize(kBlockSize);
+  WriteBlock(*m_block, bytes.data());
+  BufferFile out(bytes);
   out.Seek(kBlockSize);
   if (!SaveExtra(out)) {
     OnError(ERR_WRITE);
     LOG_ERROR << "Unable to write the game's sections of " << m_path;
     return false;
   }
-  std::vector<uint8_t>& bytes = out.Data();
   uint32_t sum = 0;
   ComputeChecksum(bytes.data(), bytes.size(), sum);
   Put{bytes.data() + kChecksumOffset}.U32(sum);
+  return true;
+}
 
+bool GameRMS::Save() {
+  if (m_keepFile) {
+    LOG_WARNING << "Not saving over the unreadable save file " << m_path;
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  if (!SaveToMemory(bytes)) return false;
   int32_t code = 0;
   if (!WriteFileAtomically(util::ResolveDiskPath(m_path), bytes, code)) {
     OnError(code);
@@ -342,7 +443,7 @@ bool GameRMS::Save() {
   return true;
 }
 
-void GameRMS::Reset() {
+OSTREL_NO_FUZZ_COVERAGE void GameRMS::Reset() {
   std::memset(m_block.get(), 0, sizeof(Block));
   Block& b = *m_block;
   b.magic = GetMagic();

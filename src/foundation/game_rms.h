@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -82,7 +83,9 @@ class GameRMS {
   GameRMS& operator=(const GameRMS&) = delete;
 
   // Virtual operations, in slot order.
-  // Reads the file, or recreates it with defaults; true when the file was good.
+  // Reads the file, or recreates it with defaults when there is none; true when the file
+  // was good. A file that is there but cannot be read is left alone: the store runs on
+  // defaults and does not save. Stale temporaries of killed saves are removed first.
   virtual bool Load();
   // Writes the block and the game's sections to a temporary file, seals it with the
   // checksum and renames it over the old file; false (and OnError) when any step fails.
@@ -105,6 +108,10 @@ class GameRMS {
   virtual float GetDefaultMusicVolume() { return 100.0f; }
 
   void Reset();
+  // Load and Save without the disk: the file's bytes are judged as Load judges them (a
+  // rejected file is reset and saved), and the sealed file is built into `bytes`.
+  bool LoadFromMemory(const uint8_t* data, size_t size);
+  bool SaveToMemory(std::vector<uint8_t>& bytes);
   const std::string& GetPath() const { return m_path; }
   bool IsLoaded() const { return m_loaded != 0; }
 
@@ -172,6 +179,7 @@ class GameRMS {
   std::unique_ptr<Block> m_block;
   std::string m_path;
   uint8_t m_loaded = 0;
+  bool m_keepFile = false;  // the file on disk could not be read: never save over it
 };
 
 // The application's store, or null when there is no application.

@@ -123,7 +123,7 @@ void ResetFonts(const std::string& fontFile, const std::string& language) {
       // Keys that are not font entries (such as a "MapTo" the count includes) are passed over.
       if (!e.IsTable()) continue;
       const std::string name = script::GetString(e, "Name", "");
-      if (fm.Find(name)) fm.Remove(name, true);
+      fm.DeleteFont(name);
       const std::string bitmap = script::GetString(e, "Bitmap", "");
       if (!bitmap.empty()) {
         fm.LoadBitmapFont(name, bitmap);

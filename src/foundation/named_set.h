@@ -24,9 +24,17 @@ inline uint32_t HashName(const char* name, bool caseInsensitive = true) {
   return HashName(std::string_view(name ? name : ""), caseInsensitive);
 }
 
-inline uint32_t HashBytes(const void* data, size_t size) {
+// Fuzz builds leave the byte loop uninstrumented: it has no branch worth exploring and
+// would dominate the run time of every target that checks a whole file.
+#if defined(__clang__)
+#define OSTREL_NO_FUZZ_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define OSTREL_NO_FUZZ_COVERAGE
+#endif
+
+// h: the hash of the bytes before these, so that a hash can be taken in pieces.
+OSTREL_NO_FUZZ_COVERAGE inline uint32_t HashBytes(const void* data, size_t size, uint32_t h = 17u) {
   const auto* p = static_cast<const unsigned char*>(data);
-  uint32_t h = 17u;
   for (size_t i = 0; i < size; ++i) h = (h * 65599u) ^ p[i];
   return h;
 }

@@ -376,6 +376,7 @@ lua_State* CreateLuaState() {
   lua_atpanic(L, &Panic);
   LifeOf(L);
   luaL_openlibs(L);
+  lua::GuardState(L);
   lua_pushcfunction(L, &LuaLog);
   lua_pushvalue(L, -1);
   lua_pushvalue(L, -1);

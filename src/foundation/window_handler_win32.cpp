@@ -180,12 +180,15 @@ bool WindowHandlerWin32::RequestQuit() {
   return true;
 }
 
+void WindowHandler::TakeQuitSignal() {
+  if (!win::QuitSignalled()) return;
+  win::ClearQuitSignal();
+  LOG_WARNING << "Quit signal received";
+  RequestQuit();
+}
+
 bool WindowHandlerWin32::PumpMessages(float) {
-  if (win::QuitSignalled()) {
-    win::ClearQuitSignal();
-    LOG_WARNING << "Quit signal received";
-    RequestQuit();
-  }
+  TakeQuitSignal();
   if (m_instanceLock && m_instanceLock->Poll() && m_hWnd) {
     if (SDL_GetWindowFlags(m_hWnd) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_hWnd);
     SDL_RaiseWindow(m_hWnd);

@@ -50,6 +50,9 @@ class WindowHandler {
   virtual bool SpareQuery() { return true; }
   virtual std::string GetSaveFolderName() { return ""; }
 
+  // A pending SIGINT or SIGTERM becomes a quit request; every loop that waits calls it.
+  void TakeQuitSignal();
+
   bool IsActive() const { return m_active != 0; }
   bool IsInactive() const { return m_inactive != 0; }
   bool IsQuitRequested() const { return m_quit != 0; }
@@ -99,7 +102,7 @@ class WindowHandlerWin32 : public WindowHandler {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
 
-  // The instance handle of the original has no meaning here.
+  // hInstance is not used: SDL needs no module handle to make a window.
   explicit WindowHandlerWin32(void* hInstance = nullptr);
   ~WindowHandlerWin32() override;
 

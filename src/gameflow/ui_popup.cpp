@@ -86,6 +86,8 @@ void UIPopup::OnInput(int32_t dx, int32_t step, int32_t action) {
   if (m_NavIndex >= count) m_NavIndex = 0;
   ui::UIWidget* now = m_Navigation[m_NavIndex];
   if (!now) return;
+  // A script below may delete the widget: it stays until the dispatch ends.
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (old) old->SetCurrentState(0);
   now->SetCurrentState(1);
   if (action == 1) {
@@ -334,12 +336,30 @@ bool LuaCreatePrompt(const std::string& name, const std::string& message, const 
 
 }  // namespace
 
+namespace {
+
+// Binds a function as field `name` of the table on top of the stack, leaving the globals
+// (the game's scripts define functions of these names) as they are.
+template <class Fn>
+void DefField(lua_State* L, const char* name, Fn fn) {
+  const std::string key = std::string("PopupManager.") + name;
+  lua::Def(L, key.c_str(), fn);
+  lua_getglobal(L, key.c_str());
+  lua_setfield(L, -2, name);
+  lua_pushnil(L);
+  lua_setglobal(L, key.c_str());
+}
+
+}  // namespace
+
 void UIPopupManager::RegisterLua(lua_State* L) {
-  lua::Def(L, "AddPopup", &LuaAddPopup);
-  lua::Def(L, "ShowPopup", &LuaShowPopup);
-  lua::Def(L, "HidePopup", &LuaHidePopup);
-  lua::Def(L, "CreateYesNo", &LuaCreateYesNo);
-  lua::Def(L, "CreatePrompt", &LuaCreatePrompt);
+  lua_newtable(L);
+  DefField(L, "AddPopup", &LuaAddPopup);
+  DefField(L, "ShowPopup", &LuaShowPopup);
+  DefField(L, "HidePopup", &LuaHidePopup);
+  DefField(L, "CreateYesNo", &LuaCreateYesNo);
+  DefField(L, "CreatePrompt", &LuaCreatePrompt);
+  lua_setglobal(L, "PopupManager");
 }
 
 // ---------------------------------------------------------------- animations

@@ -132,6 +132,8 @@ void UIState::MoveFocus(int32_t dx, int32_t step, int32_t action) {
   if (m_FocusIndex < 0 || m_FocusIndex >= count) return;
   ui::UIWidget* w = m_FocusList[static_cast<size_t>(m_FocusIndex)];
   if (!w) return;
+  // A script below may delete the widget: it stays until the dispatch ends.
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   ui::GetUIMan().SetNavWidget(w);
   if (action == 1) {
     const ui::EventHandler handler = w->m_Handlers[ui::EVENT_LMB_RELEASE];

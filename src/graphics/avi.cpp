@@ -42,6 +42,9 @@ void AVI::ReleaseStream() {
 }
 
 bool AVI::Load(const std::string& file) {
+  // A clip loaded before is given up first.
+  if (m_pStream || m_pFrameGetter || m_dib || m_drawDib) ReleaseStream();
+  m_ready = false;
   LOG_WARNING << "Loading AVI file " << file;
   const std::string path = file.empty() ? std::string() : util::ResolveDiskPath(file);
   if (path.empty()) {
@@ -112,7 +115,7 @@ bool AVI::Load(const std::string& file) {
   InitTexture();
   LOG_WARNING << "\tFinished initial blit to set up texture";
 
-  return Image::Load(file);
+  return LoadWithoutSurface(file);
 }
 
 bool AVI::Update() {

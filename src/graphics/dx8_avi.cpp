@@ -23,11 +23,7 @@ void Dx8AVI::InitTexture() {
     CreateTexture();
     LOG_INIT << "  AVI: Texture initialized";
   }
-  if (!m_pTexture || !m_pDibPixels) return;
-  D3DLOCKED_RECT locked;
-  if (D3DFailed(m_pTexture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD))) return;
-  CopyStrided(locked.pBits, m_pDibPixels, uint32_t(m_width), uint32_t(m_height), uint32_t(locked.Pitch), 4);
-  m_pTexture->UnlockRect(0);
+  if (m_pDibPixels) UploadRows(m_pTexture, m_pDibPixels, m_width, m_height);
 }
 
 bool Dx8AVI::CreateTexture() {

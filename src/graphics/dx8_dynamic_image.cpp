@@ -27,7 +27,7 @@ DynamicImage::DynamicImage(int32_t width, int32_t height, uint32_t format) : m_f
 
 bool DynamicImage::Load(const std::string&) {
   CreateTexture();
-  return Image::Load("dynamic");
+  return LoadWithoutSurface("dynamic");
 }
 
 Dx8DynamicImage::Dx8DynamicImage(int32_t width, int32_t height, uint32_t format)
@@ -55,6 +55,17 @@ IDirect3DTexture8* CreateDynamicTexture(int32_t width, int32_t height, D3DFORMAT
   return texture;
 }
 
+void UploadRows(IDirect3DTexture8* texture, const void* pixels, int32_t width, int32_t height) {
+  D3DSURFACE_DESC desc;
+  if (!texture || !pixels || D3DFailed(texture->GetLevelDesc(0, &desc))) return;
+  D3DLOCKED_RECT locked;
+  if (D3DFailed(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD))) return;
+  // The texture may be shorter than the picture (its size is held to the device's maximum).
+  const uint32_t rows = std::min(uint32_t(std::max(height, 0)), desc.Height);
+  CopyStrided(locked.pBits, pixels, uint32_t(std::max(width, 0)), rows, uint32_t(locked.Pitch), 4);
+  texture->UnlockRect(0);
+}
+
 void Dx8DynamicImage::ReleaseTexture() {
   if (m_pTexture) m_pTexture->Release();
   m_pTexture = nullptr;
@@ -79,10 +90,7 @@ bool Dx8DynamicImage::CreateTexture() {
 
 bool Dx8DynamicImage::Upload(const uint32_t* pixels) {
   if (!m_pTexture || !pixels) return true;
-  D3DLOCKED_RECT locked;
-  if (D3DFailed(m_pTexture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD))) return true;
-  CopyStrided(locked.pBits, pixels, uint32_t(m_width), uint32_t(m_height), uint32_t(locked.Pitch), 4);
-  m_pTexture->UnlockRect(0);
+  UploadRows(m_pTexture, pixels, m_width, m_height);
   return true;
 }
 

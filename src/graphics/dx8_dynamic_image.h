@@ -9,6 +9,8 @@
 // A dynamic texture in the default pool, as videos and dynamic images use; null with one log line
 // when the device cannot make it.
 IDirect3DTexture8* CreateDynamicTexture(int32_t width, int32_t height, D3DFORMAT format);
+// Copies width x height 32-bit pixels into the texture's top level, at most the rows it has.
+void UploadRows(IDirect3DTexture8* texture, const void* pixels, int32_t width, int32_t height);
 
 class DynamicImage : public Image {
  public:

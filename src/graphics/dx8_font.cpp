@@ -65,10 +65,9 @@ bool DX8Font::Create(const std::string& face, int32_t width, int32_t height, int
         auto* cell = new GlyphData();
         cell->cellX = m_cellSize * i;
         cell->cellY = m_cellSize * j;
+        // The drawn size stays 0 until the glyph is placed: a font without atlas draws nothing.
         cell->cellWidth = width;
         cell->cellHeight = height;
-        cell->width = width;
-        cell->height = height;
         cell->u = static_cast<float>(cell->cellX) / static_cast<float>(kAtlasSize);
         cell->v = static_cast<float>(cell->cellY) / static_cast<float>(kAtlasSize);
         cell->uSpan = static_cast<float>(width) / static_cast<float>(kAtlasSize);

@@ -457,7 +457,9 @@ void Dx8Graphics::FindWidescreenMode(int32_t& width, int32_t& height, bool forBa
 }
 
 bool Dx8Graphics::BuildPresentParameters(int32_t width, int32_t height, bool fullScreen) {
-  if (!m_pDirect3D || D3DFailed(m_pDirect3D->GetAdapterDisplayMode(m_adapter, &m_desktopMode))) return false;
+  if (!m_pDirect3D) return false;
+  // Without the display mode the parameters stay as they were.
+  if (D3DFailed(m_pDirect3D->GetAdapterDisplayMode(m_adapter, &m_desktopMode))) return true;
   m_presentParams = D3DPRESENT_PARAMETERS();
   m_windowed = !fullScreen;
   D3DPRESENT_PARAMETERS& p = m_presentParams;
@@ -585,6 +587,11 @@ bool Dx8Graphics::CreateDevice(int32_t width, int32_t height, bool fullScreen, b
   SetupWindow(width, height, fullScreen, true);
   SetScreenSize(gw, gh);
   if (m_pWindow) SDL_ShowWindow(m_pWindow);
+  // Showing a window activates it, as the system does for a new top-level window: the handler
+  // hears it now, so start-up drawing (the loading bar) runs before the first pumped frame.
+  WindowHandlerWin32* handler = g_pWindowHandlerWin32;
+  if (m_pWindow && handler && handler->GetSDLWindow() == m_pWindow && !handler->IsActive())
+    handler->WindowProc(m_pWindow, win::WM_ACTIVATE, win::WA_ACTIVE, 0);
   m_deviceLost = false;
   LOG_INIT << "Initialized image loading code!";
   RegisterImageFormats();

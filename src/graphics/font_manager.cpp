@@ -46,6 +46,7 @@ bool FontManager::Init(const std::string& face, int32_t width, int32_t height) {
 
 void FontManager::Shutdown() {
   m_pDefaultFont = nullptr;
+  m_queue.clear();
   Clear();
   for (const std::string& path : m_fontFiles) fontraster::RemoveFontResource(path);
   m_fontFiles.clear();
@@ -73,6 +74,15 @@ Font* FontManager::LoadBitmapFont(const std::string& name, const std::string& fi
   font->Setup(file, 0, 0, 0, 0);
   Add(name, font);
   return font;
+}
+
+void FontManager::DeleteFont(const std::string& name) {
+  Font* font = Find(name);
+  if (!font) return;
+  m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [font](const PrintEntry& e) { return e.font == font; }),
+                m_queue.end());
+  if (m_pDefaultFont == font) m_pDefaultFont = nullptr;
+  Remove(name, true);
 }
 
 void FontManager::Queue(const math::Vec2& position, Font* font, const char* format, va_list args) {

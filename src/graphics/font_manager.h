@@ -28,6 +28,8 @@ class FontManager : public num::NamedSet<Font*> {
   Font* CreateFont(const std::string& name, const std::string& face, int32_t width, int32_t height, int32_t weight,
                    int32_t charset);
   Font* LoadBitmapFont(const std::string& name, const std::string& file);
+  // Deletes a font by name; texts queued with it are dropped and it stops being the default.
+  void DeleteFont(const std::string& name);
 
   void Print(const math::Vec2& position, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void PrintWithFont(const math::Vec2& position, Font* font, const char* format, ...)

@@ -29,6 +29,14 @@ class Image {
   int32_t GetHeight() const { return m_height; }
 
  protected:
+  // The picture's own part of Load for those that keep their own texture (videos, dynamic
+  // images): the name is kept and the result is false, as no resource of that kind exists.
+  bool LoadWithoutSurface(const std::string& name) {
+    m_name = name;
+    m_pSurface = nullptr;
+    return false;
+  }
+
   std::string m_name;
   int32_t m_width = 256;
   int32_t m_height = 256;

@@ -136,8 +136,6 @@ void UIManager::RegisterLua(lua_State* L) {
       .Method("HasActiveAnimation", &UIManager::HasActiveAnimation)
       .Method("EnableInput", &UIManager::EnableInput);
   lua::Def(L, "GetUIMan", &GetUIManForLua);
-  // The UI manager's "AddReplaceWord" as a global function too.
-  lua::Def(L, "AddReplaceWord", &ui::AddReplaceWord);
 }
 
 }  // namespace ui

@@ -161,6 +161,13 @@ void UITextBox::ApplyText() {
     m_pFont->MeasureTextW(m_Shown, m_Inner, pos, m_TextSize, 0x40);
   }
   PlaceTextRect();
+  ClampSelection();
+}
+
+void UITextBox::ClampSelection() {
+  const int32_t len = int32_t(m_Shown.size());
+  m_SelStart = std::clamp(m_SelStart, 0, len);
+  m_SelEnd = std::clamp(m_SelEnd, m_SelStart, len);
 }
 
 void UITextBox::SetFont(const std::string& name) {
@@ -179,6 +186,7 @@ void UITextBox::TrimSpaces() {
   }
   if (!out.empty() && out.back() == u' ') out.pop_back();
   m_Shown = out;
+  ClampSelection();
 }
 
 void UITextBox::SetRect(const math::Vec2& position, const math::Vec2& size) {
@@ -261,6 +269,7 @@ void UITextBox::DragSelect(const math::Vec2& pressPoint, const math::Vec2& point
 
 void UITextBox::OnChar(char16_t character) {
   if (m_pCharFilter && !m_pCharFilter(character)) return;
+  ClampSelection();
   if (m_SelStart != m_SelEnd) {
     const int32_t start = m_SelStart;
     std::u16string text = m_Shown;

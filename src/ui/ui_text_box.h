@@ -85,6 +85,8 @@ class UITextBox {
   void OnChar(char16_t character);
   void OnKeyDown(const input::KeyState& key);
   void LayoutCaret();
+  // The selection into 0 .. length of the shown text, its end not before its start.
+  void ClampSelection();
   int32_t IndexAt(const math::Vec2& point);
   bool FitText();
 

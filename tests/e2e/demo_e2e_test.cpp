@@ -50,25 +50,27 @@ bool CopyData(const fs::path& to) {
   return !ec;
 }
 
-// Runs a program in a folder with a home of its own; its exit code, or -1 when it had to be
-// killed after the time limit.
-int RunProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home, const fs::path& output,
-        int seconds) {
+// Starts a program in a folder with a home of its own, its output going to a file.
+pid_t StartProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home,
+                   const fs::path& output) {
   const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(cwd.c_str()) != 0) _exit(127);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+  FILE* out = std::freopen(output.c_str(), "w", stdout);
+  if (out) dup2(fileno(stdout), fileno(stderr));
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// The program's exit code, or -1 when it had to be killed after the time limit.
+int WaitProgram(pid_t pid, int seconds) {
   if (pid < 0) return -2;
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    FILE* out = std::freopen(output.c_str(), "w", stdout);
-    if (out) dup2(fileno(stdout), fileno(stderr));
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -80,6 +82,11 @@ int RunProgram(const std::vector<std::string>& args, const fs::path& cwd, const 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+int RunProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home, const fs::path& output,
+               int seconds) {
+  return WaitProgram(StartProgram(args, cwd, home, output), seconds);
 }
 
 // Every text appears in the log, in this order.
@@ -195,7 +202,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "LUA Script loaded from scripts/console.lua", "Console initialized",
                             "LUA Script loaded from scripts/swear.lua", "UI panel Loading loaded from file ui/loading.ui",
                             "ReloadGame", "ReloadGame", "LUA Script loaded from effects/fireflies.p2d",
-                            "UI panel Settings loaded", "UI panel MainMenu loaded", "Loading units : ",
+                            "UI panel Settings loaded", "UI panel MainMenu loaded", "Loading units : 1323, total units 1323",
                             "Entering game state MainMenu", "Saving screenshot at menu.bmp",
                             "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
                             "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
@@ -223,6 +230,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("Unable to load sound"), std::string::npos);
   EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to find loader function"), std::string::npos);
 
   // The quit saved the new profile and the chosen language.
   const std::string save = testenv::ReadFile((saveFolder / "corvane_brask.rms").string());
@@ -246,6 +254,40 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_GE(CountBrighter((data / "burst.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
                           {330, 250, 364, 180}, {384, 307, 256, 64}, 90),
             20);
+}
+
+// Only the archive and the settings in the folder: the string table still loads (from the
+// archive, once mounted), and a SIGTERM while the first boot page shows ends the program
+// there, before the fonts are loaded.
+TEST(DemoEndToEnd, RunsFromTheArchiveAloneAndEndsOnSigtermDuringTheBootPages) {
+  const std::string program = kBinaryDir + "/ostrel";
+  if (!fs::exists(program)) GTEST_SKIP() << "build the ostrel target first";
+  ASSERT_TRUE(fs::exists(kDataDir + "/corvane.arc")) << "build the demo_data target first";
+  const fs::path work = testenv::MakeTempDir("e2e_archive_alone");
+  const fs::path data = work / "data";
+  const fs::path home = work / "home";
+  fs::create_directories(data);
+  fs::create_directories(home);
+  fs::copy_file(kDataDir + "/corvane.arc", data / "corvane.arc");
+  fs::copy_file(kDataDir + "/config.ini", data / "config.ini");
+
+  const fs::path logPath = home / ".local/share/Halvex/ostrel_venthe_brask/corvane_brask.log";
+  const pid_t pid = StartProgram({program}, data, home, work / "ostrel.out");
+  ASSERT_GT(pid, 0);
+  bool shown = false;
+  for (int i = 0; i < 1200 && !shown; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = testenv::ReadFile(logPath.string()).find("Loaded texture distro/splash.png") != std::string::npos;
+  }
+  kill(pid, SIGTERM);
+  const int code = WaitProgram(pid, 60);
+  ASSERT_TRUE(shown);
+  ASSERT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+  const std::string log = testenv::ReadFile(logPath.string());
+  EXPECT_TRUE(InOrder(log, {"Loaded texture distro/splash.png", "Quit signal received", "Font manager initialized",
+                            "Graphics shutdown"}));
+  EXPECT_EQ(log.find("Unable to load Language file"), std::string::npos);
 }
 
 // Draws one boot page of the demo, held at full strength, on a real offscreen device and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -442,6 +444,62 @@ TEST_F(RmsTest, FailedSavesLeaveTheOldFile) {
     EXPECT_EQ(r.errors, (std::vector<int32_t>{1, 9}));
     EXPECT_FALSE(r.Save());
   }
+}
+
+TEST_F(RmsTest, UnreadableFileIsNeitherResetNorOverwritten) {
+  // A folder in the file's place: it is there, and every read of it fails.
+  std::filesystem::create_directory(path);
+  std::filesystem::create_directory(path + "/inside");
+  LogCapture log;
+  TestRMS r(path);
+  EXPECT_FALSE(r.Load());
+  EXPECT_TRUE(r.IsLoaded());
+  EXPECT_EQ(r.errors, std::vector<int32_t>{1});
+  EXPECT_FALSE(log.Has("Recreating"));
+  EXPECT_TRUE(log.Has("Unable to read save file")) << log.All();
+  EXPECT_TRUE(log.Has(std::strerror(EISDIR))) << log.All();
+  EXPECT_EQ(r.GetProfileC(), 0);
+  EXPECT_TRUE(r.AddProfile("anna", "", "english"));
+  EXPECT_FALSE(r.Save());
+  EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+  EXPECT_EQ(TempFiles(), 0u);
+}
+
+TEST_F(RmsTest, HugeFileIsTakenAsDamagedWithoutReadingItAll) {
+  testenv::WriteFile(path, "x");
+  std::filesystem::resize_file(path, std::uintmax_t(70) << 20);  // sparse: cheap to make
+  Boxes boxes;
+  TestRMS r(path);
+  EXPECT_FALSE(r.Load());
+  EXPECT_EQ(r.errors, std::vector<int32_t>{6});
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(path), kBlock + r.extra.size());
+}
+
+TEST_F(RmsTest, StaleTemporariesOfTheSaveAreRemovedAtLoad) {
+  const std::string good = MakeGoodFile();
+  const std::vector<std::string> stale = {"corvane_brask.rms.Ab3x9Z", "corvane_brask.rms.000000"};
+  const std::vector<std::string> kept = {"corvane_brask.rms.bak", "other.rms.Ab3x9Z", "corvane_brask.rms.Ab3x9Z7"};
+  for (const auto& n : stale) testenv::WriteFile(dir + "/" + n, "half");
+  for (const auto& n : kept) testenv::WriteFile(dir + "/" + n, "mine");
+  TestRMS r(path);
+  EXPECT_TRUE(r.Load());
+  for (const auto& n : stale) EXPECT_FALSE(std::filesystem::exists(dir + "/" + n)) << n;
+  for (const auto& n : kept) EXPECT_EQ(testenv::ReadFile(dir + "/" + n), "mine") << n;
+  EXPECT_EQ(testenv::ReadFile(path), good);
+}
+
+TEST_F(RmsTest, MemoryLoadAndSaveJudgeLikeTheDisk) {
+  const std::string good = MakeGoodFile();
+  Boxes boxes;
+  TestRMS r(dir + "/memory.rms");
+  EXPECT_TRUE(r.LoadFromMemory(reinterpret_cast<const uint8_t*>(good.data()), good.size()));
+  EXPECT_EQ(r.GetNameFromID(0), "anna");
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(r.SaveToMemory(out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), good);
+  EXPECT_FALSE(r.LoadFromMemory(out.data(), out.size() - 9));
+  EXPECT_EQ(r.errors, std::vector<int32_t>{6});
 }
 
 }  // namespace

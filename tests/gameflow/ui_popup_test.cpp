@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "foundation/crt_rand.h"
+#include "ui/ui_manager.h"
+#include "platform/lua/bind.h"
+#include "foundation/console.h"
 #include "support/test_env.h"
 #include "../ui/ui_kinds_support.h"
 
@@ -101,8 +104,11 @@ int PopupTest::s_run = 0;
 
 TEST_F(PopupTest, AddedFromLuaAndFoundByNameOrFile) {
   uitest::LogCapture log;
-  Do("ok = AddPopup('ui/yesno.ui', '') and 1 or 0");
+  Do("ok = PopupManager.AddPopup('ui/yesno.ui', '') and 1 or 0");
   EXPECT_EQ(Number("ok"), 1);
+  // The names the game's scripts define are left to them.
+  Do("free = (AddPopup or ShowPopup or HidePopup or CreateYesNo or CreatePrompt) == nil and 1 or 0");
+  EXPECT_EQ(Number("free"), 1);
   UIPopup* p = m.GetPopup("YESNO");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(m.GetPopup("UI/YesNo.ui"), p);
@@ -232,8 +238,8 @@ TEST_F(PopupTest, YesNoSetsItsTextsAndAnswers) {
 }
 
 TEST_F(PopupTest, YesNoFromLuaRunsTheAnswerScripts) {
-  Do("AddPopup('ui/yesno.ui', '') yes_hit = 0 no_hit = 0");
-  Do("asked = CreateYesNo('Q', 'yes_hit = yes_hit + 1', 'no_hit = no_hit + 1') and 1 or 0");
+  Do("PopupManager.AddPopup('ui/yesno.ui', '') yes_hit = 0 no_hit = 0");
+  Do("asked = PopupManager.CreateYesNo('Q', 'yes_hit = yes_hit + 1', 'no_hit = no_hit + 1') and 1 or 0");
   EXPECT_EQ(Number("asked"), 1);
   m.GetPopup("yesno")->GetWidget("NoWidget")->FireEvent(ui::EVENT_LMB_RELEASE);
   EXPECT_EQ(Number("no_hit"), 1);
@@ -291,6 +297,25 @@ TEST_F(PopupTest, DeletedPanelsAreForgotten) {
   p->Show();
   m.OnInput(0, 1, 1);
   EXPECT_FALSE(m.CreateYesNo("Q", {}, {}));
+}
+
+TEST_F(PopupTest, ScriptThatRemovesThePanelLeavesItUntilTheInputIsDone) {
+  static ui::UIWidget* s_panel = nullptr;
+  UIPopup* p = m.AddPopup("ui/yesno.ui", "");
+  ASSERT_TRUE(m.CreateYesNo("Q", {}, {}));
+  s_panel = p->GetPanel();
+  ui::UIWidget* yes = p->GetWidget("YesWidget");
+  std::vector<std::string> events;
+  yes->SetEventHandler(ui::EVENT_LEFT_KEY, &events, [](void* r, int32_t e, ui::UIWidget* w) {
+    static_cast<std::vector<std::string>*>(r)->push_back(w->GetName() + " " + ui::GetEventName(e));
+  });
+  yes->SetEventScript(ui::EVENT_LMB_RELEASE, "RemoveYesNo()");
+  lua::Def(console::Console::GetInstance().GetLuaState(), "RemoveYesNo",
+           +[]() { ui::GetUIMan().RemovePanel(s_panel, true); });
+  m.OnInput(-1, 0, 1);
+  EXPECT_EQ(events, std::vector<std::string>{"YesWidget left_key"});
+  EXPECT_EQ(p->GetPanel(), nullptr);
+  EXPECT_FALSE(ui::GetUIMan().HasPanel(s_panel));
 }
 
 }  // namespace

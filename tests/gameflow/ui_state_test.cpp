@@ -13,6 +13,7 @@
 #include "foundation/mouse_manager.h"
 #include "gameflow/game_flow_manager.h"
 #include "graphics/abstract_camera.h"
+#include "platform/lua/bind.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -260,6 +261,27 @@ TEST_F(UIStateTest, FocusMovesWrapAndAct) {
   EXPECT_EQ(events, (std::vector<std::string>{"btn_c lmb_release", "btn_a left_key", "btn_b right_key"}));
   state.MoveFocus(2, 0, 0);  // other values of dx raise nothing
   EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(UIStateTest, FocusScriptThatRemovesThePanelLeavesItUntilTheMoveIsDone) {
+  static ui::UIWidget* s_panel = nullptr;
+  fakegfx::FakeGraphics g;
+  HookState state(nullptr, "ui/Menu.ui", "", "");
+  ui::UIWidget* a = state.GetWidget("btn_a");
+  ASSERT_FALSE(state.GetPanels().empty());
+  s_panel = state.GetPanels()[0];
+  state.GetFocusList() = {a};
+  std::vector<std::string> events;
+  a->SetEventHandler(ui::EVENT_LEFT_KEY, &events, [](void* r, int32_t e, ui::UIWidget* w) {
+    static_cast<std::vector<std::string>*>(r)->push_back(w->GetName() + " " + ui::GetEventName(e));
+  });
+  a->SetEventScript(ui::EVENT_LMB_RELEASE, "RemoveMenu()");
+  lua::Def(console::Console::GetInstance().GetLuaState(), "RemoveMenu",
+           +[]() { ui::GetUIMan().RemovePanel(s_panel, true); });
+  state.MoveFocus(-1, 0, 1);
+  EXPECT_EQ(events, std::vector<std::string>{"btn_a left_key"});
+  EXPECT_FALSE(ui::GetUIMan().HasPanel(s_panel));
+  state.GetFocusList().clear();
 }
 
 TEST(PackColorARGB, LowByteOfEachChannel) {

@@ -38,6 +38,9 @@ TEST(DX8FontAtlas, CellSizes) {
     EXPECT_EQ(g->cellY, c.cell * (c.perRow - 1));
     EXPECT_FLOAT_EQ(g->u, static_cast<float>(g->cellX) / 1024.0f);
     EXPECT_EQ(g->pending, 1);
+    // Never placed (there is no atlas): an empty record that draws nothing.
+    EXPECT_EQ(g->width, 0);
+    EXPECT_EQ(g->height, 0);
     EXPECT_EQ(font.GetPendingCount(), 1);
     EXPECT_EQ(font.FindGlyph(u'A'), g);  // found again, no new cell
     EXPECT_EQ(font.GetPendingCount(), 1);

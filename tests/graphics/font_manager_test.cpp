@@ -51,6 +51,26 @@ TEST(FontManager, QueueWaitsForAFont) {
   util::Log::GetInstance().SetCallback(nullptr);
 }
 
+TEST(FontManager, DeletedFontTakesItsQueuedTextsAlong) {
+  FontManager& fm = FontManager::GetInstance();
+  fm.Shutdown();
+  Font* a = fm.LoadBitmapFont("A", "no/such/a.lua");
+  Font* b = fm.LoadBitmapFont("B", "no/such/b.lua");
+  fm.SetDefaultFont(a);
+  fm.PrintCentered(a, math::Vec2(0.5f, 0.5f), "centred");
+  fm.PrintWithFont(math::Vec2(0.1f, 0.1f), b, "kept");
+  fm.PrintWithFont(math::Vec2(0.2f, 0.2f), a, "gone");
+  fm.DeleteFont("a");
+  EXPECT_EQ(fm.Find("A"), nullptr);
+  EXPECT_EQ(fm.GetDefaultFont(), nullptr);
+  ASSERT_EQ(fm.GetQueue().size(), 1u);
+  EXPECT_EQ(fm.GetQueue()[0].text, "kept");
+  EXPECT_EQ(fm.GetQueue()[0].font, b);
+  fm.DeleteFont("no such font");
+  fm.Shutdown();
+  EXPECT_TRUE(fm.GetQueue().empty());
+}
+
 TEST(BitmapFont, Description) {
   const std::string dir = ::testing::TempDir();
   // Without a renderer no picture loads: false, no glyphs read.

@@ -211,6 +211,8 @@ TEST_F(MediaPixels, VideoFrameIsDecodedBottomRowFirstAndDrawsUpright) {
   EXPECT_EQ(video->GetHeight(), 16);
   EXPECT_EQ(video->GetType(), 0x617669u);
   EXPECT_EQ(video->GetSurface(), nullptr);
+  EXPECT_EQ(video->GetName(), "CLIP.AVI");
+  EXPECT_FALSE(log.Has("Unable to")) << log.All();  // a clip that plays logs no error
   ASSERT_EQ(g->GetVideos().size(), 1u);
 
   // Before any update the texture already holds the first frame.
@@ -279,6 +281,23 @@ TEST_F(MediaPixels, VideoLoopsOrStopsOnItsLastFrame) {
     }
     EXPECT_FALSE(video->IsPaused());
   }
+}
+
+TEST_F(MediaPixels, LoadingAgainGivesTheFirstClipUp) {
+  const int32_t before = AVIOpenStreamCount();
+  {
+    std::unique_ptr<Dx8AVI> video(new Dx8AVI());
+    video->Load("clip.avi");
+    video->Load("clip.avi");
+    EXPECT_TRUE(video->IsReady());
+    EXPECT_EQ(AVIOpenStreamCount(), before + 1);
+    video->Load("nowhere.avi");
+    EXPECT_FALSE(video->IsReady());
+    EXPECT_EQ(AVIOpenStreamCount(), before);
+    video->Load("clip.avi");
+    EXPECT_TRUE(video->IsReady());
+  }
+  EXPECT_EQ(AVIOpenStreamCount(), before);
 }
 
 TEST_F(MediaPixels, MissingVideoGivesAnUnplayableObject) {
@@ -352,6 +371,26 @@ TEST_F(MediaPixels, DynamicImageUploadsUpright) {
   EXPECT_TRUE(Near(At(410, 405), kRed));
   EXPECT_TRUE(Near(At(450, 405), kGreen));
   EXPECT_TRUE(Near(At(430, 426), kBlue));
+}
+
+TEST_F(MediaPixels, UploadIntoAShorterTextureCopiesOnlyItsRows) {
+  const uint32_t max = g->GetCaps().MaxTextureHeight;
+  if (max == 0 || max > 60000) GTEST_SKIP() << "no texture height limit below the image sizes";
+  const int32_t rows = int32_t(max) + 16;
+  std::unique_ptr<DynamicImage> image(g->CreateDynamicImage(2, rows, 32));
+  auto* dx = static_cast<Dx8DynamicImage*>(image.get());
+  ASSERT_NE(dx->GetTexture(), nullptr);
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(dx->GetTexture()->GetLevelDesc(0, &desc), D3D_OK);
+  ASSERT_LT(desc.Height, uint32_t(rows));
+  std::vector<uint32_t> pixels(size_t(2) * rows, kBlue);
+  pixels[0] = kRed;
+  EXPECT_TRUE(image->Upload(pixels.data()));
+  uint32_t w = 0, h = 0;
+  std::vector<uint32_t> tex = TexturePixels(dx->GetTexture(), w, h);
+  ASSERT_EQ(h, desc.Height);
+  EXPECT_EQ(tex[0], kRed);
+  EXPECT_EQ(tex.back(), kBlue);
 }
 
 TEST_F(MediaPixels, SixteenBitDynamicImageTakesNoUpload) {

@@ -145,4 +145,59 @@ TEST(ChunkId, FollowsLuaForm) {
   EXPECT_EQ(lua::ChunkId("x = 1"), "[string \"x = 1\"]");
 }
 
+// A state as the engine makes them: libraries open and guarded.
+struct GuardedLua : LuaFixture {
+  void SetUp() override {
+    LuaFixture::SetUp();
+    ASSERT_TRUE(lua::GuardState(L));
+    lua::SetScriptTimeLimit(200);
+  }
+  void TearDown() override {
+    lua::SetScriptTimeLimit(5000);
+    LuaFixture::TearDown();
+  }
+  bool RunLogged(const std::string& src) { return lua::RunChunk(L, src, "=test"); }
+  bool LoggedText(const std::string& text) const {
+    for (const std::string& l : logged)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(GuardedLua, RunawayScriptsAreStoppedAndTheStateGoesOn) {
+  const char* runaways[] = {
+      "while true do end",
+      "local function f() return f() end return f()",
+      "while true do pcall(function() while true do end end) end",
+      "coroutine.wrap(function() local n = 0 while true do n = n + 1 end end)()",
+  };
+  for (const char* src : runaways) {
+    logged.clear();
+    EXPECT_FALSE(RunLogged(src)) << src;
+    EXPECT_TRUE(LoggedText("script stopped")) << src;
+    EXPECT_EQ(Run("return 40 + 2"), "42") << src;
+  }
+}
+
+TEST_F(GuardedLua, CoroutineNestingIsBounded) {
+  EXPECT_NE(Run(R"(
+    local function f()
+      local co = coroutine.create(f)
+      local ok, e = coroutine.resume(co)
+      if not ok then error(e, 0) end
+    end
+    f())").find("coroutines nested deeper than 100"),
+            std::string::npos);
+  EXPECT_NE(Run("local function f() coroutine.wrap(f)() end f()").find("coroutines nested deeper than 100"),
+            std::string::npos);
+  // Ordinary use is untouched: values pass both ways, errors keep their text.
+  EXPECT_EQ(Run(R"(
+    local gen = coroutine.wrap(function(a) local b = coroutine.yield(a + 1) return b * 2 end)
+    local co = coroutine.create(function() coroutine.yield(gen(1)) end)
+    local ok, v = coroutine.resume(co)
+    return v + gen(10))"), "22");
+  EXPECT_EQ(Run("return select(2, pcall(coroutine.wrap(function() error('boom', 0) end)))"), "boom");
+  EXPECT_EQ(Run("local ok, e = coroutine.resume(coroutine.create(function() error('x', 0) end)) return e"), "x");
+}
+
 }  // namespace

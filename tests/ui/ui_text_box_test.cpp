@@ -137,6 +137,28 @@ TEST_F(TextBoxTest, BackspaceOverASelectionLeavesTheCaretWhereItBegan) {
   EXPECT_EQ(Shown(), u"abXef");
 }
 
+TEST_F(TextBoxTest, SelectionPastAShortenedTextIsClampedBeforeTyping) {
+  Type(u"a  b  c");
+  box->SelectAll();
+  box->TrimSpaces();
+  EXPECT_EQ(Shown(), u"a b c");
+  EXPECT_EQ(box->m_SelStart, 0);
+  EXPECT_EQ(box->m_SelEnd, 5);
+  Type(u"x");
+  EXPECT_EQ(Shown(), u"x");
+
+  // A selection left beyond the end by whoever set it: typing appends.
+  box->m_SelStart = 4;
+  box->m_SelEnd = 9;
+  Type(u"y");
+  EXPECT_EQ(Shown(), u"xy");
+  box->m_SelStart = 7;
+  box->m_SelEnd = 3;
+  box->ApplyText();
+  EXPECT_EQ(box->m_SelStart, 2);
+  EXPECT_EQ(box->m_SelEnd, 2);
+}
+
 TEST_F(TextBoxTest, FilterAndInputLimitDropCharacters) {
   box->m_pCharFilter = &LettersOnly;
   box->m_MaxInput = 4;
@@ -267,12 +289,14 @@ TEST_F(TextBoxTest, ClickedEditBoxTakesTypedKeysThroughTheUIManager) {
 
 TEST_F(TextBoxTest, ReplaceWordsFromLua) {
   ui::UIWidget* label = uitest::MakeWidget(w.get(), "label", Vec2(0.0f, 0.0f), Vec2(0.3f, 0.05f));
-  Do("AddReplaceWord('NAME', 'Ann')");
+  Do("GetUIMan():AddReplaceWord('NAME', 'Ann')");
   label->SetText("Hello %NAME%, %NAME%!");
   EXPECT_EQ(label->GetText(), "Hello Ann, Ann!");
   Do("GetUIMan():AddReplaceWord('NAME', 'Bea')");
   label->ResetText();
   EXPECT_EQ(label->GetText(), "Hello Bea, Bea!");
+  Do("free = AddReplaceWord == nil and 1 or 0");  // a method only: the name stays the scripts'
+  EXPECT_EQ(Number("free"), 1);
   ui::AddReplaceWord("SELF", "%SELF%");  // a record that names itself is skipped
   label->SetText("%SELF%");
   EXPECT_EQ(label->GetText(), "%SELF%");

@@ -3,7 +3,12 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "foundation/log.h"
@@ -445,8 +450,136 @@ void LogTopError(lua_State* L) {
 
 }  // namespace
 
+// ------------------------------------------------------------------ watchdog
+//
+// A thread that stops scripts which run too long. While a PCall runs, its state is listed;
+// when no script has started for the time limit, the watchdog sets a count hook on every
+// listed state, and the hook raises a Lua error at the next instruction that state runs, so
+// the whole chain of calls unwinds. Hooks are not run inside compiled traces: the states the
+// engine makes keep the interpreter (GuardState).
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Watchdog {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<lua_State*> active;  // one entry per running PCall, innermost last
+  std::vector<lua_State*> hooked;  // states whose hook the watchdog set
+  Clock::time_point deadline;
+  std::chrono::milliseconds limit{5000};
+  bool started = false;
+};
+
+Watchdog& Dog() {
+  static Watchdog* dog = new Watchdog;  // lives as long as its thread
+  return *dog;
+}
+
+void StopHook(lua_State* L, lua_Debug*) {
+  luaL_error(L, "script stopped: it ran longer than %d ms", static_cast<int>(Dog().limit.count()));
+}
+
+void WatchLoop() {
+  Watchdog& dog = Dog();
+  std::unique_lock<std::mutex> lock(dog.mutex);
+  for (;;) {
+    if (dog.active.empty()) {
+      dog.wake.wait(lock);
+      continue;
+    }
+    if (dog.wake.wait_until(lock, dog.deadline) != std::cv_status::timeout || Clock::now() < dog.deadline) continue;
+    // Set again each second while the script still runs, in case the state changed its
+    // hook mask at the same moment.
+    for (lua_State* L : dog.active) {
+      lua_sethook(L, &StopHook, LUA_MASKCOUNT, 1);
+      if (std::find(dog.hooked.begin(), dog.hooked.end(), L) == dog.hooked.end()) dog.hooked.push_back(L);
+    }
+    dog.deadline = Clock::now() + std::chrono::seconds(1);
+  }
+}
+
+void EnterScript(lua_State* L) {
+  Watchdog& dog = Dog();
+  std::lock_guard<std::mutex> lock(dog.mutex);
+  if (!dog.started) {
+    std::thread(&WatchLoop).detach();
+    dog.started = true;
+  }
+  dog.active.push_back(L);
+  dog.deadline = Clock::now() + dog.limit;
+  dog.wake.notify_one();
+}
+
+void LeaveScript(lua_State* L) {
+  Watchdog& dog = Dog();
+  std::lock_guard<std::mutex> lock(dog.mutex);
+  dog.active.erase(std::find(dog.active.rbegin(), dog.active.rend(), L).base() - 1);
+  if (std::find(dog.active.begin(), dog.active.end(), L) != dog.active.end()) return;
+  auto hooked = std::find(dog.hooked.begin(), dog.hooked.end(), L);
+  if (hooked == dog.hooked.end()) return;
+  lua_sethook(L, nullptr, 0, 0);
+  dog.hooked.erase(hooked);
+}
+
+// ------------------------------------------------------------------ coroutine depth
+
+int g_resumeDepth = 0;
+
+// coroutine.resume with a bound on how deeply resumes nest: each level takes C stack.
+int GuardedResume(lua_State* L) {
+  if (g_resumeDepth >= kMaxCoroutineDepth)
+    return luaL_error(L, "coroutines nested deeper than %d", kMaxCoroutineDepth);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  ++g_resumeDepth;
+  const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+  --g_resumeDepth;
+  if (status != 0) return lua_error(L);
+  return lua_gettop(L);
+}
+
+// coroutine.wrap over the guarded resume; errors pass on unchanged, as the library's do.
+constexpr const char kGuardedWrap[] = R"(
+local create, resume, error = coroutine.create, coroutine.resume, error
+local function pass(ok, ...)
+  if ok then return ... end
+  error((...), 0)
+end
+coroutine.wrap = function(f)
+  local co = create(f)
+  return function(...) return pass(resume(co, ...)) end
+end
+)";
+
+}  // namespace
+
+void SetScriptTimeLimit(int milliseconds) {
+  Watchdog& dog = Dog();
+  std::lock_guard<std::mutex> lock(dog.mutex);
+  dog.limit = std::chrono::milliseconds(milliseconds);
+}
+
+bool GuardState(lua_State* L) {
+  luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  lua_getglobal(L, "coroutine");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return true;
+  }
+  lua_getfield(L, -1, "resume");
+  lua_pushcclosure(L, &GuardedResume, 1);
+  lua_setfield(L, -2, "resume");
+  lua_pop(L, 1);
+  return luaL_loadbuffer(L, kGuardedWrap, sizeof kGuardedWrap - 1, "=coroutine") == 0 && lua_pcall(L, 0, 0, 0) == 0;
+}
+
 bool PCall(lua_State* L, int nargs, int nresults) {
-  if (lua_pcall(L, nargs, nresults, 0) != 0) {
+  EnterScript(L);
+  const int status = lua_pcall(L, nargs, nresults, 0);
+  LeaveScript(L);
+  if (status != 0) {
     LogTopError(L);
     return false;
   }

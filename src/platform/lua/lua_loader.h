@@ -28,7 +28,20 @@ int LoadChunk(lua_State* L, const char* data, size_t size, const char* chunkName
 
 // Calls the function below nargs arguments in protected mode. An error message (it holds the
 // chunk and line) goes to the log at the script level; false then, and nothing is left.
+// A script that runs past the time limit with no other script started meanwhile is stopped
+// with a Lua error (in states made safe with GuardState).
 bool PCall(lua_State* L, int nargs, int nresults);
+
+// The watchdog's limit; 5000 ms unless a test sets another.
+void SetScriptTimeLimit(int milliseconds);
+
+// How deeply coroutine resumes may nest in a guarded state.
+inline constexpr int kMaxCoroutineDepth = 100;
+
+// Readies a new state (libraries open) for the watchdog and against deep coroutine nesting:
+// it runs on the interpreter, where the watchdog's hook is seen, and coroutine.resume and
+// coroutine.wrap refuse to nest deeper than kMaxCoroutineDepth with a Lua error.
+bool GuardState(lua_State* L);
 
 // LoadChunk + PCall; a load error goes to the log at the script level too.
 bool RunChunk(lua_State* L, const char* data, size_t size, const char* chunkName, int nresults = 0);

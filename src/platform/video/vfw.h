@@ -91,6 +91,8 @@ typedef DibSection* HGDIOBJ;
 // The library's use count; streams may be opened between Init and the matching Exit.
 void AVIFileInit();
 void AVIFileExit();
+// Streams open in the process (each closes with its last release).
+int32_t AVIOpenStreamCount();
 
 // Opens video stream number `param` (0 = the first) of a file on disk, read-only.
 // Errors: AVIERR_FILEOPEN (no such file or not a media file), AVIERR_NODATA (no such stream),

@@ -17,12 +17,17 @@ namespace {
 constexpr int32_t kMaxSide = 8192;
 constexpr int64_t kMaxFrames = 10000000;
 int g_initCount = 0;
+int32_t g_openStreams = 0;
 
 }  // namespace
 
 class AviStream {
  public:
-  ~AviStream() { Close(); }
+  AviStream() { ++g_openStreams; }
+  ~AviStream() {
+    Close();
+    --g_openStreams;
+  }
 
   HRESULT Open(const char* file, int32_t index);
   void AddRef() { ++m_refs; }
@@ -246,6 +251,8 @@ bool AviStream::Decode(int32_t position, uint8_t* out) {
 // ---- the C-style interface -------------------------------------------------------------------
 
 void AVIFileInit() { ++g_initCount; }
+
+int32_t AVIOpenStreamCount() { return g_openStreams; }
 
 void AVIFileExit() {
   if (g_initCount > 0) --g_initCount;
