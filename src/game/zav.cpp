@@ -19,7 +19,9 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "scene/part2d_cache.h"
+#include "scene/vfx_drops.h"
 #include "platform/window/virtual_keys.h"
+#include "ui/sprite_set.h"
 #include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_skin.h"
@@ -106,8 +108,11 @@ void ZAVApp::LoadGameData() {
   AdvanceLoading(10);
   ui::LoadUISkins("ui/test.skin");
   AdvanceLoading(10);
+  // The animated sprites of scene effects (the drops).
+  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
+  vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor
 
   // The game's own states come later; the engine's default menus stand in for them.
   gameflow::GameFlowManager::GetInstance().m_pCamera = m_pCamera;
