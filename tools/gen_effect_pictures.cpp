@@ -198,10 +198,12 @@ bool NightBackdrop(const std::string& path) {
   return p.Save(path);
 }
 
+// Pictures drawn over their whole texture have power-of-two sides (textures are padded to them).
+
 // A soft cloud of overlapping blurred puffs, pale grey-blue with alpha.
 bool Cloud(const std::string& path) {
-  Picture p(256, 96);
-  const double puffs[][3] = {{60, 60, 34}, {105, 46, 42}, {155, 50, 38}, {196, 62, 30}, {128, 66, 36}};
+  Picture p(256, 128);
+  const double puffs[][3] = {{60, 76, 34}, {105, 62, 42}, {155, 66, 38}, {196, 78, 30}, {128, 82, 36}};
   for (const auto& c : puffs) {
     cairo_pattern_t* g = cairo_pattern_create_radial(c[0], c[1], 0, c[0], c[1], c[2]);
     cairo_pattern_add_color_stop_rgba(g, 0.0, 0.72, 0.74, 0.86, 0.55);
@@ -270,9 +272,9 @@ bool RainSplash(const std::string& path) {
 }
 
 // The garden at night: sky, the sea behind the wall, hedges, a path and two lantern posts
-// (their glow is a decal of its own).
+// (their glow is a decal of its own). The screen shows the top 768 rows; the lawn goes on below.
 bool GardenBackdrop(const std::string& path) {
-  Picture p(1024, 768);
+  Picture p(1024, 1024);
   cairo_t* cr = p.cr;
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 400);
   cairo_pattern_add_color_stop_rgb(sky, 0, 0.07, 0.08, 0.18);
@@ -285,7 +287,7 @@ bool GardenBackdrop(const std::string& path) {
   cairo_pattern_t* lawn = cairo_pattern_create_linear(0, 380, 0, 768);
   cairo_pattern_add_color_stop_rgb(lawn, 0, 0.13, 0.22, 0.16);
   cairo_pattern_add_color_stop_rgb(lawn, 1, 0.05, 0.10, 0.07);
-  cairo_rectangle(cr, 0, 380, 1024, 388);
+  cairo_rectangle(cr, 0, 380, 1024, 644);
   cairo_set_source(cr, lawn);
   cairo_fill(cr);
   cairo_pattern_destroy(lawn);
@@ -303,7 +305,7 @@ bool GardenBackdrop(const std::string& path) {
     cairo_fill(cr);
   }
   // The path to the house.
-  FillPolygon(cr, {{470, 394}, {554, 394}, {700, 768}, {324, 768}}, {0.40, 0.36, 0.30});
+  FillPolygon(cr, {{470, 394}, {554, 394}, {700, 768}, {324, 768}}, {0.30, 0.27, 0.23});
   // Lantern posts with their lanterns (glowing windows at (300, 430) and (724, 430)).
   for (double x : {300.0, 724.0}) {
     FillRect(cr, x - 5, 440, 10, 190, {0.12, 0.12, 0.14});
@@ -314,9 +316,9 @@ bool GardenBackdrop(const std::string& path) {
   return p.Save(path);
 }
 
-// The board games' table: dark green felt darkening towards the edges.
+// The board games' table: dark green felt darkening towards the edges (the top 768 rows show).
 bool BoardBackdrop(const std::string& path) {
-  Picture p(1024, 768);
+  Picture p(1024, 1024);
   cairo_pattern_t* g = cairo_pattern_create_radial(512, 384, 60, 512, 384, 700);
   cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.30, 0.22);
   cairo_pattern_add_color_stop_rgb(g, 1, 0.04, 0.08, 0.07);
@@ -328,7 +330,7 @@ bool BoardBackdrop(const std::string& path) {
 
 // A drifting autumn leaf.
 bool Leaf(const std::string& path) {
-  Picture p(48, 32);
+  Picture p(64, 32);
   cairo_t* cr = p.cr;
   cairo_move_to(cr, 4, 16);
   cairo_curve_to(cr, 14, 2, 34, 2, 44, 16);

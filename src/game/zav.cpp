@@ -16,6 +16,7 @@
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
+#include "gameflow/ui_state.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "scene/part2d_cache.h"
@@ -87,6 +88,8 @@ void ZAVApp::PostInit() {
   console.BindKey(VK_F4, "CaptureMiniScreenshot()");
   // The screen-effects demo, from the main menu only.
   console.BindKey(VK_F9, "if GetCurrentState() == 'MainMenu' then JumpState('EffectsTest') end");
+  // The garden scene demo (clouds, lanterns, rain), from the main menu only.
+  console.BindKey(VK_F10, "if GetCurrentState() == 'MainMenu' then JumpState('GardenTest') end");
 }
 
 namespace {
@@ -158,6 +161,8 @@ int32_t CountProfiles(void* receiver) {
 void ZAVApp::CreateDefaultStates() {
   GameApp::CreateDefaultStates();
   gameflow::GameFlowManager::GetInstance().AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
+  gameflow::GameFlowManager::GetInstance().AddState("GardenTest",
+                                                    new gameflow::UIState(m_pCamera, "ui/garden_test.ui", "", ""));
   // The profile screen: picking from its list, and the number of players in number sprites.
   gameflow::UIPopup* profiles = gameflow::UIPopupManager::GetInstance().GetPopup("Profile");
   ui::UIWidget* panel = profiles ? profiles->GetPanel() : nullptr;
