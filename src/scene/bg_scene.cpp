@@ -427,21 +427,20 @@ void BGScene::ReadTable(const script::LuaObject& table, bool build) {
     m_BackgroundImage = script::GetString(info, "BackgroundImg", "");
     m_Min = script::GetVec2(info, "Min", math::Vec2(0.0f, 0.0f));
     m_Max = script::GetVec2(info, "Max", math::Vec2(1.0f, 1.0f));
-    const math::Vec2 tileSize = script::GetVec2(info, "TileSize", m_TileSize);
-    if (tileSize.x > 0.0f && tileSize.y > 0.0f && std::isfinite(tileSize.x) && std::isfinite(tileSize.y)) {
-      m_TileSize = tileSize;
-    } else {
-      // Cells of no size would leave the grid without extent and its drawing without end.
-      m_TileSize = math::Vec2(512.0f / ScreenW(), 512.0f / ScreenH());
-      LOG_WARNING << "Background " << m_FileName << ": tile size " << tileSize.x << " x " << tileSize.y
-                  << " is not usable; 512 pixels are used";
-    }
+    m_TileSize = script::GetVec2(info, "TileSize", m_TileSize);
     const int32_t w = script::GetInt(info, "Width", m_GridW);
     const int32_t h = script::GetInt(info, "Height", m_GridH);
     if (w > 0 && h > 0) {
       if (!build) {
         skipGrid = true;
       } else {
+        const math::Vec2 t = m_TileSize;
+        if (!(t.x > 0.0f && t.y > 0.0f && std::isfinite(t.x) && std::isfinite(t.y))) {
+          // Cells of no size would leave the grid without extent and its drawing without end.
+          m_TileSize = math::Vec2(512.0f / ScreenW(), 512.0f / ScreenH());
+          LOG_WARNING << "Background " << m_FileName << ": tile size " << t.x << " x " << t.y
+                      << " is not usable; 512 pixels are used";
+        }
         SetGrid(w, h, m_TileSize);
         script::LuaObject tiles = SubTable(table, "BackgroundTiles");
         if (tiles.IsTable() && m_GridW > 0 && m_GridH > 0) {

@@ -201,6 +201,15 @@ BGScene = {
   EXPECT_EQ(back.GetPaths()[0]->m_ID, 2);
   ASSERT_EQ(back.GetWaypoints().size(), 1u);
   EXPECT_EQ(back.GetWaypoints()[0]->m_ID, 3);
+
+  // A prefab (an empty grid of no tile size) goes through its file quietly.
+  testenv::LogCapture logs;
+  std::unique_ptr<BGScene> prefab = s.CreatePrefab(Vec2(0.0f, 0.0f), Vec2(0.2f, 0.2f));
+  ASSERT_TRUE(prefab->Save("prefab.lua"));
+  BGScene placed;
+  ASSERT_TRUE(placed.Load("prefab.lua"));
+  EXPECT_EQ(placed.GetBehind().size() + placed.GetFront().size(), 3u);
+  EXPECT_EQ(logs.Count("Background"), 0) << logs.All();
 }
 
 TEST_F(Decals, SaveFailsWithoutTouchingTheOldFile) {
