@@ -1,6 +1,7 @@
 // Draws the demo's screen-effect pictures with Cairo: the lightning texture, the soft light,
-// a rune tile to shatter and the night backdrop of the effects test screen. Deterministic:
-// the same files on every run.
+// a rune tile to shatter, the night backdrop of the effects test screen, the garden scene's
+// pictures (backdrop, cloud, lantern glow, rain drop and splash strips) and the board games'
+// backdrop with its drifting leaves and motes. Deterministic: the same files on every run.
 //
 //   gen_effect_pictures DATA_FOLDER
 #include <cairo.h>
@@ -197,6 +198,165 @@ bool NightBackdrop(const std::string& path) {
   return p.Save(path);
 }
 
+// Pictures drawn over their whole texture have power-of-two sides (textures are padded to them).
+
+// A soft cloud of overlapping blurred puffs, pale grey-blue with alpha.
+bool Cloud(const std::string& path) {
+  Picture p(256, 128);
+  const double puffs[][3] = {{60, 76, 34}, {105, 62, 42}, {155, 66, 38}, {196, 78, 30}, {128, 82, 36}};
+  for (const auto& c : puffs) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(c[0], c[1], 0, c[0], c[1], c[2]);
+    cairo_pattern_add_color_stop_rgba(g, 0.0, 0.72, 0.74, 0.86, 0.55);
+    cairo_pattern_add_color_stop_rgba(g, 0.7, 0.62, 0.64, 0.78, 0.35);
+    cairo_pattern_add_color_stop_rgba(g, 1.0, 0.55, 0.57, 0.70, 0.0);
+    cairo_set_source(p.cr, g);
+    cairo_arc(p.cr, c[0], c[1], c[2], 0, 2 * kPi);
+    cairo_fill(p.cr);
+    cairo_pattern_destroy(g);
+  }
+  return p.Save(path);
+}
+
+// The warm halo of a lantern, drawn additively over the lantern's window.
+bool LanternGlow(const std::string& path) {
+  Picture p(128, 128);
+  cairo_pattern_t* g = cairo_pattern_create_radial(64, 64, 0, 64, 64, 64);
+  cairo_pattern_add_color_stop_rgba(g, 0.0, 1.0, 0.85, 0.45, 0.95);
+  cairo_pattern_add_color_stop_rgba(g, 0.25, 1.0, 0.70, 0.30, 0.55);
+  cairo_pattern_add_color_stop_rgba(g, 1.0, 1.0, 0.55, 0.20, 0.0);
+  cairo_set_source(p.cr, g);
+  cairo_paint(p.cr);
+  cairo_pattern_destroy(g);
+  return p.Save(path);
+}
+
+// Four frames of a falling drop, side by side: a thin streak that flickers in length.
+bool RainDrop(const std::string& path) {
+  Picture p(32, 32);
+  for (int f = 0; f < 4; ++f) {
+    const double x = f * 8 + 4, top = 2 + (f % 2) * 4, bottom = 30 - (f == 2 ? 3 : 0);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
+    cairo_pattern_add_color_stop_rgba(g, 0.0, 0.75, 0.85, 1.0, 0.0);
+    cairo_pattern_add_color_stop_rgba(g, 1.0, 0.85, 0.92, 1.0, 0.9);
+    cairo_set_source(p.cr, g);
+    cairo_set_line_width(p.cr, 2.0);
+    cairo_set_line_cap(p.cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(p.cr, x, top);
+    cairo_line_to(p.cr, x, bottom);
+    cairo_stroke(p.cr);
+    cairo_pattern_destroy(g);
+  }
+  return p.Save(path);
+}
+
+// Four frames of a splash, side by side: a crown of droplets that opens and fades.
+bool RainSplash(const std::string& path) {
+  Picture p(128, 16);
+  for (int f = 0; f < 4; ++f) {
+    const double cx = f * 32 + 16, spread = 4 + f * 3.5, alpha = 0.9 - f * 0.2;
+    cairo_set_source_rgba(p.cr, 0.8, 0.9, 1.0, alpha);
+    cairo_set_line_width(p.cr, 1.5);
+    cairo_save(p.cr);
+    cairo_translate(p.cr, cx, 13);
+    cairo_scale(p.cr, 1.0, 0.3);
+    cairo_arc(p.cr, 0, 0, spread, 0, 2 * kPi);
+    cairo_restore(p.cr);
+    cairo_stroke(p.cr);
+    for (int k = -2; k <= 2; ++k) {
+      const double dx = k * spread * 0.45, dy = 11 - f * 2.0 - (2 - std::abs(k)) * 1.5;
+      cairo_arc(p.cr, cx + dx, dy, 1.2, 0, 2 * kPi);
+      cairo_fill(p.cr);
+    }
+  }
+  return p.Save(path);
+}
+
+// The garden at night: sky, the sea behind the wall, hedges, a path and two lantern posts
+// (their glow is a decal of its own). The screen shows the top 768 rows; the lawn goes on below.
+bool GardenBackdrop(const std::string& path) {
+  Picture p(1024, 1024);
+  cairo_t* cr = p.cr;
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 400);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 0.07, 0.08, 0.18);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 0.22, 0.25, 0.40);
+  cairo_rectangle(cr, 0, 0, 1024, 400);
+  cairo_set_source(cr, sky);
+  cairo_fill(cr);
+  cairo_pattern_destroy(sky);
+  FillRect(cr, 0, 330, 1024, 70, {0.10, 0.17, 0.28});  // the sea
+  cairo_pattern_t* lawn = cairo_pattern_create_linear(0, 380, 0, 768);
+  cairo_pattern_add_color_stop_rgb(lawn, 0, 0.13, 0.22, 0.16);
+  cairo_pattern_add_color_stop_rgb(lawn, 1, 0.05, 0.10, 0.07);
+  cairo_rectangle(cr, 0, 380, 1024, 644);
+  cairo_set_source(cr, lawn);
+  cairo_fill(cr);
+  cairo_pattern_destroy(lawn);
+  FillRect(cr, 0, 372, 1024, 22, {0.36, 0.34, 0.32});  // the garden wall
+  for (int i = 0; i < 32; ++i) FillRect(cr, i * 32 + 2, 368, 28, 6, {0.44, 0.42, 0.40});
+  // Hedges.
+  cairo_set_source_rgb(cr, 0.07, 0.15, 0.10);
+  const double hedges[][3] = {{90, 470, 80}, {200, 455, 70}, {820, 470, 85}, {930, 450, 75}};
+  for (const auto& h : hedges) {
+    cairo_save(cr);
+    cairo_translate(cr, h[0], h[1]);
+    cairo_scale(cr, 1.3, 0.8);
+    cairo_arc(cr, 0, 0, h[2], 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_fill(cr);
+  }
+  // The path to the house.
+  FillPolygon(cr, {{470, 394}, {554, 394}, {700, 768}, {324, 768}}, {0.30, 0.27, 0.23});
+  // Lantern posts with their lanterns (glowing windows at (300, 430) and (724, 430)).
+  for (double x : {300.0, 724.0}) {
+    FillRect(cr, x - 5, 440, 10, 190, {0.12, 0.12, 0.14});
+    FillRect(cr, x - 18, 412, 36, 36, {0.15, 0.14, 0.16});
+    FillRect(cr, x - 12, 418, 24, 24, {1.0, 0.80, 0.40});
+    FillPolygon(cr, {{x - 22, 412}, {x, 398}, {x + 22, 412}}, {0.15, 0.14, 0.16});
+  }
+  return p.Save(path);
+}
+
+// The board games' table: dark green felt darkening towards the edges (the top 768 rows show).
+bool BoardBackdrop(const std::string& path) {
+  Picture p(1024, 1024);
+  cairo_pattern_t* g = cairo_pattern_create_radial(512, 384, 60, 512, 384, 700);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.30, 0.22);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.04, 0.08, 0.07);
+  cairo_set_source(p.cr, g);
+  cairo_paint(p.cr);
+  cairo_pattern_destroy(g);
+  return p.Save(path);
+}
+
+// A drifting autumn leaf.
+bool Leaf(const std::string& path) {
+  Picture p(64, 32);
+  cairo_t* cr = p.cr;
+  cairo_move_to(cr, 4, 16);
+  cairo_curve_to(cr, 14, 2, 34, 2, 44, 16);
+  cairo_curve_to(cr, 34, 30, 14, 30, 4, 16);
+  cairo_set_source_rgba(cr, 0.78, 0.45, 0.16, 0.9);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0.45, 0.22, 0.08, 0.9);
+  cairo_set_line_width(cr, 1.5);
+  cairo_move_to(cr, 4, 16);
+  cairo_line_to(cr, 44, 16);
+  cairo_stroke(cr);
+  return p.Save(path);
+}
+
+// A pale floating mote of light.
+bool Mote(const std::string& path) {
+  Picture p(32, 32);
+  cairo_pattern_t* g = cairo_pattern_create_radial(16, 16, 0, 16, 16, 16);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.95, 1.0, 0.85, 0.8);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.8, 0.9, 0.6, 0.0);
+  cairo_set_source(p.cr, g);
+  cairo_paint(p.cr);
+  cairo_pattern_destroy(g);
+  return p.Save(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,5 +369,13 @@ int main(int argc, char** argv) {
   ok = SoftLight(data + "/effects/light.png") && ok;
   ok = RuneTile(data + "/effects/rune_tile.png") && ok;
   ok = NightBackdrop(data + "/effects/test_backdrop.png") && ok;
+  ok = Cloud(data + "/decals/cloud.png") && ok;
+  ok = LanternGlow(data + "/decals/lantern_glow.png") && ok;
+  ok = RainDrop(data + "/effects/rain_drop.png") && ok;
+  ok = RainSplash(data + "/effects/rain_splash.png") && ok;
+  ok = GardenBackdrop(data + "/backgrounds/garden.png") && ok;
+  ok = BoardBackdrop(data + "/backgrounds/board_felt.png") && ok;
+  ok = Leaf(data + "/decals/leaf.png") && ok;
+  ok = Mote(data + "/decals/mote.png") && ok;
   return ok ? 0 : 1;
 }

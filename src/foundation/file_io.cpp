@@ -1,14 +1,19 @@
 #include "foundation/file_io.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/log.h"
 #include "foundation/strman.h"
 
 namespace util {
@@ -155,6 +160,41 @@ std::string ResolveDiskPath(std::string_view input) {
 void FlushDiskPathCache() {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   g_folders.clear();
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  const std::string target = ResolveDiskPath(path);
+  std::string folder = ".";
+  const size_t slash = target.find_last_of('/');
+  if (slash != std::string::npos) folder = slash == 0 ? "/" : target.substr(0, slash);
+  std::string temp = target + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    LOG_ERROR << "Unable to write " << target << ": " << std::strerror(errno);
+    return false;
+  }
+  fchmod(fd, 0644);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool written = done == bytes.size() && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
+    LOG_ERROR << "Unable to write " << target << ": " << std::strerror(errno);
+    unlink(temp.c_str());
+    return false;
+  }
+  const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  FlushDiskPathCache();
+  return true;
 }
 
 bool FileExists(const std::string& path) {

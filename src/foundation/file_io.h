@@ -68,6 +68,11 @@ std::string ResolveDiskPath(std::string_view path);
 // Forgets the folder listings cached by ResolveDiskPath.
 void FlushDiskPathCache();
 
+// Writes the bytes to a new file beside the target, syncs it and renames it over the target
+// (the path resolved as ResolveDiskPath does). Any failure leaves the target as it was, with a
+// log line.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
 // True when the file opens for reading.
 bool FileExists(const std::string& path);
 

@@ -37,12 +37,45 @@ bool WriteLua::Open(const std::string& path) {
   return true;
 }
 
-void WriteLua::Close() { m_pFile.reset(); }
+bool WriteLua::OpenAtomic(const std::string& path) {
+  if (IsOpen()) {
+    LOG_WARNING << "WriteLua file already open: unable to open at " << path;
+    return false;
+  }
+  m_bAtomic = true;
+  m_AtomicPath = path;
+  m_Buffer.clear();
+  m_depth = 0;
+  return true;
+}
 
-bool WriteLua::IsOpen() const { return m_pFile && m_pFile->IsOpen(); }
+bool WriteLua::Commit() {
+  if (!m_bAtomic) {
+    const bool open = IsOpen();
+    Close();
+    return open;
+  }
+  const bool written = util::WriteFileAtomic(m_AtomicPath, m_Buffer);
+  if (!written) LOG_WARNING << "Unable to open WriteLua file at " << m_AtomicPath;
+  Close();
+  return written;
+}
+
+void WriteLua::Close() {
+  m_pFile.reset();
+  m_bAtomic = false;
+  m_AtomicPath.clear();
+  m_Buffer.clear();
+}
+
+bool WriteLua::IsOpen() const { return m_bAtomic || (m_pFile && m_pFile->IsOpen()); }
 
 void WriteLua::Raw(std::string_view text) {
   if (!IsOpen() || text.empty()) return;
+  if (m_bAtomic) {
+    m_Buffer.append(text);
+    return;
+  }
   m_pFile->Write(text.data(), static_cast<uint32_t>(text.size()));
 }
 

@@ -16,6 +16,13 @@ class WriteLua {
   WriteLua& operator=(const WriteLua&) = delete;
 
   bool Open(const std::string& path);
+  // Collects the text and writes it only at Commit, all at once: the file is either the old
+  // one or the whole new one.
+  bool OpenAtomic(const std::string& path);
+  // Atomic mode: writes the collected text over the file; false (old file kept, logged) on any
+  // failure. Direct mode: closes the file.
+  bool Commit();
+  // Direct mode: closes the file; atomic mode: drops what was collected.
   void Close();
   bool IsOpen() const;
 
@@ -44,4 +51,7 @@ class WriteLua {
 
   std::unique_ptr<util::FileIO> m_pFile;
   int32_t m_depth = 0;
+  bool m_bAtomic = false;
+  std::string m_AtomicPath;
+  std::string m_Buffer;
 };

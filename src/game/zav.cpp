@@ -20,10 +20,13 @@
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
+#include "gameflow/ui_state.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "scene/part2d_cache.h"
+#include "scene/vfx_drops.h"
 #include "platform/window/virtual_keys.h"
+#include "ui/sprite_set.h"
 #include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_skin.h"
@@ -91,6 +94,8 @@ void ZAVApp::PostInit() {
   console.BindKey(VK_F4, "CaptureMiniScreenshot()");
   // The screen-effects demo, from the main menu only.
   console.BindKey(VK_F9, "if GetCurrentState() == 'MainMenu' then JumpState('EffectsTest') end");
+  // The garden scene demo (clouds, lanterns, rain), from the main menu only.
+  console.BindKey(VK_F10, "if GetCurrentState() == 'MainMenu' then JumpState('GardenTest') end");
 }
 
 namespace {
@@ -118,8 +123,11 @@ void ZAVApp::LoadGameData() {
   AdvanceLoading(10);
   ui::LoadUISkins("ui/test.skin");
   AdvanceLoading(10);
+  // The animated sprites of scene effects (the drops).
+  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
+  vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor
 
   // The game's own states come later; the engine's default menus stand in for them.
   gameflow::GameFlowManager::GetInstance().m_pCamera = m_pCamera;
@@ -165,6 +173,8 @@ int32_t CountProfiles(void* receiver) {
 void ZAVApp::CreateDefaultStates() {
   GameApp::CreateDefaultStates();
   gameflow::GameFlowManager::GetInstance().AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
+  gameflow::GameFlowManager::GetInstance().AddState("GardenTest",
+                                                    new gameflow::UIState(m_pCamera, "ui/garden_test.ui", "", ""));
   // The profile screen: picking from its list, and the number of players in number sprites.
   gameflow::UIPopup* profiles = gameflow::UIPopupManager::GetInstance().GetPopup("Profile");
   ui::UIWidget* panel = profiles ? profiles->GetPanel() : nullptr;

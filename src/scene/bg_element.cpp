@@ -8,6 +8,7 @@
 #include "foundation/write_lua.h"
 #include "graphics/debug_draw.h"
 #include "graphics/graphics.h"
+#include "scene/bg_decal.h"
 #include "scene/bg_scene.h"
 #include "scene/biped_anim.h"
 #include "scene/part2d.h"
@@ -258,12 +259,22 @@ std::unique_ptr<BGElement> CreateElement(BGScene* scene, const std::string& type
   switch (ElementKindFromName(typeName)) {
     case KIND_PARTSYS:
       return std::make_unique<BGPartSys>(scene);
+    case KIND_DECAL:
+      return std::make_unique<BGDecal>(scene);
+    case KIND_UVDECAL:
+      return std::make_unique<BGUVDecal>(scene);
+    case KIND_BOBDECAL:
+      return std::make_unique<BGBobDecal>(scene);
+    case KIND_ROTDECAL:
+      return std::make_unique<BGRotDecal>(scene);
+    case KIND_GLOWDECAL:
+      return std::make_unique<BGGlowDecal>(scene);
+    case KIND_PANDECAL:
+      return std::make_unique<BGPanDecal>(scene);
     case KIND_BIPED:
       return std::make_unique<BGBiped>(scene);
-    case KIND_NONE:
-      return CustomComponentFactory::GetInstance().CreateElement(typeName, scene);
     default:
-      return nullptr;  // the decal kinds are made by the decal classes once they exist
+      return CustomComponentFactory::GetInstance().CreateElement(typeName, scene);
   }
 }
 

@@ -410,10 +410,18 @@ bool BGScene::ReadGlobal(lua_State* L, bool build) {
   return true;
 }
 
+// A sub-table of the scene file; a value of another type counts as missing, with a log line.
+script::LuaObject BGScene::SubTable(const script::LuaObject& table, const char* key) const {
+  script::LuaObject sub = table.GetByName(key);
+  if (sub.IsNil() || sub.IsTable()) return sub;
+  LOG_WARNING << "Background " << m_FileName << ": \"" << key << "\" is not a table and is ignored";
+  return script::LuaObject();
+}
+
 void BGScene::ReadTable(const script::LuaObject& table, bool build) {
   Clear();
   if (!table.IsTable()) return;
-  script::LuaObject info = table.GetByName("Info");
+  script::LuaObject info = SubTable(table, "Info");
   bool skipGrid = false;
   if (info.IsTable()) {
     m_BackgroundImage = script::GetString(info, "BackgroundImg", "");
@@ -426,8 +434,15 @@ void BGScene::ReadTable(const script::LuaObject& table, bool build) {
       if (!build) {
         skipGrid = true;
       } else {
+        const math::Vec2 t = m_TileSize;
+        if (!(t.x > 0.0f && t.y > 0.0f && std::isfinite(t.x) && std::isfinite(t.y))) {
+          // Cells of no size would leave the grid without extent and its drawing without end.
+          m_TileSize = math::Vec2(512.0f / ScreenW(), 512.0f / ScreenH());
+          LOG_WARNING << "Background " << m_FileName << ": tile size " << t.x << " x " << t.y
+                      << " is not usable; 512 pixels are used";
+        }
         SetGrid(w, h, m_TileSize);
-        script::LuaObject tiles = table.GetByName("BackgroundTiles");
+        script::LuaObject tiles = SubTable(table, "BackgroundTiles");
         if (tiles.IsTable() && m_GridW > 0 && m_GridH > 0) {
           const int32_t count = tiles.GetLength();
           for (int32_t n = 1; n <= count; ++n) {
@@ -442,7 +457,7 @@ void BGScene::ReadTable(const script::LuaObject& table, bool build) {
   }
   if (build && !skipGrid && !m_BackgroundImage.empty()) SetBackground(m_BackgroundImage);
 
-  script::LuaObject paths = table.GetByName("Paths");
+  script::LuaObject paths = SubTable(table, "Paths");
   if (paths.IsTable()) {
     const int32_t count = paths.GetLength();
     for (int32_t n = 1; n <= count; ++n) {
@@ -462,14 +477,14 @@ void BGScene::ReadTable(const script::LuaObject& table, bool build) {
   m_LastPathID = 0;
   for (auto& path : m_Paths) m_LastPathID = std::max(m_LastPathID, path->m_ID);
 
-  script::LuaObject elements = table.GetByName("Background");
+  script::LuaObject elements = SubTable(table, "Background");
   if (elements.IsTable()) {
     const int32_t count = elements.GetLength();
     for (int32_t n = 1; n <= count; ++n)
       if (std::unique_ptr<BGElement> e = BGElement::FromTable(this, elements.GetByIndex(n))) AddElement(std::move(e));
   }
 
-  script::LuaObject waypoints = table.GetByName("Waypoints");
+  script::LuaObject waypoints = SubTable(table, "Waypoints");
   if (waypoints.IsTable()) {
     const int32_t count = waypoints.GetLength();
     for (int32_t n = 1; n <= count; ++n) {
@@ -543,12 +558,11 @@ void BGScene::WriteTable(WriteLua& writer) {
 
 bool BGScene::Save(const std::string& path) {
   WriteLua writer;
-  if (!writer.Open(path)) return false;  // the writer has logged it
+  if (!writer.OpenAtomic(path)) return false;
   writer.BeginTable("BGScene");
   WriteTable(writer);
   writer.EndTable(false);
-  writer.Close();
-  return true;
+  return writer.Commit();  // the writer has logged a failure
 }
 
 // ---- script interface --------------------------------------------------------------------

@@ -57,6 +57,8 @@ class BGScene : public editor::GameBase {
   BGScene& operator=(const BGScene&) = delete;
 
   // GameBase.
+  // Writes the table "BGScene" over the file at once; false (file unchanged, logged) when it
+  // cannot be written.
   bool Save(const std::string& path) override;
   // The path becomes the file name; the file runs in a fresh Lua state and its table
   // "BGScene" is read with pictures; false (scene unchanged) when the file cannot be run.
@@ -151,6 +153,7 @@ class BGScene : public editor::GameBase {
 
  private:
   void DrawTiles();
+  script::LuaObject SubTable(const script::LuaObject& table, const char* key) const;
   void SortPaths();
   void SortWaypoints();
 

@@ -146,13 +146,14 @@ SDL_Surface* LoadRgb(const std::string& path) {
 }
 
 // Pixels of a screen rectangle (fractions; the part inside `hole` left out) whose channels
-// together are more than `by` above the same pixel of the other picture.
+// together are more than `by` above the same pixel of the other picture (which may be larger:
+// its top-left part is compared).
 int CountBrighter(const std::string& actualPath, const std::string& otherPath, const SDL_Rect& area,
                   const SDL_Rect& hole, int by) {
   SDL_Surface* a = LoadRgb(actualPath);
   SDL_Surface* o = LoadRgb(otherPath);
   int count = 0;
-  if (a && o && a->w == o->w && a->h == o->h) {
+  if (a && o && a->w <= o->w && a->h <= o->h) {
     for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
       for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
         const SDL_Point p{x, y};
@@ -206,6 +207,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Entering game state MainMenu", "Saving screenshot at menu.bmp",
                             "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
                             "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
+                            "Entering game state GardenTest", "Saving screenshot at garden.bmp",
+                            "Exiting game state GardenTest", "Entering game state MainMenu",
                             "Saving screenshot at burst.bmp", "Adding profile Tester", "Profile chosen from the list: Tester",
                             "Saving screenshot at profiles.bmp", "E2E: language list open=true",
                             "Saving screenshot at dropdown.bmp", "E2E: menu movies true true", "E2E: play text=Spielen language=german",
@@ -249,6 +252,11 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_GE(CountBrighter((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
                           {0, 460, 1024, 270}, none, 60),
             20);
+  // In the garden the lanterns glow over their picture, and clouds and rain brighten the sky.
+  ASSERT_TRUE(fs::exists(data / "garden.bmp"));
+  const std::string garden = kDataDir + "/backgrounds/garden.png";
+  EXPECT_GE(CountBrighter((data / "garden.bmp").string(), garden, {250, 380, 100, 100}, {282, 400, 36, 48}, 60), 500);
+  EXPECT_GE(CountBrighter((data / "garden.bmp").string(), garden, {0, 0, 1024, 330}, none, 45), 200);
   // ...and pressing a menu button bursts sparks off its outline.
   ASSERT_TRUE(fs::exists(data / "burst.bmp"));
   EXPECT_GE(CountBrighter((data / "burst.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),

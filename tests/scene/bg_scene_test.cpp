@@ -306,6 +306,41 @@ BGScene = {
   EXPECT_TRUE(logs.Has("too large"));
 }
 
+TEST_F(Scene, BackgroundPictureOfTheFileDecidesGridAndBounds) {
+  gfx->loadWidth = 2048;
+  gfx->loadHeight = 768;
+  struct Case {
+    const char* info;
+    bool build;
+    int width;
+    Vec2 max;
+  } cases[] = {
+      {"BackgroundImg = 'wide.png', Min = { 5, 5 }, Max = { 9, 9 }", true, 1, {2.0f, 1.0f}},
+      {"BackgroundImg = 'wide.png', Width = 3, Height = 2, TileSize = { 0.5, 0.5 }", true, 1, {2.0f, 1.0f}},
+      {"BackgroundImg = 'wide.png', Min = { 5, 5 }, Max = { 9, 9 }", false, 9, {9.0f, 9.0f}},
+  };
+  for (const Case& c : cases) {
+    BGScene s;
+    s.ReadTable(RunTable(std::string("BGScene = { Info = { ") + c.info + " } }"), c.build);
+    EXPECT_EQ(s.HasTiles(), c.build) << c.info;
+    EXPECT_EQ(s.GetGridWidth(), c.width) << c.info;
+    EXPECT_FLOAT_EQ(s.GetMax().x, c.max.x) << c.info;
+    EXPECT_FLOAT_EQ(s.GetMax().y, c.max.y) << c.info;
+    if (c.build) {
+      EXPECT_FLOAT_EQ(s.GetMin().x, 0.0f) << c.info;
+    }
+  }
+  // A new scene has no tile array, yet writes its 9 x 9 grid and comes back with it, empty.
+  BGScene fresh;
+  ASSERT_TRUE(fresh.Save("fresh.lua"));
+  BGScene back;
+  ASSERT_TRUE(back.Load("fresh.lua"));
+  ASSERT_TRUE(back.HasTiles());
+  EXPECT_EQ(back.GetGridWidth(), 9);
+  EXPECT_EQ(back.GetTile(8, 8)->image, "");
+  EXPECT_FLOAT_EQ(back.GetMax().x, 9.0f * 0.5f);
+}
+
 TEST_F(Scene, SavedSceneReadsBackTheSame) {
   BGScene s;
   s.ReadTable(RunTable(R"(
@@ -399,6 +434,7 @@ scene:SetBackground("sky.png")
 saved = scene:Save("from_lua.lua")
 loaded = scene:Load("from_lua.lua")
 missing = scene:Load("none.lua")
+unwritten = scene:Save("no/such/folder/x.lua")
 )");
   ASSERT_TRUE(script::RunScriptFile(L, "lua_scene.lua"));
   EXPECT_TRUE(s.HasTiles());
@@ -406,6 +442,7 @@ missing = scene:Load("none.lua")
   EXPECT_TRUE(script::GetGlobal(L, "saved").GetBoolean());
   EXPECT_TRUE(script::GetGlobal(L, "loaded").GetBoolean());
   EXPECT_FALSE(script::GetGlobal(L, "missing").GetBoolean());
+  EXPECT_FALSE(script::GetGlobal(L, "unwritten").GetBoolean());
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include "foundation/vfs.h"
 #include "scene/bg_element.h"
 #include "scene/bg_scene.h"
+#include "scene/bg_decal.h"
 #include "scene/biped_anim.h"
+#include "scene/transient_backdrop.h"
+#include "scene/vfx_drops.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
+#include "ui/sprite_set.h"
 
 namespace {
 
@@ -62,6 +66,48 @@ TEST_F(DemoScenes, SourcesBakeWithEveryBoneKeyed) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_Bones.size(), anim->m_Bones.size());
   }
+}
+
+// The garden: clouds drifting as pan decals, glowing lanterns and rain that splashes, every
+// picture and animation found; the drop collection and the board games' backdrop as well.
+TEST_F(DemoScenes, GardenRainCollectionAndBoardBackdropLoad) {
+  testenv::LogCapture log;
+  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
+  vfx::RegisterVFXDropComponent(48);
+  background::BGScene scene;
+  ASSERT_TRUE(scene.Load("backgrounds/garden.lua"));
+  int kinds[background::KIND_NONE + 1] = {};
+  for (const auto* list : {&scene.GetBehind(), &scene.GetFront()}) {
+    for (const auto& e : *list) {
+      ++kinds[e->m_Kind];
+      if (auto* decal = dynamic_cast<background::BGDecal*>(e.get())) {
+        decal->Update(0.0f);
+        EXPECT_TRUE(decal->m_Sprite.IsLoaded()) << decal->ResourceName();
+        EXPECT_GT(decal->m_Size.x, 0.0f);
+      }
+      if (auto* rain = dynamic_cast<background::BGDropFX*>(e.get())) {
+        EXPECT_NE(rain->m_Drops.GetDropSprite().GetSprite(), nullptr);
+        EXPECT_NE(rain->m_Drops.GetSplashSprite().GetSprite(), nullptr);
+        EXPECT_NE(rain->m_Drops.GetSplashPrototype(), nullptr);
+      }
+    }
+  }
+  EXPECT_EQ(kinds[background::KIND_PANDECAL], 3);
+  EXPECT_EQ(kinds[background::KIND_GLOWDECAL], 2);
+  EXPECT_EQ(kinds[background::KIND_CUSTOM], 1);
+  for (int i = 0; i < 120; ++i) scene.Update(1.0f / 30.0f);
+
+  std::vector<std::unique_ptr<vfx::VFXDrops>> templates;
+  ASSERT_TRUE(vfx::LoadVFXDropCollection("infos/vfx_drops.lua", templates));
+  EXPECT_GE(templates.size(), 2u);
+
+  backdrop::TransientBackdrop board;
+  ASSERT_TRUE(board.LoadFile("backgrounds/board_backdrop.lua", true));
+  EXPECT_TRUE(board.GetBackground().IsLoaded());
+  ASSERT_FALSE(board.IsEmpty());
+  for (const auto& item : board.GetItems()) EXPECT_TRUE(item->m_Sprite.IsLoaded()) << item->m_ImageName;
+  EXPECT_FALSE(log.Has("Unable to")) << log.All();
+  EXPECT_FALSE(log.Has("Missing")) << log.All();
 }
 
 }  // namespace

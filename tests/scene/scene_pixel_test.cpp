@@ -1,5 +1,6 @@
 // Figures and scenes drawn on a real offscreen device and read back: a one-bone figure turned,
-// mirrored and scaled, and a scene whose figures lie behind and in front of a panel.
+// mirrored and scaled, a scene whose figures lie behind and in front of a panel, and a scene
+// with decals and drops.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,11 +11,14 @@
 #include "foundation/scripthelper.h"
 #include "graphics/dx8_graphics.h"
 #include "scene/bg_scene.h"
+#include "scene/bg_decal.h"
 #include "scene/biped_anim.h"
+#include "scene/vfx_drops.h"
 #include "support/log_capture.h"
 #include "support/offscreen_device.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
+#include "ui/sprite_set.h"
 #include "ui/ui_sprite.h"
 
 namespace {
@@ -152,6 +156,53 @@ BGScene = {
   ASSERT_LT(greenX, 640);
   EXPECT_TRUE(Near(At(greenX, greenY - 40), kGreen));
   EXPECT_TRUE(Near(At(greenX, greenY + 10), kGrey));
+}
+
+TEST_F(ScenePixels, DecalsAndDropsOverTheBackground) {
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  testenv::WriteFile(s_dir + "/white.png", testpic::EncodeArgb(std::vector<uint32_t>(32 * 32, kWhite), 32, 32, true));
+  // Two frames of 16 x 32 pixels.
+  ASSERT_NE(ui::SpriteSet::GetInstance().CreateSprite("white_drop", "white.png", 2, 0.1f, false, false, 0, 0, false),
+            nullptr);
+  vfx::RegisterVFXDropComponent(48);
+  testenv::WriteFile(s_dir + "/decals.lua", R"(
+BGScene = {
+  Background = {
+    { Type = "decal", SpriteImg = "red.png", Pos = { 0.1, 0.1 }, Size = { 0.1, 0.1 }, Sort = -1 },
+    { Type = "glowdecal", SpriteImg = "green.png", Pos = { 0.5, 0.1 }, Size = { 0.1, 0.1 }, Sort = -1 },
+    { Type = "rotdecal", SpriteImg = "red.png", Pos = { 0.1, 0.7 }, Size = { 0.1, 0.02 }, Rotation = 90 },
+    { Type = "VFXDrop", Pos = { 0.2, 0.4 }, Size = { 0.2, 0.6 }, DropSprite = "white_drop",
+      From = { 0.3, 0.5 }, To = { 0.3, 0.9 }, Acceleration = 1, Frequency = 10 },
+    { Type = "VFXDrop", Pos = { 0.6, 0.4 }, Size = { 0.2, 0.2 }, SplashSprite = "white_drop",
+      From = { 0.7, 0.5 }, To = { 0.7, 0.5 }, Acceleration = 1, Frequency = 10 },
+  },
+}
+)");
+  background::BGScene scene;
+  ASSERT_TRUE(scene.Load("decals.lua"));
+  ASSERT_EQ(scene.GetFront().size(), 3u);
+  scene.SetGrid(1, 1, Vec2(1.0f, 1.0f));
+  scene.SetTile(0, 0, "blue.png", 0);
+  for (const auto& e : scene.GetFront())
+    if (auto* fx = dynamic_cast<background::BGDropFX*>(e.get())) fx->m_Drops.m_Timer = 10.5f;  // one drop each
+  scene.Update(0.01f);
+  auto* glow = static_cast<background::BGDecal*>(scene.GetBehind()[1].get());
+  glow->m_Phase = 1.0f;  // alpha sin(1.57) x 0.25 + 0.75: nearly 1
+  Frame([&] {
+    scene.RenderBack(1.0f);
+    scene.RenderFront(1.0f);
+  });
+  EXPECT_TRUE(Near(At(150, 110), kRed));
+  EXPECT_TRUE(Near(At(563, 115), 0xFF00FFFFu));  // green added onto blue
+  EXPECT_TRUE(Near(At(300, 110), kBlue));
+  // The rotating decal turned upright: 8 pixels wide and 100 high around its centre.
+  EXPECT_TRUE(Near(At(153, 545), kRed));
+  EXPECT_TRUE(Near(At(153 + 20, 545), kBlue));
+  // A falling drop just below its origin, a splash at the other effect's target.
+  EXPECT_TRUE(Near(At(307, 386), kWhite));
+  EXPECT_TRUE(Near(At(307, 420), kBlue));
+  EXPECT_TRUE(Near(At(717, 384), kWhite));
+  EXPECT_TRUE(Near(At(740, 384), kBlue));
 }
 
 }  // namespace

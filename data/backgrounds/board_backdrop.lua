@@ -1,0 +1,14 @@
+-- Backdrop of the board games: green felt with autumn leaves and motes of light drifting
+-- across it (the leaves above the motes).
+Transient = {
+	{ Image = "decals/mote.png", Pos = { 0.15, 0.2 }, Dir = { 0.01, -0.015 }, Layer = 0 },
+	{ Image = "decals/mote.png", Pos = { 0.7, 0.6 }, Dir = { -0.012, -0.01 }, Layer = 0 },
+	{ Image = "decals/mote.png", Pos = { 0.45, 0.85 }, Dir = { 0.008, -0.02 }, Layer = 0 },
+	{ Image = "decals/leaf.png", Pos = { 0.1, 0.1 }, Dir = { 0.03, 0.02 }, Layer = 1 },
+	{ Image = "decals/leaf.png", Pos = { 0.6, 0.3 }, Dir = { 0.025, 0.015 }, Layer = 1 },
+	{ Image = "decals/leaf.png", Pos = { 0.85, 0.7 }, Dir = { 0.035, 0.01 }, Layer = 1 },
+}
+
+Transient_Background = {
+	Image = "backgrounds/board_felt.png",
+}

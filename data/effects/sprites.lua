@@ -1,0 +1,6 @@
+-- Animated sprites of the scene effects: the garden's rain drop and its splash.
+Sprites =
+{
+	{ Name = "rain_drop", ImageFile = "effects/rain_drop.png", SpriteC = 4, FrameTime = 12 },
+	{ Name = "rain_splash", ImageFile = "effects/rain_splash.png", SpriteC = 4, FrameTime = 20 },
+}
