@@ -33,13 +33,6 @@ class ShapeTest : public ::testing::Test {
     ui::GetUIMan().Shutdown();
   }
 
-  template <class T>
-  static std::unique_ptr<T> Load(const std::string& table) {
-    Table t(table);
-    auto w = std::make_unique<T>(nullptr, "");
-    w->Load(t.Get());
-    return w;
-  }
   // Draw calls whose texture is the sprite's image.
   std::vector<fakegfx::DrawCall> DrawsOf(const ui::TrSprite& s) const {
     std::vector<fakegfx::DrawCall> out;
@@ -161,7 +154,7 @@ const char* const kGraph =
 
 TEST_F(ShapeTest, GraphRisesInAboutOneSecondToItsTargets) {
   Do("risen = 0 dropped = 0");
-  auto gr = Load<ui::UIGraph>(kGraph);
+  auto gr = uitest::LoadKind<ui::UIGraph>(kGraph);
   ASSERT_TRUE(gr->IsAreaValid());
   const math::Vec4 a = gr->GetArea();  // x, y, w, h
   EXPECT_NEAR(a.x, 0.11f, 1e-6f);
@@ -193,18 +186,18 @@ TEST_F(ShapeTest, GraphRisesInAboutOneSecondToItsTargets) {
 }
 
 TEST_F(ShapeTest, GraphRangesAndValidity) {
-  auto flat = Load<ui::UIGraph>("{ Size = {0.4, 0.3}, Nodes = {5, 5} }");
+  auto flat = uitest::LoadKind<ui::UIGraph>("{ Size = {0.4, 0.3}, Nodes = {5, 5} }");
   flat->RiseGraph();
   flat->Tick(5.0f);
   const float bottom = flat->GetArea().y + flat->GetArea().w;
   for (float p : flat->GetPointHeights()) EXPECT_NEAR(p, bottom, 1e-6f);
 
-  auto fixed = Load<ui::UIGraph>("{ Size = {0.4, 0.3}, RangeAuto = false, Range = {0, 10}, Nodes = {0, 15} }");
+  auto fixed = uitest::LoadKind<ui::UIGraph>("{ Size = {0.4, 0.3}, RangeAuto = false, Range = {0, 10}, Nodes = {0, 15} }");
   fixed->RiseGraph();
   fixed->Tick(5.0f);
   EXPECT_LT(fixed->GetPointHeights()[1], fixed->GetArea().y);
 
-  auto invalid = Load<ui::UIGraph>("{ Size = {0.4, 0.3}, ZeroHeight = 0.2, GraphFillImage = 'f.png' }");
+  auto invalid = uitest::LoadKind<ui::UIGraph>("{ Size = {0.4, 0.3}, ZeroHeight = 0.2, GraphFillImage = 'f.png' }");
   EXPECT_FALSE(invalid->IsAreaValid());
   invalid->Render(false);
   EXPECT_TRUE(g.draws.empty());
@@ -218,7 +211,7 @@ TEST_F(ShapeTest, GraphDrawsFillColumnsAndCurve) {
   const Case cases[] = {{"{1, 2, 3, 4, 5}", {0, 2, 4}}, {"{1, 2, 3, 4}", {0, 2, 3}}};
   for (const Case& c : cases) {
     g.draws.clear();
-    auto gr = Load<ui::UIGraph>(std::string("{ Pos = {0.1, 0.1}, Size = {0.4, 0.4}, GraphColumnEvery = 2,"
+    auto gr = uitest::LoadKind<ui::UIGraph>(std::string("{ Pos = {0.1, 0.1}, Size = {0.4, 0.4}, GraphColumnEvery = 2,"
                                             " GraphFillImage = 'fill.png', GraphColumnImage = 'col.png',"
                                             " GraphPointImage = 'dot.png', Nodes = ") +
                                 c.nodes + " }");
@@ -255,7 +248,7 @@ TEST_F(ShapeTest, GraphDrawsFillColumnsAndCurve) {
 }
 
 TEST_F(ShapeTest, GraphReachesScriptsAsGraphWidget) {
-  auto gr = Load<ui::UIGraph>("{ Name = 'stats_graph', Size = {0.4, 0.3}, Nodes = {1, 2} }");
+  auto gr = uitest::LoadKind<ui::UIGraph>("{ Name = 'stats_graph', Size = {0.4, 0.3}, Nodes = {1, 2} }");
   uitest::SetGlobal("gw", gr.get());
   Do("graph = gw:GetWidgetByName('stats_graph') graph:SetGraphFillColor(0xFF102030) graph:RiseGraph()");
   EXPECT_EQ(gr->GetState(), ui::UIGraph::kRising);
@@ -266,7 +259,7 @@ TEST_F(ShapeTest, GraphReachesScriptsAsGraphWidget) {
 // ---------------------------------------------------------------- poly-line
 
 TEST_F(ShapeTest, PolyLineDrawsStraightSegmentsOnly) {
-  auto line = Load<ui::UIPolyLine>(
+  auto line = uitest::LoadKind<ui::UIPolyLine>(
       "{ Pos = {0.5, 0.5}, Size = {0.3, 0.3}, SegmentImage = 'seg.png', SegmentColor = {1, 0, 0, 1},"
       "  Points = { {0, 0}, {0.1, 0}, {0.1, 0.1}, {0.2, 0.2} } }");
   line->Render(false);
@@ -282,7 +275,7 @@ TEST_F(ShapeTest, PolyLineDrawsStraightSegmentsOnly) {
   EXPECT_NEAR(v[4].y, 0.6f * 768.0f + 0.5f - 0.5f, 1e-3f);
 
   g.draws.clear();
-  auto one = Load<ui::UIPolyLine>("{ SegmentImage = 'seg.png', Points = { {0, 0} } }");
+  auto one = uitest::LoadKind<ui::UIPolyLine>("{ SegmentImage = 'seg.png', Points = { {0, 0} } }");
   EXPECT_TRUE(one->GetPoints().empty());
   one->Render(false);
   EXPECT_TRUE(g.draws.empty());
@@ -291,7 +284,7 @@ TEST_F(ShapeTest, PolyLineDrawsStraightSegmentsOnly) {
 // ---------------------------------------------------------------- calendar
 
 TEST_F(ShapeTest, CalendarEndsWithTheCurrentWeekMondayFirst) {
-  auto cal = Load<ui::UICalendar>(
+  auto cal = uitest::LoadKind<ui::UICalendar>(
       "{ Pos = {0.1, 0.1}, Size = {0.7, 0.5}, EvenMonthCellImage = 'even.png', OddMonthCellImage = 'odd.png',"
       "  CurDayHightlightImage = 'today.png', WeekDayCellImage = 'head.png' }");
   const int32_t today = TimeAndDate::Today();
@@ -316,7 +309,7 @@ TEST_F(ShapeTest, CalendarEndsWithTheCurrentWeekMondayFirst) {
   EXPECT_NEAR(hl[1].x, corner.x * 1024.0f - 0.5f, 1e-2f);
   EXPECT_NEAR(hl[1].y, corner.y * 768.0f - 0.5f, 1e-2f);
 
-  auto six = Load<ui::UICalendar>("{ Size = {0.7, 0.7}, WeeksCount = 6, EvenMonthCellImage = 'e.png' }");
+  auto six = uitest::LoadKind<ui::UICalendar>("{ Size = {0.7, 0.7}, WeeksCount = 6, EvenMonthCellImage = 'e.png' }");
   EXPECT_EQ(six->GetFirstVisibleDay(), first);
   g.draws.clear();
   six->Render(false);
