@@ -20,7 +20,9 @@
 #include "support/pixel_fixture.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
+#include "foundation/mouse_manager.h"
 #include "ui/ui_calendar.h"
+#include "ui/ui_drag_widget.h"
 #include "ui/ui_graph.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_multiline.h"
@@ -154,7 +156,7 @@ TEST_F(ShapePixels, ForcedParticlesDrawOverLaterWidgets) {
                      " SizeFromMin = { 0.2, 0.2 }, SizeFromMax = { 0.2, 0.2 }, SizeToMin = { 0.2, 0.2 },"
                      " SizeToMax = { 0.2, 0.2 } } }");
   ui::UIWidget* p = Panel(
-      "{ Type = 'part2d', Name = 'Fx', Pos = { 0.5, 0.5 }, Size = { 0, 0 }, Partsys = 'dots.p2d', ForceOnTop = true },"
+      "{ Type = 'part2d', Name = 'Fx', Pos = { 0.5, 0.5 }, Size = { 0.001, 0.001 }, Partsys = 'dots.p2d', ForceOnTop = true },"
       "{ Name = 'Cover', Pos = { 0.3, 0.3 }, Size = { 0.4, 0.4 }, MouseOff = 'blue.png' }");
   auto* fx = dynamic_cast<ui::UIPart2DWidget*>(p->GetWidgetByName("Fx"));
   ASSERT_NE(fx, nullptr);
@@ -188,6 +190,50 @@ TEST_F(ShapePixels, MultiLineDrawsItsWrappedLines) {
       }
   EXPECT_GT(inked, 100);
   EXPECT_GT(maxY, 77 + 2 * 20);  // below the second line
+}
+
+// The demo's journal page: every kind is built, the pictures load, the graph rises over its
+// back panel and the card follows its handle.
+TEST_F(ShapePixels, DemoJournalPage) {
+  ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
+  testenv::LogCapture log;
+  ui::UIWidget* page = ui::GetUIMan().AddPanel("ui/journal.ui");
+  ASSERT_NE(page, nullptr);
+  auto* graph = dynamic_cast<ui::UIGraph*>(page->GetWidgetByName("JournalGraph"));
+  auto* cal = dynamic_cast<ui::UICalendar*>(page->GetWidgetByName("JournalCalendar"));
+  auto* handle = dynamic_cast<ui::UIDragWidget*>(page->GetWidgetByName("JournalHandle"));
+  ASSERT_NE(graph, nullptr);
+  ASSERT_NE(cal, nullptr);
+  ASSERT_NE(handle, nullptr);
+  ASSERT_NE(dynamic_cast<ui::UIMultiLine*>(page->GetWidgetByName("JournalHelp")), nullptr);
+  EXPECT_FALSE(log.Has("Unable to"));
+  ASSERT_TRUE(graph->IsAreaValid());
+  graph->RiseGraph();
+  for (int i = 0; i < 20; ++i) ui::GetUIMan().Update(0.1f);
+  EXPECT_EQ(graph->GetState(), ui::UIGraph::kRisen);
+  Frame();
+  // The fill's gold lies over the graph's back panel near the last, highest node.
+  const uint32_t fill = At(int(0.88f * 1024.0f), int(0.35f * 768.0f));
+  EXPECT_GT(int((fill >> 16) & 0xFF), int(fill & 0xFF) + 40);
+  // Today's cell is tinted gold.
+  const int32_t d = TimeAndDate::Today() - cal->GetFirstVisibleDay();
+  const Vec2 today = cal->CellCorner(d % 7, d / 7 + 1) + Vec2(0.005f, cal->CellSize().y * 0.5f);
+  const uint32_t mark = At(int(today.x * 1024.0f), int(today.y * 768.0f));
+  EXPECT_GT(int((mark >> 16) & 0xFF), 150);
+
+  // Dragging the title bar moves the card and the calendar with it.
+  ui::UIWidget* card = page->GetWidgetByName("JournalCard");
+  const Vec2 grab = handle->GetPosition() + Vec2(0.1f, 0.03f);
+  handle->OnClick(grab, 0);
+  auto& mouse = input::MouseManager::GetInstance();
+  mouse.Move(grab + Vec2(0.2f, 0.1f));
+  mouse.ButtonDown(input::MOUSE_LEFT);
+  ui::GetUIMan().Update(0.0f);
+  mouse.ButtonUp(input::MOUSE_LEFT);
+  ui::GetUIMan().Update(0.0f);
+  EXPECT_NEAR(card->GetPosition().x, 0.24f, 1e-5f);
+  EXPECT_NEAR(card->GetPosition().y, 0.15f, 1e-5f);
+  EXPECT_NEAR(cal->GetPosition().x, 0.27f, 1e-5f);
 }
 
 }  // namespace
