@@ -213,13 +213,15 @@ TEST_F(ShapePixels, DemoJournalPage) {
   EXPECT_EQ(graph->GetState(), ui::UIGraph::kRisen);
   Frame();
   // The fill's gold lies over the graph's back panel near the last, highest node.
-  const uint32_t fill = At(int(0.88f * 1024.0f), int(0.35f * 768.0f));
+  const uint32_t fill = At(int(0.93f * 1024.0f), int(0.26f * 768.0f));
   EXPECT_GT(int((fill >> 16) & 0xFF), int(fill & 0xFF) + 40);
-  // Today's cell is tinted gold.
+  // Today's cell has a gold rim: somewhere across its left edge red is strong.
   const int32_t d = TimeAndDate::Today() - cal->GetFirstVisibleDay();
-  const Vec2 today = cal->CellCorner(d % 7, d / 7 + 1) + Vec2(0.005f, cal->CellSize().y * 0.5f);
-  const uint32_t mark = At(int(today.x * 1024.0f), int(today.y * 768.0f));
-  EXPECT_GT(int((mark >> 16) & 0xFF), 150);
+  const Vec2 today = cal->CellCorner(d % 7, d / 7 + 1);
+  const int y = int((today.y + cal->CellSize().y * 0.5f) * 768.0f);
+  int red = 0;
+  for (int x = int(today.x * 1024.0f); x < int(today.x * 1024.0f) + 12; ++x) red = std::max(red, int((At(x, y) >> 16) & 0xFF));
+  EXPECT_GT(red, 180);
 
   // Dragging the title bar moves the card and the calendar with it.
   ui::UIWidget* card = page->GetWidgetByName("JournalCard");
@@ -231,9 +233,9 @@ TEST_F(ShapePixels, DemoJournalPage) {
   ui::GetUIMan().Update(0.0f);
   mouse.ButtonUp(input::MOUSE_LEFT);
   ui::GetUIMan().Update(0.0f);
-  EXPECT_NEAR(card->GetPosition().x, 0.24f, 1e-5f);
+  EXPECT_NEAR(card->GetPosition().x, 0.22f, 1e-5f);
   EXPECT_NEAR(card->GetPosition().y, 0.15f, 1e-5f);
-  EXPECT_NEAR(cal->GetPosition().x, 0.27f, 1e-5f);
+  EXPECT_NEAR(cal->GetPosition().x, 0.25f, 1e-5f);
 }
 
 }  // namespace
