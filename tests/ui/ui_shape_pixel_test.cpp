@@ -21,6 +21,8 @@
 #include "support/picture_files.h"
 #include "support/test_env.h"
 #include "foundation/mouse_manager.h"
+#include "scene/biped_anim.h"
+#include "ui/ui_biped_widget.h"
 #include "ui/ui_calendar.h"
 #include "ui/ui_drag_widget.h"
 #include "ui/ui_graph.h"
@@ -236,6 +238,32 @@ TEST_F(ShapePixels, DemoJournalPage) {
   EXPECT_NEAR(card->GetPosition().x, 0.22f, 1e-5f);
   EXPECT_NEAR(card->GetPosition().y, 0.15f, 1e-5f);
   EXPECT_NEAR(cal->GetPosition().x, 0.25f, 1e-5f);
+}
+
+// The demo's sleeping cat in a figure widget stands on the widget's bottom edge, scaled to fit.
+TEST_F(ShapePixels, FigureStandsInItsWidget) {
+  ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
+  bones::LoadBinaryAnimation(bones::GetAnimationSet(), "bganim/cat_sleep.bpp");
+  testenv::WriteFile(s_dir + "/figure.ui",
+                     "Panel = { Name = 'F', Size = { 1, 1 }, Children = { { Type = 'biped', Name = 'Cat',"
+                     " Pos = { 0.3, 0.3 }, Size = { 0.4, 0.4 }, Biped = 'cat_sleep', BipedScale = 0 } } }");
+  ui::UIWidget* p = ui::GetUIMan().AddPanel(s_dir + "/figure.ui");
+  ASSERT_NE(p, nullptr);
+  auto* cat = dynamic_cast<ui::UIBipedWidget*>(p->GetWidgetByName("Cat"));
+  ASSERT_NE(cat, nullptr);
+  ASSERT_NE(cat->GetFigure().GetAnimation(), nullptr);
+  Frame();
+  int minX = 1024, maxX = -1, maxY = -1, inked = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x)
+      if (!Near(At(x, y), kBack)) {
+        ++inked;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+      }
+  ASSERT_GT(inked, 500);
+  // Centred on the widget's middle and resting near its bottom edge (538 pixels down).
+  EXPECT_NEAR((minX + maxX) / 2.0, 512.0, 80.0);
+  EXPECT_NEAR(maxY, 538, 40);
 }
 
 }  // namespace
