@@ -77,7 +77,7 @@ void UICalendar::RefreshFont() {
 }
 
 math::Vec2 UICalendar::CellSize() const {
-  return math::Vec2(m_Size.x * 0.14285715f, m_Size.y / float(m_Weeks + 1));
+  return math::Vec2(m_Size.x * 0.14285715f, m_Size.y / float(std::clamp(m_Weeks, 0, kMaxWeeks) + 1));
 }
 
 math::Vec2 UICalendar::CellCorner(int32_t column, int32_t row) const {

@@ -250,8 +250,12 @@ TEST_F(ShapeTest, GraphDrawsFillColumnsAndCurve) {
 TEST_F(ShapeTest, GraphReachesScriptsAsGraphWidget) {
   auto gr = uitest::LoadKind<ui::UIGraph>("{ Name = 'stats_graph', Size = {0.4, 0.3}, Nodes = {1, 2} }");
   uitest::SetGlobal("gw", gr.get());
-  Do("graph = gw:GetWidgetByName('stats_graph') graph:SetGraphFillColor(0xFF102030) graph:RiseGraph()");
+  Do("graph = gw:GetWidgetByName('stats_graph') graph:SetGraphFillImage('fill.png')"
+     " graph:SetGraphFillColor(0xFF102030) graph:RiseGraph()");
   EXPECT_EQ(gr->GetState(), ui::UIGraph::kRising);
+  gr->Render(false);
+  ASSERT_EQ(g.draws.size(), 1u);
+  EXPECT_EQ(g.draws[0].vertices[0].colour, 0xFF102030u);
   Do("graph:DropGraph()");
   EXPECT_EQ(gr->GetState(), ui::UIGraph::kDropping);
 }
@@ -316,6 +320,13 @@ TEST_F(ShapeTest, CalendarEndsWithTheCurrentWeekMondayFirst) {
   size_t evenDays = 0;  // no odd, highlight or header pictures: only even-month cells draw
   for (int i = 0; i < 42; ++i) evenDays += TimeAndDate::MonthOfDay(first + i) % 2 == 0 ? 1 : 0;
   EXPECT_EQ(g.draws.size(), evenDays);
+
+  // A count below one week draws the header row alone, over the whole height.
+  auto none = uitest::LoadKind<ui::UICalendar>("{ Size = {0.7, 0.7}, WeeksCount = -3, WeekDayCellImage = 'h.png' }");
+  g.draws.clear();
+  none->Render(false);
+  EXPECT_EQ(g.draws.size(), 7u);
+  EXPECT_FLOAT_EQ(none->CellSize().y, 0.7f);
 }
 
 }  // namespace
