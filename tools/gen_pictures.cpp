@@ -213,6 +213,36 @@ bool DropButton(const std::string& path) {
   return c.SavePng(path);
 }
 
+// The journal button: a small calendar page, its day marks in gold.
+bool JournalIcon(const std::string& path) {
+  Canvas c(64, 64);
+  c.RoundRect(4, 8, 60, 60, 8, {0.10f, 0.16f, 0.32f, 0.95f}, kGold, 3);
+  c.RoundRect(4, 8, 60, 22, 6, kGold, kGold, 1);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) c.Diamond(15.0f + float(col) * 11.0f, 30.0f + float(row) * 10.0f, 3, kGold);
+  return c.SavePng(path);
+}
+
+// A cell of the journal's calendar: a rounded face with a thin gold rim.
+bool CalendarCell(const std::string& path, const RGBA& fill, const RGBA& rim) {
+  Canvas c(64, 64);
+  c.RoundRect(3, 3, 61, 61, 10, fill, rim, 2);
+  return c.SavePng(path);
+}
+
+// The graph's fill, gold fading downwards, and its curve's dot.
+bool GraphFill(const std::string& path) {
+  Canvas c(16, 64);
+  c.VerticalGradient({0.93f, 0.78f, 0.38f, 0.75f}, {0.93f, 0.78f, 0.38f, 0.05f});
+  return c.SavePng(path);
+}
+
+bool GraphDot(const std::string& path) {
+  Canvas c(16, 16);
+  c.Ring(8, 8, 0, 7, {1.0f, 0.92f, 0.70f, 1.0f});
+  return c.SavePng(path);
+}
+
 // Seven-segment glyphs in lantern gold: the digits 0 to 9, a separator, an empty glyph and a
 // minus, side by side in one strip; their boundaries go into the number file's "Coords".
 constexpr int kGlyphW = 36, kGlyphH = 64, kSeparatorW = 12;
@@ -445,6 +475,15 @@ int main(int argc, char** argv) {
   ok &= Plain(p("ui_img/cursor.png"), {0.95f, 0.92f, 0.85f, 0.6f});
   ok &= DropButton(p("ui_img/drop_button.png"));
   ok &= Plain(p("ui_img/drop_list.png"), {0.06f, 0.08f, 0.18f, 0.95f});
+  // The journal page: its button, calendar cells, graph and drag handle.
+  ok &= JournalIcon(p("ui_img/journal.png"));
+  ok &= CalendarCell(p("ui_img/cal_even.png"), {0.10f, 0.16f, 0.32f, 0.9f}, {0.93f, 0.78f, 0.38f, 0.35f});
+  ok &= CalendarCell(p("ui_img/cal_odd.png"), {0.20f, 0.14f, 0.30f, 0.9f}, {0.93f, 0.78f, 0.38f, 0.35f});
+  ok &= CalendarCell(p("ui_img/cal_head.png"), {0.06f, 0.08f, 0.18f, 0.95f}, kGold);
+  ok &= CalendarCell(p("ui_img/cal_today.png"), {0.93f, 0.78f, 0.38f, 0.25f}, kGold);
+  ok &= GraphFill(p("ui_img/graph_fill.png"));
+  ok &= GraphDot(p("ui_img/graph_dot.png"));
+  ok &= Button(p("ui_img/handle.png"), {0.18f, 0.14f, 0.10f, 0.95f});
   std::filesystem::create_directories(root / "effects", ec);
   ok &= DigitStrip(p("effects/clicknum.png"));
   // The particle effects' pictures.

@@ -144,6 +144,17 @@ function OpenProfiles()
 	START_POPUP("Profile")
 end
 
+-- The journal page; its graph rises each time the page opens.
+function OpenJournal()
+	if START_GENERIC_POPUP("ui/journal.ui", "JournalClose") then
+		local panel = GetUIMan():GetPanel("Journal")
+		local graph = panel and panel:GetWidgetByName("JournalGraph")
+		if graph then
+			graph:RiseGraph()
+		end
+	end
+end
+
 function RefreshProfiles()
 	local rms = GetRMS()
 	local panel = GetUIMan():GetPanel("Profile")

@@ -1,13 +1,16 @@
 // The Lua classes "Widget" and "UIManager" and the global "GetUIMan".
 #include "platform/lua/bind.h"
-#include "scene/part2d.h"
+#include "ui/ui_biped_widget.h"
 #include "ui/ui_checkbox.h"
 #include "ui/ui_dropdown.h"
+#include "ui/ui_graph.h"
 #include "ui/ui_list_widget.h"
 #include "ui/ui_flashwidget.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_moviewidget.h"
 #include "ui/ui_movers.h"
+#include "ui/ui_multiline.h"
+#include "ui/ui_part2dwidget.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_slider.h"
 #include "ui/ui_widget.h"
@@ -112,10 +115,12 @@ void UIManager::RegisterLua(lua_State* L) {
   UIDropDown::RegisterLua(L);
   UICheckBox::RegisterLua(L);
   UIListWidget::RegisterLua(L);
-  // The particle classes, which the particle widget's "GetPartsys" hands to scripts.
-  part2d::RegisterLuaClasses(L);
   UIMovieWidget::RegisterLua(L);
   UIFlashWidget::RegisterLua(L);
+  UIPart2DWidget::RegisterLua(L);
+  UIBipedWidget::RegisterLua(L);
+  UIMultiLine::RegisterLua(L);
+  UIGraph::RegisterLua(L);
   UIMover::RegisterLua(L);
   lua::Class<UIManager>(L, "UIManager")
       .Method("AddPanel", &UIManager::AddPanel)

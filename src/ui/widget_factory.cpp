@@ -4,12 +4,18 @@
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
+#include "ui/ui_biped_widget.h"
+#include "ui/ui_calendar.h"
 #include "ui/ui_checkbox.h"
+#include "ui/ui_drag_widget.h"
 #include "ui/ui_dropdown.h"
 #include "ui/ui_list_widget.h"
 #include "ui/ui_flashwidget.h"
+#include "ui/ui_graph.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_moviewidget.h"
+#include "ui/ui_multiline.h"
+#include "ui/ui_part2dwidget.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_slider.h"
 #include "ui/ui_widget.h"
@@ -37,10 +43,10 @@ struct Kind {
 };
 const Kind kKinds[] = {
     {"widget", &MakePlain},   {"slider", &Make<UISlider>}, {"verslider", &Make<UIVerSlider>}, {"progress", &Make<UIProgress>},
-    {"dropdown", &Make<UIDropDown>}, {"checkbox", &Make<UICheckBox>}, {"flash", &Make<UIFlashWidget>}, {"part2d", &MakePlain},
-    {"multiline", &MakePlain}, {"graph", &MakePlain},   {"polyline", &MakePlain},  {"movie", &Make<UIMovieWidget>},
-    {"calendar", &MakePlain}, {"flexeffect", &MakePlain}, {"list", &Make<UIListWidget>},    {"biped", &MakePlain},
-    {"drag", &MakePlain},
+    {"dropdown", &Make<UIDropDown>}, {"checkbox", &Make<UICheckBox>}, {"flash", &Make<UIFlashWidget>}, {"part2d", &Make<UIPart2DWidget>},
+    {"multiline", &Make<UIMultiLine>}, {"graph", &Make<UIGraph>},   {"polyline", &Make<UIPolyLine>},  {"movie", &Make<UIMovieWidget>},
+    {"calendar", &Make<UICalendar>}, {"flexeffect", &Make<UIFlexEffect>}, {"list", &Make<UIListWidget>},    {"biped", &Make<UIBipedWidget>},
+    {"drag", &Make<UIDragWidget>},
 };
 
 }  // namespace

@@ -168,6 +168,21 @@ int CountBrighter(const std::string& actualPath, const std::string& otherPath, c
   return count;
 }
 
+// Pixels of the area that are gold: red well above blue and bright.
+int CountGold(const std::string& path, const SDL_Rect& area) {
+  SDL_Surface* a = LoadRgb(path);
+  int count = 0;
+  if (a) {
+    for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
+      for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
+        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+        if (p[0] > 150 && p[0] > p[2] + 60) ++count;
+      }
+    SDL_FreeSurface(a);
+  }
+  return count;
+}
+
 TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   const std::string program = kBinaryDir + "/ostrel";
   const std::string packer = kBinaryDir + "/tools/arcpack";
@@ -210,7 +225,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Entering game state GardenTest", "Saving screenshot at garden.bmp",
                             "Exiting game state GardenTest", "Entering game state MainMenu",
                             "Saving screenshot at burst.bmp", "Adding profile Tester", "Profile chosen from the list: Tester",
-                            "Saving screenshot at profiles.bmp", "E2E: language list open=true",
+                            "Saving screenshot at profiles.bmp", "E2E: journal card moved=true",
+                            "Saving screenshot at journal.bmp", "E2E: language list open=true",
                             "Saving screenshot at dropdown.bmp", "E2E: menu movies true true", "E2E: play text=Spielen language=german",
                             "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
@@ -247,6 +263,10 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
     ASSERT_TRUE(fs::exists(taken));
     EXPECT_TRUE(LooksLike(taken.string(), testenv::Fixture("e2e/" + std::string(shot) + "_expected.png")));
   }
+  // The journal's graph has risen: its gold fill and curve stand on the graph's back panel (the
+  // calendar's cells depend on the date, so the page is not compared as a whole).
+  ASSERT_TRUE(fs::exists(data / "journal.bmp"));
+  EXPECT_GE(CountGold((data / "journal.bmp").string(), {700, 110, 280, 330}), 2000);
   // Fireflies glow over the hills (the expected picture has none: they fly where they like)...
   const SDL_Rect none{0, 0, 0, 0};
   EXPECT_GE(CountBrighter((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),

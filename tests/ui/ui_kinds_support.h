@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
 #include "foundation/write_lua.h"
+#include "graphics/font.h"
 #include "foundation/script_bindings.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
@@ -106,6 +108,37 @@ class Table {
   lua_State* m_L;
   script::LuaObject m_t;
 };
+
+// Every glyph 10 pixels wide and high; drawing records the text.
+class GridFont : public Font {
+ public:
+  GridFont() {
+    m_height = 10;
+    for (char16_t c = 32; c < 127; ++c) {
+      auto* g = new GlyphData();
+      g->code = c;
+      g->width = 10;
+      g->height = 10;
+      g->pending = 0;
+      m_glyphs.AddHash(c, g);
+    }
+  }
+  void DrawTextW(std::u16string_view text, const math::Vec2&, const math::Vec2&, uint32_t, uint32_t,
+                 int32_t) override {
+    drawn.emplace_back(text);
+  }
+  void BindTexture() override {}
+  std::vector<std::u16string> drawn;
+};
+
+// A widget of a kind loaded from a panel table, without a parent.
+template <class T>
+std::unique_ptr<T> LoadKind(const std::string& table) {
+  Table t(table);
+  auto w = std::make_unique<T>(nullptr, "");
+  w->Load(t.Get());
+  return w;
+}
 
 // What SaveExtra writes (or the whole Save), as the text of a table "T".
 inline std::string Saved(ui::UIWidget& w, bool whole = false) {

@@ -20,28 +20,6 @@ using math::Vec2;
 using uitest::Do;
 using uitest::Number;
 
-// Every glyph 10 pixels wide and high; drawing records the text.
-class GridFont : public Font {
- public:
-  GridFont() {
-    m_height = 10;
-    for (char16_t c = 32; c < 127; ++c) {
-      auto* g = new GlyphData();
-      g->code = c;
-      g->width = 10;
-      g->height = 10;
-      g->pending = 0;
-      m_glyphs.AddHash(c, g);
-    }
-  }
-  void DrawTextW(std::u16string_view text, const math::Vec2&, const math::Vec2&, uint32_t, uint32_t,
-                 int32_t) override {
-    drawn.emplace_back(text);
-  }
-  void BindTexture() override {}
-  std::vector<std::u16string> drawn;
-};
-
 input::KeyState Key(int code) {
   input::KeyState k;
   k.key = code;
@@ -55,7 +33,7 @@ bool LettersOnly(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && 
 class TextBoxTest : public ::testing::Test {
  protected:
   fakegfx::FakeGraphics g;  // 1024 x 768: a glyph is 10/1024 wide
-  GridFont font;
+  uitest::GridFont font;
   std::unique_ptr<ui::UIWidget> w;
   ui::UITextBox* box = nullptr;
 
