@@ -13,6 +13,7 @@
 #include "game/zav_audio_data.h"
 #include "game/zav_effects_test_state.h"
 #include "game/zav_rms.h"
+#include "game/zav_story_demo_state.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
 #include "graphics/font_manager.h"
@@ -127,7 +128,10 @@ GameRMS* ZAVApp::CreateRMS() {
 
 void ZAVApp::CreateDefaultStates() {
   GameApp::CreateDefaultStates();
-  gameflow::GameFlowManager::GetInstance().AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  flow.AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
+  // The intro picture story, until the game's own story state takes the name.
+  flow.AddState("story", new ZAVStoryDemoState(m_pCamera));
 }
 
 // ------------------------------------------------------------------ window handler

@@ -176,7 +176,16 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
                             "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
                             "Adding profile Tester", "E2E: play text=Spielen language=german",
-                            "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
+                            "Entering game state story",
+                            "E2E: story title=Eine st\xC3\xBCrmische Nacht text=Nach vielen Jahren steigst du, Tester, den",
+                            "Saving screenshot at story.bmp", "E2E: story title=Das leere Haus",
+                            "E2E: story title=Eine st\xC3\xBCrmische Nacht", "E2E: story title=Das leere Haus",
+                            "E2E: story title=Das dunkle Leuchtfeuer",
+                            "E2E: story title=Ein kleines Licht text=Zwischen den Regalen",
+                            "Ich helfe dir, Tester", "Exiting game state story", "Entering game state MainMenu",
+                            "E2E: click btn_ok", "Entering game state credits",
+                            "Geschichte und Texte | F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder",
+                            "Exiting game state credits", "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
                             "Graphics shutdown"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
@@ -185,6 +194,10 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("Unable to load font file"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load Background"), std::string::npos);
   EXPECT_EQ(log.find("No ui Widget"), std::string::npos);
+  // The picture story found its pages and their scenes, the credits their lines.
+  EXPECT_EQ(log.find("Unable to load script file"), std::string::npos);
+  EXPECT_EQ(log.find("cutscene object"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load Credits"), std::string::npos);
   EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
 
@@ -199,6 +212,9 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   // The effects demo: the light at the clicked point over the darkened backdrop, the tiles whole.
   ASSERT_TRUE(fs::exists(data / "effects.bmp"));
   EXPECT_TRUE(LooksLike((data / "effects.bmp").string(), testenv::Fixture("e2e/effects_expected.png")));
+  // The story's first page (half size): the painted cliff in its frame, title and text.
+  ASSERT_TRUE(fs::exists(data / "story.bmp"));
+  EXPECT_TRUE(LooksLike((data / "story.bmp").string(), testenv::Fixture("e2e/story_expected.png")));
 }
 
 // Draws one boot page of the demo, held at full strength, on a real offscreen device and
