@@ -352,11 +352,8 @@ void Cutscene::SetControlsActive(bool active) {
 }
 
 void Cutscene::SetPagePicture(const std::string& name) {
-  if (name == m_PagePicture.GetImageName()) return;
-  m_PagePicture.Release();
-  if (name.empty()) return;
-  Graphics* g = Graphics::GetInstance();
-  if (!g) return;
+  if (name == m_PagePictureName) return;
+  m_PagePictureName = name;
   m_PagePicture.SetImage(name);
   Image* image = m_PagePicture.GetImage();
   if (!image) return;

@@ -106,7 +106,7 @@ class Cutscene : public script::StateHolder {
   ui::UIWidget* GetPanel() const { return m_pPanel; }
   ui::UIWidget* GetControls() const { return m_pControls; }
   // The picture drawn under the scene while the page shows a plain picture ("" for none).
-  const std::string& GetPagePicture() const { return m_PagePicture.GetImageName(); }
+  const std::string& GetPagePicture() const { return m_PagePictureName; }
 
   std::unique_ptr<ImageCache> m_pTarget;
   std::vector<std::unique_ptr<CutscenePage>> m_Pages;
@@ -133,6 +133,7 @@ class Cutscene : public script::StateHolder {
   void SetPagePicture(const std::string& name);
   void DrawPagePicture();
 
+  std::string m_PagePictureName;
   ui::UISprite m_PagePicture;
 };
 
