@@ -91,6 +91,16 @@ add_custom_target(demo_figures
   COMMENT "Drawing the demo figures into data/bganim"
   VERBATIM)
 
+# --- Demo story pictures ------------------------------------------------------------------
+# The intro story's pages (data/story/), the blank page and the page frame (data/ui_img/) are
+# committed as drawn; `cmake --build <dir> --target demo_story_pictures` draws them again
+# (tools/gen_story_pictures.cpp).
+add_custom_target(demo_story_pictures
+  COMMAND gen_story_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_story_pictures
+  COMMENT "Drawing the demo's story pictures into data/"
+  VERBATIM)
+
 # --- Demo bitmap fonts ---------------------------------------------------------------------
 # data/fonts/*.lua and their pictures are committed as generated;
 # `cmake --build <dir> --target demo_fonts` renders them again (tools/make_smallfont.cpp).

@@ -9,30 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
-#include <utility>
 #include <string>
 
+#include "cairo_picture.h"
+
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-struct Picture {
-  Picture(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
-  ~Picture() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  bool Save(const std::string& path) {
-    cairo_surface_flush(surface);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return ok;
-  }
-  cairo_surface_t* surface;
-  cairo_t* cr;
-};
 
 // Across the bolt (top to bottom): transparent edge, blue glow, white core, glow, edge.
 bool LightningTexture(const std::string& path) {
@@ -63,15 +44,6 @@ bool SoftLight(const std::string& path) {
   cairo_paint(p.cr);
   cairo_pattern_destroy(g);
   return p.Save(path);
-}
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
 }
 
 // A carved stone tile with a glowing rune.
@@ -105,23 +77,6 @@ bool RuneTile(const std::string& path) {
     cairo_stroke(cr);
   }
   return p.Save(path);
-}
-
-struct Rgb {
-  double r, g, b;
-};
-
-void FillRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c) {
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
-  cairo_fill(cr);
-}
-
-void FillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, const Rgb& c) {
-  for (const auto& [x, y] : points) cairo_line_to(cr, x, y);
-  cairo_close_path(cr);
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
-  cairo_fill(cr);
 }
 
 // The test screen's backdrop: a cliff with the keeper's house and tower under a stormy sky,

@@ -10,6 +10,7 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,27 @@ Samples Theme(int bars, float pitch, int firstBar) {
   return s;
 }
 
+// A hummed voice-over phrase: a few sung notes with soft harmonics and a slow vibrato.
+Samples Voice(float base, std::initializer_list<float> steps) {
+  const float noteTime = 0.55f;
+  Samples s = Silence(noteTime * float(steps.size()) + 0.4f);
+  float phase = 0.0f;
+  size_t n = 0;
+  for (float step : steps) {
+    const float f = base * std::pow(2.0f, step / 12.0f);
+    const size_t start = static_cast<size_t>(n * noteTime * kRate);
+    const size_t length = static_cast<size_t>((noteTime + 0.3f) * kRate);
+    for (size_t i = 0; i < length && start + i < s.size(); ++i) {
+      const float t = static_cast<float>(i) / kRate;
+      phase += 2.0f * kPi * f * (1.0f + 0.006f * std::sin(2.0f * kPi * 5.0f * t)) / kRate;
+      const float env = std::min(1.0f, t * 12.0f) * std::exp(-2.5f * t);
+      s[start + i] += 0.3f * env * (std::sin(phase) + 0.35f * std::sin(2.0f * phase) + 0.15f * std::sin(3.0f * phase));
+    }
+    ++n;
+  }
+  return s;
+}
+
 struct Event {
   const char* name;
   const char* file;
@@ -203,6 +225,10 @@ int main(int argc, char** argv) {
   sounds.push_back({"theme_indoor.ogg", Theme(4, 1.0f, 2)});
   sounds.push_back({"theme_chambermaid.ogg", Theme(4, 1.189f, 6)});
   sounds.push_back({"theme_cutscene_1.ogg", Theme(4, 0.891f, 1)});
+  sounds.push_back({"voice_intro_1.ogg", Voice(220.0f, {0, 3, 7, 5})});
+  sounds.push_back({"voice_intro_2.ogg", Voice(196.0f, {0, -2, 3, 0})});
+  sounds.push_back({"voice_intro_3.ogg", Voice(174.6f, {0, 5, 3, -2})});
+  sounds.push_back({"voice_intro_4.ogg", Voice(261.6f, {0, 4, 7, 12})});
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -214,6 +240,8 @@ int main(int argc, char** argv) {
       {"ui_button_click", "click.ogg", 1.0f},       {"button_press", "click.ogg", 1.0f},
       {"BUTTON_OVER", "over.ogg", 0.6f},            {"ui_button_over", "over.ogg", 0.6f},
       {"screen_transition", "whoosh.ogg", 0.5f},    {"textbox_new_text", "type.ogg", 0.4f},
+      {"voice_intro_1", "voice_intro_1.ogg", 1.0f}, {"voice_intro_2", "voice_intro_2.ogg", 1.0f},
+      {"voice_intro_3", "voice_intro_3.ogg", 1.0f}, {"voice_intro_4", "voice_intro_4.ogg", 1.0f},
   };
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : events) {

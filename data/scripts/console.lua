@@ -133,7 +133,20 @@ function MenuBurst(name)
 	AddUIPartFade(burst, 0, 0.01, 1, 1, "effects/click.p2d", "")
 end
 
+-- Play opens the intro picture story; the story greets the player by the profile's name, so
+-- without a profile the profiles come first.
 function PlayGame()
+	local rms = GetRMS and GetRMS()
+	if rms and rms:ProfileValid() then
+		GoToState("story")
+	else
+		OpenProfiles()
+	end
+end
+
+-- The picture story has ended (last page, or Escape).
+function OnStoryEnd()
+	GoToState("MainMenu")
 	CreatePrompt("NO_ADVENTURE_TXT", "", "DEMO_CAPTION")
 end
 

@@ -11,4 +11,8 @@ SoundBank =
 	{ Name = "ui_button_over", Filename = "sounds/over.ogg", SoundBias = 0.6 },
 	{ Name = "screen_transition", Filename = "sounds/whoosh.ogg", SoundBias = 0.5 },
 	{ Name = "textbox_new_text", Filename = "sounds/type.ogg", SoundBias = 0.4 },
+	{ Name = "voice_intro_1", Filename = "sounds/voice_intro_1.ogg", SoundBias = 1.0 },
+	{ Name = "voice_intro_2", Filename = "sounds/voice_intro_2.ogg", SoundBias = 1.0 },
+	{ Name = "voice_intro_3", Filename = "sounds/voice_intro_3.ogg", SoundBias = 1.0 },
+	{ Name = "voice_intro_4", Filename = "sounds/voice_intro_4.ogg", SoundBias = 1.0 },
 }

@@ -7,6 +7,7 @@
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
+#include "gameflow/credit_state.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/transition.h"
 #include "gameflow/ui_popup.h"
@@ -71,8 +72,7 @@ void GameApp::CreateDefaultStates() {
   }
 
   // The credits screen: its panel with a way back to the main menu.
-  auto* credits = static_cast<gameflow::UIState*>(
-      flow.AddState("credits", new gameflow::UIState(m_pCamera, "ui/credits.ui", "", "")));
+  auto* credits = static_cast<gameflow::UIState*>(flow.AddState("credits", new CreditState(m_pCamera)));
   if (credits)
     credits->LinkWidgetToState("ReturnWidget", "MainMenu", "",
                                gameflow::LinkActivateCallback(this, &GameApp::OnCreditsReturn),

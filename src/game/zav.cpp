@@ -18,6 +18,7 @@
 #include "game/zav_cursor.h"
 #include "game/zav_rms.h"
 #include "game/zav_vars.h"
+#include "game/zav_story_demo_state.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
 #include "gameflow/ui_state.h"
@@ -175,6 +176,8 @@ void ZAVApp::CreateDefaultStates() {
   gameflow::GameFlowManager::GetInstance().AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
   gameflow::GameFlowManager::GetInstance().AddState("GardenTest",
                                                     new gameflow::UIState(m_pCamera, "ui/garden_test.ui", "", ""));
+  // The intro picture story, until the game's own story state takes the name.
+  gameflow::GameFlowManager::GetInstance().AddState("story", new ZAVStoryDemoState(m_pCamera));
   // The profile screen: picking from its list, and the number of players in number sprites.
   gameflow::UIPopup* profiles = gameflow::UIPopupManager::GetInstance().GetPopup("Profile");
   ui::UIWidget* panel = profiles ? profiles->GetPanel() : nullptr;

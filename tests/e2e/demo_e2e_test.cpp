@@ -228,7 +228,16 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Saving screenshot at profiles.bmp", "E2E: journal card moved=true",
                             "Saving screenshot at journal.bmp", "E2E: language list open=true",
                             "Saving screenshot at dropdown.bmp", "E2E: menu movies true true", "E2E: play text=Spielen language=german",
-                            "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
+                            "Entering game state story",
+                            "E2E: story title=Eine st\xC3\xBCrmische Nacht text=Nach vielen Jahren steigst du, Tester, den",
+                            "Saving screenshot at story.bmp", "E2E: story title=Das leere Haus",
+                            "E2E: story title=Eine st\xC3\xBCrmische Nacht", "E2E: story title=Das leere Haus",
+                            "E2E: story title=Das dunkle Leuchtfeuer",
+                            "E2E: story title=Ein kleines Licht text=Zwischen den Regalen",
+                            "Ich helfe dir, Tester", "Exiting game state story", "Entering game state MainMenu",
+                            "E2E: click btn_ok", "Entering game state credits",
+                            "Geschichte und Texte | F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder",
+                            "Exiting game state credits", "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
                             "Graphics shutdown"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
@@ -247,6 +256,10 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("No ui Widget"), std::string::npos);
   EXPECT_EQ(log.find("Can't create a movie Instance"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load sound"), std::string::npos);
+  // The picture story found its pages and their scenes, the credits their lines.
+  EXPECT_EQ(log.find("Unable to load script file"), std::string::npos);
+  EXPECT_EQ(log.find("cutscene object"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load Credits"), std::string::npos);
   EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
   EXPECT_EQ(log.find("Unable to find loader function"), std::string::npos);
@@ -277,6 +290,9 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   const std::string garden = kDataDir + "/backgrounds/garden.png";
   EXPECT_GE(CountBrighter((data / "garden.bmp").string(), garden, {250, 380, 100, 100}, {282, 400, 36, 48}, 60), 500);
   EXPECT_GE(CountBrighter((data / "garden.bmp").string(), garden, {0, 0, 1024, 330}, none, 45), 200);
+  // The story's first page (half size): the painted cliff in its frame, title and text.
+  ASSERT_TRUE(fs::exists(data / "story.bmp"));
+  EXPECT_TRUE(LooksLike((data / "story.bmp").string(), testenv::Fixture("e2e/story_expected.png")));
   // ...and pressing a menu button bursts sparks off its outline.
   ASSERT_TRUE(fs::exists(data / "burst.bmp"));
   EXPECT_GE(CountBrighter((data / "burst.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),

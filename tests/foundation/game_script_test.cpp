@@ -105,22 +105,6 @@ class TestApp : public GameApp {
   int quits = 0;
 };
 
-void Record(std::string& bin, const std::u16string& key, const std::u16string& text) {
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) bin.push_back(char((v >> (8 * i)) & 0xFF));
-  };
-  auto wide = [&](const std::u16string& s) {
-    u32(uint32_t(s.size()));
-    u32(0);
-    for (char16_t c : s) {
-      bin.push_back(char(c & 0xFF));
-      bin.push_back(char(c >> 8));
-    }
-  };
-  wide(key);
-  wide(text);
-}
-
 class GameScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -332,13 +316,9 @@ TEST_F(GameScriptTest, SavingRedrawFilterScreenshotAndHardQuit) {
 }
 
 TEST_F(GameScriptTest, LanguagesLoadByNameOrPath) {
-  std::string bin = "bcol";
-  Record(bin, u"HELLO", u"Hallo");
-  testenv::WriteFile("localization/german.bin", bin);
+  testenv::WriteFile("localization/german.bin", testenv::LanguageFile({{u"HELLO", u"Hallo"}}));
   mkdir("data", 0755);
-  bin = "bcol";
-  Record(bin, u"HELLO", u"Salut");
-  testenv::WriteFile("data/x.bin", bin);
+  testenv::WriteFile("data/x.bin", testenv::LanguageFile({{u"HELLO", u"Salut"}}));
 
   EXPECT_EQ(Run("return LoadLanguage('german')"), "true");
   EXPECT_EQ(lang::StrMan::GetInstance().GetString("HELLO"), u"Hallo");

@@ -20,6 +20,7 @@
 #include "foundation/window_handler_win32.h"
 #include "gameflow/ui_state.h"
 #include "support/log_capture.h"
+#include "support/stub_app.h"
 #include "support/test_env.h"
 
 namespace {
@@ -67,15 +68,8 @@ class TraceState : public GameState {
   std::vector<int> moves;
 };
 
-class TestApp : public GameApp {
+class TestApp : public testenv::StubApp {
  public:
-  TestApp() : GameApp(nullptr, "") {}
-  void LoadFonts() override {}
-  void ShowBootScreens() override {}
-  void PostInit() override {}
-  void LoadGameData() override {}
-  std::string GetSaveFileName() override { return "test.rms"; }
-  void MountArchives() override {}
   bool ResetDevice() override {
     ++resets;
     return true;

@@ -1,5 +1,6 @@
 #include "test_env.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,26 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+}
+
+std::string LanguageFile(const std::vector<std::pair<std::u16string, std::u16string>>& entries) {
+  std::string bin = "bcol";
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bin.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  auto wide = [&](const std::u16string& s) {
+    u32(uint32_t(s.size()));
+    u32(0);
+    for (char16_t c : s) {
+      bin.push_back(char(c & 0xFF));
+      bin.push_back(char(c >> 8));
+    }
+  };
+  for (const auto& [key, text] : entries) {
+    wide(key);
+    wide(text);
+  }
+  return bin;
 }
 
 }  // namespace testenv

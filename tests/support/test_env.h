@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the tests.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testenv {
 
@@ -10,5 +12,7 @@ std::string MakeTempDir(const std::string& name);
 std::string Fixture(const std::string& rel);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// The bytes of a language file (".bin") holding these key / text pairs in order.
+std::string LanguageFile(const std::vector<std::pair<std::u16string, std::u16string>>& entries);
 
 }  // namespace testenv

@@ -1,0 +1,76 @@
+#pragma once
+// A Cairo drawing surface for the picture tools, written out as PNG or as JPEG.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <utility>
+#include <string>
+
+inline constexpr double kPi = 3.14159265358979323846;
+
+struct Picture {
+  Picture(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
+  ~Picture() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool Save(const std::string& path) {
+    cairo_surface_flush(surface);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return ok;
+  }
+
+  // An opaque picture as a JPEG file of the given quality (0..100).
+  bool SaveJpeg(const std::string& path, int quality) {
+    cairo_surface_flush(surface);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    // Cairo's ARGB32 is 0xAARRGGBB per native-endian word, as SDL's ARGB8888.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
+                                                        cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+    const bool ok = s && IMG_SaveJPG(s, path.c_str(), quality) == 0;
+    if (s) SDL_FreeSurface(s);
+    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return ok;
+  }
+
+  cairo_surface_t* surface;
+  cairo_t* cr;
+};
+
+struct Rgb {
+  double r, g, b;
+};
+
+inline void FillRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c) {
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+  cairo_fill(cr);
+}
+
+inline void FillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, const Rgb& c) {
+  for (const auto& [x, y] : points) cairo_line_to(cr, x, y);
+  cairo_close_path(cr);
+  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+  cairo_fill(cr);
+}
+
+// A rounded rectangle as a closed sub-path.
+inline void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
