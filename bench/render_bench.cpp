@@ -5,6 +5,8 @@
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -24,7 +26,8 @@ struct Scene {
   SDL_Window* window = nullptr;
   Dx8Graphics* graphics = nullptr;
   IDirect3DTexture8* texture = nullptr;
-  std::vector<ScreenVertex> vertices;
+  std::vector<ScreenVertex> vertices;       // 32-pixel quads: bound by the rasteriser's fill rate
+  std::vector<ScreenVertex> smallVertices;  // 2-pixel quads: bound by the CPU work per vertex and draw
   bool ok = false;
 };
 
@@ -49,15 +52,17 @@ Scene& GetScene() {
   s.texture->UnlockRect(0);
   CrtSrand(1);
   s.vertices.resize(size_t(kQuads) * 6);
+  s.smallVertices.resize(size_t(kQuads) * 6);
   for (int i = 0; i < kQuads; ++i) {
     math::Vec2 pos(float(CrtRand() % 1000) / 1024.0f, float(CrtRand() % 740) / 768.0f);
     BuildQuad(&s.vertices[size_t(i) * 6], 0xC0FFFFFFu, pos, {32.0f / 1024.0f, 32.0f / 768.0f}, {0, 0}, {1, 1});
+    BuildQuad(&s.smallVertices[size_t(i) * 6], 0xC0FFFFFFu, pos, {2.0f / 1024.0f, 2.0f / 768.0f}, {0, 0}, {1, 1});
   }
   s.ok = true;
   return s;
 }
 
-void BM_RendererQuads(benchmark::State& state) {
+void RendererFrames(benchmark::State& state, const std::vector<ScreenVertex>& vertices) {
   Scene& s = GetScene();
   if (!s.ok) {
     state.SkipWithError("no GL device");
@@ -70,14 +75,14 @@ void BM_RendererQuads(benchmark::State& state) {
     g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
     g->GetDevice()->SetTexture(0, s.texture);
     for (int q = 0; q < kQuads; q += kQuadsPerDraw)
-      g->DrawVertices(&s.vertices[size_t(q) * 6], kQuadsPerDraw * 6, Graphics::TriangleList);
+      g->DrawVertices(&vertices[size_t(q) * 6], kQuadsPerDraw * 6, Graphics::TriangleList);
     g->EndFrame();
     glFinish();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_DirectGLQuads(benchmark::State& state) {
+void DirectGLFrames(benchmark::State& state, const std::vector<ScreenVertex>& vertices) {
   Scene& s = GetScene();
   if (!s.ok) {
     state.SkipWithError("no GL device");
@@ -94,7 +99,7 @@ void BM_DirectGLQuads(benchmark::State& state) {
   dev->MakeCurrent();
   GLuint vbo = 0;
   genBuffers(1, &vbo);
-  const GLsizeiptr bytes = GLsizeiptr(s.vertices.size() * sizeof(ScreenVertex));
+  const GLsizeiptr bytes = GLsizeiptr(vertices.size() * sizeof(ScreenVertex));
   for (auto _ : state) {
     // The same frame with plain GL: fixed pipeline, pixel-space orthographic projection.
     bindFramebuffer(GL_FRAMEBUFFER, dev->GetBackBufferFramebuffer());
@@ -118,14 +123,14 @@ void BM_DirectGLQuads(benchmark::State& state) {
     glBindTexture(GL_TEXTURE_2D, s.texture->GetGLTexture());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     bindBuffer(GL_ARRAY_BUFFER, vbo);
-    bufferData(GL_ARRAY_BUFFER, bytes, s.vertices.data(), GL_STREAM_DRAW);
+    bufferData(GL_ARRAY_BUFFER, bytes, vertices.data(), GL_STREAM_DRAW);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(4, GL_FLOAT, sizeof(ScreenVertex), nullptr);
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ScreenVertex), reinterpret_cast<void*>(16));
     glTexCoordPointer(2, GL_FLOAT, sizeof(ScreenVertex), reinterpret_cast<void*>(20));
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(s.vertices.size()));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
     glFinish();
   }
   deleteBuffers(1, &vbo);
@@ -134,8 +139,15 @@ void BM_DirectGLQuads(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_RendererQuads(benchmark::State& state) { RendererFrames(state, GetScene().vertices); }
+void BM_DirectGLQuads(benchmark::State& state) { DirectGLFrames(state, GetScene().vertices); }
+void BM_RendererSmallQuads(benchmark::State& state) { RendererFrames(state, GetScene().smallVertices); }
+void BM_DirectGLSmallQuads(benchmark::State& state) { DirectGLFrames(state, GetScene().smallVertices); }
+
 BENCHMARK(BM_RendererQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectGLQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RendererSmallQuads)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_DirectGLSmallQuads)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // Keeps the time per frame of each run to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -143,28 +155,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      if (r.iterations > 0) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.iterations > 0) {
+        times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  std::map<std::string, double> times, cpu;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // Buffers of megabytes are allocated and freed every frame (the driver's storage for the
+  // direct GL upload): kept in the heap, so that fresh pages from the kernel do not decide the
+  // outcome depending on which benchmark ran first.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double layer = 0, direct = 0;
-  for (const auto& [name, t] : reporter.times) {
-    if (name == "BM_RendererQuads") layer = t;
-    if (name == "BM_DirectGLQuads") direct = t;
+  for (const char* kind : {"Quads", "SmallQuads"}) {
+    std::string layerName = std::string("BM_Renderer") + kind, directName = std::string("BM_DirectGL") + kind;
+    double layer = reporter.times[layerName], direct = reporter.times[directName];
+    if (layer > 0 && direct > 0)
+      std::printf("%s: frames per second renderer %.1f, direct GL %.1f, ratio renderer / direct %.2f; "
+                  "CPU per frame %.2f ms / %.2f ms, ratio %.2f\n",
+                  kind, 1000.0 / layer, 1000.0 / direct, direct / layer, reporter.cpu[layerName],
+                  reporter.cpu[directName], reporter.cpu[layerName] / reporter.cpu[directName]);
   }
-  if (layer > 0 && direct > 0)
-    std::printf("frames per second: renderer %.1f, direct GL %.1f, ratio renderer / direct %.2f\n", 1000.0 / layer,
-                1000.0 / direct, direct / layer);
   Scene& s = GetScene();
   if (s.texture) s.texture->Release();
   if (s.graphics) {

@@ -15,6 +15,7 @@
 #include "foundation/log.h"
 #include "foundation/resman.h"
 #include "graphics/dx8_graphics.h"
+#include "graphics/graphics.h"
 #include "graphics/sprite_batch.h"
 #include "ui/ui_sprite.h"
 
@@ -107,13 +108,17 @@ struct Scene {
   }
 };
 
+// Opens the scene; false (the run skipped) when there is no GL device.
+bool OpenScene(Scene& scene, benchmark::State& state) {
+  if (scene.Open()) return true;
+  state.SkipWithError("no GL device");
+  scene.Close();
+  return false;
+}
+
 void BM_SpriteBatch(benchmark::State& state) {
   Scene scene;
-  if (!scene.Open()) {
-    state.SkipWithError("no GL device");
-    scene.Close();
-    return;
-  }
+  if (!OpenScene(scene, state)) return;
   SpriteBatch batch;
   for (auto _ : state) {
     scene.BeginFrame();
@@ -125,13 +130,53 @@ void BM_SpriteBatch(benchmark::State& state) {
   scene.Close();
 }
 
+// Times draw() alone in each frame: the frame around it is not timed and nothing waits for the
+// rasteriser; "CPU" is the calling thread's time, items are sprites.
+template <class Draw>
+void TimeDrawOnly(benchmark::State& state, Scene& scene, Draw draw) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.BeginFrame();
+    state.ResumeTiming();
+    draw();
+    state.PauseTiming();
+    scene.EndFrame();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSprites);
+  scene.Close();
+}
+
+// The batch's CPU work in a frame: queueing, sorting, building the quads and handing the
+// vertices to the layer (with the layer's and the driver's part of the draw calls).
+void BM_SpriteBatchCpu(benchmark::State& state) {
+  Scene scene;
+  if (!OpenScene(scene, state)) return;
+  SpriteBatch batch;
+  TimeDrawOnly(state, scene, [&] {
+    for (auto& s : scene.sprites) batch.Queue(s.get(), s->m_Pos);
+    batch.Flush(math::Vec2(), true);
+  });
+}
+
+// The layer and the driver alone: the same quads, built once, handed over in the batch's two
+// draw calls. The batch's own work is BM_SpriteBatchCpu minus this.
+void BM_PrebuiltDrawCpu(benchmark::State& state) {
+  Scene scene;
+  if (!OpenScene(scene, state)) return;
+  std::vector<ScreenVertex> vertices(size_t(kSprites) * 6);
+  for (size_t i = 0; i < scene.sprites.size(); ++i) scene.sprites[i]->FillQuad(&vertices[i * 6]);
+  const int32_t firstDraw = 3333 * 6;
+  TimeDrawOnly(state, scene, [&] {
+    scene.g->BindTexture(0, scene.sprites[0]->m_pImage);
+    scene.g->DrawVertices(vertices.data(), firstDraw, Graphics::TriangleList);
+    scene.g->DrawVertices(vertices.data() + firstDraw, kSprites * 6 - firstDraw, Graphics::TriangleList);
+  });
+}
+
 void BM_SeparateDraws(benchmark::State& state) {
   Scene scene;
-  if (!scene.Open()) {
-    state.SkipWithError("no GL device");
-    scene.Close();
-    return;
-  }
+  if (!OpenScene(scene, state)) return;
   for (auto _ : state) {
     scene.BeginFrame();
     for (auto& s : scene.sprites) s->Render();
@@ -144,11 +189,7 @@ void BM_SeparateDraws(benchmark::State& state) {
 // The frame around the sprites alone (clear, present through the back-buffer copy, finish).
 void BM_EmptyFrame(benchmark::State& state) {
   Scene scene;
-  if (!scene.Open()) {
-    state.SkipWithError("no GL device");
-    scene.Close();
-    return;
-  }
+  if (!OpenScene(scene, state)) return;
   for (auto _ : state) {
     scene.BeginFrame();
     scene.EndFrame();
@@ -202,6 +243,8 @@ void BM_SdlRenderGeometry(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SpriteBatchCpu)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PrebuiltDrawCpu)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_SeparateDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
