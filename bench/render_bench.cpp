@@ -15,6 +15,7 @@
 
 #include "foundation/crt_rand.h"
 #include "graphics/dx8_graphics.h"
+#include "paired_timing.h"
 
 namespace {
 
@@ -62,46 +63,47 @@ Scene& GetScene() {
   return s;
 }
 
-void RendererFrames(benchmark::State& state, const std::vector<ScreenVertex>& vertices) {
-  Scene& s = GetScene();
-  if (!s.ok) {
-    state.SkipWithError("no GL device");
-    return;
-  }
+// One frame through the renderer and the Direct3D layer.
+void RendererFrame(Scene& s, const std::vector<ScreenVertex>& vertices) {
   Dx8Graphics* g = s.graphics;
-  for (auto _ : state) {
-    g->SetDefaultRenderStates();
-    g->BeginFrame();
-    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-    g->GetDevice()->SetTexture(0, s.texture);
-    for (int q = 0; q < kQuads; q += kQuadsPerDraw)
-      g->DrawVertices(&vertices[size_t(q) * 6], kQuadsPerDraw * 6, Graphics::TriangleList);
-    g->EndFrame();
-    glFinish();
-  }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  g->SetDefaultRenderStates();
+  g->BeginFrame();
+  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+  g->GetDevice()->SetTexture(0, s.texture);
+  for (int q = 0; q < kQuads; q += kQuadsPerDraw)
+    g->DrawVertices(&vertices[size_t(q) * 6], kQuadsPerDraw * 6, Graphics::TriangleList);
+  g->EndFrame();
+  glFinish();
 }
 
-void DirectGLFrames(benchmark::State& state, const std::vector<ScreenVertex>& vertices) {
-  Scene& s = GetScene();
-  if (!s.ok) {
-    state.SkipWithError("no GL device");
-    return;
-  }
-  IDirect3DDevice8* dev = s.graphics->GetDevice();
-  auto activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTexture"));
-  auto useProgram = reinterpret_cast<PFNGLUSEPROGRAMPROC>(SDL_GL_GetProcAddress("glUseProgram"));
-  auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
-  auto genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
-  auto bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
-  auto deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
-  auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-  dev->MakeCurrent();
+// The same frame with plain GL: fixed pipeline, pixel-space orthographic projection, one VBO
+// upload, one draw call, into the device's back buffer.
+struct DirectGL {
+  PFNGLACTIVETEXTUREPROC activeTexture = nullptr;
+  PFNGLUSEPROGRAMPROC useProgram = nullptr;
+  PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+  PFNGLBUFFERDATAPROC bufferData = nullptr;
+  PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
   GLuint vbo = 0;
-  genBuffers(1, &vbo);
-  const GLsizeiptr bytes = GLsizeiptr(vertices.size() * sizeof(ScreenVertex));
-  for (auto _ : state) {
-    // The same frame with plain GL: fixed pipeline, pixel-space orthographic projection.
+  IDirect3DDevice8* dev = nullptr;
+
+  explicit DirectGL(Scene& s) : dev(s.graphics->GetDevice()) {
+    activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTexture"));
+    useProgram = reinterpret_cast<PFNGLUSEPROGRAMPROC>(SDL_GL_GetProcAddress("glUseProgram"));
+    bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
+    bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
+    deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
+    bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    dev->MakeCurrent();
+    reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"))(1, &vbo);
+  }
+  ~DirectGL() {
+    deleteBuffers(1, &vbo);
+    bindBuffer(GL_ARRAY_BUFFER, 0);
+    dev->InvalidateGLState();  // the renderer's state is sent again
+  }
+  void Frame(Scene& s, const std::vector<ScreenVertex>& vertices) {
     bindFramebuffer(GL_FRAMEBUFFER, dev->GetBackBufferFramebuffer());
     useProgram(0);
     glViewport(0, 0, 1024, 768);
@@ -123,7 +125,7 @@ void DirectGLFrames(benchmark::State& state, const std::vector<ScreenVertex>& ve
     glBindTexture(GL_TEXTURE_2D, s.texture->GetGLTexture());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     bindBuffer(GL_ARRAY_BUFFER, vbo);
-    bufferData(GL_ARRAY_BUFFER, bytes, vertices.data(), GL_STREAM_DRAW);
+    bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(ScreenVertex)), vertices.data(), GL_STREAM_DRAW);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -133,21 +135,72 @@ void DirectGLFrames(benchmark::State& state, const std::vector<ScreenVertex>& ve
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
     glFinish();
   }
-  deleteBuffers(1, &vbo);
-  bindBuffer(GL_ARRAY_BUFFER, 0);
-  dev->InvalidateGLState();
+};
+
+void RendererFrames(benchmark::State& state, const std::vector<ScreenVertex>& vertices) {
+  Scene& s = GetScene();
+  if (!s.ok) {
+    state.SkipWithError("no GL device");
+    return;
+  }
+  for (auto _ : state) RendererFrame(s, vertices);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void DirectGLFrames(benchmark::State& state, const std::vector<ScreenVertex>& vertices) {
+  Scene& s = GetScene();
+  if (!s.ok) {
+    state.SkipWithError("no GL device");
+    return;
+  }
+  DirectGL direct(s);
+  for (auto _ : state) direct.Frame(s, vertices);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// A renderer frame and a direct GL frame in turns, each timed on its own (wall and this
+// thread's CPU): a loaded machine slows both alike, so the ratios of the medians hold where
+// separate runs drift apart.
+void PairedFrames(benchmark::State& state, const std::vector<ScreenVertex>& vertices) {
+  Scene& s = GetScene();
+  if (!s.ok) {
+    state.SkipWithError("no GL device");
+    return;
+  }
+  std::vector<double> wall[2], cpu[2];
+  DirectGL direct(s);
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      double w0 = bench::WallMs(), c0 = bench::ThreadCpuMs();
+      if (side == 0) RendererFrame(s, vertices);
+      else direct.Frame(s, vertices);
+      wall[side].push_back(bench::WallMs() - w0);
+      cpu[side].push_back(bench::ThreadCpuMs() - c0);
+    }
+    s.graphics->GetDevice()->InvalidateGLState();  // untimed: the direct frame changed GL state behind the device
+  }
+  if (wall[0].empty()) return;
+  state.counters["renderer_ms"] = bench::Median(wall[0]);
+  state.counters["direct_ms"] = bench::Median(wall[1]);
+  state.counters["fps_ratio"] = bench::Median(wall[1]) / bench::Median(wall[0]);
+  state.counters["renderer_cpu_ms"] = bench::Median(cpu[0]);
+  state.counters["direct_cpu_ms"] = bench::Median(cpu[1]);
+  state.counters["cpu_ratio"] = bench::Median(cpu[0]) / bench::Median(cpu[1]);
 }
 
 void BM_RendererQuads(benchmark::State& state) { RendererFrames(state, GetScene().vertices); }
 void BM_DirectGLQuads(benchmark::State& state) { DirectGLFrames(state, GetScene().vertices); }
 void BM_RendererSmallQuads(benchmark::State& state) { RendererFrames(state, GetScene().smallVertices); }
 void BM_DirectGLSmallQuads(benchmark::State& state) { DirectGLFrames(state, GetScene().smallVertices); }
+void BM_PairQuads(benchmark::State& state) { PairedFrames(state, GetScene().vertices); }
+void BM_PairSmallQuads(benchmark::State& state) { PairedFrames(state, GetScene().smallVertices); }
 
 BENCHMARK(BM_RendererQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectGLQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RendererSmallQuads)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_DirectGLSmallQuads)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PairQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_PairSmallQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // Keeps the time per frame of each run to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
