@@ -79,7 +79,7 @@ using DescribeFn = void (*)(std::string&);
 inline constexpr int kNoMatch = -2;
 inline constexpr int kThrew = -3;
 
-// One C++ callable for one Lua name; plain bytes, kept in Lua-owned memory.
+// One C++ callable for one Lua name; plain bytes, copied into the overload sets.
 struct Entry {
   CallFn call;
   DescribeFn describe;
@@ -403,7 +403,6 @@ decltype(auto) CallMember(F f, Self&& self, A&&... a) {
   }
 }
 
-// F: the stored pointer type; R(A...): the call as Lua sees it (object first for members).
 // A call function with C++ exceptions stopped: they become kThrew.
 template <CallFn F>
 int Guarded(lua_State* L, const Entry& e) {
@@ -414,6 +413,7 @@ int Guarded(lua_State* L, const Entry& e) {
   }
 }
 
+// F: the stored pointer type; R(A...): the call as Lua sees it (object first for members).
 template <class F, bool Member, class R, class... A>
 struct Invoker {
   template <size_t... I>
