@@ -15,7 +15,9 @@
 #include "foundation/log.h"
 #include "foundation/resman.h"
 #include "graphics/dx8_graphics.h"
+#include "graphics/graphics.h"
 #include "graphics/sprite_batch.h"
+#include "paired_timing.h"
 #include "ui/ui_sprite.h"
 
 namespace {
@@ -107,13 +109,17 @@ struct Scene {
   }
 };
 
+// Opens the scene; false (the run skipped) when there is no GL device.
+bool OpenScene(Scene& scene, benchmark::State& state) {
+  if (scene.Open()) return true;
+  state.SkipWithError("no GL device");
+  scene.Close();
+  return false;
+}
+
 void BM_SpriteBatch(benchmark::State& state) {
   Scene scene;
-  if (!scene.Open()) {
-    state.SkipWithError("no GL device");
-    scene.Close();
-    return;
-  }
+  if (!OpenScene(scene, state)) return;
   SpriteBatch batch;
   for (auto _ : state) {
     scene.BeginFrame();
@@ -125,13 +131,61 @@ void BM_SpriteBatch(benchmark::State& state) {
   scene.Close();
 }
 
+// The quads of every sprite, built once, handed to the layer in the batch's two draw calls.
+struct PrebuiltQuads {
+  std::vector<ScreenVertex> vertices;
+  explicit PrebuiltQuads(Scene& scene) : vertices(size_t(kSprites) * 6) {
+    for (size_t i = 0; i < scene.sprites.size(); ++i) scene.sprites[i]->FillQuad(&vertices[i * 6]);
+  }
+  void Draw(Scene& scene) {
+    const int32_t firstDraw = 3333 * 6;
+    scene.g->BindTexture(0, scene.sprites[0]->m_pImage);
+    scene.g->DrawVertices(vertices.data(), firstDraw, Graphics::TriangleList);
+    scene.g->DrawVertices(vertices.data() + firstDraw, kSprites * 6 - firstDraw, Graphics::TriangleList);
+  }
+};
+
+// Times draw() alone in each frame: the frame around it is not timed and nothing waits for the
+// rasteriser; "CPU" is the calling thread's time, items are sprites.
+template <class Draw>
+void TimeDrawOnly(benchmark::State& state, Scene& scene, Draw draw) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.BeginFrame();
+    state.ResumeTiming();
+    draw();
+    state.PauseTiming();
+    scene.EndFrame();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSprites);
+  scene.Close();
+}
+
+// The batch's CPU work in a frame: queueing, sorting, building the quads and handing the
+// vertices to the layer (with the layer's and the driver's part of the draw calls).
+void BM_SpriteBatchCpu(benchmark::State& state) {
+  Scene scene;
+  if (!OpenScene(scene, state)) return;
+  SpriteBatch batch;
+  TimeDrawOnly(state, scene, [&] {
+    for (auto& s : scene.sprites) batch.Queue(s.get(), s->m_Pos);
+    batch.Flush(math::Vec2(), true);
+  });
+}
+
+// The layer and the driver alone: the same quads, built once, handed over in the batch's two
+// draw calls. The batch's own work is BM_SpriteBatchCpu minus this.
+void BM_PrebuiltDrawCpu(benchmark::State& state) {
+  Scene scene;
+  if (!OpenScene(scene, state)) return;
+  PrebuiltQuads quads(scene);
+  TimeDrawOnly(state, scene, [&] { quads.Draw(scene); });
+}
+
 void BM_SeparateDraws(benchmark::State& state) {
   Scene scene;
-  if (!scene.Open()) {
-    state.SkipWithError("no GL device");
-    scene.Close();
-    return;
-  }
+  if (!OpenScene(scene, state)) return;
   for (auto _ : state) {
     scene.BeginFrame();
     for (auto& s : scene.sprites) s->Render();
@@ -144,11 +198,7 @@ void BM_SeparateDraws(benchmark::State& state) {
 // The frame around the sprites alone (clear, present through the back-buffer copy, finish).
 void BM_EmptyFrame(benchmark::State& state) {
   Scene scene;
-  if (!scene.Open()) {
-    state.SkipWithError("no GL device");
-    scene.Close();
-    return;
-  }
+  if (!OpenScene(scene, state)) return;
   for (auto _ : state) {
     scene.BeginFrame();
     scene.EndFrame();
@@ -157,51 +207,145 @@ void BM_EmptyFrame(benchmark::State& state) {
   scene.Close();
 }
 
-void BM_SdlRenderGeometry(benchmark::State& state) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError("no video");
-    return;
+// SDL2's own renderer on a window of its own, drawing the same quads with one
+// SDL_RenderGeometry call per frame.
+struct SdlScene {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::vector<SDL_Vertex> vertices;
+
+  // False (and the run skipped) when SDL has no renderer here.
+  bool Open(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      state.SkipWithError("no video");
+      return false;
+    }
+    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer) {
+      state.SkipWithError("no SDL renderer");
+      return false;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    state.SetLabel(info.name);
+    SDL_Surface* pic = MakePicture();
+    texture = SDL_CreateTextureFromSurface(renderer, pic);
+    SDL_FreeSurface(pic);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const SDL_Color white{255, 255, 255, 255};
+    for (const Place& p : Places()) {
+      float x0 = p.x, y0 = p.y, x1 = p.x + kSide, y1 = p.y + kSide;
+      SDL_Vertex tl{{x0, y0}, white, {0, 0}}, tr{{x1, y0}, white, {1, 0}};
+      SDL_Vertex bl{{x0, y1}, white, {0, 1}}, br{{x1, y1}, white, {1, 1}};
+      for (const SDL_Vertex& q : {bl, tl, br, tr, br, tl}) vertices.push_back(q);
+    }
+    return true;
   }
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (!r) {
-    state.SkipWithError("no SDL renderer");
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return;
-  }
-  SDL_RendererInfo info;
-  SDL_GetRendererInfo(r, &info);
-  state.SetLabel(info.name);
-  SDL_Surface* pic = MakePicture();
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(r, pic);
-  SDL_FreeSurface(pic);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  std::vector<SDL_Vertex> v;
-  const SDL_Color white{255, 255, 255, 255};
-  for (const Place& p : Places()) {
-    float x0 = p.x, y0 = p.y, x1 = p.x + kSide, y1 = p.y + kSide;
-    SDL_Vertex tl{{x0, y0}, white, {0, 0}}, tr{{x1, y0}, white, {1, 0}};
-    SDL_Vertex bl{{x0, y1}, white, {0, 1}}, br{{x1, y1}, white, {1, 1}};
-    for (const SDL_Vertex& q : {bl, tl, br, tr, br, tl}) v.push_back(q);
-  }
-  for (auto _ : state) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_RenderGeometry(r, tex, v.data(), int(v.size()), nullptr, 0);
-    SDL_RenderPresent(r);
+  void Frame() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), nullptr, 0);
+    SDL_RenderPresent(renderer);
     glFinish();
   }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  SDL_DestroyTexture(tex);
-  SDL_DestroyRenderer(r);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  void Close() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+void BM_SdlRenderGeometry(benchmark::State& state) {
+  SdlScene sdl;
+  if (sdl.Open(state)) {
+    for (auto _ : state) sdl.Frame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  }
+  sdl.Close();
+}
+
+// A batch frame and an SDL frame in turns, each timed on its own (wall and this thread's
+// CPU): a loaded machine slows both alike, so the ratios of the medians hold where separate
+// runs drift apart.
+void BM_PairBatchSdl(benchmark::State& state) {
+  Scene scene;
+  if (!OpenScene(scene, state)) return;
+  SdlScene sdl;
+  if (!sdl.Open(state)) {
+    sdl.Close();
+    scene.Close();
+    return;
+  }
+  SpriteBatch batch;
+  std::vector<double> wall[2], cpu[2];
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      double w0 = bench::WallMs(), c0 = bench::ThreadCpuMs();
+      if (side == 0) {
+        scene.BeginFrame();
+        for (auto& s : scene.sprites) batch.Queue(s.get(), s->m_Pos);
+        batch.Flush(math::Vec2(), true);
+        scene.EndFrame();
+      } else {
+        sdl.Frame();
+      }
+      wall[side].push_back(bench::WallMs() - w0);
+      cpu[side].push_back(bench::ThreadCpuMs() - c0);
+    }
+  }
+  if (!wall[0].empty()) {
+    state.counters["batch_ms"] = bench::Median(wall[0]);
+    state.counters["sdl_ms"] = bench::Median(wall[1]);
+    state.counters["fps_ratio"] = bench::Median(wall[1]) / bench::Median(wall[0]);
+    state.counters["batch_cpu_ms"] = bench::Median(cpu[0]);
+    state.counters["sdl_cpu_ms"] = bench::Median(cpu[1]);
+  }
+  sdl.Close();
+  scene.Close();
+}
+
+// The batch's own CPU work, measured as a difference in one run: frames of the batch and
+// frames of the same quads prebuilt (the layer's and the driver's part alone) in turns, this
+// thread's CPU time around the drawing only.
+void BM_PairBatchOwnCpu(benchmark::State& state) {
+  Scene scene;
+  if (!OpenScene(scene, state)) return;
+  PrebuiltQuads quads(scene);
+  SpriteBatch batch;
+  std::vector<double> cpu[2];
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      scene.BeginFrame();
+      double c0 = bench::ThreadCpuMs();
+      if (side == 0) {
+        for (auto& s : scene.sprites) batch.Queue(s.get(), s->m_Pos);
+        batch.Flush(math::Vec2(), true);
+      } else {
+        quads.Draw(scene);
+      }
+      cpu[side].push_back(bench::ThreadCpuMs() - c0);
+      scene.EndFrame();
+    }
+  }
+  if (!cpu[0].empty()) {
+    double batchUs = bench::Median(cpu[0]) * 1000.0, prebuiltUs = bench::Median(cpu[1]) * 1000.0;
+    state.counters["batch_us"] = batchUs;
+    state.counters["prebuilt_us"] = prebuiltUs;
+    state.counters["own_ns_per_sprite"] = (batchUs - prebuiltUs) * 1000.0 / kSprites;
+  }
+  scene.Close();
 }
 
 }  // namespace
 
 BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SpriteBatchCpu)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PrebuiltDrawCpu)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_SeparateDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PairBatchSdl)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_PairBatchOwnCpu)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -21,9 +21,28 @@
 
 namespace {
 
-// Adds every character of the Basic Multilingual Plane in the UTF-8 text at or above the space.
+bool HexDigits(const std::string& text, size_t at, int& code) {
+  if (at + 4 > text.size()) return false;
+  code = 0;
+  for (size_t k = at; k < at + 4; ++k) {
+    const char h = text[k];
+    const int v = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+    if (v < 0) return false;
+    code = code * 16 + v;
+  }
+  return true;
+}
+
+// Adds every character of the Basic Multilingual Plane in the UTF-8 text at or above the space,
+// the string sources' "\uXXXX" escapes included.
 void AddCharacters(const std::string& text, std::set<int>& codes) {
   for (size_t i = 0; i < text.size();) {
+    int escaped = 0;
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'u' && HexDigits(text, i + 2, escaped)) {
+      if (escaped >= 32 && escaped != 127) codes.insert(escaped);
+      i += 6;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(text[i]);
     int code = c, extra = 0;
     if (c >= 0xF0) code = c & 0x07, extra = 3;

@@ -74,21 +74,32 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     m_count = 0;
     return;
   }
-  if (sortByTexture)
-    std::sort(m_entries.begin(), m_entries.begin() + m_count,
-              [](const Entry& a, const Entry& b) { return TextureKey(a) < TextureKey(b); });
+  // Each entry's texture is looked up once; a stable sort (queue order within a texture) runs
+  // only when the textures are not in order already.
+  const size_t count = size_t(m_count);
+  m_keys.resize(count);
+  m_order.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    m_keys[i] = TextureKey(m_entries[i]);
+    m_order[i] = int32_t(i);
+  }
+  if (sortByTexture && !std::is_sorted(m_keys.begin(), m_keys.end()))
+    std::stable_sort(m_order.begin(), m_order.end(), [this](int32_t a, int32_t b) { return m_keys[size_t(a)] < m_keys[size_t(b)]; });
 
-  Image* current = m_entries[0].sprite ? m_entries[0].sprite->m_pImage : nullptr;
+  const Entry& first = m_entries[size_t(m_order[0])];
+  Image* current = first.sprite ? first.sprite->m_pImage : nullptr;
+  uintptr_t currentKey = m_keys[size_t(m_order[0])];
   g->BindTexture(0, current);
   ScreenVertex* scratch = GetScratchVertices();
-  for (int32_t i = 0; i < m_count; ++i) {
-    const Entry& e = m_entries[size_t(i)];
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = size_t(m_order[k]);
+    const Entry& e = m_entries[i];
     ui::UISprite* sprite = e.sprite;
     if (!sprite || !sprite->m_pImage) continue;
-    Image* img = sprite->m_pImage;
-    if (!current || img->GetSurface() != current->GetSurface()) {
+    if (!current || m_keys[i] != currentKey) {
       DrawPending(g);
-      current = img;
+      current = sprite->m_pImage;
+      currentKey = m_keys[i];
       g->BindTexture(0, current);
     } else if (g_pendingVertices + 6 > kScratchVertices) {
       DrawPending(g);

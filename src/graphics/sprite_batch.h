@@ -47,4 +47,6 @@ class SpriteBatch {
 
   std::vector<Entry> m_entries;
   int32_t m_count = 0;
+  std::vector<uintptr_t> m_keys;  // per entry: its texture, at Flush
+  std::vector<int32_t> m_order;   // the drawing order of the entries
 };

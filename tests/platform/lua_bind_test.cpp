@@ -116,6 +116,7 @@ const NoCopy& GetNoCopy() { return g_noCopy; }
 
 int Throws(int) { throw std::runtime_error("bad thing"); }
 int Twice(int v) { return v * 2; }
+int Sum(int a, int b) { return a + b; }
 int Clamp(int v) { return v; }
 unsigned Colour(unsigned v) { return v; }
 
@@ -307,6 +308,23 @@ TEST_F(BindFixture, WrongCallsAreScriptErrorsInTheLog) {
   EXPECT_NE(logged.back().find("scripts/a.lua:1: No matching overload found for 'Twice'"), std::string::npos);
   EXPECT_NE(logged.back().find("[MSG_SCRIPT]"), std::string::npos);
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(BindFixture, ForeignUserdataIsNoObject) {
+  lua_pushlightuserdata(L, &g_dog);
+  lua_setglobal(L, "light");
+  EXPECT_NE(Run("return Vec(1, 2).Length(light)").find("passed: (userdata)"), std::string::npos);
+  EXPECT_NE(Run("return Vec(1, 2).Length(newproxy())").find("passed: (userdata)"), std::string::npos);
+  EXPECT_NE(Run("return SoundOf(light)").find("No matching overload"), std::string::npos);
+}
+
+TEST_F(BindFixture, FunctionsBeyondTheDirectOnesBehaveTheSame) {
+  // More overload sets than the binder has C functions of their own: the later ones are
+  // closures over their set.
+  for (int i = 0; i < 5000; ++i) lua::Def(L, ("Many" + std::to_string(i)).c_str(), &Twice);
+  lua::Def(L, "Many4999", &Sum);
+  EXPECT_EQ(Run("return Many0(1) .. Many4999(2) .. Many4999(2, 3)"), "245");
+  EXPECT_NE(Run("return Many4999('x')").find("No matching overload found for 'Many4999'"), std::string::npos);
 }
 
 TEST_F(BindFixture, CppSideGetAndIs) {

@@ -37,6 +37,10 @@ bool Funcs::Load() {
   ok &= LoadOne(BindBuffer, "glBindBuffer", "glBindBufferARB");
   ok &= LoadOne(BufferData, "glBufferData", "glBufferDataARB");
   ok &= LoadOne(BufferSubData, "glBufferSubData", "glBufferSubDataARB");
+  ok &= LoadOne(GetBufferSubData, "glGetBufferSubData", "glGetBufferSubDataARB");
+  ok &= LoadOne(MapBuffer, "glMapBuffer", "glMapBufferARB");
+  ok &= LoadOne(UnmapBuffer, "glUnmapBuffer", "glUnmapBufferARB");
+  LoadOne(MapBufferRange, "glMapBufferRange");
   ok &= LoadOne(DrawRangeElements, "glDrawRangeElements", "glDrawRangeElementsEXT");
   ok &= LoadOne(CreateShader, "glCreateShader");
   ok &= LoadOne(ShaderSource, "glShaderSource");
@@ -1265,7 +1269,7 @@ HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVer
   uint32_t count = VertexCount(type, primitiveCount);
   uint32_t stride = m_streamStride ? m_streamStride : D3DFVFSize(m_fvf);
   if (uint64_t(startVertex + count) * stride > m_pStream->m_desc.Size) return D3DERR_INVALIDCALL;
-  GL().BindBuffer(GL_ARRAY_BUFFER, m_pStream->m_glName);
+  GL().BindBuffer(GL_ARRAY_BUFFER, m_pStream->m_buffer.name);
   if (!PrepareDraw(m_fvf, nullptr, stride)) return D3DERR_INVALIDCALL;
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
   ++m_stats.drawCalls;
@@ -1282,8 +1286,8 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t m
   uint32_t indexSize = wide ? 4 : 2;
   if (uint64_t(startIndex + count) * indexSize > m_pIndices->m_desc.Size) return D3DERR_INVALIDCALL;
   uint32_t stride = m_streamStride ? m_streamStride : D3DFVFSize(m_fvf);
-  GL().BindBuffer(GL_ARRAY_BUFFER, m_pStream->m_glName);
-  GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pIndices->m_glName);
+  GL().BindBuffer(GL_ARRAY_BUFFER, m_pStream->m_buffer.name);
+  GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pIndices->m_buffer.name);
   // GL 2.1 has no base vertex: the attribute offsets carry it.
   const uint8_t* base = nullptr;
   base += size_t(m_baseVertex) * stride;

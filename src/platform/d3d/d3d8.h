@@ -564,6 +564,25 @@ class IDirect3DSurface8 : public D3DUnknown {
   bool m_locked = false;
 };
 
+// The GL side of a vertex or index buffer. A discarding lock hands out the GL storage itself,
+// mapped with its old contents given up (the driver orphans it when draws in flight still
+// read it, instead of waiting for them; the caller's writes are the only copy); other locks
+// go through a copy in memory that is sent on unlock.
+struct D3DGLBuffer {
+  uint32_t target = 0;          // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
+  uint32_t name = 0;
+  uint32_t size = 0;            // bytes
+  std::vector<uint8_t> shadow;  // the copy for other locks
+  bool shadowStale = false;     // the GL storage was written through a mapping since
+  bool locked = false, mapped = false;
+  uint32_t lockOffset = 0, lockSize = 0;
+
+  void Create(uint32_t glTarget, uint32_t length, bool dynamic);
+  void Destroy();
+  HRESULT Lock(uint32_t offset, uint32_t bytes, uint8_t** data, uint32_t flags);
+  HRESULT Unlock();
+};
+
 class IDirect3DVertexBuffer8 : public D3DUnknown {
  public:
   HRESULT Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags);
@@ -576,10 +595,7 @@ class IDirect3DVertexBuffer8 : public D3DUnknown {
   ~IDirect3DVertexBuffer8() override;
   IDirect3DDevice8* m_pDevice;
   D3DVERTEXBUFFER_DESC m_desc;
-  std::vector<uint8_t> m_shadow;
-  uint32_t m_glName = 0;
-  uint32_t m_lockOffset = 0, m_lockSize = 0;
-  bool m_locked = false, m_discard = false;
+  D3DGLBuffer m_buffer;
 };
 
 class IDirect3DIndexBuffer8 : public D3DUnknown {
@@ -594,10 +610,7 @@ class IDirect3DIndexBuffer8 : public D3DUnknown {
   ~IDirect3DIndexBuffer8() override;
   IDirect3DDevice8* m_pDevice;
   D3DINDEXBUFFER_DESC m_desc;
-  std::vector<uint8_t> m_shadow;
-  uint32_t m_glName = 0;
-  uint32_t m_lockOffset = 0, m_lockSize = 0;
-  bool m_locked = false, m_discard = false;
+  D3DGLBuffer m_buffer;
 };
 
 // Forced answers for tests: a device that reports "lost" without a real loss.

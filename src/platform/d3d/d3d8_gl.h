@@ -19,6 +19,10 @@ struct Funcs {
   PFNGLBINDBUFFERPROC BindBuffer = nullptr;
   PFNGLBUFFERDATAPROC BufferData = nullptr;
   PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
+  PFNGLGETBUFFERSUBDATAPROC GetBufferSubData = nullptr;
+  PFNGLMAPBUFFERPROC MapBuffer = nullptr;
+  PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;
+  PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr;  // optional (GL 3.0, ARB_map_buffer_range)
   PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements = nullptr;
   PFNGLCREATESHADERPROC CreateShader = nullptr;
   PFNGLSHADERSOURCEPROC ShaderSource = nullptr;

@@ -361,66 +361,100 @@ HRESULT IDirect3DSurface8::UnlockRect() {
 
 // ---- vertex and index buffers ----------------------------------------------------------------
 
-template <typename Desc>
-static HRESULT LockBuffer(Desc& desc, std::vector<uint8_t>& shadow, uint32_t offset, uint32_t size, uint8_t** data,
-                          uint32_t flags, bool& locked, bool& discard, uint32_t& lockOffset, uint32_t& lockSize) {
+void D3DGLBuffer::Create(uint32_t glTarget, uint32_t length, bool dynamic) {
+  target = glTarget;
+  size = length;
+  shadow.assign(length, 0);
+  GL().GenBuffers(1, &name);
+  GL().BindBuffer(target, name);
+  GL().BufferData(target, static_cast<GLsizeiptr>(length), nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+}
+
+void D3DGLBuffer::Destroy() {
+  if (!name) return;
+  if (mapped) {
+    GL().BindBuffer(target, name);
+    GL().UnmapBuffer(target);
+  }
+  GL().DeleteBuffers(1, &name);
+  name = 0;
+}
+
+HRESULT D3DGLBuffer::Lock(uint32_t offset, uint32_t bytes, uint8_t** data, uint32_t flags) {
   if (!data || locked) return D3DERR_INVALIDCALL;
-  if (size == 0) size = desc.Size - std::min(offset, desc.Size);
-  if (offset > desc.Size || size > desc.Size - offset) return D3DERR_INVALIDCALL;
+  if (bytes == 0) bytes = size - std::min(offset, size);
+  if (offset > size || bytes > size - offset) return D3DERR_INVALIDCALL;
   locked = true;
-  discard = (flags & D3DLOCK_DISCARD) != 0;
   lockOffset = offset;
-  lockSize = size;
+  lockSize = bytes;
+  if ((flags & D3DLOCK_DISCARD) && name && offset + bytes > 0) {
+    GL().BindBuffer(target, name);
+    void* p = nullptr;
+    if (GL().MapBufferRange) {
+      p = GL().MapBufferRange(target, 0, static_cast<GLsizeiptr>(offset + bytes),
+                              GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    } else {
+      GL().BufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+      p = GL().MapBuffer(target, GL_WRITE_ONLY);
+    }
+    if (p) {
+      mapped = true;
+      shadowStale = true;
+      *data = static_cast<uint8_t*>(p) + offset;
+      return D3D_OK;
+    }
+  }
+  if (shadowStale && name) {
+    // A later lock reads what the mapping wrote.
+    GL().BindBuffer(target, name);
+    GL().GetBufferSubData(target, 0, static_cast<GLsizeiptr>(size), shadow.data());
+    shadowStale = false;
+  }
   *data = shadow.data() + offset;
   return D3D_OK;
 }
 
-static void UploadBuffer(GLenum target, GLuint name, const std::vector<uint8_t>& shadow, bool discard, uint32_t offset,
-                         uint32_t size) {
-  if (!name || size == 0) return;
+HRESULT D3DGLBuffer::Unlock() {
+  if (!locked) return D3DERR_INVALIDCALL;
+  locked = false;
+  if (!name) return D3D_OK;
   GL().BindBuffer(target, name);
-  if (discard) {
-    // Orphan the old storage so drawing still in flight keeps its copy.
-    GL().BufferData(target, static_cast<GLsizeiptr>(shadow.size()), nullptr, GL_STREAM_DRAW);
-    GL().BufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), shadow.data() + offset);
-  } else {
-    GL().BufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), shadow.data() + offset);
+  if (mapped) {
+    mapped = false;
+    GL().UnmapBuffer(target);
+  } else if (lockSize > 0) {
+    GL().BufferSubData(target, static_cast<GLintptr>(lockOffset), static_cast<GLsizeiptr>(lockSize),
+                       shadow.data() + lockOffset);
   }
+  return D3D_OK;
 }
 
 IDirect3DVertexBuffer8::IDirect3DVertexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, uint32_t fvf,
                                                D3DPOOL pool)
-    : m_pDevice(device), m_shadow(length) {
+    : m_pDevice(device) {
   m_pDevice->AddRef();
   m_desc.Usage = usage;
   m_desc.Pool = pool;
   m_desc.Size = length;
   m_desc.FVF = fvf;
-  GL().GenBuffers(1, &m_glName);
-  GL().BindBuffer(GL_ARRAY_BUFFER, m_glName);
-  GL().BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), nullptr,
-                  (usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+  m_buffer.Create(GL_ARRAY_BUFFER, length, (usage & D3DUSAGE_DYNAMIC) != 0);
 }
 
 IDirect3DVertexBuffer8::~IDirect3DVertexBuffer8() {
   if (m_pDevice && m_pDevice->m_pStream == this) m_pDevice->m_pStream = nullptr;
-  if (m_glName) {
-    if (m_pDevice) m_pDevice->MakeCurrent();
-    GL().DeleteBuffers(1, &m_glName);
-  }
+  if (m_pDevice) m_pDevice->MakeCurrent();
+  m_buffer.Destroy();
   if (m_pDevice) m_pDevice->Release();
 }
 
 HRESULT IDirect3DVertexBuffer8::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) {
-  return LockBuffer(m_desc, m_shadow, offset, size, data, flags, m_locked, m_discard, m_lockOffset, m_lockSize);
+  if (m_pDevice) m_pDevice->MakeCurrent();
+  return m_buffer.Lock(offset, size, data, flags);
 }
 
 HRESULT IDirect3DVertexBuffer8::Unlock() {
-  if (!m_locked) return D3DERR_INVALIDCALL;
-  m_locked = false;
   if (m_pDevice) m_pDevice->MakeCurrent();
-  UploadBuffer(GL_ARRAY_BUFFER, m_glName, m_shadow, m_discard, m_lockOffset, m_lockSize);
-  return D3D_OK;
+  return m_buffer.Unlock();
 }
 
 HRESULT IDirect3DVertexBuffer8::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
@@ -431,37 +465,30 @@ HRESULT IDirect3DVertexBuffer8::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
 
 IDirect3DIndexBuffer8::IDirect3DIndexBuffer8(IDirect3DDevice8* device, uint32_t length, uint32_t usage, D3DFORMAT fmt,
                                              D3DPOOL pool)
-    : m_pDevice(device), m_shadow(length) {
+    : m_pDevice(device) {
   m_pDevice->AddRef();
   m_desc.Format = fmt;
   m_desc.Usage = usage;
   m_desc.Pool = pool;
   m_desc.Size = length;
-  GL().GenBuffers(1, &m_glName);
-  GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_glName);
-  GL().BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), nullptr,
-                  (usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+  m_buffer.Create(GL_ELEMENT_ARRAY_BUFFER, length, (usage & D3DUSAGE_DYNAMIC) != 0);
 }
 
 IDirect3DIndexBuffer8::~IDirect3DIndexBuffer8() {
   if (m_pDevice && m_pDevice->m_pIndices == this) m_pDevice->m_pIndices = nullptr;
-  if (m_glName) {
-    if (m_pDevice) m_pDevice->MakeCurrent();
-    GL().DeleteBuffers(1, &m_glName);
-  }
+  if (m_pDevice) m_pDevice->MakeCurrent();
+  m_buffer.Destroy();
   if (m_pDevice) m_pDevice->Release();
 }
 
 HRESULT IDirect3DIndexBuffer8::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) {
-  return LockBuffer(m_desc, m_shadow, offset, size, data, flags, m_locked, m_discard, m_lockOffset, m_lockSize);
+  if (m_pDevice) m_pDevice->MakeCurrent();
+  return m_buffer.Lock(offset, size, data, flags);
 }
 
 HRESULT IDirect3DIndexBuffer8::Unlock() {
-  if (!m_locked) return D3DERR_INVALIDCALL;
-  m_locked = false;
   if (m_pDevice) m_pDevice->MakeCurrent();
-  UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, m_glName, m_shadow, m_discard, m_lockOffset, m_lockSize);
-  return D3D_OK;
+  return m_buffer.Unlock();
 }
 
 HRESULT IDirect3DIndexBuffer8::GetDesc(D3DINDEXBUFFER_DESC* desc) const {

@@ -1,5 +1,6 @@
 #include "platform/lua/bind.h"
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <typeindex>
@@ -58,9 +59,12 @@ struct Property {
   bool hasSet;
 };
 
+// The C++ callables behind one Lua name. Sets are shared by every state that registers the
+// same ones and live as long as the program (their count is bounded by the registrations).
 struct OverloadSet {
-  int64_t count;
-  Entry* Entries() { return reinterpret_cast<Entry*>(this + 1); }
+  std::string name;   // for messages
+  bool ctor = false;  // called through the class table, which comes first
+  std::vector<Entry> entries;
 };
 
 // Pushes the class's metatable in this state; false (nothing pushed) when not registered.
@@ -162,41 +166,33 @@ bool PushDeadError(lua_State* L, const char* what) {
   return false;
 }
 
-// Calls an entry whose arguments are the whole stack. Results pushed and their count, or -1
-// with an error message pushed. No C++ exception leaves.
-int CallEntry(lua_State* L, const Entry& e, const char* what) {
-  try {
-    return e.call(L, e);
-  } catch (const std::exception& ex) {
-    PushString(L, Where(L) + "C++ exception in '" + what + "': " + ex.what());
-    return -1;
-  }
+// Replaces the text of an exception (on top) by the message naming the call; -1.
+int ExceptionError(lua_State* L, const char* what) {
+  std::string text = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  PushString(L, Where(L) + "C++ exception in '" + what + "': " + text);
+  return -1;
 }
 
-int DispatchImpl(lua_State* L) {
-  auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
-  int top = lua_gettop(L);
-  Entry* entries = set->Entries();
-  for (int64_t i = 0; i < set->count; ++i) {
-    const Entry& e = entries[i];
-    if (e.arity != top || (e.method && lua_isnil(L, 1)) || !e.match(L)) continue;
-    try {
-      return e.call(L, e);
-    } catch (const std::exception& ex) {
-      PushString(L, Where(L) + "C++ exception in '" + lua_tostring(L, lua_upvalueindex(2)) + "': " + ex.what());
-      return -1;
-    }
-  }
-  const char* name = lua_tostring(L, lua_upvalueindex(2));
+// Calls an entry whose arguments are the whole stack. Results pushed and their count,
+// kNoMatch when the arguments do not fit, or -1 with an error message pushed.
+int CallEntry(lua_State* L, const Entry& e, const char* what) {
+  int n = e.call(L, e);
+  return n == kThrew ? ExceptionError(L, what) : n;
+}
+
+// Pushes the message for a call that no overload takes.
+int NoOverloadError(lua_State* L, const OverloadSet* set) {
+  const char* name = set->name.c_str();
   if (PushDeadError(L, name)) return -1;
   std::string msg = Where(L) + "No matching overload found for '" + name + "', candidates:";
-  for (int64_t i = 0; i < set->count; ++i) {
+  for (const Entry& e : set->entries) {
     msg += "\n  ";
     msg += name;
-    entries[i].describe(msg);
+    e.describe(msg);
   }
   msg += "\npassed: (";
-  for (int i = 1; i <= top; ++i) {
+  for (int i = 1, top = lua_gettop(L); i <= top; ++i) {
     if (i > 1) msg += ", ";
     DescribeValue(L, i, msg);
   }
@@ -205,18 +201,96 @@ int DispatchImpl(lua_State* L) {
   return -1;
 }
 
-// The outer functions hold nothing with a destructor, so lua_error unwinds no C++ state.
-int Dispatch(lua_State* L) {
-  int n = DispatchImpl(L);
-  if (n < 0) return lua_error(L);
-  return n;
+// Raises the error of a failed call (kNoMatch or kThrew).
+[[gnu::noinline, gnu::cold]] int Fail(lua_State* L, const OverloadSet* set, int n) {
+  if (n == kThrew) ExceptionError(L, set->name.c_str());
+  else NoOverloadError(L, set);
+  return lua_error(L);
 }
 
-int DispatchCtor(lua_State* L) {
-  lua_remove(L, 1);  // the class table
-  int n = DispatchImpl(L);
-  if (n < 0) return lua_error(L);
-  return n;
+// Calls the first overload that takes the arguments. The messages are built in functions of
+// their own, so lua_error unwinds no C++ state.
+int Run(lua_State* L, const OverloadSet* set) {
+  if (set->ctor) lua_remove(L, 1);  // the class table
+  int top = lua_gettop(L);
+  int n = kNoMatch;
+  for (const Entry& e : set->entries) {
+    if (e.arity == top && (n = e.call(L, e)) != kNoMatch) break;
+  }
+  return n >= 0 ? n : Fail(L, set, n);
+}
+
+// Each set gets a C function of its own while these last, so that a call finds its set
+// without reading an upvalue (the costliest step of a bound call); later sets go through a
+// closure holding the set.
+constexpr size_t kDirectSets = 4096;
+const OverloadSet* g_directSets[kDirectSets];
+
+template <size_t K>
+int RunDirect(lua_State* L) {
+  return Run(L, g_directSets[K]);
+}
+
+template <size_t... K>
+constexpr std::array<lua_CFunction, sizeof...(K)> DirectFunctions(std::index_sequence<K...>) {
+  return {&RunDirect<K>...};
+}
+constexpr std::array<lua_CFunction, kDirectSets> kDirectFunctions = DirectFunctions(std::make_index_sequence<kDirectSets>{});
+
+int RunClosure(lua_State* L) { return Run(L, static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)))); }
+
+struct SetRegistry {
+  std::unordered_map<std::string, std::unique_ptr<OverloadSet>> byContent;
+  std::unordered_map<lua_CFunction, const OverloadSet*> byFunction;  // the direct ones
+  std::unordered_map<const OverloadSet*, lua_CFunction> functions;
+};
+
+SetRegistry& Sets() {
+  static SetRegistry s_sets;
+  return s_sets;
+}
+
+// The shared set with these entries, made on first use.
+const OverloadSet* ShareSet(std::string name, bool ctor, std::vector<Entry> entries) {
+  std::string key = std::string(ctor ? "c" : "f") + name + '\0';
+  key.append(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(Entry));
+  SetRegistry& r = Sets();
+  auto& slot = r.byContent[key];
+  if (!slot) {
+    slot = std::make_unique<OverloadSet>(OverloadSet{std::move(name), ctor, std::move(entries)});
+    size_t used = r.byFunction.size();
+    if (used < kDirectSets) {
+      g_directSets[used] = slot.get();
+      r.byFunction[kDirectFunctions[used]] = slot.get();
+      r.functions[slot.get()] = kDirectFunctions[used];
+    }
+  }
+  return slot.get();
+}
+
+void PushSet(lua_State* L, const OverloadSet* set) {
+  SetRegistry& r = Sets();
+  auto it = r.functions.find(set);
+  if (it != r.functions.end()) {
+    lua_pushcfunction(L, it->second);
+  } else {
+    lua_pushlightuserdata(L, const_cast<OverloadSet*>(set));
+    lua_pushcclosure(L, &RunClosure, 1);
+  }
+}
+
+// The set behind the function at idx; null when it is none of ours.
+const OverloadSet* SetAt(lua_State* L, int idx) {
+  lua_CFunction f = lua_tocfunction(L, idx);
+  if (!f) return nullptr;
+  if (f == &RunClosure && lua_getupvalue(L, idx, 1)) {
+    auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return set;
+  }
+  auto& byFunction = Sets().byFunction;
+  auto it = byFunction.find(f);
+  return it == byFunction.end() ? nullptr : it->second;
 }
 
 int NoCtorImpl(lua_State* L) {
@@ -281,11 +355,12 @@ int IndexImpl(lua_State* L) {
   // (object, key, property): the getter reads the object at 1 and pushes the value.
   auto* prop = static_cast<Property*>(lua_touserdata(L, -1));
   const char* what = KeyName(L, 2);
-  if (!prop->get.match(L)) {
+  int n = CallEntry(L, prop->get, what);
+  if (n == kNoMatch) {
     if (!PushDeadError(L, what)) PushString(L, Where(L) + "cannot read property '" + what + "'");
     return -1;
   }
-  return CallEntry(L, prop->get, what);
+  return n;
 }
 
 int Index(lua_State* L) {
@@ -306,7 +381,8 @@ int NewIndexImpl(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_remove(L, 2);  // (object, value, key)
   const char* what = KeyName(L, 3);
-  if (!prop->set.match(L)) {
+  int n = CallEntry(L, prop->set, what);
+  if (n == kNoMatch) {
     if (PushDeadError(L, what)) return -1;
     std::string msg = Where(L) + "wrong value for property '" + what + "': expected ";
     prop->set.describe(msg);
@@ -318,7 +394,6 @@ int NewIndexImpl(lua_State* L) {
     PushString(L, msg);
     return -1;
   }
-  int n = CallEntry(L, prop->set, what);
   return n < 0 ? -1 : 0;
 }
 
@@ -355,21 +430,13 @@ int ToString(lua_State* L) {
 }
 
 // Adds an entry to the overload set stored under key in the table at t (absolute index).
-void AddToTable(lua_State* L, int t, const char* key, const Entry& e, lua_CFunction dispatch, const std::string& display) {
+void AddToTable(lua_State* L, int t, const char* key, const Entry& e, bool ctor, const std::string& display) {
+  std::vector<Entry> entries;
   lua_getfield(L, t, key);
-  int64_t old = 0;
-  const Entry* oldEntries = nullptr;
-  if (lua_tocfunction(L, -1) == dispatch && lua_getupvalue(L, -1, 1)) {
-    auto* s = static_cast<OverloadSet*>(lua_touserdata(L, -1));
-    old = s->count;
-    oldEntries = s->Entries();
-  }
-  auto* s = static_cast<OverloadSet*>(lua_newuserdata(L, sizeof(OverloadSet) + sizeof(Entry) * (old + 1)));
-  s->count = old + 1;
-  if (old) std::memcpy(static_cast<void*>(s->Entries()), oldEntries, sizeof(Entry) * old);
-  std::memcpy(static_cast<void*>(s->Entries() + old), &e, sizeof(Entry));
-  PushString(L, display);
-  lua_pushcclosure(L, dispatch, 2);
+  const OverloadSet* old = SetAt(L, -1);
+  if (old && old->ctor == ctor) entries = old->entries;
+  entries.push_back(e);
+  PushSet(L, ShareSet(display, ctor, std::move(entries)));
   lua_setfield(L, t, key);
   lua_settop(L, t);
 }
@@ -413,15 +480,11 @@ void DescribeArgs(std::string& out, const NameFn* names) {
   out += ")";
 }
 
-void* ToObject(lua_State* L, int idx, ClassInfo* target) {
-  Object* o = OurObject(L, idx);
-  if (!o || IsDead(o)) return nullptr;
-  return Cast(o->cls, target, o->ptr);
-}
+void* CastObject(const Object* o, ClassInfo* target) { return Cast(o->cls, target, o->ptr); }
 
-void* ToObjectUnchecked(lua_State* L, int idx, ClassInfo* target) {
-  auto* o = static_cast<Object*>(lua_touserdata(L, idx));
-  return Cast(o->cls, target, o->ptr);
+int Threw(lua_State* L, const std::exception& ex) {
+  lua_pushstring(L, ex.what());
+  return kThrew;
 }
 
 void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_info* dynType, void* mostDerived,
@@ -466,13 +529,14 @@ void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_inf
 }
 
 Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool needsGc) {
+  size_t extra = align > alignof(Object) ? align - 1 : 0;
+  auto* o = static_cast<Object*>(lua_newuserdata(L, sizeof(Object) + size + extra));
   if (!PushMetatable(L, cls, !needsGc)) {
     LOG_ERROR << "Lua class " << ClassName(cls) << " is not registered";
+    lua_pop(L, 1);
     lua_pushnil(L);
     return nullptr;
   }
-  size_t extra = align > alignof(Object) ? align - 1 : 0;
-  auto* o = static_cast<Object*>(lua_newuserdata(L, sizeof(Object) + size + extra));
   uintptr_t at = reinterpret_cast<uintptr_t>(o + 1);
   at = (at + align - 1) & ~(static_cast<uintptr_t>(align) - 1);
   o->magic = Object::kMagic;
@@ -481,7 +545,6 @@ Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool n
   o->token = nullptr;
   o->destroy = nullptr;
   o->destroyArg = nullptr;
-  lua_insert(L, -2);
   lua_setmetatable(L, -2);
   return o;
 }
@@ -554,14 +617,14 @@ void AddEntry(lua_State* L, ClassInfo* cls, Slot slot, const char* name, const E
     int mt = lua_gettop(L);
     lua_pushlightuserdata(L, &g_membersKey);
     lua_rawget(L, mt);
-    AddToTable(L, lua_gettop(L), name, e, &Dispatch, display + ":" + name);
+    AddToTable(L, lua_gettop(L), name, e, false, display + ":" + name);
     lua_pushlightuserdata(L, &g_methodsKey);
     lua_rawget(L, mt);
     lua_getfield(L, -2, name);
     lua_setfield(L, -2, name);
   } else if (slot == META) {
     int mt = lua_gettop(L);
-    AddToTable(L, mt, name, e, &Dispatch, display + "." + name);
+    AddToTable(L, mt, name, e, false, display + "." + name);
     PushMetatable(L, cls, true);
     lua_getfield(L, mt, name);
     lua_setfield(L, -2, name);
@@ -569,7 +632,7 @@ void AddEntry(lua_State* L, ClassInfo* cls, Slot slot, const char* name, const E
     lua_pushlightuserdata(L, &g_classTableKey);
     lua_rawget(L, -2);
     lua_getmetatable(L, -1);
-    AddToTable(L, lua_gettop(L), "__call", e, &DispatchCtor, display);
+    AddToTable(L, lua_gettop(L), "__call", e, true, display);
   }
   lua_settop(L, top);
 }
@@ -609,7 +672,7 @@ void AddProperty(lua_State* L, ClassInfo* cls, const char* name, const Entry& ge
 void AddGlobal(lua_State* L, const char* name, const Entry& e) {
   int top = lua_gettop(L);
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  AddToTable(L, lua_gettop(L), name, e, &Dispatch, name);
+  AddToTable(L, lua_gettop(L), name, e, false, name);
   lua_settop(L, top);
 }
 

@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 #include <string>
@@ -70,14 +71,17 @@ struct Object {
 };
 
 struct Entry;
+// Checks the arguments and calls: the count of results pushed, kNoMatch (nothing pushed,
+// nothing called) when an argument does not fit, or kThrew with the text of a C++ exception
+// pushed.
 using CallFn = int (*)(lua_State*, const Entry&);
-using MatchFn = bool (*)(lua_State*);
 using DescribeFn = void (*)(std::string&);
+inline constexpr int kNoMatch = -2;
+inline constexpr int kThrew = -3;
 
-// One C++ callable for one Lua name; plain bytes, kept in Lua-owned memory.
+// One C++ callable for one Lua name; plain bytes, copied into the overload sets.
 struct Entry {
   CallFn call;
-  MatchFn match;
   DescribeFn describe;
   int arity;
   bool adopt;
@@ -93,10 +97,17 @@ using NameFn = void (*)(std::string&);
 // "(a, b)" from a null-terminated list of name writers.
 void DescribeArgs(std::string& out, const NameFn* names);
 
-// Our userdata at idx, alive and castable to target; null otherwise.
-void* ToObject(lua_State* L, int idx, ClassInfo* target);
-// Same, for a value already checked by ToObject.
-void* ToObjectUnchecked(lua_State* L, int idx, ClassInfo* target);
+// The object cast from its class to target along the registered bases; null when unrelated.
+void* CastObject(const Object* o, ClassInfo* target);
+
+// Our userdata at idx, alive and castable to target; null otherwise. Light userdata has no
+// length, so only full userdata large enough for an Object has its magic word read.
+inline void* ToObject(lua_State* L, int idx, ClassInfo* target) {
+  auto* o = static_cast<const Object*>(lua_touserdata(L, idx));
+  if (!o || lua_objlen(L, idx) < sizeof(Object) || o->magic != Object::kMagic) return nullptr;
+  if (o->token && !o->token->alive) return nullptr;
+  return o->cls == target ? o->ptr : CastObject(o, target);
+}
 
 // Pushes a reference (or, with destroy set, an owned object). dynType and mostDerived are
 // the dynamic type and its address for polymorphic classes, null otherwise.
@@ -113,11 +124,19 @@ void AddEntry(lua_State* L, ClassInfo* cls, Slot slot, const char* name, const E
 void AddRaw(lua_State* L, ClassInfo* cls, const char* name, lua_CFunction f);
 void AddProperty(lua_State* L, ClassInfo* cls, const char* name, const Entry& get, const Entry* set);
 void AddGlobal(lua_State* L, const char* name, const Entry& e);
+// Pushes the exception's text; kThrew.
+int Threw(lua_State* L, const std::exception& ex);
 
+// The class of T, looked up once (a plain load afterwards: constant-initialised, no guard).
 template <class T>
-ClassInfo* ClassOf() {
-  static ClassInfo* const s_cls = GetClassInfo(typeid(T));
-  return s_cls;
+struct ClassSlot {
+  static inline ClassInfo* cls = nullptr;
+};
+template <class T>
+inline ClassInfo* ClassOf() {
+  ClassInfo* c = ClassSlot<T>::cls;
+  if (__builtin_expect(c == nullptr, 0)) c = ClassSlot<T>::cls = GetClassInfo(typeid(T));
+  return c;
 }
 
 template <class T>
@@ -183,7 +202,7 @@ struct Converter {
   static_assert(std::is_class_v<T>, "no Lua conversion for this type: specialize lua::Converter");
   static constexpr bool kBoundClass = true;
   static bool Check(lua_State* L, int idx) { return detail::ToObject(L, idx, detail::ClassOf<T>()) != nullptr; }
-  static T& Get(lua_State* L, int idx) { return *static_cast<T*>(detail::ToObjectUnchecked(L, idx, detail::ClassOf<T>())); }
+  static T& Get(lua_State* L, int idx) { return *static_cast<T*>(detail::ToObject(L, idx, detail::ClassOf<T>())); }
   static void Push(lua_State* L, const T& v) { detail::PushCopy<T>(L, v); }
   static void Name(std::string& s) { detail::AppendClassName(s, detail::ClassOf<T>()); }
 };
@@ -191,12 +210,11 @@ struct Converter {
 template <class T>
 struct Converter<T*, std::enable_if_t<std::is_class_v<T>>> {
   using U = std::remove_cv_t<T>;
+  static constexpr bool kBoundPointer = true;
   static bool Check(lua_State* L, int idx) {
-    return lua_isnil(L, idx) || detail::ToObject(L, idx, detail::ClassOf<U>()) != nullptr;
+    return detail::ToObject(L, idx, detail::ClassOf<U>()) != nullptr || lua_isnil(L, idx);
   }
-  static T* Get(lua_State* L, int idx) {
-    return lua_isnil(L, idx) ? nullptr : static_cast<U*>(detail::ToObjectUnchecked(L, idx, detail::ClassOf<U>()));
-  }
+  static T* Get(lua_State* L, int idx) { return static_cast<U*>(detail::ToObject(L, idx, detail::ClassOf<U>())); }
   static void Push(lua_State* L, T* p) { detail::PushPtr(L, p, false); }
   static void Name(std::string& s) {
     detail::AppendClassName(s, detail::ClassOf<U>());
@@ -317,6 +335,49 @@ template <class T, class = void>
 struct IsBound : std::false_type {};
 template <class T>
 struct IsBound<T, std::void_t<decltype(Converter<T>::kBoundClass)>> : std::true_type {};
+template <class T, class = void>
+struct IsBoundPointer : std::false_type {};
+template <class T>
+struct IsBoundPointer<T, std::void_t<decltype(Converter<T>::kBoundPointer)>> : std::true_type {};
+
+// One argument of a bound call: Load checks it (bound objects are looked up once and the
+// address kept in slot), Get converts it afterwards.
+template <class P, class D = std::remove_cv_t<std::remove_reference_t<P>>, class = void>
+struct Arg {
+  static bool Load(lua_State* L, int idx, void*&) { return Converter<D>::Check(L, idx); }
+  static decltype(auto) Get(lua_State* L, int idx, void*) { return Converter<D>::Get(L, idx); }
+  static constexpr bool kTakesNil = true;  // may accept nil: a method's object is checked first
+};
+template <class P, class D>
+struct Arg<P, D, std::enable_if_t<IsBound<D>::value>> {
+  static bool Load(lua_State* L, int idx, void*& slot) {
+    slot = ToObject(L, idx, ClassOf<D>());
+    return slot != nullptr;
+  }
+  static D& Get(lua_State*, int, void* slot) { return *static_cast<D*>(slot); }
+  static constexpr bool kTakesNil = false;
+};
+template <class P, class D>
+struct Arg<P, D, std::enable_if_t<IsBoundPointer<D>::value>> {
+  using U = std::remove_cv_t<std::remove_pointer_t<D>>;
+  static bool Load(lua_State* L, int idx, void*& slot) {
+    slot = ToObject(L, idx, ClassOf<U>());
+    return slot != nullptr || lua_isnil(L, idx);
+  }
+  static D Get(lua_State*, int, void* slot) { return static_cast<U*>(slot); }
+  static constexpr bool kTakesNil = true;
+};
+
+template <class... A>
+struct FirstTakesNil : std::false_type {};
+template <class A0, class... A>
+struct FirstTakesNil<A0, A...> : std::bool_constant<Arg<A0>::kTakesNil> {};
+
+// Loads every argument (1..n) into slots; false at the first that does not fit.
+template <class... A, size_t... I>
+bool LoadArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] void** slots, std::index_sequence<I...>) {
+  return (Arg<A>::Load(L, static_cast<int>(I) + 1, slots[I]) && ...);
+}
 
 // Results: pointers and non-const references to bound classes stay references; a pointer
 // result of an adopting function becomes Lua's; the rest is copied.
@@ -342,32 +403,42 @@ decltype(auto) CallMember(F f, Self&& self, A&&... a) {
   }
 }
 
+// A call function with C++ exceptions stopped: they become kThrew.
+template <CallFn F>
+int Guarded(lua_State* L, const Entry& e) {
+  try {
+    return F(L, e);
+  } catch (const std::exception& ex) {
+    return Threw(L, ex);
+  }
+}
+
 // F: the stored pointer type; R(A...): the call as Lua sees it (object first for members).
 template <class F, bool Member, class R, class... A>
 struct Invoker {
   template <size_t... I>
-  static bool MatchImpl([[maybe_unused]] lua_State* L, std::index_sequence<I...>) {
-    return (ConverterOf<A>::Check(L, static_cast<int>(I) + 1) && ...);
-  }
-  static bool Match(lua_State* L) { return MatchImpl(L, std::index_sequence_for<A...>{}); }
-
-  template <size_t... I>
-  static int CallImpl(lua_State* L, F f, bool adopt, std::index_sequence<I...>) {
+  static int CallImpl(lua_State* L, const Entry& e, std::index_sequence<I...> seq) {
+    [[maybe_unused]] void* slots[sizeof...(A) + 1];
+    if constexpr (FirstTakesNil<A...>::value) {
+      if (e.method && lua_isnil(L, 1)) return kNoMatch;
+    }
+    if (!LoadArgs<A...>(L, slots, seq)) return kNoMatch;
+    F f;
+    std::memcpy(static_cast<void*>(&f), e.fn, sizeof(F));
     if constexpr (std::is_void_v<R>) {
-      if constexpr (Member) CallMember(f, ConverterOf<A>::Get(L, static_cast<int>(I) + 1)...);
-      else f(ConverterOf<A>::Get(L, static_cast<int>(I) + 1)...);
+      if constexpr (Member) CallMember(f, Arg<A>::Get(L, static_cast<int>(I) + 1, slots[I])...);
+      else f(Arg<A>::Get(L, static_cast<int>(I) + 1, slots[I])...);
       return 0;
     } else {
-      if constexpr (Member) PushResult<R>(L, CallMember(f, ConverterOf<A>::Get(L, static_cast<int>(I) + 1)...), adopt);
-      else PushResult<R>(L, f(ConverterOf<A>::Get(L, static_cast<int>(I) + 1)...), adopt);
+      if constexpr (Member) {
+        PushResult<R>(L, CallMember(f, Arg<A>::Get(L, static_cast<int>(I) + 1, slots[I])...), e.adopt);
+      } else {
+        PushResult<R>(L, f(Arg<A>::Get(L, static_cast<int>(I) + 1, slots[I])...), e.adopt);
+      }
       return 1;
     }
   }
-  static int Call(lua_State* L, const Entry& e) {
-    F f;
-    std::memcpy(static_cast<void*>(&f), e.fn, sizeof(F));
-    return CallImpl(L, f, e.adopt, std::index_sequence_for<A...>{});
-  }
+  static int Call(lua_State* L, const Entry& e) { return CallImpl(L, e, std::index_sequence_for<A...>{}); }
   static void Describe(std::string& s) {
     static constexpr NameFn kNames[] = {&ConverterOf<A>::Name..., nullptr};
     DescribeArgs(s, kNames);
@@ -375,8 +446,7 @@ struct Invoker {
   static Entry Make(F f, bool adopt, bool method) {
     static_assert(sizeof(F) <= sizeof(Entry::fn), "callable too large");
     Entry e{};
-    e.call = &Call;
-    e.match = &Match;
+    e.call = &Guarded<&Call>;
     e.describe = &Describe;
     e.arity = static_cast<int>(sizeof...(A));
     e.adopt = adopt;
@@ -429,15 +499,12 @@ Entry MakeEntry(F f, bool adopt, bool method) {
 template <class T, class... A>
 struct Ctor {
   template <size_t... I>
-  static bool MatchImpl([[maybe_unused]] lua_State* L, std::index_sequence<I...>) {
-    return (ConverterOf<A>::Check(L, static_cast<int>(I) + 1) && ...);
-  }
-  static bool Match(lua_State* L) { return MatchImpl(L, std::index_sequence_for<A...>{}); }
-  template <size_t... I>
-  static int CallImpl(lua_State* L, std::index_sequence<I...>) {
+  static int CallImpl(lua_State* L, std::index_sequence<I...> seq) {
+    [[maybe_unused]] void* slots[sizeof...(A) + 1];
+    if (!LoadArgs<A...>(L, slots, seq)) return kNoMatch;
     Object* o = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T), !std::is_trivially_destructible_v<T>);
     if (!o) return 1;
-    new (o->ptr) T(ConverterOf<A>::Get(L, static_cast<int>(I) + 1)...);
+    new (o->ptr) T(Arg<A>::Get(L, static_cast<int>(I) + 1, slots[I])...);
     if constexpr (!std::is_trivially_destructible_v<T>) {
       o->destroy = &Destroy<T>;
       o->destroyArg = o->ptr;
@@ -447,8 +514,7 @@ struct Ctor {
   static int Call(lua_State* L, const Entry&) { return CallImpl(L, std::index_sequence_for<A...>{}); }
   static Entry Make() {
     Entry e{};
-    e.call = &Call;
-    e.match = &Match;
+    e.call = &Guarded<&Call>;
     e.describe = &Invoker<void (*)(), false, void, A...>::Describe;
     e.arity = static_cast<int>(sizeof...(A));
     return e;
@@ -457,25 +523,26 @@ struct Ctor {
 
 template <class T, class M>
 struct Member {
-  static bool MatchGet(lua_State* L) { return ConverterOf<T&>::Check(L, 1); }
   static int Get(lua_State* L, const Entry& e) {
+    void* self = nullptr;
+    if (!Arg<T&>::Load(L, 1, self)) return kNoMatch;
     M T::*pm;
     std::memcpy(static_cast<void*>(&pm), e.fn, sizeof(pm));
-    const M& v = ConverterOf<T&>::Get(L, 1).*pm;
+    const M& v = static_cast<T*>(self)->*pm;
     ::lua::Push(L, v);
     return 1;
   }
-  static bool MatchSet(lua_State* L) { return ConverterOf<T&>::Check(L, 1) && ConverterOf<M>::Check(L, 2); }
   static int Set(lua_State* L, const Entry& e) {
+    void* slots[2] = {nullptr, nullptr};
+    if (!LoadArgs<T&, M>(L, slots, std::index_sequence<0, 1>{})) return kNoMatch;
     M T::*pm;
     std::memcpy(static_cast<void*>(&pm), e.fn, sizeof(pm));
-    ConverterOf<T&>::Get(L, 1).*pm = ConverterOf<M>::Get(L, 2);
+    static_cast<T*>(slots[0])->*pm = Arg<M>::Get(L, 2, slots[1]);
     return 0;
   }
   static Entry Make(M T::*pm, bool set) {
     Entry e{};
-    e.call = set ? &Set : &Get;
-    e.match = set ? &MatchSet : &MatchGet;
+    e.call = set ? &Guarded<&Set> : &Guarded<&Get>;
     e.describe = set ? &Invoker<void (*)(), false, void, T&, M>::Describe : &Invoker<void (*)(), false, void, T&>::Describe;
     e.arity = set ? 2 : 1;
     e.method = true;
