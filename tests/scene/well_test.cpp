@@ -8,6 +8,8 @@
 #include <string>
 
 #include "foundation/frame_timer.h"
+#include "foundation/game_application.h"
+#include "foundation/game_rms.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
 #include "graphics/font_manager.h"
@@ -427,6 +429,33 @@ TEST_F(WellEditing, DecalBrushesLayersAndTheMessageRing) {
   EXPECT_EQ(FontManager::GetInstance().GetQueue()[queued].text.substr(0, 10), "F7  - Load");
   EXPECT_EQ(gfx->draws.size(), 1u);  // the guide cross, one triangle list
   EXPECT_EQ(gfx->draws[0].vertices.size(), 12u);
+}
+
+class GateApp : public GameApp {
+ public:
+  GateApp() : GameApp(nullptr, "") {}
+  void LoadFonts() override {}
+  void ShowBootScreens() override {}
+  void PostInit() override {}
+  void LoadGameData() override {}
+  std::string GetSaveFileName() override { return "gate.rms"; }
+  void MountArchives() override {}
+};
+
+TEST_F(WellEditing, OnlyADeveloperProfileOpensTheEditor) {
+  GateApp app;
+  GameRMS rms(s_dir + "/gate.rms");
+  rms.Load();
+  app.m_pRMS = &rms;
+  g_pGameApp = &app;
+  ASSERT_TRUE(rms.AddProfile("Player", "", "english"));
+  Key(well::kKeyEditor);
+  EXPECT_EQ(w.Editor(), nullptr);
+  ASSERT_TRUE(rms.AddProfile(kDefaultCheatName, "", "english"));
+  Key(well::kKeyEditor);
+  EXPECT_NE(w.Editor(), nullptr);
+  g_pGameApp = nullptr;
+  app.m_pRMS = nullptr;
 }
 
 }  // namespace
