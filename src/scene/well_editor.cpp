@@ -406,7 +406,7 @@ void WellEditor::OnKey(int32_t key) {
 void WellEditor::TakePicked(std::unique_ptr<WellBrush> brush, const std::string& targetType, std::string& stored,
                             const char* addText) {
   SetBrush(std::move(brush));
-  m_pBrush->SetPosition(input::MouseManager::GetInstance().GetPos());
+  m_pBrush->SetPosition(input::MouseManager::GetInstance().GetPosition());
   m_pBrush->SetLayer(m_Layer);
   if (!targetType.empty()) {
     stored = targetType;

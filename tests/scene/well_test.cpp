@@ -167,6 +167,26 @@ TEST_F(Well, RectanglesMeetEachBlockOnce) {
   EXPECT_EQ(out, (std::vector<BaseBlock*>{big, small}));
 }
 
+TEST_F(Well, SnapshotsRebuildTheBlocksThroughTheFactory) {
+  TestWell w;
+  Grid(w, 4, 4);
+  w.Make(5, 1, 3);
+  BaseBlock* wide = w.CreateBlock("wide", "cyan", 2, 2, 0, 0);
+  w.PlaceBlock(wide, 2, 2);
+  w.SnapshotBlocks();
+  w.Clear(1);
+  w.Make(0, 0, 0);
+  w.RestoreSnapshot();
+  ASSERT_EQ(w.GetBlockCount(), 2);
+  EXPECT_EQ(w.m_Requests.back().type, "wide");
+  EXPECT_EQ(w.m_Requests.back().colour, "cyan");
+  EXPECT_EQ(w.GetBlock(0)->m_Colour, 5);
+  int32_t column = 0, row = 0;
+  w.GetBlock(1)->GetCell(column, row);
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(row, 2);
+}
+
 TEST_F(Well, DeadBlocksAreRemovedOnceAndDeletedWithTheWell) {
   testwell::g_blocksDeleted = 0;
   {
