@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/game_application.h"
+#include "foundation/game_script.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
 #include "graphics/font.h"
@@ -223,6 +224,24 @@ void WellEditor::DropBrush() { m_pBrush.reset(); }
 void WellEditor::SetBrush(std::unique_ptr<WellBrush> brush) {
   m_pBrush.reset();
   m_pBrush = std::move(brush);
+}
+
+bool WellEditor::SaveLevelTo(const std::string& title, const std::string& folder, bool ask) {
+  BaseWell* well = m_pWell ? m_pWell->GetWell() : nullptr;
+  if (!well) return false;
+  std::string file = m_pWell->GetFileName();
+  if (ask || file.empty()) file = GameScript().GetSaveFileEx("lua", title, folder, "");
+  if (file.size() <= 3) return false;
+  return well->Save(file);
+}
+
+bool WellEditor::LoadLevelFrom(const std::string& title, const std::string& folder) {
+  BaseWell* well = m_pWell ? m_pWell->GetWell() : nullptr;
+  if (!well) return false;
+  const std::string file = GameScript().GetOpenFileEx("lua", title, folder, "");
+  if (file.size() <= 3) return false;
+  well->Clear();
+  return well->Load(file, 0);
 }
 
 void WellEditor::AddMessage(const std::string& text) {

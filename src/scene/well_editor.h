@@ -173,6 +173,12 @@ class WellEditor {
   virtual void DrawGuides();
   virtual void OnCopied() {}
 
+  // For the game's level commands: the save asks for a file (extension "lua") when asked to
+  // or when the well has none; the load asks, clears the well and loads the chosen file. A
+  // dialog answer of three characters or fewer counts as cancelled (false).
+  bool SaveLevelTo(const std::string& title, const std::string& folder, bool ask);
+  bool LoadLevelFrom(const std::string& title, const std::string& folder);
+
   void AddMessage(const std::string& text);
   // The log slots from oldest to newest, leaving out the slot written next.
   std::array<std::string, kMessageCount - 1> GetShownMessages() const;

@@ -13,6 +13,7 @@
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
 #include "graphics/font_manager.h"
+#include "platform/window/file_dialog.h"
 #include "platform/window/virtual_keys.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
@@ -449,6 +450,46 @@ TEST_F(WellEditing, DecalBrushesLayersAndTheMessageRing) {
   EXPECT_EQ(FontManager::GetInstance().GetQueue()[queued].text.substr(0, 10), "F7  - Load");
   EXPECT_EQ(gfx->draws.size(), 1u);  // the guide cross, one triangle list
   EXPECT_EQ(gfx->draws[0].vertices.size(), 12u);
+}
+
+TEST_F(WellEditing, LevelsAreSavedAndLoadedThroughTheFileDialogs) {
+  std::vector<std::vector<std::string>> asked;
+  std::string answer;
+  win::SetDialogRunner([&](const std::vector<std::string>& argv) {
+    asked.push_back(argv);
+    win::ProcessResult r;
+    r.started = true;
+    r.exitCode = answer.empty() ? 1 : 0;
+    r.output = answer;
+    return r;
+  });
+  w.SetEditorOpen(true);
+  w.Make(2, 0, 5);
+  answer = s_dir + "/edited.lua";
+  Key(119);  // F8: the well has no file yet, so the dialog asks
+  ASSERT_EQ(asked.size(), 1u);
+  w.Make(3, 1, 5);
+  TestWell other;
+  Grid(other, 10, 6);
+  other.SetEditorOpen(true);
+  other.Make(4, 4, 4);
+  other.Editor()->OnKey(118);  // F7: cleared, then loaded
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(other.GetBlockCount(), 1);
+  EXPECT_EQ(other.GetBlock(0)->m_Colour, 2);
+  EXPECT_EQ(other.GetFileName(), s_dir + "/edited.lua");
+  // With a file, F8 writes it without asking; Ctrl+F8 asks again; a cancelled dialog does nothing.
+  other.Make(5, 5, 5);
+  other.Editor()->OnKey(119);
+  EXPECT_EQ(asked.size(), 2u);
+  answer.clear();
+  win::SetVirtualKeyDown(VK_LCONTROL, true);
+  other.Editor()->OnKey(119);
+  win::SetVirtualKeyDown(VK_LCONTROL, false);
+  EXPECT_EQ(asked.size(), 3u);
+  other.Editor()->OnKey(118);
+  EXPECT_EQ(other.GetBlockCount(), 2);
+  win::SetDialogRunner(nullptr);
 }
 
 class GateApp : public GameApp {

@@ -39,8 +39,8 @@ class TestWellEditor : public well::WellEditor {
   void EditBackground() override { m_Calls.push_back("background"); }
   void EditDecals() override { m_Calls.push_back("decals"); }
   void EditBlocks() override { m_Calls.push_back("blocks"); }
-  void SaveLevel(bool ask) override { m_Calls.push_back(ask ? "save ask" : "save"); }
-  void LoadLevel() override { m_Calls.push_back("load"); }
+  void SaveLevel(bool ask) override { SaveLevelTo("Save Level", "level", ask); }
+  void LoadLevel() override { LoadLevelFrom("Load Level", "level"); }
   void ExitEditor() override { m_Calls.push_back("exit"); }
   void ClearAll() override { m_Calls.push_back("clear"); }
   void LoadAdjacentLevel(bool next) override { m_Calls.push_back(next ? "next" : "prev"); }
