@@ -169,8 +169,18 @@ DecalBrush::DecalBrush(WellEditor* editor, const std::string& picture) : WellBru
 
 DecalBrush::~DecalBrush() { RemoveHeld(); }
 
+BaseDecoration* DecalBrush::Held() {
+  BaseWell* well = Well();
+  if (m_pDecoration && well)
+    for (const auto& d : well->GetDecorations())
+      if (d.get() == m_pDecoration) return m_pDecoration;
+  // Gone with the well, or cleared from it behind the brush's back.
+  m_pDecoration = nullptr;
+  return nullptr;
+}
+
 void DecalBrush::RemoveHeld() {
-  if (m_pDecoration && Owner()) Owner()->RemoveDecoration(m_pDecoration);
+  if (Held()) Owner()->RemoveDecoration(m_pDecoration);
   m_pDecoration = nullptr;
 }
 
@@ -185,13 +195,13 @@ void DecalBrush::MakeHeld() {
 }
 
 void DecalBrush::SetPosition(const math::Vec2& pos) {
-  if (!m_pDecoration) return;
+  if (!Held()) return;
   m_Pos = pos - m_pDecoration->GetSize() * 0.5f;
   m_pDecoration->SetPosition(m_Pos);
 }
 
 void DecalBrush::Apply() {
-  if (!m_pDecoration) return;
+  if (!Held()) return;
   m_pDecoration->SetPosition(m_Pos);
   m_pDecoration->m_Rotation = m_Rotation;
   m_pDecoration->m_Sprite.m_Orientation = m_Rotation;
@@ -200,17 +210,17 @@ void DecalBrush::Apply() {
 
 void DecalBrush::Turn(int32_t step) {
   m_Rotation = step <= 0 ? (m_Rotation + 3) % 4 : (m_Rotation + 1) % 4;
-  if (!m_pDecoration) return;
+  if (!Held()) return;
   m_pDecoration->m_Rotation = m_Rotation;
   m_pDecoration->m_Sprite.m_Orientation = m_Rotation;
 }
 
 void DecalBrush::SetLayer(int32_t layer) {
-  if (m_pDecoration) m_pDecoration->m_Layer = std::max(layer, 0);
+  if (Held()) m_pDecoration->m_Layer = std::max(layer, 0);
 }
 
 void DecalBrush::Grab() {
-  if (!m_pDecoration) MakeHeld();
+  if (!Held()) MakeHeld();
 }
 
 // ---- editor ------------------------------------------------------------------------------

@@ -126,10 +126,12 @@ class DecalBrush : public WellBrush {
   void Grab() override;
   void Delete() override { RemoveHeld(); }
 
-  BaseDecoration* GetDecoration() const { return m_pDecoration; }
+  BaseDecoration* GetDecoration() { return Held(); }
   int32_t m_Rotation = 0;
 
  private:
+  // The held decoration while it is still in the well.
+  BaseDecoration* Held();
   void MakeHeld();
   void RemoveHeld();
 

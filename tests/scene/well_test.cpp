@@ -437,6 +437,12 @@ TEST_F(WellEditing, DecalBrushesLayersAndTheMessageRing) {
   EXPECT_EQ(w.GetDecorations().size(), 2u);
   e.DropBrush();
   EXPECT_EQ(w.GetDecorations().size(), 1u);
+  // A brush whose decoration was cleared out of the well makes a new one on its next grab.
+  e.OnDecalPicked("deco/leaf.png", "");
+  w.Clear(2);
+  input::MouseManager::GetInstance().ButtonDown(1);
+  input::MouseManager::GetInstance().ButtonUp(1);
+  EXPECT_EQ(w.GetDecorations().size(), 1u);
 
   for (int i = 0; i < 12; ++i) e.AddMessage("m" + std::to_string(i));
   const auto shown = e.GetShownMessages();
