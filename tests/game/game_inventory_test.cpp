@@ -31,8 +31,9 @@ class InventoryTest : public ::testing::Test {
         { StringID = "candle", Name = "ITEM_CANDLE", UseScript = "OnUse", DiscardScript = "OnDiscard",
           PickupScript = "OnPick", PickupScript3 = "OnPick3" },
         { StringID = "oil", Name = "ITEM_OIL", UseScript = "OnUse", DiscardScript = "OnDiscard", ReuseQuantity = 3 },
-        { StringID = "gear", Name = "ITEM_GEAR", MaxQuantity = 3 },
-        { StringID = "note", Name = "ITEM_NOTE", PickupScript = 'GetInventory():DeleteItem("note")' },
+        { StringID = "gear", Name = "ITEM_GEAR", MaxQuantity = 3, SmallIcon = "inventory/gear.png" },
+        { StringID = "note", Name = "ITEM_NOTE", PickupScript = 'GetInventory():DeleteItem("note")',
+          SmallIcon = "inventory/note.png" },
       })");
     ItemDatabase::GetInstance().Load("infos/items.lua");
     env.Write("console.lua", kConsoleFile);
@@ -174,6 +175,26 @@ TEST_F(InventoryTest, TheProfileKeepsTheEntriesStillInTheBar) {
   EXPECT_EQ(items.Find("gear")->CollectedCount, 2);
   EXPECT_EQ(items.Find("oil")->ReuseQuantity, 2);
   EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(InventoryTest, SlotIconsAreGreyUntilAllPartsAreThereAndConsumedItemsShowNone) {
+  fakegfx::FakeGraphics gfx;
+  gametest::GivePictureMasks(gfx, 255);
+  inv.AddItemByName("gear", false, false);
+  inv.AddItemByName("note", false, false);
+  const math::Vec2 boxMin(0.1f, 0.1f), boxMax(0.2f, 0.2f);
+  auto colour = [&] { return gfx.draws.empty() ? 0u : gfx.draws.back().vertices[0].colour; };
+  inv.RenderSlotIcon(0, boxMin, boxMax, false);
+  ASSERT_EQ(gfx.draws.size(), 1u);
+  EXPECT_EQ(colour(), 0xFF7D7D7Du);
+  inv.AddItemByName("gear", false, false);
+  inv.AddItemByName("gear", false, false);
+  inv.RenderSlotIcon(0, boxMin, boxMax, false);
+  ASSERT_EQ(gfx.draws.size(), 2u);
+  EXPECT_EQ(colour(), 0xFFFFFFFFu);
+  inv.RenderSlotIcon(1, boxMin, boxMax, false);
+  inv.RenderSlotIcon(5, boxMin, boxMax, false);
+  EXPECT_EQ(gfx.draws.size(), 2u);
 }
 
 TEST_F(InventoryTest, AnEntryWithoutRecordOnlyLogs) {
