@@ -1,9 +1,11 @@
-// Save-file reader, in memory: no input may crash it, a good file is taken as it is, and
-// whatever it rejects is replaced by a sealed file with defaults that loads cleanly.
+// Save-file reader, in memory: no input may crash it, a good file is taken as it is and
+// written back the same, and whatever it rejects is replaced by a sealed file that loads
+// cleanly. Inputs reach the engine block, or the game's sections behind a good block.
 #include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,7 +57,14 @@ Env& GetEnv() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Env& env = GetEnv();
   static std::vector<uint8_t> file;
-  if (size > 0 && (data[0] & 1)) {
+  if (size > 0 && (data[0] & 3) == 2) {
+    // The game's sections behind the good block, sealed.
+    file.assign(env.defaults.begin(), env.defaults.begin() + GameRMS::kBlockSize);
+    file.insert(file.end(), data + 1, data + size);
+    uint32_t sum = 0;
+    GameRMS::ComputeChecksum(file.data(), file.size(), sum);
+    for (int i = 0; i < 4; ++i) file[12 + i] = static_cast<uint8_t>(sum >> (8 * i));
+  } else if (size > 0 && (data[0] & 1)) {
     // Patch a good file with the input and seal it, so the parser behind the checksum is reached.
     file = env.defaults;
     const size_t n = size - 1;
@@ -75,11 +84,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.GetProfileC() < 0 || r.GetProfileC() > GameRMS::kMaxProfiles) std::abort();
   if (!r.GetLanguage().empty() && !GameRMS::IsKnownLanguage(r.GetLanguage())) std::abort();
   for (int i = 0; i < r.GetProfileC(); ++i) r.GetNameFromID(i).size();
+  for (int i = 0; i < GameRMS::kMaxProfiles; ++i) {
+    const ZAVRMS::ProfileData& p = *r.GetProfileData(i);
+    if (p.roomPath.size() >= ZAVRMS::kNameSize) std::abort();
+    for (const ZAVRMS::RoomRecord& room : p.rooms)
+      if (room.name.size() >= ZAVRMS::kNameSize) std::abort();
+  }
+  // Whatever was taken in, the file written of it reads back to the same bytes.
+  static MemoryRMS& check = *new MemoryRMS;
+  std::vector<uint8_t> written;
+  if (!r.SaveToMemory(written)) std::abort();
+  if (!check.LoadFromMemory(written.data(), written.size()) || check.saves != 0) std::abort();
+  std::vector<uint8_t> again;
+  if (!check.SaveToMemory(again) || again != written) std::abort();
   if (accepted && r.saves != 0) std::abort();  // a good file is left alone
-  if (!accepted) {
-    // A rejected file is replaced by the sealed file of defaults; a good file whose game
-    // sections fail keeps what was read and is not rewritten.
-    if (r.saves != 0 && r.saved != env.defaults) std::abort();
+  if (!accepted && r.saves != 0) {
+    // A rejected file is replaced by a sealed file of the defaults' engine block (flags 1 to 25
+    // outlive a reset); a good block whose game sections fail is not rewritten.
+    if (r.saved.size() != env.defaults.size()) std::abort();
+    if (!std::equal(r.saved.begin() + 16, r.saved.begin() + GameRMS::kBlockSize, env.defaults.begin() + 16))
+      std::abort();
   }
   return 0;
 }

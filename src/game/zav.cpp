@@ -10,12 +10,14 @@
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/vfs.h"
+#include "game/game_inventory.h"
 #include "game/item_database.h"
 #include "game/zav_audio_data.h"
 #include "game/zav_effects_test_state.h"
 #include "game/zav_number_widget.h"
 #include "game/zav_bg_scene_cache.h"
 #include "game/zav_cursor.h"
+#include "game/zav_minigame_services.h"
 #include "game/zav_rms.h"
 #include "game/zav_vars.h"
 #include "game/zav_story_demo_state.h"
@@ -117,7 +119,9 @@ void ZAVApp::LoadGameData() {
   lua_State* L = console::Console::GetInstance().GetLuaState();
   audio::AudioManager::RegisterLuaBindings(L);
   ZAVVars::RegisterLua(L);
+  GameInventory::RegisterLua(L);
   AdvanceLoading(10);
+  RoomScriptData::GetInstance();
   ItemDatabase::GetInstance();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();

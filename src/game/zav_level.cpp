@@ -10,7 +10,11 @@
 #include "foundation/write_lua.h"
 #include "game/zav_audio_data.h"
 #include "game/zav_game_item.h"
+#include "game/zav_minigame_services.h"
+#include "game/zav_rms.h"
+#include "gameflow/game_flow_manager.h"
 #include "scene/bg_scene.h"
+#include "scene/lightning.h"
 
 namespace {
 
@@ -35,11 +39,33 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) 
 
 }  // namespace
 
-ZAVLevel::ZAVLevel() { m_AmbientTimer.Start(static_cast<float>(CrtRand() % 3)); }
+ZAVLevel::ZAVLevel() {
+  m_AmbientTimer.Start(static_cast<float>(CrtRand() % 3));
+  // The room's bolt: long, jagged, thick, with short dim branches.
+  m_pLightning = new vfx::Lightning(0);
+  m_pLightning->m_InitialOffset = 0.3f;
+  m_pLightning->m_OffsetDecay = 0.9f;
+  m_pLightning->m_BranchChance = 15;
+  m_pLightning->m_BranchSpread = 0.2f;
+  m_pLightning->m_BranchBrightness = 0.3f;
+  m_pLightning->m_BranchLength = 0.15f;
+  m_pLightning->m_Thickness = 5.5f;
+}
 
-ZAVLevel::~ZAVLevel() { Unload(); }
+ZAVLevel::~ZAVLevel() {
+  if (m_bSaveOnDestroy) {
+    if (ZAVRMS* rms = ZAVRMS::GetInstance()) {
+      rms->SaveRoomState(*this);
+      rms->SaveInventory();
+      rms->Save();
+    }
+  }
+  Unload();
+  delete m_pLightning;
+}
 
 void ZAVLevel::Unload() {
+  if (!m_Path.empty()) CancelRoomScripts(m_Path);
   m_pHoveredItem = nullptr;
   for (ZAVGameItem* item : m_Items) delete item;
   m_Items.clear();
@@ -57,8 +83,29 @@ std::string ZAVLevel::RoomNameOf(const std::string& path) {
 
 bool ZAVLevel::Load(const std::string& path) {
   m_Name = RoomNameOf(path);
+  ZAVRMS* rms = ZAVRMS::GetInstance();
+  if (rms) rms->LoadRoomSettings(*this);
   ChooseAudio();
-  return ReadLayers(path, true);
+  if (!ReadLayers(path, true)) return false;
+  QueueRoomScripts(path);
+  return true;
+}
+
+void ZAVLevel::QueueRoomScripts(const std::string& path) {
+  std::vector<const RoomScript*> records;
+  RoomScriptData::GetInstance().FindByRoom(path, records, "rooms/", ".lua");
+  for (const RoomScript* r : records) {
+    if (!r->AlwaysRunScript && m_bVisited) continue;
+    m_bReady = false;
+    if (r->Delay > m_ScriptHold.GetDuration()) m_ScriptHold.Start(r->Delay);
+    gameflow::GameFlowManager::GetInstance().DelayScript(r->Script, r->Delay, "");
+  }
+}
+
+void ZAVLevel::CancelRoomScripts(const std::string& path) {
+  std::vector<const RoomScript*> records;
+  RoomScriptData::GetInstance().FindByRoom(path, records, "rooms/", ".lua");
+  for (const RoomScript* r : records) gameflow::GameFlowManager::GetInstance().CancelDelayScript(r->Script);
 }
 
 void ZAVLevel::ChooseAudio() {
@@ -128,6 +175,8 @@ bool ZAVLevel::ReadLayers(const std::string& path, bool useState) {
     m_Items.push_back(item);
   }
   LoadExtra(L);
+  if (useState)
+    if (ZAVRMS* rms = ZAVRMS::GetInstance()) rms->RestoreRoomItems(*this);
   std::stable_sort(m_Items.begin(), m_Items.end(),
                    [](const ZAVGameItem* a, const ZAVGameItem* b) { return a->m_LayerID > b->m_LayerID; });
   script::CloseLuaState(L);
@@ -161,6 +210,7 @@ void ZAVLevel::RenderItems(const math::Vec2* clipMin, const math::Vec2* clipMax)
 }
 
 void ZAVLevel::Update(float dt) {
+  if (m_pLightning) m_pLightning->Update(dt);
   m_AmbientTimer.Advance(dt);
   if (m_AmbientTimer.GetRemaining() < 0.0f && !m_AmbientSounds.empty()) {
     m_AmbientTimer.Start(static_cast<float>(10 + CrtRand() % 5));

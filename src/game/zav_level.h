@@ -14,6 +14,10 @@ class ZAVGameItem;
 namespace background {
 class BGScene;
 }
+namespace vfx {
+class LightLayer;
+class Lightning;
+}
 
 class ZAVLevel {
  public:
@@ -24,8 +28,9 @@ class ZAVLevel {
 
   // Deletes the items and empties the lists.
   virtual void Unload();
-  // The room's theme, footsteps and ambience chosen by its name, then its layers less those
-  // whose bit of the state word is set.
+  // The whole room: theme, footsteps and ambience chosen by its name, the saved record of the
+  // current profile, its layers less those whose bit of the state word is set, the saved item
+  // flags, and its room scripts queued.
   virtual bool Load(const std::string& path);
   // Every layer of the file, for editing and for rooms without saved state.
   virtual bool LoadLayers(const std::string& path);
@@ -49,6 +54,12 @@ class ZAVLevel {
   // Appends the sound of that name (0, the empty sound, when there is none) to the ambience.
   void AddAmbient(const std::string& soundName);
   bool IsStateBitSet(int32_t bit) const { return (m_StateWord >> (static_cast<uint32_t>(bit) & 31u)) & 1u; }
+  void SetLightEnabled(bool enabled) { m_bLightEnabled = enabled; }
+  bool ToggleLight() { return m_bLightEnabled = !m_bLightEnabled; }
+  // The room scripts of the room file: queued with their delays (those that run once only on
+  // the first visit), the room not ready until the longest delay; or cancelled while waiting.
+  void QueueRoomScripts(const std::string& path);
+  void CancelRoomScripts(const std::string& path);
 
   // The text between the first "/" and the last "." of a room path; empty when there is none.
   static std::string RoomNameOf(const std::string& path);
@@ -67,10 +78,16 @@ class ZAVLevel {
   uint32_t m_CurrentScene = 0;
   std::vector<background::BGScene*> m_Scenes;  // borrowed by the items, not owned
   std::vector<std::string> m_LayerNames;       // room-file order: position i is state bit i
+  vfx::LightLayer* m_pLightLayer = nullptr;  // made and drawn by the playing world
   bool m_bReady = true;
+  math::Counter m_ScriptHold;
   math::Counter m_AmbientTimer;
   std::vector<int32_t> m_AmbientSounds;  // sound indexes of the game's audio data
   int32_t m_FootstepSound = 0;           // 0: none
+  // Set by the playing world: the destructor records the room and the inventory and writes
+  // the save file.
+  bool m_bSaveOnDestroy = false;
+  vfx::Lightning* m_pLightning = nullptr;  // owned
 
  private:
   void ChooseAudio();

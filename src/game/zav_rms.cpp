@@ -1,23 +1,129 @@
 #include "game/zav_rms.h"
 
+#include <cstring>
 #include <utility>
 
-ZAVRMS::ZAVRMS(std::string path) : GameRMS(std::move(path)) { m_unlockFlags[kUnlockAnimatedCursor] = 1; }
+#include "foundation/file_io.h"
+#include "foundation/little_endian.h"
+#include "foundation/log.h"
+#include "foundation/strman.h"
+#include "game/game_inventory.h"
+#include "game/item_database.h"
+#include "game/zav_game_item.h"
+#include "game/zav_level.h"
+#include "scene/light_layer.h"
+
+namespace {
+
+// Field writer: stops at the first failed write.
+class Out {
+ public:
+  explicit Out(util::AbstractFile& file) : m_file(file) {}
+  bool I32(int32_t v) {
+    uint8_t b[4];
+    util::PutLE32(b, static_cast<uint32_t>(v));
+    return Put(b, 4);
+  }
+  bool Flag(uint8_t v) { return I32(v != 0 ? 1 : 0); }
+  // At most kNameSize - 1 characters, the rest of the field zero.
+  bool Text(const std::string& text) {
+    uint8_t field[ZAVRMS::kNameSize] = {};
+    std::memcpy(field, text.data(), std::min<size_t>(text.size(), ZAVRMS::kNameSize - 1));
+    return Put(field, ZAVRMS::kNameSize);
+  }
+  bool ok() const { return m_ok; }
+
+ private:
+  bool Put(const void* bytes, uint32_t n) {
+    if (m_ok) m_ok = m_file.Write(bytes, n);
+    return m_ok;
+  }
+  util::AbstractFile& m_file;
+  bool m_ok = true;
+};
+
+bool ReadI32(util::AbstractFile& file, int32_t& v) {
+  uint8_t b[4];
+  if (!file.Read(b, 4)) return false;
+  v = static_cast<int32_t>(util::GetLE32(b));
+  return true;
+}
+
+// A text field: what stands before its first zero, cut inside the field.
+bool ReadText(util::AbstractFile& file, std::string& text) {
+  char field[ZAVRMS::kNameSize];
+  if (!file.Read(field, ZAVRMS::kNameSize)) return false;
+  field[ZAVRMS::kNameSize - 1] = '\0';
+  text.assign(field);
+  return true;
+}
+
+bool ReadFlag(util::AbstractFile& file, uint8_t& flag) {
+  int32_t v = 0;
+  if (!ReadI32(file, v)) return false;
+  flag = v != 0 ? 1 : 0;
+  return true;
+}
+
+}  // namespace
+
+ZAVRMS::ZAVRMS(std::string path) : GameRMS(std::move(path)) {}
 
 ZAVRMS::~ZAVRMS() = default;
 
 ZAVRMS* ZAVRMS::GetInstance() { return dynamic_cast<ZAVRMS*>(GetRMS()); }
 
-// The game keeps no data of its own per profile yet: its sections are empty.
-void ZAVRMS::OnProfileCreated(int32_t) {}
+ZAVRMS::ProfileData* ZAVRMS::GetProfileData(int32_t slot) {
+  return slot >= 0 && slot < kMaxProfiles ? &m_profiles[slot] : nullptr;
+}
 
-bool ZAVRMS::LoadExtra(util::AbstractFile&) { return true; }
+ZAVRMS::ProfileData* ZAVRMS::CurrentData() {
+  if (!IsLoaded() || !ProfileValid() || GetProfileC() > kMaxProfiles) return nullptr;
+  return &m_profiles[GetCurrentProfile()];
+}
 
-bool ZAVRMS::SaveExtra(util::AbstractFile&) { return true; }
+const ZAVRMS::ProfileData* ZAVRMS::CurrentData() const { return const_cast<ZAVRMS*>(this)->CurrentData(); }
 
-void ZAVRMS::OnProfileDeleted(int32_t) {}
+void ZAVRMS::ClearProfileData(ProfileData& data) {
+  data.roomPath.clear();
+  data.rooms.clear();
+  for (InventoryRecord& r : data.inventory) {
+    r.itemKey.clear();
+    r.collected = 0;
+  }
+}
+
+void ZAVRMS::OnProfileCreated(int32_t row) {
+  const int32_t remembered = GetCurrentProfile();
+  SetProfile(row);
+  if (!IsLoaded() || row < 0 || row >= GetProfileC() || row >= kMaxProfiles) return;
+  std::memset(GetBlock().profiles[row].vars, 0, sizeof(GetBlock().profiles[row].vars));
+  ClearProfileData(m_profiles[row]);
+  SetProfile(remembered);
+}
+
+void ZAVRMS::OnProfileDeleted(int32_t index) {
+  if (index < 0 || index >= kMaxProfiles) return;
+  for (int32_t k = index; k < kMaxProfiles - 1; ++k) m_profiles[k] = m_profiles[k + 1];
+  // The engine lowers its count after this hook: the file is written as it will be then.
+  Block& block = GetBlock();
+  const int32_t count = block.profileCount;
+  const int32_t current = block.currentProfile;
+  block.profileCount = count - 1;
+  if (block.currentProfile >= index) block.currentProfile -= 1;
+  Save();
+  block.profileCount = count;
+  block.currentProfile = current;
+}
 
 void ZAVRMS::OnReset() {
+  // A reset store has no profiles: the game data of the former file goes with them, so a
+  // profile created later in a slot never inherits another player's rooms.
+  for (ProfileData& data : m_profiles) {
+    data.roomPath.clear();
+    data.rooms.clear();
+    data.inventory.clear();
+  }
   m_unlockFlags[0] = 0;
   m_unlockFlags[kUnlockAnimatedCursor] = 1;
 }
@@ -30,4 +136,265 @@ int32_t ZAVRMS::GetUnlockFlag(int32_t index) const {
 
 void ZAVRMS::SetUnlockFlag(int32_t index, int32_t value) {
   if (index >= 0 && index < kUnlockCount) m_unlockFlags[index] = value;
+}
+
+// ------------------------------------------------------------------ sections
+
+bool ZAVRMS::SaveExtra(util::AbstractFile& file) {
+  for (const ProfileData& data : m_profiles) {
+    Out out(file);
+    if (!out.I32(TAG_PROFILE) || !out.I32(VERSION_PROFILE) || !out.Text(data.roomPath)) return false;
+    if (!WriteRooms(data, file) || !WriteInventory(data, file)) return false;
+  }
+  Out out(file);
+  for (int32_t flag : m_unlockFlags)
+    if (!out.I32(flag)) return false;
+  return true;
+}
+
+bool ZAVRMS::WriteRooms(const ProfileData& data, util::AbstractFile& file) {
+  Out out(file);
+  if (!out.I32(TAG_ROOMS) || !out.I32(VERSION_ROOMS) || !out.I32(static_cast<int32_t>(data.rooms.size())))
+    return false;
+  for (const RoomRecord& room : data.rooms) {
+    if (!out.Text(room.name) || !out.I32(room.stateWord) || !out.Flag(room.lightEnabled) || !out.Flag(room.cleared))
+      return false;
+    if (!WriteItems(room, file)) return false;
+  }
+  return true;
+}
+
+bool ZAVRMS::WriteItems(const RoomRecord& room, util::AbstractFile& file) {
+  Out out(file);
+  out.I32(TAG_ITEMS);
+  out.I32(VERSION_ITEMS);
+  out.I32(static_cast<int32_t>(room.items.size()));
+  for (const ItemRecord& item : room.items) {
+    if (!out.ok()) break;
+    out.Text(item.instanceName);
+    out.Text(item.itemKey);
+    out.Flag(item.shown);
+    out.Flag(item.complete);
+    out.Flag(item.reserved1);
+    out.Flag(item.sparkling);
+    out.Flag(item.visible);
+    out.Flag(item.reserved2);
+  }
+  return out.ok();
+}
+
+bool ZAVRMS::WriteInventory(const ProfileData& data, util::AbstractFile& file) {
+  Out out(file);
+  out.I32(TAG_INVENTORY);
+  out.I32(VERSION_INVENTORY);
+  out.I32(static_cast<int32_t>(data.inventory.size()));
+  for (const InventoryRecord& r : data.inventory) {
+    if (!out.ok()) break;
+    out.Text(r.itemKey);
+    out.I32(r.collected);
+    out.I32(r.usesLeft);
+  }
+  return out.ok();
+}
+
+// Counts are never trusted for sizes: entries are read one by one and a count larger than
+// the bytes there fails at the first entry that is missing.
+bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
+  for (ProfileData& data : m_profiles) {
+    data.rooms.clear();
+    data.inventory.clear();
+  }
+  for (ProfileData& data : m_profiles) {
+    int32_t tag = 0, version = 0;
+    if (!ReadI32(file, tag) || !ReadI32(file, version)) return false;
+    if (tag != TAG_PROFILE || version == 0 || version > VERSION_PROFILE) return false;
+    if (!ReadText(file, data.roomPath)) return false;
+    if (!ReadRooms(data, file) || !ReadInventory(data, file)) return false;
+  }
+  for (int32_t& flag : m_unlockFlags)
+    if (!ReadI32(file, flag)) return false;
+  return true;
+}
+
+bool ZAVRMS::ReadRooms(ProfileData& data, util::AbstractFile& file) {
+  int32_t tag = 0, version = 0, count = 0;
+  if (!ReadI32(file, tag) || !ReadI32(file, version) || !ReadI32(file, count)) return false;
+  if (tag != TAG_ROOMS || version > VERSION_ROOMS) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    RoomRecord room;
+    if (!ReadText(file, room.name) || !ReadI32(file, room.stateWord) || !ReadFlag(file, room.lightEnabled) ||
+        !ReadFlag(file, room.cleared))
+      return false;
+    if (!ReadItems(room, file)) return false;
+    data.rooms.push_back(std::move(room));
+  }
+  return true;
+}
+
+bool ZAVRMS::ReadItems(RoomRecord& room, util::AbstractFile& file) {
+  int32_t tag = 0, version = 0, count = 0;
+  if (!ReadI32(file, tag) || !ReadI32(file, version) || !ReadI32(file, count)) return false;
+  if (tag != TAG_ITEMS || version > VERSION_ITEMS) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    ItemRecord item;
+    if (!ReadText(file, item.instanceName) || !ReadText(file, item.itemKey) || !ReadFlag(file, item.shown) ||
+        !ReadFlag(file, item.complete) || !ReadFlag(file, item.reserved1) || !ReadFlag(file, item.sparkling) ||
+        !ReadFlag(file, item.visible) || !ReadFlag(file, item.reserved2))
+      return false;
+    room.items.push_back(std::move(item));
+  }
+  return true;
+}
+
+bool ZAVRMS::ReadInventory(ProfileData& data, util::AbstractFile& file) {
+  int32_t tag = 0, version = 0, count = 0;
+  if (!ReadI32(file, tag) || !ReadI32(file, version) || !ReadI32(file, count)) return false;
+  if (tag != TAG_INVENTORY || version > VERSION_INVENTORY) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    InventoryRecord r;
+    if (!ReadText(file, r.itemKey) || !ReadI32(file, r.collected) || !ReadI32(file, r.usesLeft)) return false;
+    data.inventory.push_back(std::move(r));
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ room path
+
+bool ZAVRMS::IsRoomFilePath(const std::string& path) {
+  static constexpr std::string_view kFolder = "rooms/";
+  static constexpr std::string_view kExt = ".lua";
+  if (path.size() <= kFolder.size() + kExt.size()) return false;
+  if (!lang::EqualNoCase(std::string_view(path).substr(0, kFolder.size()), kFolder)) return false;
+  if (!lang::EqualNoCase(std::string_view(path).substr(path.size() - kExt.size()), kExt)) return false;
+  const std::string_view name = std::string_view(path).substr(kFolder.size(), path.size() - kFolder.size() - kExt.size());
+  return name.find_first_of("/\\:") == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+
+void ZAVRMS::SetRoomPath(const std::string& path) {
+  if (ProfileData* data = CurrentData()) data->roomPath = path.substr(0, kNameSize - 1);
+}
+
+std::string ZAVRMS::GetRoomPath() const {
+  const ProfileData* data = CurrentData();
+  if (!data || data->roomPath.empty()) return std::string();
+  if (!IsRoomFilePath(data->roomPath)) {
+    LOG_WARNING << "The saved room " << data->roomPath << " is not a room file; starting the first room";
+    return std::string();
+  }
+  return data->roomPath;
+}
+
+// ------------------------------------------------------------------ rooms
+
+ZAVRMS::RoomRecord* ZAVRMS::FindRoomRecord(const std::string& name) {
+  ProfileData* data = CurrentData();
+  if (!data) return nullptr;
+  for (RoomRecord& room : data->rooms)
+    if (lang::EqualNoCase(room.name, name)) return &room;
+  return nullptr;
+}
+
+ZAVRMS::ItemRecord* ZAVRMS::FindItemRecord(RoomRecord& room, const std::string& instanceName) {
+  for (ItemRecord& item : room.items)
+    if (lang::EqualNoCase(item.instanceName, instanceName)) return &item;
+  return nullptr;
+}
+
+bool ZAVRMS::IsRoomCleared(const std::string& name) {
+  const RoomRecord* room = FindRoomRecord(name);
+  return room && room->cleared != 0;
+}
+
+void ZAVRMS::LoadRoomSettings(ZAVLevel& room) {
+  if (!CurrentData() || room.m_Name.empty()) return;
+  const RoomRecord* record = FindRoomRecord(room.m_Name);
+  if (room.m_Name == "observatory") {
+    room.SetLightEnabled(true);
+    if (room.m_pLightLayer) room.m_pLightLayer->m_AmbientColor = 0x7D191919u;
+    room.m_LightPos = math::Vec2(0.45f, 0.65f);
+  }
+  if (record) {
+    room.m_bVisited = true;
+    room.m_StateWord = static_cast<uint32_t>(record->stateWord);
+    room.SetLightEnabled(record->lightEnabled != 0);
+  } else {
+    if (room.m_Name == "wine_cellar") room.SetLightEnabled(true);
+    room.m_bVisited = false;
+  }
+}
+
+void ZAVRMS::RestoreRoomItems(ZAVLevel& room) {
+  if (!CurrentData() || room.m_Name.empty()) return;
+  RoomRecord* record = FindRoomRecord(room.m_Name);
+  if (!record) return;
+  for (const ItemRecord& r : record->items) {
+    ItemData* data = ItemDatabase::GetInstance().Find(r.itemKey);
+    ZAVGameItem* item = room.FindItem(r.instanceName);
+    if (!data || !item) continue;
+    data->IsSparkling = r.sparkling != 0;
+    data->IsShown = r.shown != 0;
+    data->IsVisible = r.visible == 0;  // the record's "starts hidden" is the inverse
+    item->m_pItemData = data;
+    const float a = data->IsShown ? 1.0f : 0.0f;
+    item->StartFade(0.0f, a, a);
+  }
+}
+
+void ZAVRMS::SaveRoomState(ZAVLevel& room) {
+  ProfileData* data = CurrentData();
+  if (!data || room.m_Name.empty()) return;
+  RoomRecord* record = FindRoomRecord(room.m_Name);
+  if (!record) {
+    data->rooms.emplace_back();
+    record = &data->rooms.back();
+  }
+  *record = RoomRecord();
+  record->name = room.m_Name.substr(0, kNameSize - 1);
+  record->stateWord = static_cast<int32_t>(room.m_StateWord);
+  record->lightEnabled = room.m_bLightEnabled ? 1 : 0;
+  record->cleared = room.m_bCleared ? 1 : 0;
+  for (const ZAVGameItem* item : room.m_Items) {
+    const ItemData* d = item->m_pItemData;
+    if (!d) continue;
+    ItemRecord* r = FindItemRecord(*record, item->m_Name);
+    if (!r) {
+      record->items.emplace_back();
+      r = &record->items.back();
+    }
+    r->instanceName = item->m_Name.substr(0, kNameSize - 1);
+    r->itemKey = d->StringID.substr(0, kNameSize - 1);
+    r->shown = d->IsShown ? 1 : 0;
+    r->complete = d->IsCollectionComplete ? 1 : 0;
+    r->sparkling = d->IsSparkling ? 1 : 0;
+    r->visible = d->IsVisible ? 0 : 1;
+  }
+}
+
+// ------------------------------------------------------------------ inventory
+
+void ZAVRMS::SaveInventory() {
+  ProfileData* data = CurrentData();
+  if (!data) return;
+  data->inventory.clear();
+  GameInventory& inventory = GameInventory::GetInstance();
+  for (int32_t i = 0; i < inventory.GetCount(); ++i) {
+    const GameInvItem* entry = inventory.GetItemAt(i);
+    if (!entry || entry->m_Status != GameInvItem::STATUS_UNUSED || !entry->m_pData) continue;
+    const ItemData& d = *entry->m_pData;
+    data->inventory.push_back({d.StringID.substr(0, kNameSize - 1), d.CollectedCount, d.ReuseQuantity});
+  }
+}
+
+void ZAVRMS::RestoreInventory() {
+  const ProfileData* data = CurrentData();
+  if (!data) return;
+  GameInventory& inventory = GameInventory::GetInstance();
+  const std::vector<InventoryRecord> records = data->inventory;  // adding may run scripts
+  for (const InventoryRecord& r : records) {
+    if (r.collected >= 1) inventory.AddItemByName(r.itemKey, false, false);
+    ItemData* d = inventory.GetItemData(r.itemKey);
+    if (!d) continue;
+    d->CollectedCount = r.collected;
+    d->ReuseQuantity = r.usesLeft;
+  }
 }

@@ -115,12 +115,12 @@ TEST_F(RmsTest, FirstStartCreatesSealedFileWithDefaults) {
   EXPECT_EQ(r.GetProfileC(), 0);
   EXPECT_EQ(TempFiles(), 0u);
 
-  // The game's own store writes no sections yet: exactly the engine block.
+  // The game's own store adds its sections of empty profiles behind the block.
   const std::string zpath = dir + "/plain.rms";
   ZAVRMS z(zpath);
   z.Load();
   const std::string zf = testenv::ReadFile(zpath);
-  ASSERT_EQ(zf.size(), kBlock);
+  ASSERT_EQ(zf.size(), kBlock + 2124);
   EXPECT_EQ(StoredSum(zf), ExpectedSum(zf));
 
   // A second start reads it back unchanged.

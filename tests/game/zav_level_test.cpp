@@ -12,6 +12,10 @@
 #include "game/zav_audio_data.h"
 #include "game/zav_bg_scene_cache.h"
 #include "game/zav_game_item.h"
+#include "game/zav_minigame_services.h"
+#include "game/zav_rms.h"
+#include "gameflow/game_flow_manager.h"
+#include "scene/light_layer.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -171,6 +175,92 @@ TEST_F(LevelTest, TheRoomNameChoosesThemeFootstepsAndAmbience) {
   attic.AddAmbient("no such sound");
   EXPECT_EQ(attic.m_AmbientSounds, (std::vector<int32_t>{3, 0}));
   audio.SetBackEnd(nullptr);
+}
+
+std::vector<std::string> Queued() {
+  std::vector<std::string> out;
+  for (const gameflow::DelayedScript& d : gameflow::GameFlowManager::GetInstance().GetDelayedScripts())
+    out.push_back(d.m_Script + " @" + std::to_string(d.m_Delay));
+  return out;
+}
+
+TEST_F(LevelTest, ALeftRoomIsSavedAndComesBackWithoutItsTakenItem) {
+  env.Write("infos/room_scripts.lua", R"lua(
+    ROOM_SCRIPTS = {
+      { Room = "study", Script = "Intro()", Delay = 2 },
+      { Room = "STUDY", Script = "Wind()", Delay = 0.5, AlwaysRunScript = true },
+      { Room = "hall", Script = "Elsewhere()", AlwaysRunScript = true },
+      { Room = "study" },
+    })lua");
+  RoomScriptData::GetInstance().Load("infos/room_scripts.lua");
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  flow.CancelTaggedScripts("");
+  ItemDatabase& items = ItemDatabase::GetInstance();
+  {
+    ZAVLevel level;
+    level.m_bSaveOnDestroy = true;
+    ASSERT_TRUE(level.Load("rooms/study.lua"));
+    EXPECT_FALSE(level.m_bVisited);
+    EXPECT_FALSE(level.m_bReady);
+    EXPECT_EQ(level.m_ScriptHold.GetDuration(), 2.0f);
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"Intro() @2.000000", "Wind() @0.500000"}));
+    level.RemoveItem(level.FindItem("key"));
+    items.Find("book")->IsShown = false;
+    level.SetLightEnabled(true);
+  }
+  // Leaving cancelled the scripts still waiting and wrote the file.
+  EXPECT_TRUE(flow.GetDelayedScripts().empty());
+  ZAVRMS disk(env.dir + "/corvane_brask.rms");
+  ASSERT_TRUE(disk.Load());
+  const ZAVRMS::ProfileData& saved = *disk.GetProfileData(0);
+  ASSERT_EQ(saved.rooms.size(), 1u);
+  EXPECT_EQ(saved.rooms[0].name, "study");
+  EXPECT_EQ(saved.rooms[0].stateWord, 2);
+  EXPECT_EQ(saved.rooms[0].lightEnabled, 1);
+  ASSERT_EQ(saved.rooms[0].items.size(), 3u);  // the layers with item records
+  EXPECT_EQ(saved.rooms[0].items[1].instanceName, "book");
+  EXPECT_EQ(saved.rooms[0].items[1].shown, 0);
+
+  // The next visit: the file values of the items come back, then the room's record.
+  items.Load("infos/items.lua");
+  ZAVLevel again;
+  ASSERT_TRUE(again.Load("rooms/study.lua"));
+  EXPECT_TRUE(again.m_bVisited);
+  EXPECT_TRUE(again.m_bLightEnabled);
+  EXPECT_EQ(again.FindItem("key"), nullptr);
+  EXPECT_EQ(again.m_LayerNames.size(), 6u);
+  EXPECT_FALSE(items.Find("book")->IsShown);
+  EXPECT_EQ(again.FindItem("book")->m_Alpha, 0.0f);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Wind() @0.500000"}));
+  again.Unload();
+  EXPECT_TRUE(flow.GetDelayedScripts().empty());
+  // Without the save flag leaving writes nothing.
+  EXPECT_EQ(env.rms->GetProfileData(0)->rooms.size(), 1u);
+}
+
+TEST_F(LevelTest, TwoRoomsHaveFixedLightSettings) {
+  for (const char* name : {"observatory", "Observatory", "wine_cellar"}) env.Write(std::string("rooms/") + name + ".lua", "Layers = { }");
+  env.rms->GetProfileData(0)->rooms.emplace_back().name = "observatory";  // light off
+  vfx::LightLayer light;
+  ZAVLevel observatory;
+  observatory.m_pLightLayer = &light;
+  ASSERT_TRUE(observatory.Load("rooms/observatory.lua"));
+  // The preset is applied first; the record then switches the light as it was saved.
+  EXPECT_FALSE(observatory.m_bLightEnabled);
+  EXPECT_EQ(light.m_AmbientColor, 0x7D191919u);
+  EXPECT_EQ(observatory.m_LightPos.x, 0.45f);
+  EXPECT_TRUE(observatory.m_bVisited);
+
+  ZAVLevel capital;  // the preset goes by the exact name; the record is found without case
+  ASSERT_TRUE(capital.Load("rooms/Observatory.lua"));
+  EXPECT_EQ(capital.m_LightPos.x, 0.0f);
+  EXPECT_TRUE(capital.m_bVisited);
+
+  ZAVLevel cellar;
+  ASSERT_TRUE(cellar.Load("rooms/wine_cellar.lua"));
+  EXPECT_TRUE(cellar.m_bLightEnabled);
+  EXPECT_FALSE(cellar.m_bVisited);
+  EXPECT_TRUE(cellar.ToggleLight() == false && !cellar.m_bLightEnabled);
 }
 
 }  // namespace

@@ -1,0 +1,254 @@
+#include "game/zav_rms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/little_endian.h"
+#include "game/game_test_env.h"
+#include "support/log_capture.h"
+
+namespace {
+
+// The game's sections as laid out by hand, field by field.
+struct Body {
+  std::vector<uint8_t> b;
+  Body& I(int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return *this;
+  }
+  Body& T(const std::string& s) {
+    std::vector<uint8_t> field(256, 0);
+    std::copy(s.begin(), s.end(), field.begin());
+    b.insert(b.end(), field.begin(), field.end());
+    return *this;
+  }
+  Body& EmptySlot() { return I(102).I(1).T("").I(100).I(1).I(0).I(103).I(1).I(0); }
+  Body& Flags(const std::vector<int32_t>& set) {
+    for (int i = 0; i < 27; ++i) I(i < static_cast<int>(set.size()) ? set[static_cast<size_t>(i)] : 0);
+    return *this;
+  }
+};
+
+std::vector<int32_t> FlagsWith(std::initializer_list<std::pair<int, int32_t>> values) {
+  std::vector<int32_t> f(27, 0);
+  for (auto [i, v] : values) f[static_cast<size_t>(i)] = v;
+  return f;
+}
+
+std::vector<uint8_t> SavedBody(ZAVRMS& rms) {
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(rms.SaveToMemory(bytes));
+  return std::vector<uint8_t>(bytes.begin() + GameRMS::kBlockSize, bytes.end());
+}
+
+// A whole sealed file: a fresh engine block followed by the body.
+std::vector<uint8_t> FileWith(const std::vector<uint8_t>& body) {
+  ZAVRMS fresh("unused.rms");
+  fresh.Reset();
+  std::vector<uint8_t> bytes;
+  fresh.SaveToMemory(bytes);
+  bytes.resize(GameRMS::kBlockSize);
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  uint32_t sum = 0;
+  GameRMS::ComputeChecksum(bytes.data(), bytes.size(), sum);
+  util::PutLE32(bytes.data() + GameRMS::kChecksumOffset, sum);
+  return bytes;
+}
+
+// Slot 0 with a room of two items and an inventory record; flags 0, 5 and 26.
+void FillExample(ZAVRMS& rms) {
+  ZAVRMS::ProfileData& p = *rms.GetProfileData(0);
+  p.roomPath = "rooms/bedroom.lua";
+  ZAVRMS::RoomRecord room;
+  room.name = "bedroom";
+  room.stateWord = static_cast<int32_t>(0x80000005u);
+  room.lightEnabled = 1;
+  ZAVRMS::ItemRecord key{"key", "ITEM_KEY"};
+  key.shown = key.visible = key.sparkling = 1;
+  ZAVRMS::ItemRecord chest{"chest", "chest"};
+  chest.complete = 1;
+  room.items = {key, chest};
+  p.rooms.push_back(room);
+  p.inventory.push_back({"feather", 2, 3});
+  rms.SetUnlockFlag(0, 1);
+  rms.SetUnlockFlag(5, 3);
+  rms.SetUnlockFlag(26, 1);
+}
+
+Body ExampleBody() {
+  Body g;
+  g.I(102).I(1).T("rooms/bedroom.lua");
+  g.I(100).I(1).I(1).T("bedroom").I(static_cast<int32_t>(0x80000005u)).I(1).I(0);
+  g.I(101).I(3).I(2);
+  g.T("key").T("ITEM_KEY").I(1).I(0).I(0).I(1).I(1).I(0);  // shown complete - sparkling visible -
+  g.T("chest").T("chest").I(0).I(1).I(0).I(0).I(0).I(0);
+  g.I(103).I(1).I(1).T("feather").I(2).I(3);
+  for (int i = 1; i < 7; ++i) g.EmptySlot();
+  g.Flags(FlagsWith({{0, 1}, {5, 3}, {26, 1}}));
+  return g;
+}
+
+TEST(ZAVRMSSections, AnEmptyStoreWritesSevenEmptySlotsAndTheFlags) {
+  ZAVRMS rms("unused.rms");
+  rms.Reset();
+  Body g;
+  for (int i = 0; i < 7; ++i) g.EmptySlot();
+  g.Flags(FlagsWith({{26, 1}}));
+  const std::vector<uint8_t> body = SavedBody(rms);
+  EXPECT_EQ(body.size(), 2124u);
+  EXPECT_EQ(body, g.b);
+}
+
+TEST(ZAVRMSSections, RoomsItemsAndInventoryAreWrittenByteForByteAndReadBack) {
+  ZAVRMS rms("unused.rms");
+  rms.Reset();
+  FillExample(rms);
+  const std::vector<uint8_t> body = SavedBody(rms);
+  EXPECT_EQ(body, ExampleBody().b);
+
+  ZAVRMS back("unused.rms");
+  const std::vector<uint8_t> file = FileWith(body);
+  ASSERT_TRUE(back.LoadFromMemory(file.data(), file.size()));
+  const ZAVRMS::ProfileData& p = *back.GetProfileData(0);
+  EXPECT_EQ(p.roomPath, "rooms/bedroom.lua");
+  ASSERT_EQ(p.rooms.size(), 1u);
+  EXPECT_EQ(p.rooms[0].stateWord, static_cast<int32_t>(0x80000005u));
+  EXPECT_EQ(p.rooms[0].lightEnabled, 1);
+  ASSERT_EQ(p.rooms[0].items.size(), 2u);
+  const ZAVRMS::ItemRecord& key = p.rooms[0].items[0];
+  EXPECT_EQ(key.itemKey, "ITEM_KEY");
+  EXPECT_EQ(std::vector<int>({key.shown, key.visible, key.complete, key.sparkling}), std::vector<int>({1, 1, 0, 1}));
+  EXPECT_EQ(p.rooms[0].items[1].complete, 1);
+  ASSERT_EQ(p.inventory.size(), 1u);
+  EXPECT_EQ(p.inventory[0].usesLeft, 3);
+  EXPECT_EQ(back.GetUnlockFlag(5), 3);
+  EXPECT_FALSE(back.IsUnlocked(5));  // only 1 counts as set
+
+  // Loading the same file again replaces, never appends.
+  ASSERT_TRUE(back.LoadFromMemory(file.data(), file.size()));
+  EXPECT_EQ(back.GetProfileData(0)->rooms.size(), 1u);
+  EXPECT_EQ(back.GetProfileData(0)->inventory.size(), 1u);
+  EXPECT_EQ(SavedBody(back), body);
+}
+
+TEST(ZAVRMSSections, LongTextsAreCutInsideTheirField) {
+  ZAVRMS rms("unused.rms");
+  rms.Reset();
+  rms.GetProfileData(0)->roomPath = std::string(300, 'r');
+  std::vector<uint8_t> body = SavedBody(rms);
+  EXPECT_EQ(body[8 + 254], 'r');
+  EXPECT_EQ(body[8 + 255], 0);
+  // A field without any zero reads as its first 255 characters.
+  std::fill(body.begin() + 8, body.begin() + 8 + 256, 'x');
+  const std::vector<uint8_t> file = FileWith(body);
+  ZAVRMS back("unused.rms");
+  ASSERT_TRUE(back.LoadFromMemory(file.data(), file.size()));
+  EXPECT_EQ(back.GetProfileData(0)->roomPath, std::string(255, 'x'));
+}
+
+struct Patch {
+  const char* what;
+  size_t offset;  // into the example body
+  int32_t value;
+  bool loads;
+};
+
+TEST(ZAVRMSSections, TagsVersionsAndCountsAreChecked) {
+  // Offsets into ExampleBody: slot 0 at 0, its room section at 264, the item section at 544,
+  // the inventory section at 1628.
+  const Patch cases[] = {
+      {"profile version 0", 4, 0, false},       {"profile version -1", 4, -1, true},
+      {"profile version 2", 4, 2, false},       {"profile tag", 0, 101, false},
+      {"room version 0", 268, 0, true},         {"room version 2", 268, 2, false},
+      {"room tag", 264, 101, false},            {"item version 2", 548, 2, true},
+      {"item version 4", 548, 4, false},        {"item tag", 544, 100, false},
+      {"inventory version 0", 1632, 0, true},   {"inventory version 2", 1632, 2, false},
+      {"inventory tag", 1628, 100, false},      {"room count past the end", 272, 1000000, false},
+      {"item count past the end", 552, 0x7FFFFFFF, false}, {"inventory count past the end", 1636, 50, false},
+  };
+  for (const Patch& c : cases) {
+    std::vector<uint8_t> body = ExampleBody().b;
+    util::PutLE32(body.data() + c.offset, static_cast<uint32_t>(c.value));
+    const std::vector<uint8_t> file = FileWith(body);
+    ZAVRMS rms("unused.rms");
+    EXPECT_EQ(rms.LoadFromMemory(file.data(), file.size()), c.loads) << c.what;
+    EXPECT_TRUE(rms.IsLoaded()) << c.what;
+  }
+  // A negative count means no entries; a body cut short fails.
+  Body empty;
+  for (int i = 0; i < 7; ++i) empty.EmptySlot();
+  empty.Flags({});
+  std::vector<uint8_t> body = empty.b;
+  util::PutLE32(body.data() + 272, static_cast<uint32_t>(-5));
+  std::vector<uint8_t> file = FileWith(body);
+  ZAVRMS rms("unused.rms");
+  EXPECT_TRUE(rms.LoadFromMemory(file.data(), file.size()));
+  body.pop_back();
+  file = FileWith(body);
+  EXPECT_FALSE(rms.LoadFromMemory(file.data(), file.size()));
+}
+
+TEST(ZAVRMSSections, DeletingAProfileMovesTheLaterSlotsDownAndSaves) {
+  gametest::Env env("rms_delete", false);
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(env.rms->AddProfile("P" + std::to_string(i), "", "english"));
+    env.rms->GetProfileData(i)->roomPath = "rooms/r" + std::to_string(i) + ".lua";
+  }
+  env.rms->DeleteProfile(2);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 7; ++i) paths.push_back(env.rms->GetProfileData(i)->roomPath);
+  EXPECT_EQ(paths, (std::vector<std::string>{"rooms/r0.lua", "rooms/r1.lua", "rooms/r3.lua", "rooms/r4.lua",
+                                             "rooms/r5.lua", "rooms/r6.lua", "rooms/r6.lua"}));
+  ZAVRMS disk(env.dir + "/corvane_brask.rms");
+  EXPECT_TRUE(disk.Load());
+  EXPECT_EQ(disk.GetProfileC(), 6);
+  EXPECT_EQ(disk.GetProfileData(2)->roomPath, "rooms/r3.lua");
+
+  env.rms->DeleteProfile(5);  // the last of six: nothing moves
+  EXPECT_EQ(env.rms->GetProfileData(5)->roomPath, "rooms/r6.lua");
+}
+
+TEST(ZAVRMSSections, CreatingAndResettingClearWhatBelongsToThem) {
+  gametest::Env env("rms_reset");
+  ZAVRMS& rms = *env.rms;
+  rms.SetInt(7, 3);
+  rms.GetProfileData(0)->roomPath = "rooms/cellar.lua";
+  rms.GetProfileData(0)->rooms.emplace_back().name = "cellar";
+  rms.GetProfileData(0)->inventory.push_back({"coin", 1, 1});
+  rms.OnProfileCreated(0);
+  EXPECT_EQ(rms.GetInt(7), 0);
+  EXPECT_TRUE(rms.GetProfileData(0)->rooms.empty());
+  // Inventory records keep their place, emptied.
+  ASSERT_EQ(rms.GetProfileData(0)->inventory.size(), 1u);
+  EXPECT_EQ(rms.GetProfileData(0)->inventory[0].itemKey, "");
+  EXPECT_EQ(rms.GetProfileData(0)->inventory[0].collected, 0);
+
+  for (int i = 0; i < 27; ++i) rms.SetUnlockFlag(i, 1);
+  rms.SetUnlockFlag(26, 0);
+  rms.Reset();
+  EXPECT_EQ(rms.GetUnlockFlag(0), 0);
+  EXPECT_EQ(rms.GetUnlockFlag(26), 1);
+  for (int i = 1; i <= 25; ++i) EXPECT_EQ(rms.GetUnlockFlag(i), 1) << i;
+  EXPECT_TRUE(rms.GetProfileData(0)->inventory.empty());
+}
+
+TEST(ZAVRMSSections, OnlyARoomFileOfTheGameIsGivenBackAsTheRoomPath) {
+  gametest::Env env("rms_path");
+  testenv::LogCapture log;
+  const std::pair<const char*, bool> cases[] = {
+      {"rooms/bedroom.lua", true},  {"Rooms/Garden.LUA", true}, {"rooms/../config.ini", false},
+      {"rooms/a/b.lua", false},     {"rooms/a\\b.lua", false},  {"ui/menu.lua", false},
+      {"rooms/.lua", false},        {"/rooms/x.lua", false},     {"rooms/..x.lua", false},
+  };
+  for (auto [path, good] : cases) {
+    env.rms->SetRoomPath(path);
+    EXPECT_EQ(env.rms->GetRoomPath(), good ? path : "") << path;
+  }
+  EXPECT_TRUE(log.Has("is not a room file"));
+  env.rms->SetRoomPath("");
+  EXPECT_EQ(env.rms->GetRoomPath(), "");
+}
+
+}  // namespace
