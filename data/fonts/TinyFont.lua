@@ -193,4 +193,6 @@ Font = {
   { GlyphID = 253, x = 247, y = 44, w = 5, h = 10, Offset = 0, PreOffset = 0 },
   { GlyphID = 254, x = 0, y = 55, w = 6, h = 10, Offset = 0, PreOffset = 0 },
   { GlyphID = 255, x = 7, y = 55, w = 5, h = 10, Offset = 0, PreOffset = 0 },
+  { GlyphID = 8220, x = 13, y = 55, w = 5, h = 10, Offset = 0, PreOffset = 0 },
+  { GlyphID = 8222, x = 19, y = 55, w = 5, h = 10, Offset = 0, PreOffset = 0 },
 }

@@ -193,4 +193,6 @@ Font = {
   { GlyphID = 253, x = 121, y = 207, w = 11, h = 22, Offset = 0, PreOffset = 0 },
   { GlyphID = 254, x = 133, y = 207, w = 12, h = 22, Offset = 0, PreOffset = 0 },
   { GlyphID = 255, x = 146, y = 207, w = 11, h = 22, Offset = 0, PreOffset = 0 },
+  { GlyphID = 8220, x = 158, y = 207, w = 10, h = 22, Offset = 0, PreOffset = 0 },
+  { GlyphID = 8222, x = 169, y = 207, w = 10, h = 22, Offset = 0, PreOffset = 0 },
 }

@@ -193,4 +193,6 @@ Font = {
   { GlyphID = 253, x = 139, y = 133, w = 9, h = 18, Offset = 0, PreOffset = 0 },
   { GlyphID = 254, x = 149, y = 133, w = 10, h = 18, Offset = 0, PreOffset = 0 },
   { GlyphID = 255, x = 160, y = 133, w = 9, h = 18, Offset = 0, PreOffset = 0 },
+  { GlyphID = 8220, x = 170, y = 133, w = 8, h = 18, Offset = 0, PreOffset = 0 },
+  { GlyphID = 8222, x = 179, y = 133, w = 8, h = 18, Offset = 0, PreOffset = 0 },
 }

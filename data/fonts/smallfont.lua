@@ -193,4 +193,6 @@ Font = {
   { GlyphID = 253, x = 44, y = 90, w = 7, h = 14, Offset = 0, PreOffset = 0 },
   { GlyphID = 254, x = 52, y = 90, w = 8, h = 14, Offset = 0, PreOffset = 0 },
   { GlyphID = 255, x = 61, y = 90, w = 7, h = 14, Offset = 0, PreOffset = 0 },
+  { GlyphID = 8220, x = 69, y = 90, w = 6, h = 14, Offset = 0, PreOffset = 0 },
+  { GlyphID = 8222, x = 76, y = 90, w = 6, h = 14, Offset = 0, PreOffset = 0 },
 }
