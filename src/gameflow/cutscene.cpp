@@ -12,7 +12,6 @@
 #include "graphics/dx8_image_cache.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
-#include "graphics/image.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
@@ -160,7 +159,6 @@ void Cutscene::Reset() {
   m_Scene.Clear();
   m_Scene.ReleaseResources();
   m_Scene.SetBackground(GetBlankImage());
-  SetPagePicture(GetBlankImage());
   m_Scene.SetScroll(math::Vec2(0.0f, 0.0f));
   SetTexts("", "");
 }
@@ -216,7 +214,6 @@ bool Cutscene::Update(float dt) {
   }
   if (m_pTarget && m_pTarget->Begin()) {
     m_pTarget->Clear(0x00FFFFFFu);
-    DrawPagePicture();
     m_Scene.RenderBack(m_Zoom);
     m_Scene.RenderFront(m_Zoom);
     m_pTarget->End();
@@ -296,14 +293,10 @@ void Cutscene::ShowPage(bool loadScene) {
     m_Scene.ReleaseResources();
     m_Scene.Clear();
     lua_State* L = script::CreateLuaState();
-    if (L && script::RunScriptFile(L, "cutscene/" + page->BGScene + ".lua")) {
+    if (L && script::RunScriptFile(L, "cutscene/" + page->BGScene + ".lua"))
       m_Scene.ReadGlobal(L, true);
-      const script::LuaObject info = script::GetField(script::GetGlobal(L, "BGScene"), "Info");
-      SetPagePicture(script::GetString(info, "BackgroundImg", ""));
-    } else {
+    else
       m_Scene.SetBackground(page->BGScene);
-      SetPagePicture(page->BGScene);
-    }
     script::CloseLuaState(L);
   }
   m_Scene.SetScroll(page->From);
@@ -349,29 +342,6 @@ std::string Cutscene::GetBlankImage() { return "ui_img/blank_cutscene.jpg"; }
 
 void Cutscene::SetControlsActive(bool active) {
   if (m_pControls) m_pControls->SetIsActive(active);
-}
-
-void Cutscene::SetPagePicture(const std::string& name) {
-  if (name == m_PagePictureName) return;
-  m_PagePictureName = name;
-  m_PagePicture.SetImage(name);
-  Image* image = m_PagePicture.GetImage();
-  if (!image) return;
-  // Pictures sit at the top left of power-of-two textures.
-  const int32_t w = image->GetWidth(), h = image->GetHeight();
-  const int32_t tw = PowerOfTwoAtLeast(w), th = PowerOfTwoAtLeast(h);
-  m_PagePicture.m_UV1 = math::Vec2(0.0f, 0.0f);
-  m_PagePicture.m_UV2 = math::Vec2(tw > 0 ? float(w) / float(tw) : 1.0f, th > 0 ? float(h) / float(th) : 1.0f);
-}
-
-void Cutscene::DrawPagePicture() {
-  Image* image = m_PagePicture.GetImage();
-  if (!image) return;
-  const math::Vec2 scroll = m_Scene.GetScroll();
-  const math::Vec2 size(float(image->GetWidth()) * ScreenMetrics.InvWidth * m_Zoom,
-                        float(image->GetHeight()) * ScreenMetrics.InvHeight * m_Zoom);
-  m_PagePicture.SetPlacement(math::Vec2(-scroll.x * m_Zoom, -scroll.y * m_Zoom), size, 0.0f, 0xFFFFFFFFu);
-  m_PagePicture.Render();
 }
 
 }  // namespace gameflow

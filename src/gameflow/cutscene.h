@@ -11,7 +11,6 @@
 #include "foundation/math.h"
 #include "foundation/state_holder.h"
 #include "scene/bg_scene.h"
-#include "ui/ui_sprite.h"
 
 class ImageCache;
 
@@ -105,8 +104,6 @@ class Cutscene : public script::StateHolder {
   ImageCache* GetTarget() const { return m_pTarget.get(); }
   ui::UIWidget* GetPanel() const { return m_pPanel; }
   ui::UIWidget* GetControls() const { return m_pControls; }
-  // The picture drawn under the scene while the page shows a plain picture ("" for none).
-  const std::string& GetPagePicture() const { return m_PagePictureName; }
 
   std::unique_ptr<ImageCache> m_pTarget;
   std::vector<std::unique_ptr<CutscenePage>> m_Pages;
@@ -127,14 +124,6 @@ class Cutscene : public script::StateHolder {
 
  private:
   void SetControlsActive(bool active);
-  // The scene draws no pictures of its own yet: the page's background picture (the plain
-  // picture, or the "BackgroundImg" of its scene script) is drawn here, under the scene, at the
-  // scene's scroll and zoom.
-  void SetPagePicture(const std::string& name);
-  void DrawPagePicture();
-
-  std::string m_PagePictureName;
-  ui::UISprite m_PagePicture;
 };
 
 }  // namespace gameflow

@@ -87,7 +87,8 @@ class CutsceneTest : public ::testing::Test {
     ASSERT_TRUE(console::Console::GetInstance().Init(testenv::Fixture("console/console.lua")));
     console::Console::GetInstance().SetEcho(false);
     testenv::WriteFile("ui/story.ui", kPanel);
-    testenv::WriteFile("cutscene/room.lua", "BGScene = { Info = { Min = { 0, 0 }, Max = { 4, 4 } } }\n");
+    // Four screens wide and high: pans stay inside it.
+    testenv::WriteFile("cutscene/room.lua", "BGScene = { Info = { Width = 4, Height = 4, TileSize = { 1, 1 } } }\n");
     testenv::WriteFile("cutscene/painted.lua", "BGScene = { Info = { BackgroundImg = 'painted.png' } }\n");
     testenv::WriteFile("infos/pages.lua",
                        "cutscene = {\n"
@@ -152,7 +153,7 @@ TEST_F(CutsceneTest, PagesComeFromTheFileWithDefaultsAndScreenFractions) {
   EXPECT_EQ(c.m_pEnterTransition, nullptr);
   EXPECT_EQ(c.m_pExitTransition, nullptr);
   EXPECT_TRUE(sound.plays.empty());
-  EXPECT_EQ(c.GetPagePicture(), "");  // its scene script names no picture
+  EXPECT_EQ(c.m_Scene.GetMax().x, 4.0f);  // its scene, the grid of its script, is loaded
   c.Update(0.1f);
   ASSERT_EQ(sound.plays.size(), 1u);
   EXPECT_EQ(sound.Last().name, "voice_one");
@@ -225,6 +226,10 @@ TEST_F(CutsceneTest, PanAndZoomFollowThePageTime) {
   EXPECT_NEAR(c.m_Scene.GetScroll().y, 0.15f, 1e-5f);
   c.Update(5.0f);
   EXPECT_NEAR(c.m_Scene.GetScroll().x, 0.2f, 1e-5f);  // and no further
+  // The scene keeps the scroll inside its extents at the zoom it was drawn with: 4 - 1/2.
+  c.SetScroll(10.0f, -1.0f);
+  EXPECT_FLOAT_EQ(c.m_Scene.GetScroll().x, 3.5f);
+  EXPECT_FLOAT_EQ(c.m_Scene.GetScroll().y, 0.0f);
 
   // "TWO": ScaleDuration 0 zooms over one second, from 1 to 2; none of its effects is "none".
   EXPECT_TRUE(c.SetPage("two"));
@@ -251,7 +256,8 @@ TEST_F(CutsceneTest, AutoAdvancePagesTurnOnceTheirPanAndZoomAreDone) {
   EXPECT_FALSE(c.m_pBtnLeft->GetIsVisible());
   Settle(c, 0.1f);
   EXPECT_EQ(c.m_pCurrentPage->Name, "auto");
-  EXPECT_EQ(c.GetPagePicture(), "painted.png");  // its scene script's picture
+  ASSERT_NE(c.m_Scene.GetTile(0, 0), nullptr);
+  EXPECT_EQ(c.m_Scene.GetTile(0, 0)->image, "painted.png");  // its scene script's picture
   for (int i = 0; i < 6; ++i) c.Update(0.1f);  // 0.6 s: pan (1 s) not done yet
   EXPECT_EQ(c.m_pCurrentPage->Name, "auto");
   EXPECT_EQ(c.m_pPendingPage, nullptr);
@@ -263,7 +269,8 @@ TEST_F(CutsceneTest, AutoAdvancePagesTurnOnceTheirPanAndZoomAreDone) {
   // The page without a name; no script "cutscene/shot.png.lua": the name is the picture.
   EXPECT_TRUE(c.SetPage(""));
   Settle(c, 0.1f);
-  EXPECT_EQ(c.GetPagePicture(), "shot.png");
+  ASSERT_NE(c.m_Scene.GetTile(0, 0), nullptr);
+  EXPECT_EQ(c.m_Scene.GetTile(0, 0)->image, "shot.png");
 }
 
 TEST_F(CutsceneTest, TheTextNamesThePlayerAndTheTitleShowsOnlyWhenSet) {
