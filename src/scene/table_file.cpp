@@ -99,6 +99,10 @@ void TableLayer::Read(const script::LuaObject& layer) {
   const script::LuaObject tiles = script::GetField(layer, "Tiles");
   for (int32_t i = 1, n = tiles.GetLength(); i <= n; ++i) {
     const script::LuaObject entry = tiles.GetByIndex(i);
+    if (!entry.IsTable()) {
+      LOG_ERROR << "Board tile " << i << " of layer " << m_LayerID << " is not a table!";
+      continue;
+    }
     TableTile* tile = m_pTable->CreateTile(script::GetString(entry, "Name", ""), script::GetInt(entry, "Value", 0));
     if (!tile) continue;
     if (!PlaceTile(tile, script::GetInt(entry, "X", 0), script::GetInt(entry, "Y", 0))) delete tile;
@@ -108,6 +112,10 @@ void TableLayer::Read(const script::LuaObject& layer) {
 void TableBase::ReadDecos(const script::LuaObject& table) {
   for (int32_t i = 1, n = table.GetLength(); i <= n; ++i) {
     const script::LuaObject entry = table.GetByIndex(i);
+    if (!entry.IsTable()) {
+      LOG_ERROR << "Board decoration " << i << " is not a table!";
+      continue;
+    }
     auto deco = std::make_unique<TableDeco>();
     deco->SetImage(script::GetString(entry, "Image", ""));
     deco->m_Pos = script::GetVec2(entry, "Pos", math::Vec2(0.0f, 0.0f));
