@@ -176,7 +176,11 @@ void TableTransientBrush::Render() {
 
 TableEditor::TableEditor(TableBase* table) : m_pTable(table) {}
 
-TableEditor::~TableEditor() = default;
+TableEditor::~TableEditor() {
+  m_pBrush.reset();
+  // A board is never left pointing at a closed editor.
+  if (m_pTable && m_pTable->GetEditor() == this) m_pTable->SetEditor(nullptr);
+}
 
 void TableEditor::SetBrush(std::unique_ptr<TableBrush> brush) {
   m_pBrush.reset();
