@@ -10,6 +10,11 @@
 
 namespace tabletop {
 
+namespace {
+// Toward zero; huge quotients (a zero tile size) stay far outside any grid, NaN gives 0.
+int32_t Truncate(float f) { return f == f ? int32_t(std::clamp(f, -1.0e6f, 1.0e6f)) : 0; }
+}  // namespace
+
 bool DeveloperToolsAllowed() { return !g_pGameApp || g_pGameApp->IsCheating(); }
 
 // ---- tile --------------------------------------------------------------------------------
@@ -144,12 +149,11 @@ void TableLayer::GetVisibleRange(int32_t& firstColumn, int32_t& lastColumn, int3
                                  int32_t& lastRow) const {
   const math::Vec2 d = -GetOffset();
   const float hw = m_pTable->m_TileSize.x * 0.5f, hh = m_pTable->m_TileSize.y * 0.5f;
-  // Huge quotients (a zero tile size) end up at the grid's edges.
-  auto cell = [](float f) { return int32_t(std::clamp(f, -1.0e6f, 1.0e6f)); };
+  const auto cell = Truncate;
   firstColumn = std::clamp(cell(d.x / hw) - 1, 0, std::max(m_Width - 1, 0));
-  lastColumn = std::clamp(cell((d.x + 1.0f) / hw), 0, m_Width - 1);
+  lastColumn = std::clamp(cell((d.x + 1.0f) / hw), 0, std::max(m_Width - 1, 0));
   firstRow = std::clamp(cell(d.y / hh) - 1, 0, std::max(m_Height - 1, 0));
-  lastRow = std::clamp(cell((d.y + 1.0f) / hh), 0, m_Height - 1);
+  lastRow = std::clamp(cell((d.y + 1.0f) / hh), 0, std::max(m_Height - 1, 0));
 }
 
 void TableLayer::Update(float dt) {
@@ -252,10 +256,6 @@ math::Vec2 TableBase::CellToPosition(int32_t column, int32_t row) const {
 math::Vec2 TableBase::TilesToSize(float columns, float rows) const {
   return math::Vec2(columns * m_TileSize.x, rows * m_TileSize.y);
 }
-
-namespace {
-int32_t Truncate(float f) { return f == f ? int32_t(std::clamp(f, -1.0e6f, 1.0e6f)) : 0; }
-}  // namespace
 
 void TableBase::PositionToCell(const math::Vec2& position, int32_t& column, int32_t& row) const {
   column = Truncate((position.x - m_Origin.x) / (m_TileSize.x * 0.5f));
