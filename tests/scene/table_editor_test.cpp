@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "foundation/game_application.h"
+#include "foundation/game_rms.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
+#include "foundation/window_handler_win32.h"
 #include "platform/window/virtual_keys.h"
 #include "scene/table_editor.h"
 #include "support/fake_graphics.h"
@@ -229,6 +232,43 @@ TEST_F(Editor, SavingDropsTheBrushSoItsTileIsNotWritten) {
   board.SetEditor(nullptr);
   board.SetDeco("leaf.png");
   EXPECT_NE(dynamic_cast<tabletop::TableTileBrush*>(editor.GetBrush()), nullptr);
+}
+
+class GateHandler : public WindowHandlerWin32 {
+ public:
+  std::string GetSaveFolderName() override { return "table_editor_gate"; }
+};
+
+class GateApp : public GameApp {
+ public:
+  using GameApp::GameApp;
+  void LoadFonts() override {}
+  void ShowBootScreens() override {}
+  void PostInit() override {}
+  void LoadGameData() override {}
+  std::string GetSaveFileName() override { return "gate.rms"; }
+  void MountArchives() override {}
+  void SetStore(GameRMS* store) { m_pRMS = store; }
+};
+
+TEST_F(Editor, TheEditorOpensOnlyForAProfileNamedWithTheCheatWord) {
+  GateHandler handler;
+  GateApp app(&handler, s_dir + "/gate.log");
+  GameRMS store(s_dir + "/gate.rms");
+  store.Load();
+  app.SetStore(&store);
+  g_pGameApp = &app;
+  TestBoard other;
+  TableEditor second(&other);
+  ASSERT_TRUE(store.AddProfile("honest", "", "english"));
+  EXPECT_FALSE(other.SetEditor(&second));
+  EXPECT_EQ(other.GetEditor(), nullptr);
+  other.SetTile("tile", 0);  // no editor: nothing happens
+  EXPECT_EQ(second.GetBrush(), nullptr);
+  ASSERT_TRUE(store.AddProfile(kDefaultCheatName, "", "english"));
+  EXPECT_TRUE(other.SetEditor(&second));
+  g_pGameApp = nullptr;
+  app.SetStore(nullptr);
 }
 
 }  // namespace
