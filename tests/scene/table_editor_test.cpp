@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "foundation/game_application.h"
 #include "foundation/game_rms.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
@@ -14,6 +13,7 @@
 #include "platform/window/virtual_keys.h"
 #include "scene/table_editor.h"
 #include "support/fake_graphics.h"
+#include "support/minimal_app.h"
 #include "support/test_env.h"
 #include "support/test_table.h"
 
@@ -239,21 +239,15 @@ class GateHandler : public WindowHandlerWin32 {
   std::string GetSaveFolderName() override { return "table_editor_gate"; }
 };
 
-class GateApp : public GameApp {
+class GateApp : public testapp::MinimalApp {
  public:
-  using GameApp::GameApp;
-  void LoadFonts() override {}
-  void ShowBootScreens() override {}
-  void PostInit() override {}
-  void LoadGameData() override {}
-  std::string GetSaveFileName() override { return "gate.rms"; }
-  void MountArchives() override {}
+  using MinimalApp::MinimalApp;
   void SetStore(GameRMS* store) { m_pRMS = store; }
 };
 
 TEST_F(Editor, TheEditorOpensOnlyForAProfileNamedWithTheCheatWord) {
   GateHandler handler;
-  GateApp app(&handler, s_dir + "/gate.log");
+  GateApp app(&handler, s_dir + "/gate.log", "gate.rms");
   GameRMS store(s_dir + "/gate.rms");
   store.Load();
   app.SetStore(&store);
