@@ -73,7 +73,8 @@ add_custom_target(demo_pictures
 
 # --- Demo effect pictures -----------------------------------------------------------------
 # data/effects/ (lightning, light, rune tile, the effects test backdrop, rain drop and splash),
-# data/decals/ and the garden and board backdrops in data/backgrounds/ are committed as drawn;
+# data/decals/, the garden and board backdrops and the tripeaks and rune mahjong tables in
+# data/backgrounds/ are committed as drawn;
 # `cmake --build <dir> --target demo_effect_pictures` draws it again (tools/gen_effect_pictures.cpp).
 add_custom_target(demo_effect_pictures
   COMMAND gen_effect_pictures ${OSTREL_DATA_DIR}

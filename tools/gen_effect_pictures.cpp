@@ -283,6 +283,57 @@ bool BoardBackdrop(const std::string& path) {
   return p.Save(path);
 }
 
+// The tripeaks table under the cards: an 800 x 600 picture (the board shows that part of its
+// texture): green felt lit by a lantern from the upper left, in a dark wooden frame.
+bool TripeaksBoard(const std::string& path) {
+  Picture p(800, 600);
+  cairo_t* cr = p.cr;
+  cairo_set_source_rgb(cr, 0.22, 0.13, 0.07);
+  cairo_paint(cr);
+  cairo_pattern_t* wood = cairo_pattern_create_linear(0, 0, 0, 600);
+  for (int i = 0; i <= 12; ++i)
+    cairo_pattern_add_color_stop_rgb(wood, i / 12.0, i % 2 ? 0.30 : 0.25, i % 2 ? 0.18 : 0.15, 0.09);
+  cairo_set_source(cr, wood);
+  cairo_rectangle(cr, 0, 0, 800, 600);
+  cairo_fill(cr);
+  cairo_pattern_destroy(wood);
+  cairo_pattern_t* felt = cairo_pattern_create_radial(220, 160, 40, 400, 300, 560);
+  cairo_pattern_add_color_stop_rgb(felt, 0, 0.20, 0.40, 0.27);
+  cairo_pattern_add_color_stop_rgb(felt, 1, 0.05, 0.13, 0.10);
+  cairo_set_source(cr, felt);
+  cairo_rectangle(cr, 24, 24, 752, 552);
+  cairo_fill(cr);
+  cairo_pattern_destroy(felt);
+  cairo_set_source_rgba(cr, 0.95, 0.75, 0.35, 0.35);
+  cairo_set_line_width(cr, 2.0);
+  cairo_rectangle(cr, 36, 36, 728, 528);
+  cairo_stroke(cr);
+  return p.Save(path);
+}
+
+// The rune mahjong table: an 800 x 600 slab of night-blue stone with faint carved circles.
+bool RunejongBoard(const std::string& path) {
+  Picture p(800, 600);
+  cairo_t* cr = p.cr;
+  cairo_pattern_t* stone = cairo_pattern_create_radial(400, 260, 30, 400, 300, 560);
+  cairo_pattern_add_color_stop_rgb(stone, 0, 0.20, 0.24, 0.34);
+  cairo_pattern_add_color_stop_rgb(stone, 1, 0.04, 0.05, 0.10);
+  cairo_set_source(cr, stone);
+  cairo_paint(cr);
+  cairo_pattern_destroy(stone);
+  cairo_set_line_width(cr, 3.0);
+  for (int i = 0; i < 4; ++i) {
+    cairo_set_source_rgba(cr, 0.55, 0.75, 0.95, 0.10 + 0.03 * i);
+    cairo_arc(cr, 400, 300, 120.0 + 70.0 * i, 0, 2 * 3.14159265);
+    cairo_stroke(cr);
+  }
+  cairo_set_source_rgba(cr, 0.95, 0.80, 0.45, 0.25);
+  cairo_set_line_width(cr, 2.0);
+  cairo_rectangle(cr, 16, 16, 768, 568);
+  cairo_stroke(cr);
+  return p.Save(path);
+}
+
 // A drifting autumn leaf.
 bool Leaf(const std::string& path) {
   Picture p(64, 32);
@@ -332,5 +383,7 @@ int main(int argc, char** argv) {
   ok = BoardBackdrop(data + "/backgrounds/board_felt.png") && ok;
   ok = Leaf(data + "/decals/leaf.png") && ok;
   ok = Mote(data + "/decals/mote.png") && ok;
+  ok = TripeaksBoard(data + "/backgrounds/tripeaks_board.png") && ok;
+  ok = RunejongBoard(data + "/backgrounds/runejong_board.png") && ok;
   return ok ? 0 : 1;
 }

@@ -35,6 +35,8 @@ class SpriteBatch {
   // Draws and empties the queue; every drawn sprite is left at its queued position minus offset.
   void Flush(const math::Vec2& offset, bool sortByTexture);
 
+  // Empties the queue without drawing.
+  void Reset() { m_count = 0; }
   int32_t GetCount() const { return m_count; }
   const Entry& GetEntry(int32_t i) const { return m_entries[size_t(i)]; }
 

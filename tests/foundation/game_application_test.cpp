@@ -16,6 +16,7 @@
 #include "graphics/graphics.h"
 #include "platform/window/system.h"
 #include "support/fake_graphics.h"
+#include "support/minimal_app.h"
 #include "support/test_env.h"
 
 namespace {
@@ -25,15 +26,9 @@ class TestHandler : public WindowHandlerWin32 {
   std::string GetSaveFolderName() override { return "apptest"; }
 };
 
-class TestApp : public GameApp {
+class TestApp : public testapp::MinimalApp {
  public:
-  using GameApp::GameApp;
-  void LoadFonts() override {}
-  void ShowBootScreens() override {}
-  void PostInit() override {}
-  void LoadGameData() override {}
-  std::string GetSaveFileName() override { return "apptest.rms"; }
-  void MountArchives() override {}
+  TestApp(WindowHandler* handler, const std::string& logFile) : MinimalApp(handler, logFile, "apptest.rms") {}
   bool ShouldSaveOnExit() override { return save; }
   bool AllowFullScreen() override { return allowFull; }
   bool save = true;

@@ -23,6 +23,7 @@
 #include "graphics/font_manager.h"
 #include "platform/window/file_dialog.h"
 #include "support/fake_graphics.h"
+#include "support/minimal_app.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
@@ -84,15 +85,9 @@ class TestHandler : public WindowHandlerWin32 {
   int32_t desktopW = 1280, desktopH = 1024;
 };
 
-class TestApp : public GameApp {
+class TestApp : public testapp::MinimalApp {
  public:
-  using GameApp::GameApp;
-  void LoadFonts() override {}
-  void ShowBootScreens() override {}
-  void PostInit() override {}
-  void LoadGameData() override {}
-  std::string GetSaveFileName() override { return "scripttest.rms"; }
-  void MountArchives() override {}
+  TestApp(WindowHandler* handler, const std::string& logFile) : MinimalApp(handler, logFile, "scripttest.rms") {}
   bool RunFrame() override {
     ++frames;
     return true;
