@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/game_application.h"
-#include "foundation/game_script.h"
 #include "graphics/debug_draw.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
@@ -56,11 +54,6 @@ editor::EditorBrush* MakeBipedBrush(editor::EditorMain* e) {
   auto* brush = new BipedBrush(e);
   static_cast<editor::SelectionPanel*>(e->OpenListPanel(brush, "Bipeds"))->AddFiles("bganim/*.sbp", true);
   return brush;
-}
-
-std::string SaveDialog(const std::string& title) {
-  GameScript* script = g_pGameApp ? g_pGameApp->GetScript() : nullptr;
-  return script ? script->GetSaveFileEx("lua", title, "", "") : std::string();
 }
 
 const char* const kLayerFormat =
@@ -236,7 +229,7 @@ PartBrush::PartBrush(editor::EditorMain* editor) : ElementBrush(editor) { Create
 
 void PartBrush::CreateElement(const std::string& name) {
   auto element = std::make_unique<BGPartSys>(m_pScene);
-  element->SetResourceName(name);
+  if (!name.empty()) element->SetResourceName(name);  // a new brush starts with no effect
   element->m_Pos = GetMouseScenePosition();
   element->m_StartPos = element->m_Pos;
   SetElement(std::move(element));
@@ -256,7 +249,7 @@ BipedBrush::BipedBrush(editor::EditorMain* editor) : ElementBrush(editor) { Crea
 
 void BipedBrush::CreateElement(const std::string& name) {
   auto element = std::make_unique<BGBiped>(m_pScene);
-  element->SetResourceName(name);
+  if (!name.empty()) element->SetResourceName(name);  // a new brush starts with no figure
   element->m_Pos = GetMouseScenePosition();
   element->m_StartPos = element->m_Pos;
   m_pBiped = element.get();
@@ -509,7 +502,7 @@ void PrefabSaveBrush::Apply() {
     return;
   }
   m_Corner2 = GetMouseScenePosition();
-  const std::string path = SaveDialog("Save Prefab File");
+  const std::string path = editor::FileDialog(true, "Save Prefab File");
   if (path.size() <= 3 || !m_pScene) return;
   const math::Vec2 low(std::min(m_Corner1.x, m_Corner2.x), std::min(m_Corner1.y, m_Corner2.y));
   const math::Vec2 high(std::max(m_Corner1.x, m_Corner2.x), std::max(m_Corner1.y, m_Corner2.y));

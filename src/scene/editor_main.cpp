@@ -60,13 +60,13 @@ std::string HistoryFolder(const std::string& name) {
   return out;
 }
 
-std::string Dialog(bool save, const std::string& title) {
-  GameScript* script = g_pGameApp ? g_pGameApp->GetScript() : nullptr;
-  if (!script) return std::string();
+}  // namespace
+
+std::string FileDialog(bool save, const std::string& title) {
+  GameScript own;  // the dialogs keep no state of their own
+  GameScript* script = g_pGameApp && g_pGameApp->GetScript() ? g_pGameApp->GetScript() : &own;
   return save ? script->GetSaveFileEx("lua", title, "", "") : script->GetOpenFileEx("lua", title, "", "");
 }
-
-}  // namespace
 
 // ---- brush base ----------------------------------------------------------------------------
 
@@ -204,12 +204,12 @@ void EditorMain::OnKeyDown(int32_t key) {
       TogglePanel();
       return;
     case kKeyF9: {
-      const std::string path = Dialog(true, "Save level File");
+      const std::string path = FileDialog(true, "Save level File");
       if (path.size() > 3 && m_pGame) m_pGame->Save(path);
       return;
     }
     case kKeyF10: {
-      const std::string path = Dialog(false, "Load level File");
+      const std::string path = FileDialog(false, "Load level File");
       if (path.size() > 3 && m_pGame) {
         m_pGame->BeforeLoad();
         m_pGame->Load(path);

@@ -20,6 +20,9 @@ namespace editor {
 class EditorMain;
 class EditorPanel;
 
+// The window layer's save or open dialog for a ".lua" file; "" when cancelled.
+std::string FileDialog(bool save, const std::string& title);
+
 class GameBase {
  public:
   virtual ~GameBase() = default;
