@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
 #include "foundation/scripthelper.h"
+#include "foundation/vfs.h"
 #include "foundation/write_lua.h"
 #include "graphics/debug_draw.h"
 #include "graphics/font_manager.h"
@@ -454,9 +455,27 @@ bool BGScene::LoadAutosave(const std::string& path) {
 
 // ---- files -------------------------------------------------------------------------------
 
+namespace {
+
+// An absolute path (a file chosen in a dialog) is read from the disk, never from a packed copy
+// of the same name.
+lua_State* RunSceneFile(const std::string& path) {
+  if (path.empty() || path[0] != '/') return script::RunDataFile(path);
+  vfs::MemoryFile file;
+  if (!vfs::FileSystem::GetInstance().LoadFromDisk(path, file)) return nullptr;
+  lua_State* L = script::CreateLuaState();
+  if (L && !script::RunScriptBuffer(L, file)) {
+    script::CloseLuaState(L);
+    return nullptr;
+  }
+  return L;
+}
+
+}  // namespace
+
 bool BGScene::Load(const std::string& path) {
   m_FileName = path;
-  lua_State* L = script::RunDataFile(path);
+  lua_State* L = RunSceneFile(path);
   if (!L) {
     LOG_ERROR << "Unable to load Background " << path << "!";
     return false;
