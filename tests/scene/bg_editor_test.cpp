@@ -271,6 +271,56 @@ TEST_F(SceneEditor, SaveAndLoadThroughTheDialogs) {
   EXPECT_EQ(other.GetWaypoints().size(), waypointsBefore + 1);
 }
 
+TEST_F(SceneEditor, EveryDemoSceneSavesAndReadsBackEqual) {
+  fs::copy(OSTREL_SOURCE_DIR "/data/ui", "demo_ui", fs::copy_options::recursive);
+  for (const char* file : {"backgrounds/garden.lua", "backgrounds/cellar.lua", "demo_ui/main_menu.lua",
+                           "demo_ui/effects_test.lua", "demo_ui/garden_test.lua"}) {
+    testenv::LogCapture log;
+    BGScene scene;
+    ASSERT_TRUE(scene.Load(file)) << file;
+    Key(scene, kF2);
+    Key(scene, 87);
+    Click(scene, Vec2(0.5f, 0.5f));
+    const std::string out = s_dir + "/saved_" + fs::path(file).filename().string();
+    ChooseSaveFile(out);
+    Key(scene, kF9);
+    Key(scene, kF2);
+    BGScene back;
+    ASSERT_TRUE(back.Load(out)) << file;
+    ASSERT_TRUE(back.Save(out + ".again"));
+    // Elements, paths, tiles and way-points; the grid's extent is recomputed from the tiles.
+    const std::string saved = testenv::ReadFile(out), again = testenv::ReadFile(out + ".again");
+    EXPECT_EQ(again.substr(again.find("Background =")), saved.substr(saved.find("Background ="))) << file;
+    EXPECT_EQ(back.GetWaypoints().size(), scene.GetWaypoints().size()) << file;
+    EXPECT_FALSE(log.Has("Unable to")) << log.All();
+  }
+}
+
+TEST_F(SceneEditor, BackgroundPickerReplacesTheTilesByOnePicture) {
+  BGScene scene;
+  scene.SetGrid(9, 9, Vec2(0.5f, 0.5f));
+  scene.SetTile(0, 0, "backgrounds/garden.png", 0);
+  Key(scene, kF2);
+  Key(scene, 50);
+  BGEditor* ed = scene.GetEditor();
+  const auto& names = ed->GetPanel()->GetNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "backgrounds/garden.png"), names.end());
+  // Before a choice a right click clears the cell under the pointer and the editor picks too.
+  Click(scene, Vec2(0.05f, 0.01f), 1);  // beside the picker
+  EXPECT_EQ(scene.GetTile(0, 0)->image, "");
+  const auto at = std::find(names.begin(), names.end(), "backgrounds/garden.png") - names.begin();
+  ClickWidget(scene, ed->GetPanel()->GetEntry(static_cast<int32_t>(at)));
+  EXPECT_EQ(scene.GetGridWidth() * scene.GetGridHeight(), 1);
+  EXPECT_EQ(scene.GetTile(0, 0)->image, "backgrounds/garden.png");
+  scene.SetTile(0, 0, "", 0);
+  Key(scene, 39);  // not held: one press turns nothing
+  scene.GetEditor()->GetBrush()->Rotate(1.0f);
+  Click(scene, Vec2(0.01f, 0.01f) - scene.GetScroll());  // over the one cell, wherever it scrolled
+  ASSERT_NE(scene.GetTile(0, 0), nullptr);
+  EXPECT_EQ(scene.GetTile(0, 0)->image, "backgrounds/garden.png");
+  EXPECT_EQ(scene.GetTile(0, 0)->rot, 1);
+}
+
 TEST_F(SceneEditor, UndoAndRedoWalkTheAutosaves) {
   BGScene scene;
   ASSERT_TRUE(scene.Save(s_dir + "/undo.lua"));
