@@ -12,8 +12,8 @@
 #include <lua.hpp>
 
 #include "foundation/keyboard_manager.h"
-#include "foundation/scripthelper.h"
 #include "foundation/mouse_manager.h"
+#include "foundation/scripthelper.h"
 #include "platform/window/file_dialog.h"
 #include "platform/window/virtual_keys.h"
 #include "scene/bg_decal.h"
