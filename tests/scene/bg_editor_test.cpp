@@ -5,15 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <lua.hpp>
 
+#include "foundation/archive.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
 #include "foundation/scripthelper.h"
+#include "foundation/vfs.h"
 #include "platform/window/file_dialog.h"
 #include "platform/window/virtual_keys.h"
 #include "scene/bg_decal.h"
@@ -328,6 +331,31 @@ TEST_F(SceneEditor, BackgroundPickerReplacesTheTilesByOnePicture) {
   ASSERT_NE(scene.GetTile(0, 0), nullptr);
   EXPECT_EQ(scene.GetTile(0, 0)->image, "backgrounds/garden.png");
   EXPECT_EQ(scene.GetTile(0, 0)->rot, 1);
+}
+
+TEST_F(SceneEditor, AFileChosenInTheDialogIsReadFromTheDiskNotFromTheArchive) {
+  const std::string text = "BGScene = { Waypoints = { { Pos = { 0.1, 0.1 }, ID = %d } } }\n";
+  auto scene = [&](int id) {
+    char buf[128];
+    std::snprintf(buf, sizeof(buf), text.c_str(), id);
+    return std::string(buf);
+  };
+  testenv::WriteFile("packed/choice.lua", scene(7));
+  vfs::Archive arc;
+  ASSERT_TRUE(arc.AddFile("packed/choice.lua"));
+  ASSERT_TRUE(arc.SaveArchive(s_dir + "/packed.arc"));
+  ASSERT_NE(vfs::FileSystem::GetInstance().MountArchive(s_dir + "/packed.arc"), nullptr);
+  testenv::WriteFile("packed/choice.lua", scene(9));
+  BGScene edited;
+  Key(edited, kF2);
+  ChooseSaveFile(s_dir + "/packed/choice.lua");
+  Key(edited, kF10);
+  ASSERT_EQ(edited.GetWaypoints().size(), 1u);
+  EXPECT_EQ(edited.GetWaypoints()[0]->m_ID, 9);
+  BGScene packed;  // a relative name still finds the packed copy
+  ASSERT_TRUE(packed.Load("packed/choice.lua"));
+  ASSERT_EQ(packed.GetWaypoints().size(), 1u);
+  EXPECT_EQ(packed.GetWaypoints()[0]->m_ID, 7);
 }
 
 TEST_F(SceneEditor, UndoAndRedoWalkTheAutosaves) {
