@@ -96,9 +96,9 @@ void ZAVApp::PostInit() {
   console.BindKey(VK_F3, "CaptureAutoScreenshot()");
   console.BindKey(VK_F4, "CaptureMiniScreenshot()");
   // The screen-effects demo, from the main menu only.
-  console.BindKey(VK_F9, "if GetCurrentState() == 'MainMenu' then JumpState('EffectsTest') end");
+  console.BindKey(VK_F9, "if GetCurrentState() == 'MainMenu' and not IsBGEditorOpen() then JumpState('EffectsTest') end");
   // The garden scene demo (clouds, lanterns, rain), from the main menu only.
-  console.BindKey(VK_F10, "if GetCurrentState() == 'MainMenu' then JumpState('GardenTest') end");
+  console.BindKey(VK_F10, "if GetCurrentState() == 'MainMenu' and not IsBGEditorOpen() then JumpState('GardenTest') end");
 }
 
 namespace {

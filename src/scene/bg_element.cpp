@@ -9,6 +9,7 @@
 #include "graphics/debug_draw.h"
 #include "graphics/graphics.h"
 #include "scene/bg_decal.h"
+#include "scene/bg_editor.h"
 #include "scene/bg_scene.h"
 #include "scene/biped_anim.h"
 #include "scene/part2d.h"
@@ -298,6 +299,18 @@ std::unique_ptr<BGElement> CustomComponentFactory::CreateElement(const std::stri
   element->m_Kind = KIND_CUSTOM;
   element->m_Name = name;
   return element;
+}
+
+void CustomComponentFactory::RegisterBrushes(BGEditor* editor) {
+  if (!editor) return;
+  for (const auto& entry : m_Components) {
+    const CreateComponentData* data = entry.second;
+    if (!data || !data->createBrush) continue;
+    const BrushCreator create = data->createBrush;
+    editor->RegisterBrush(data->name, data->editorKey, [create](editor::EditorMain* e) -> editor::EditorBrush* {
+      return create(static_cast<BGEditor*>(e));
+    });
+  }
 }
 
 void RegisterCustomComponent(const std::string& name, CustomComponentFactory::ElementCreator element,

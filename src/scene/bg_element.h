@@ -175,6 +175,8 @@ class CustomComponentFactory {
   // The component's element (kind 9, named as asked), or null.
   std::unique_ptr<BGElement> CreateElement(const std::string& name, BGScene* scene);
   const CreateComponentData* Find(const std::string& name) const { return m_Components.Find(name); }
+  // Offers the editor every component that has a brush, under its name and key.
+  void RegisterBrushes(BGEditor* editor);
 
  private:
   CustomComponentFactory() = default;

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/game_application.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
 #include "foundation/scripthelper.h"
+#include "foundation/vfs.h"
 #include "foundation/write_lua.h"
 #include "graphics/debug_draw.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "platform/lua/bind.h"
+#include "scene/bg_editor.h"
+#include "ui/ui_manager.h"
 
 namespace background {
 
@@ -44,6 +48,7 @@ void InsertSorted(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item
 BGScene::BGScene() : m_TileSize(512.0f / ScreenW(), 512.0f / ScreenH()) {}
 
 BGScene::~BGScene() {
+  CloseEditor();
   Clear();
   m_pTiles.reset();
 }
@@ -274,6 +279,7 @@ void BGScene::Update(float dt) {
   for (auto* list : {&m_Behind, &m_Front})
     for (auto& e : *list)
       if (e->IsVisible(m_Scroll, m_Zoom)) e->Update(dt);
+  if (m_pEditor) m_pEditor->Update(dt);
 }
 
 void BGScene::DrawTiles() {
@@ -312,8 +318,12 @@ void BGScene::RenderBack(float zoom) {
 
 void BGScene::RenderFront(float zoom) {
   m_Zoom = zoom;
-  for (auto& e : m_Front)
-    if (e->IsVisible(m_Scroll, zoom)) e->Render(m_Scroll, zoom);
+  if (!m_pEditor || !m_pEditor->IsPanelShowing())
+    for (auto& e : m_Front)
+      if (e->IsVisible(m_Scroll, zoom)) e->Render(m_Scroll, zoom);
+  if (!m_pEditor) return;
+  m_pEditor->Render(m_Scroll, zoom);
+  if (m_pEditor->IsDebugDrawOn()) DrawDebug(m_Scroll, zoom);
 }
 
 void BGScene::DrawDebug(const math::Vec2& scroll, float zoom) {
@@ -341,6 +351,7 @@ void BGScene::ReleaseResources() {
 }
 
 void BGScene::Clear() {
+  if (m_pEditor) m_pEditor->SetBrush(nullptr);
   // Front first, then behind; each element is out of its list before it is deleted.
   for (auto* list : {&m_Front, &m_Behind}) {
     std::vector<std::unique_ptr<BGElement>> gone;
@@ -354,6 +365,7 @@ void BGScene::Clear() {
 }
 
 void BGScene::Reset() {
+  CloseEditor();
   if (m_pTiles)
     for (size_t i = 0, n = size_t(m_GridW) * size_t(m_GridH); i < n; ++i) m_pTiles[i].sprite.m_AnimTime = 0.0f;
   ResetElements();
@@ -382,20 +394,88 @@ std::unique_ptr<BGScene> BGScene::CreatePrefab(const math::Vec2& low, const math
 
 // ---- input: everything goes to the open editor ----------------------------------------------
 
-// The scene editor is not built yet: no editor opens (the editor key does nothing), so the
-// events have nowhere to go.
-void BGScene::OnMouseDown(const input::MouseButtonState&, const math::Vec2&) {}
-void BGScene::OnMouseUp(const input::MouseButtonState&, const math::Vec2&) {}
-void BGScene::OnMouseMove(const math::Vec2&, const math::Vec2&) {}
-void BGScene::OnMouseWheel(int32_t, const math::Vec2&) {}
-void BGScene::OnKeyDown(const input::KeyState&) {}
-void BGScene::OnKeyHeld(const input::KeyState&) {}
+void BGScene::OnMouseDown(const input::MouseButtonState& button, const math::Vec2& pos) {
+  if (!m_pEditor || ui::GetUIMan().IsPointOverInteractive(pos)) return;
+  m_pEditor->OnMouseDown(button.button, pos);
+}
+
+void BGScene::OnMouseUp(const input::MouseButtonState& button, const math::Vec2& pos) {
+  if (!m_pEditor || ui::GetUIMan().IsPointOverInteractive(pos)) return;
+  m_pEditor->OnMouseUp(button.button, pos);
+}
+
+void BGScene::OnMouseMove(const math::Vec2& oldPos, const math::Vec2& newPos) {
+  if (m_pEditor) m_pEditor->OnMouseMove(oldPos, newPos);
+}
+
+void BGScene::OnMouseWheel(int32_t step, const math::Vec2&) {
+  if (m_pEditor) m_pEditor->OnMouseWheel(step);
+}
+
+void BGScene::OnKeyDown(const input::KeyState& key) {
+  if (key.key == m_EditorKey) {
+    if (m_pEditor) {
+      CloseEditor();
+      return;
+    }
+    // Developer tool: only for a profile named with the cheat word.
+    if (g_pGameApp && !g_pGameApp->IsCheating()) return;
+    m_pEditor = new BGEditor(this);
+    CustomComponentFactory::GetInstance().RegisterBrushes(m_pEditor);
+  }
+  if (m_pEditor) m_pEditor->OnKeyDown(key.key);
+}
+
+void BGScene::OnKeyHeld(const input::KeyState& key) {
+  if (m_pEditor) m_pEditor->OnKeyHeld(key.key);
+}
+
+void BGScene::CloseEditor() {
+  BGEditor* editor = m_pEditor;
+  m_pEditor = nullptr;
+  delete editor;
+}
+
+bool BGScene::SaveAutosave(const std::string& path) {
+  // The carried element is not part of the scene yet; the brush keeps it.
+  std::unique_ptr<BGElement> held;
+  BGElement* element = m_pEditor ? m_pEditor->GetHeldElement() : nullptr;
+  if (element && DetachElement(element)) held.reset(element);
+  const bool ok = WriteFile(path);
+  if (held) AddElement(std::move(held));
+  return ok;
+}
+
+bool BGScene::LoadAutosave(const std::string& path) {
+  const std::string name = m_FileName;
+  const bool ok = Load(path);
+  m_FileName = name;
+  return ok;
+}
 
 // ---- files -------------------------------------------------------------------------------
 
+namespace {
+
+// An absolute path (a file chosen in a dialog) is read from the disk, never from a packed copy
+// of the same name.
+lua_State* RunSceneFile(const std::string& path) {
+  if (path.empty() || path[0] != '/') return script::RunDataFile(path);
+  vfs::MemoryFile file;
+  if (!vfs::FileSystem::GetInstance().LoadFromDisk(path, file)) return nullptr;
+  lua_State* L = script::CreateLuaState();
+  if (L && !script::RunScriptBuffer(L, file)) {
+    script::CloseLuaState(L);
+    return nullptr;
+  }
+  return L;
+}
+
+}  // namespace
+
 bool BGScene::Load(const std::string& path) {
   m_FileName = path;
-  lua_State* L = script::RunDataFile(path);
+  lua_State* L = RunSceneFile(path);
   if (!L) {
     LOG_ERROR << "Unable to load Background " << path << "!";
     return false;
@@ -557,6 +637,11 @@ void BGScene::WriteTable(WriteLua& writer) {
 }
 
 bool BGScene::Save(const std::string& path) {
+  if (m_pEditor) m_pEditor->SetBrush(nullptr);
+  return WriteFile(path);
+}
+
+bool BGScene::WriteFile(const std::string& path) {
   WriteLua writer;
   if (!writer.OpenAtomic(path)) return false;
   writer.BeginTable("BGScene");
@@ -572,6 +657,7 @@ void RegisterLuaClasses(lua_State* L) {
       .Method("SetBackground", &BGScene::SetBackground)
       .Method("Save", &BGScene::Save)
       .Method("Load", &BGScene::Load);
+  lua::Def(L, "IsBGEditorOpen", +[]() { return BGEditor::GetOpenEditor() != nullptr; });
 }
 
 }  // namespace background

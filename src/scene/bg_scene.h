@@ -11,7 +11,7 @@
 #include "foundation/math.h"
 #include "foundation/ramp.h"
 #include "scene/bg_element.h"
-#include "scene/game_base.h"
+#include "scene/editor_main.h"
 #include "ui/ui_sprite.h"
 
 struct lua_State;
@@ -72,6 +72,13 @@ class BGScene : public editor::GameBase {
   void OnMouseWheel(int32_t step, const math::Vec2& pos) override;
   void OnKeyDown(const input::KeyState& key) override;
   void OnKeyHeld(const input::KeyState& key) override;
+  // The history of a scene is that of its file.
+  std::string GetHistoryName() const override { return m_FileName; }
+  // Keeps the editor's brush; the element it carries is left out of the file.
+  bool SaveAutosave(const std::string& path) override;
+  // Keeps the scene's file name.
+  bool LoadAutosave(const std::string& path) override;
+  void CloseEditor();
 
   // Grid and background.
   // A grid of columns x rows cells keeping the names of the old cells that still fit; the
@@ -153,6 +160,7 @@ class BGScene : public editor::GameBase {
 
  private:
   void DrawTiles();
+  bool WriteFile(const std::string& path);
   script::LuaObject SubTable(const script::LuaObject& table, const char* key) const;
   void SortPaths();
   void SortWaypoints();
@@ -168,7 +176,7 @@ class BGScene : public editor::GameBase {
   std::vector<std::unique_ptr<BGElement>> m_Front;
   std::vector<std::unique_ptr<BGPath>> m_Paths;
   std::vector<std::unique_ptr<BGWaypoint>> m_Waypoints;
-  BGEditor* m_pEditor = nullptr;  // the scene editor is not built yet: always null
+  BGEditor* m_pEditor = nullptr;  // owned
   int32_t m_LastPathID = 0;
   math::Vec2 m_Scroll{0.0f, 0.0f};
   float m_Zoom = 1.0f;
@@ -176,7 +184,7 @@ class BGScene : public editor::GameBase {
   std::string m_FileName;
 };
 
-// The Lua class "BGScene" ("SetBackground", "Save", "Load").
+// The Lua class "BGScene" ("SetBackground", "Save", "Load") and "IsBGEditorOpen".
 void RegisterLuaClasses(lua_State* L);
 
 }  // namespace background

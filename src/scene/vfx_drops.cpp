@@ -7,7 +7,11 @@
 #include "foundation/random.h"
 #include "foundation/scripthelper.h"
 #include "foundation/write_lua.h"
+#include "foundation/keyboard_manager.h"
 #include "graphics/debug_draw.h"
+#include "graphics/font_manager.h"
+#include "scene/bg_editor.h"
+#include "scene/bg_scene.h"
 #include "graphics/graphics.h"
 #include "scene/part2d.h"
 #include "ui/sprite_set.h"
@@ -296,14 +300,19 @@ namespace {
 
 background::BGElement* CreateDropElement(background::BGScene* scene) { return new background::BGDropFX(scene); }
 
+editor::EditorBrush* CreateDropBrush(background::BGEditor* editor) {
+  auto* brush = new editor::VFXDropBrush(editor);
+  brush->LoadCollection("infos/vfx_drops.lua");
+  return brush;
+}
+
 }  // namespace
 
 void RegisterVFXDropComponent(int32_t editorKey) {
   static bool s_registered = false;
   if (s_registered) return;
   s_registered = true;
-  // The scene editor's drop brush joins here once the editor exists.
-  background::RegisterCustomComponent(VFXDropComponentName, &CreateDropElement, editorKey, nullptr);
+  background::RegisterCustomComponent(VFXDropComponentName, &CreateDropElement, editorKey, &CreateDropBrush);
 }
 
 }  // namespace vfx
@@ -352,3 +361,124 @@ void BGDropFX::CopyFrom(const BGElement& source) {
 }
 
 }  // namespace background
+
+namespace editor {
+
+// ---- the drop brush ------------------------------------------------------------------------
+
+VFXDropBrush::VFXDropBrush(EditorMain* editor) : EditorBrush(editor) {
+  background::BGEditor* open = background::BGEditor::GetOpenEditor();
+  if (open && open == editor) m_pScene = open->GetScene();
+}
+
+VFXDropBrush::~VFXDropBrush() { DropElement(); }
+
+void VFXDropBrush::DropElement() {
+  if (!m_pElement) return;
+  if (m_pScene && m_pScene->DetachElement(m_pElement)) delete m_pElement;
+  m_pElement = nullptr;
+}
+
+void VFXDropBrush::LoadCollection(const std::string& path) {
+  if (!vfx::LoadVFXDropCollection(path, m_Templates)) return;
+  Rotate(0.0f);
+}
+
+void VFXDropBrush::SetPrompt() {
+  static const char* const kPrompts[3] = {"Place Drop Origin", "Place Destination",
+                                          "Set Parameters; [CTRL] Accelerate Frequency [SHIFT] Accelerate Gravity"};
+  m_StatusText = kPrompts[std::clamp(m_Step, 0, 2)];
+}
+
+void VFXDropBrush::Rotate(float direction) {
+  if (m_Templates.empty() || !m_pScene) return;
+  DropElement();
+  const int32_t count = static_cast<int32_t>(m_Templates.size());
+  if (direction > 0.0f)
+    m_TemplateIndex = (m_TemplateIndex + 1) % count;
+  else if (direction < 0.0f)
+    m_TemplateIndex = m_TemplateIndex > 0 ? m_TemplateIndex - 1 : count - 1;
+  m_TemplateIndex = std::clamp(m_TemplateIndex, 0, count - 1);
+  auto element = std::make_unique<background::BGDropFX>(m_pScene);
+  element->m_Drops.CopyFrom(*m_Templates[static_cast<size_t>(m_TemplateIndex)]);
+  element->m_Sort = m_Layer;
+  m_Step = 0;
+  m_Origin = m_pEditor->GetPointer();
+  m_Destination = m_Origin + math::Vec2(0.0f, 0.1f);
+  m_Frequency = 1.0f;
+  m_Gravity = 1.0f;
+  element->m_Drops.SetMotion(m_Origin, m_Destination, 1.0f, 1.0f);
+  m_pElement = element.get();
+  m_pScene->AddElement(std::move(element));
+  SetPrompt();
+}
+
+void VFXDropBrush::Update(float) {
+  const math::Vec2 m = m_pEditor->GetPointer();
+  if (m_Step == 0) {
+    m_Origin = m;
+    m_Destination = m + math::Vec2(0.0f, 0.1f);
+  } else if (m_Step == 1) {
+    m_Destination = m;
+    if (input::IsShiftDown()) {
+      if (std::fabs(m.y - m_Origin.y) >= std::fabs(m.x - m_Origin.x))
+        m_Destination.x = m_Origin.x;
+      else
+        m_Destination.y = m_Origin.y;
+    }
+  } else {
+    m_Frequency = input::IsControlDown() ? m.x * 1.0f : m.x * 10.0f;
+    m_Gravity = input::IsShiftDown() ? m.y * 10.0f : m.y * 1.0f;
+    SetPrompt();
+  }
+  if (!m_pElement) return;
+  m_pElement->m_Drops.SetMotion(m_Origin, m_Destination, m_Gravity, m_Frequency);
+  m_pElement->RecalcRadius();
+}
+
+void VFXDropBrush::Apply() {
+  if (!m_pElement) return;
+  m_pElement->m_Drops.SetMotion(m_Origin, m_Destination, m_Gravity, m_Frequency);
+  m_pElement->RecalcRadius();
+  if (m_Step == 2) {
+    m_pElement = nullptr;  // placed: it stays in the scene
+    Rotate(0.0f);
+    return;
+  }
+  ++m_Step;
+  SetPrompt();
+}
+
+bool VFXDropBrush::Pick(const math::Vec2& point) {
+  if (!m_pScene) return false;
+  std::unique_ptr<background::BGElement> held;
+  if (m_pElement && m_pScene->DetachElement(m_pElement)) held.reset(m_pElement);
+  // The editor hands over the pointer's screen position.
+  const bool removed = m_pScene->RemoveElementAt(GetScroll() + point / m_pEditor->GetEditorZoom());
+  if (held) m_pScene->AddElement(std::move(held));
+  return removed;
+}
+
+void VFXDropBrush::ChangeLayer(float step) {
+  if (!m_pElement || !m_pScene) return;
+  m_Layer += step;
+  m_pElement->m_Sort = m_Layer;
+  if (m_pScene->DetachElement(m_pElement)) m_pScene->AddElement(std::unique_ptr<background::BGElement>(m_pElement));
+}
+
+void VFXDropBrush::Render(const math::Vec2& scroll, float zoom) {
+  if (m_pElement) m_pElement->DrawDebug(scroll, zoom);
+  if (!m_pEditor->IsHelpShown()) return;
+  FontManager& fonts = FontManager::GetInstance();
+  fonts.Print(math::Vec2(0.02f, 0.675f),
+              "Layer : %.1f. [Up/Down for single steps, PgUp/PgDown for steps of 10]. >0 is above the game board, ",
+              m_Layer);
+  float y = 0.675f;
+  if (m_pElement && !m_pElement->m_Drops.GetName().empty()) {
+    y = 0.7f;
+    fonts.Print(math::Vec2(0.02f, y), "Name : %s", m_pElement->m_Drops.GetName().c_str());
+  }
+  if (m_Step == 2) fonts.Print(math::Vec2(0.02f, y + 0.025f), "Frequency: %5.2f\nGravity: %5.2f", m_Frequency, m_Gravity);
+}
+
+}  // namespace editor

@@ -11,6 +11,7 @@
 #include "foundation/counter.h"
 #include "foundation/math.h"
 #include "scene/bg_element.h"
+#include "scene/editor_main.h"
 #include "scene/sfx_set.h"
 #include "ui/ui_sprite.h"
 
@@ -143,3 +144,49 @@ class BGDropFX : public BGElement {
 };
 
 }  // namespace background
+
+namespace editor {
+
+// Places drop effects from the collection in three clicks: origin, destination, then
+// frequency and gravity from the pointer.
+class VFXDropBrush : public EditorBrush {
+ public:
+  // The scene is that of the open scene editor (none for another editor).
+  explicit VFXDropBrush(EditorMain* editor);
+  // The element being placed leaves the scene and is deleted.
+  ~VFXDropBrush() override;
+
+  void Render(const math::Vec2& scroll, float zoom) override;
+  void Update(float seconds) override;
+  void Apply() override;
+  bool Pick(const math::Vec2& point) override;
+  void ChangeLayer(float step) override;
+  // Cycles through the templates and starts a new element of the current one.
+  void Rotate(float direction) override;
+
+  // Reads the collection and starts the first element.
+  void LoadCollection(const std::string& path);
+
+  background::BGDropFX* GetElement() const { return m_pElement; }
+  int32_t GetStep() const { return m_Step; }
+  int32_t GetTemplateIndex() const { return m_TemplateIndex; }
+  size_t GetTemplateCount() const { return m_Templates.size(); }
+
+  int32_t m_Step = 0;
+  math::Vec2 m_Origin{0.0f, 0.0f};
+  math::Vec2 m_Destination{0.0f, 0.0f};
+  float m_Frequency = 1.0f;
+  float m_Gravity = 1.0f;
+  float m_Layer = 1.0f;
+
+ private:
+  void SetPrompt();
+  void DropElement();
+
+  std::vector<std::unique_ptr<vfx::VFXDrops>> m_Templates;
+  background::BGDropFX* m_pElement = nullptr;  // in the scene's lists while placed
+  int32_t m_TemplateIndex = 0;
+  background::BGScene* m_pScene = nullptr;
+};
+
+}  // namespace editor
