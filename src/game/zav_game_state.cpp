@@ -2,6 +2,8 @@
 
 #include "foundation/console.h"
 #include "foundation/log.h"
+#include "foundation/resman.h"
+#include "foundation/strman.h"
 #include "game/item_database.h"
 #include "game/zav_game.h"
 #include "game/zav_rms.h"
@@ -28,6 +30,7 @@ ZAVGameState::~ZAVGameState() {
   delete m_pWorld;
   delete m_pFadeOut;
   delete m_pFadeIn;
+  for (RoomTextureRecord* record : m_RoomTextures) delete record;
 }
 
 bool ZAVGameState::Enter() {
@@ -172,6 +175,29 @@ bool ZAVGameState::CanSave() {
   m_bCanSave = !m_pWorld || m_pWorld->IsIdle();
   ZAVVars::SetInt(kVarCanSave, m_bCanSave ? 1 : 0);
   return m_bCanSave;
+}
+
+bool ZAVGameState::TrackRoomTextures(RoomTextureRecord* record) {
+  RoomTextureRecord* match = nullptr;
+  for (size_t i = m_RoomTextures.size(); i-- > 0;) {
+    RoomTextureRecord* kept = m_RoomTextures[i];
+    if (!match && lang::EqualNoCase(kept->room, record->room)) {
+      match = kept;
+      continue;
+    }
+    if (++kept->age > 3) {
+      for (const std::string& texture : kept->textures) res::ResMan::GetInstance().UnloadResource(texture);
+      delete kept;
+      m_RoomTextures.erase(m_RoomTextures.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  if (match) {
+    match->age = 0;
+    return true;
+  }
+  record->age = 0;
+  m_RoomTextures.push_back(record);
+  return false;
 }
 
 void ZAVGameState::CancelDrag() {

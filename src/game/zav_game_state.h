@@ -3,11 +3,19 @@
 // current room, loads rooms behind a "fade" pair, passes mouse and keys to the world, counts
 // the seconds played and pauses.
 #include <string>
+#include <vector>
 
 #include "gameflow/ui_state.h"
 
 struct lua_State;
 class ZAVGame;
+
+// The textures of the picture layers of a recently loaded room, and the loads since.
+struct RoomTextureRecord {
+  std::string room;
+  int32_t age = 0;
+  std::vector<std::string> textures;
+};
 
 class ZAVGameState : public gameflow::UIState {
  public:
@@ -46,6 +54,11 @@ class ZAVGameState : public gameflow::UIState {
   bool IsChangingRoom() const { return m_bChangingRooms; }
   bool IsFading() const { return m_pFadeOut || m_pFadeIn; }
 
+  // Takes the record of a loaded room: true when the room is tracked already (the caller
+  // keeps its record). Rooms not loaded for four loads have their textures unloaded.
+  bool TrackRoomTextures(RoomTextureRecord* record);
+  const std::vector<RoomTextureRecord*>& GetRoomTextures() const { return m_RoomTextures; }
+
   ZAVGame* GetWorld() const { return m_pWorld; }
   float GetSecondCounter() const { return m_SecondCounter; }
 
@@ -62,6 +75,7 @@ class ZAVGameState : public gameflow::UIState {
   bool m_bHasFocus = true;
   bool m_bCanSave = true;
   float m_SecondCounter = 0.0f;
+  std::vector<RoomTextureRecord*> m_RoomTextures;  // owned
   gameflow::GameTransition* m_pFadeOut = nullptr;
   gameflow::GameTransition* m_pFadeIn = nullptr;
   std::string m_PendingRoom;

@@ -167,3 +167,31 @@ TEST_F(GameWorldTest, TheStateCountsSecondsAndFreezesTheWorldWhilePaused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoomTexturesTest, ARoomNotLoadedForFourLoadsHasItsTexturesUnloaded) {
+  ZAVGameState state(nullptr);
+  auto load = [&](const std::string& room) {
+    auto* record = new RoomTextureRecord{room, 0, {"rooms/" + room + "/wall.png"}};
+    if (state.TrackRoomTextures(record)) delete record;
+  };
+  auto rooms = [&] {
+    std::vector<std::string> out;
+    for (const RoomTextureRecord* r : state.GetRoomTextures()) out.push_back(r->room + ":" + std::to_string(r->age));
+    return out;
+  };
+  // Alternating between two rooms keeps both.
+  for (int i = 0; i < 6; ++i) load(i % 2 ? "hall" : "study");
+  EXPECT_EQ(rooms(), (std::vector<std::string>{"study:1", "hall:0"}));
+  load("STUDY");  // the name is compared without case
+  EXPECT_EQ(rooms(), (std::vector<std::string>{"study:0", "hall:1"}));
+  load("a");
+  load("b");
+  load("c");  // four other loads since the hall: its textures go
+  EXPECT_EQ(rooms(), (std::vector<std::string>{"study:3", "a:2", "b:1", "c:0"}));
+  load("d");
+  EXPECT_EQ(rooms(), (std::vector<std::string>{"a:3", "b:2", "c:1", "d:0"}));
+}
+
+}  // namespace
