@@ -125,7 +125,7 @@ void ZAVGameState::Move(const math::Vec2& oldPos, const math::Vec2& newPos) {
 }
 
 void ZAVGameState::KeyDown(const input::KeyState& key) {
-  if (m_bPaused || IsInputHeld()) return;
+  if (console::Console::GetInstance().IsShown() || ui::GetUIMan().GetEditBox() || m_bPaused || IsInputHeld()) return;
   if (m_pWorld) m_pWorld->TogglePause(key.key);
 }
 
