@@ -66,6 +66,9 @@ void ZAVGame::Tick(float dt) {
 
   m_pHoveredItem = nullptr;
   Update(dt);
+  // The room deletes items that finished fading out after a pickup.
+  if (m_pLastClickedItem && std::find(m_Items.begin(), m_Items.end(), m_pLastClickedItem) == m_Items.end())
+    m_pLastClickedItem = nullptr;
 
   // Hover: the item under the pointer names itself on the info bar and glows.
   m_InfoBarText.clear();
