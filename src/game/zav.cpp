@@ -20,6 +20,7 @@
 #include "game/zav_minigame_services.h"
 #include "game/zav_rms.h"
 #include "game/zav_vars.h"
+#include "game/zav_game_state.h"
 #include "game/zav_story_demo_state.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
@@ -120,6 +121,7 @@ void ZAVApp::LoadGameData() {
   audio::AudioManager::RegisterLuaBindings(L);
   ZAVVars::RegisterLua(L);
   GameInventory::RegisterLua(L);
+  ZAVGameState::RegisterLua(L);
   AdvanceLoading(10);
   RoomScriptData::GetInstance();
   ItemDatabase::GetInstance();
@@ -180,6 +182,7 @@ void ZAVApp::CreateDefaultStates() {
   gameflow::GameFlowManager::GetInstance().AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
   gameflow::GameFlowManager::GetInstance().AddState("GardenTest",
                                                     new gameflow::UIState(m_pCamera, "ui/garden_test.ui", "", ""));
+  gameflow::GameFlowManager::GetInstance().AddState("game", new ZAVGameState(m_pCamera));
   // The intro picture story, until the game's own story state takes the name.
   gameflow::GameFlowManager::GetInstance().AddState("story", new ZAVStoryDemoState(m_pCamera));
   // The profile screen: picking from its list, and the number of players in number sprites.

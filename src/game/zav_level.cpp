@@ -10,6 +10,7 @@
 #include "foundation/write_lua.h"
 #include "game/zav_audio_data.h"
 #include "game/zav_game_item.h"
+#include "game/zav_game_state.h"
 #include "game/zav_minigame_services.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
@@ -88,6 +89,13 @@ bool ZAVLevel::Load(const std::string& path) {
   ChooseAudio();
   if (!ReadLayers(path, true)) return false;
   QueueRoomScripts(path);
+  // The game state keeps the room's textures for a few more room loads.
+  if (auto* game = dynamic_cast<ZAVGameState*>(gameflow::GameFlowManager::GetInstance().Find("game"))) {
+    auto* record = new RoomTextureRecord{m_Name, 0, {}};
+    for (const ZAVGameItem* item : m_Items)
+      if (!item->m_ImagePath.empty()) record->textures.push_back(item->m_ImagePath);
+    if (game->TrackRoomTextures(record)) delete record;
+  }
   return true;
 }
 

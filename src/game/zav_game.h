@@ -1,0 +1,66 @@
+#pragma once
+// The playing world of one room: the room itself plus what lives on top of it while the player
+// is there. Ticks the room, finds the hovered item, darkens the room behind pop-ups and turns
+// releases in the room into the items' scripts.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/counter.h"
+#include "game/zav_level.h"
+
+class ZAVGame : public ZAVLevel {
+ public:
+  ZAVGame();
+  ~ZAVGame() override;
+
+  void SaveExtra(WriteLua& writer) override;
+
+  // Init, the room path stored in the profile, then the room; ticks once with 0.
+  bool Load(const std::string& path) override;
+  void Init();
+  void Shutdown();
+  void Tick(float dt);
+  void Render();
+  void RenderOverlays();
+
+  // A key pressed: Escape opens or closes the pause pop-up; page up and down pick the scene.
+  void TogglePause(int32_t key);
+  void OnMouseMove(const math::Vec2& from, const math::Vec2& to);
+  void OnMouseDown(int32_t button, const math::Vec2& point);
+  void OnMouseUp(int32_t button, const math::Vec2& point);
+
+  void AddDimRequest(const void* owner, float level);
+  void RemoveDimRequest(const void* owner);
+  void RunScriptDelayed(const std::string& text, float seconds);
+  void CancelDrag() {
+    m_bDragging = false;
+    m_HeldPos = -1;
+  }
+  bool IsIdle() const { return m_bReady; }
+  bool IsDraggingInventoryItem() const { return m_HeldPos != -1 && m_bDragging; }
+  // Some item of the room carries that name.
+  bool ItemExists(const std::string& name) const;
+
+  // The info bar's text: the hovered item's name, or the description of the item pressed.
+  const std::string& GetInfoBarText() const { return m_InfoBarText; }
+  float GetDarkening() const { return m_Darkening; }
+
+  ZAVGameItem* m_pLastClickedItem = nullptr;
+  int32_t m_HeldPos = -1;
+  bool m_bDragging = false;
+  math::Vec2 m_PointerPos{0.0f, 0.0f};
+  bool m_bClickArmed = false;
+  bool m_bClickHold = false;
+  bool m_bInputBlocked = false;
+  bool m_bStatusLine = false;
+  math::Counter m_IdleCounter;
+  math::Counter m_WorldScriptCounter;
+  std::string m_WorldScript;
+
+ private:
+  std::string m_InfoBarText;
+  float m_Darkening = 0.0f;
+  std::vector<std::pair<const void*, float>> m_DimRequests;
+};

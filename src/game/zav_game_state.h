@@ -1,0 +1,84 @@
+#pragma once
+// The "game" state: the screen on which the rooms are played. Owns the playing world of the
+// current room, loads rooms behind a "fade" pair, passes mouse and keys to the world, counts
+// the seconds played and pauses.
+#include <string>
+#include <vector>
+
+#include "gameflow/ui_state.h"
+
+struct lua_State;
+class ZAVGame;
+
+// The textures of the picture layers of a recently loaded room, and the loads since.
+struct RoomTextureRecord {
+  std::string room;
+  int32_t age = 0;
+  std::vector<std::string> textures;
+};
+
+class ZAVGameState : public gameflow::UIState {
+ public:
+  explicit ZAVGameState(camera::AbstractCamera* camera);
+  ~ZAVGameState() override;
+
+  bool Enter() override;
+  bool Exit() override;
+  bool Update(float dt) override;
+  bool PreUIRender() override;
+  bool PostUIRender() override;
+  void OnFocusGained() override { m_bHasFocus = true; }
+  void OnFocusLost() override { m_bHasFocus = false; }
+
+  void ButtonDown(const input::MouseButtonState& button, const math::Vec2& pos) override;
+  void ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) override;
+  void Wheel(int32_t, const math::Vec2&) override {}
+  void Move(const math::Vec2& oldPos, const math::Vec2& newPos) override;
+  void KeyDown(const input::KeyState& key) override;
+  void KeyHeld(const input::KeyState&) override {}
+
+  // Starts the fade pair; the room loads when the screen is covered. Ignored during a fade.
+  void LoadLevel(const std::string& path);
+  // Replaces the world by a new one of that room at once.
+  void LoadLevelNow(const std::string& path);
+  // The profile's room (or the bedroom) at once; a new game resets the profile first.
+  void StartGame(bool newGame);
+  void ShutdownLevel();
+  void NewGame();
+  void Pause(bool paused) { m_bPaused = paused; }
+  bool IsPaused() const { return m_bPaused; }
+  // False while the world is not idle; stored in profile variable 1.
+  bool CanSave();
+  bool CanShowPause() const { return true; }
+  void CancelDrag();
+  bool IsChangingRoom() const { return m_bChangingRooms; }
+  bool IsFading() const { return m_pFadeOut || m_pFadeIn; }
+
+  // Takes the record of a loaded room: true when the room is tracked already (the caller
+  // keeps its record). Rooms not loaded for four loads have their textures unloaded.
+  bool TrackRoomTextures(RoomTextureRecord* record);
+  const std::vector<RoomTextureRecord*>& GetRoomTextures() const { return m_RoomTextures; }
+
+  ZAVGame* GetWorld() const { return m_pWorld; }
+  float GetSecondCounter() const { return m_SecondCounter; }
+
+  // The class "GameState" and the globals "GetGame" and "GetRoom".
+  static void RegisterLua(lua_State* L);
+
+ private:
+  bool IsInputHeld() const;
+  static void OnMenuReleased(void* receiver, int32_t event, ui::UIWidget* widget);
+
+  bool m_bPaused = false;
+  ZAVGame* m_pWorld = nullptr;
+  bool m_bPressOverInterface = false;
+  bool m_bHasFocus = true;
+  bool m_bCanSave = true;
+  float m_SecondCounter = 0.0f;
+  std::vector<RoomTextureRecord*> m_RoomTextures;  // owned
+  gameflow::GameTransition* m_pFadeOut = nullptr;
+  gameflow::GameTransition* m_pFadeIn = nullptr;
+  std::string m_PendingRoom;
+  ui::UIWidget* m_pGameScreen = nullptr;
+  bool m_bChangingRooms = false;
+};
