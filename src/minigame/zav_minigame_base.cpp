@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "audio/audio_manager.h"
+#include "foundation/console.h"
 #include "foundation/log.h"
 #include "foundation/script_constants.h"
+#include "foundation/strman.h"
 #include "game/zav_cursor.h"
 #include "game/zav_vars.h"
 #include "minigame/room_script_data.h"
@@ -20,6 +23,12 @@ void Approach(float& value, float target, float step) {
   if (value < target) value = std::fmin(value + step, target);
   else if (value > target) value = std::fmax(value - step, target);
 }
+
+void ExitReleased(void* receiver, int32_t, ui::UIWidget*) { static_cast<ZAVMinigameBase*>(receiver)->OnExitClicked(); }
+void SkipReleased(void* receiver, int32_t, ui::UIWidget*) { static_cast<ZAVMinigameBase*>(receiver)->OnSkipClicked(); }
+void BackReleased(void* receiver, int32_t, ui::UIWidget*) { static_cast<ZAVMinigameBase*>(receiver)->OnBackClicked(); }
+
+bool IsUnder(ui::UIWidget* w, const math::Vec2& point) { return w && w->GetIsVisible() && w->HitTest(point); }
 }  // namespace
 
 ZAVMinigameBase::ZAVMinigameBase(ZAVMinigameWorld* world, const std::string& uiName, int32_t number)
@@ -51,6 +60,10 @@ ZAVMinigameBase::ZAVMinigameBase(ZAVMinigameWorld* world, const std::string& uiN
 
 ZAVMinigameBase::~ZAVMinigameBase() {
   if (m_pWorld) m_pWorld->RemoveDimRequest(this);
+  if (m_pWorld && !m_pWorld->GetPreviousMinigame()) {
+    for (ui::UIWidget* w : {m_pCompletedPanel, m_pSkipButton, m_pBackPanel, m_pExitButton})
+      if (w) w->SetEventHandler(ui::EVENT_LMB_RELEASE, ui::EventHandler{});
+  }
   if (m_pPanel) m_pPanel->SetIsVisible(false);
   if (m_pWorld && !m_pWorld->GetPreviousMinigame() && m_pControlPanel) m_pControlPanel->SetIsVisible(false);
   ZAVCursor::GetInstance().SetCursor(0);
@@ -75,7 +88,19 @@ void ZAVMinigameBase::Init() {
     m_pPanel->SetIsVisible(true);
     if (!m_bOwnsPanel) man.PushPanelToFront(m_pPanel);
     if (ShowGameScreenOnStart() && m_pWorld) m_pWorld->SetupScreen();
-    if (m_pControlPanel) m_pArtBG = Find(m_pControlPanel, "artBG");
+    if (m_pControlPanel) {
+      m_pExitButton = Find(m_pControlPanel, "exit_btn");
+      m_pSkipButton = Find(m_pControlPanel, "skip_btn");
+      m_pArtBG = Find(m_pControlPanel, "artBG");
+    }
+    m_pSubmitButton = Find(m_pPanel, "submit_button");
+    m_pBackPanel = Find(m_pPanel, "back_panel");
+    if (m_pExitButton) m_pExitButton->SetEventHandler(ui::EVENT_LMB_RELEASE, this, &ExitReleased);
+    if (m_pSkipButton) m_pSkipButton->SetEventHandler(ui::EVENT_LMB_RELEASE, this, &SkipReleased);
+    if (m_pBackPanel) {
+      m_pBackPanel->SetIsVisible(false);
+      m_pBackPanel->SetEventHandler(ui::EVENT_LMB_RELEASE, this, &BackReleased);
+    }
     m_pHintText = Find(m_pPanel, "hint_text");
     m_pInstructions = Find(m_pPanel, "instructions");
     m_pCompletedPanel = Find(m_pPanel, "completed_panel");
@@ -101,7 +126,7 @@ void ZAVMinigameBase::Init() {
   if (m_pControlPanel) m_pControlPanel->SetIsVisible(true);
   if (m_pArtBG) {
     m_pArtBG->SetIsVisible(true);
-    m_pArtBG->SetPosition(math::Vec2(0.110141f, 1.1f));
+    m_pArtBG->SetPositionRelativeToParent(math::Vec2(0.110141f, 1.1f));
   }
 }
 
@@ -144,6 +169,7 @@ void ZAVMinigameBase::Update(float dt) {
     }
   }
   m_Cursor = m_pWorld->GetPointer();
+  if (IsUnder(m_pCompletedPanel, m_Cursor)) m_CursorRequest = lang::EqualNoCase(m_pPanel->GetName(), "ss003a") ? 1 : 3;
   if (m_ResetDelay > 0.0f) {
     m_ResetDelay -= dt;
     if (m_ResetDelay <= 0.0f) {
@@ -151,7 +177,29 @@ void ZAVMinigameBase::Update(float dt) {
       ResetPuzzle();
     }
   }
+  if (m_CursorRequest == 0) {
+    if (m_pBackPanel) m_CursorRequest = IsUnder(m_pBackPanel, m_Cursor) && !m_pWorld->IsInputBlocked() ? 2 : 0;
+  }
+  if (m_CursorRequest < 0 || m_CursorRequest > 13) m_CursorRequest = 0;
+  if (IsUnder(m_pSubmitButton, m_Cursor)) m_CursorRequest = 3;
+  if (m_pWorld->IsDraggingItem()) m_CursorRequest = 0;
+  ZAVCursor::GetInstance().SetCursor(m_CursorRequest);
+  m_CursorRequest = 0;
   if (m_pPoof) m_pPoof->Update(dt);
+  if (m_Glow < m_GlowTarget) {
+    m_Glow += dt;
+    if (m_Glow >= m_GlowTarget) {
+      m_Glow = m_GlowTarget;
+      m_GlowTarget = 0.0f;
+    }
+  }
+  if (m_Glow > m_GlowTarget) {
+    m_Glow -= dt;
+    if (m_Glow <= m_GlowTarget) {
+      m_Glow = m_GlowTarget;
+      m_GlowTarget = 0.75f;
+    }
+  }
   if (m_pControlPanel) m_pControlPanel->SetIsVisible(true);
   if (m_Alpha != m_AlphaTarget) m_bInputAllowed = false;
   Approach(m_Scale, m_ScaleTarget, m_ScaleRate * dt);
@@ -169,13 +217,31 @@ void ZAVMinigameBase::Update(float dt) {
       pos.y = std::fmin(pos.y + 2.0f * m_ArtSpeed * dt, m_ArtTargetHeight);
       m_bArtMoving = true;
     }
-    m_pArtBG->SetPosition(pos);
+    m_pArtBG->SetPositionRelativeToParent(pos);
   }
   Approach(m_Alpha, m_AlphaTarget, m_AlphaRate * dt);
 }
 
 void ZAVMinigameBase::Render(const math::Vec2&, const math::Vec2&) {
   if (m_pPoof) m_pPoof->Render(math::Vec2(0.0f, 0.0f), 1.0f, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
+}
+
+void ZAVMinigameBase::OnMouseUp(int32_t, const math::Vec2& position) {
+  if (ZAVCursor::GetInstance().GetCursor() == 2) Leave();
+  if (m_pSubmitButton && m_pSubmitButton->HitTest(position)) {
+    if (audio::AudioManager* audio = audio::AudioManager::GetInstance()) audio->PlaySound("subgame_knob_jiggle", true);
+    if (!CheckSolution(false) && m_pWorld) m_pWorld->ShowRandomSubmitFailText();
+  }
+  if (m_pWorld && m_pWorld->IsHintActive()) m_pWorld->StopHint();
+}
+
+void ZAVMinigameBase::OnExitClicked() {
+  if (m_pCompletedPanel && m_pCompletedPanel->GetIsVisible()) m_bSolved = false;
+  Leave();
+}
+
+void ZAVMinigameBase::OnSkipClicked() {
+  if (m_bSkipEnabled) console::Console::GetInstance().Do("SkipMinigame()");
 }
 
 void ZAVMinigameBase::Leave() {

@@ -45,10 +45,12 @@ class ZAVMinigameBase {
   virtual void Render(const math::Vec2& topLeft, const math::Vec2& bottomRight);
   virtual void RenderOverlay() {}
   virtual void RenderAboveHUD() {}
+  virtual void OnBackClicked() { Leave(); }
   virtual void OnKeyDown(int32_t key) {}
   virtual void OnKeyHeld(int32_t key) {}
   virtual void OnMouseMove(const math::Vec2& from, const math::Vec2& to) { m_Cursor = to; }
   virtual void OnMouseDown(int32_t button, const math::Vec2& position) {}
+  virtual void OnMouseUp(int32_t button, const math::Vec2& position);
   virtual void OnMouseHeld(int32_t button, const math::Vec2& position) {}
   virtual void OnMouseWheel(int32_t delta, const math::Vec2& position) {}
   virtual void Leave();
@@ -57,6 +59,10 @@ class ZAVMinigameBase {
   virtual std::string GetRenderWindowName() { return ""; }
 
   bool IsReadyToClose() const;
+  // Leaving from the exit button; a completed panel still shown is left uncollected.
+  void OnExitClicked();
+  // Once skipping is allowed, asks the game's scripts to skip ("SkipMinigame()").
+  void OnSkipClicked();
   bool IsFading() const;
 
   ZAVMinigameWorld* m_pWorld = nullptr;
@@ -67,6 +73,10 @@ class ZAVMinigameBase {
   ui::UIProgress* m_pSkipProgress = nullptr;
   ui::UIWidget* m_pControlPanel = nullptr;
   ui::UIWidget* m_pArtBG = nullptr;
+  ui::UIWidget* m_pExitButton = nullptr;
+  ui::UIWidget* m_pSkipButton = nullptr;
+  ui::UIWidget* m_pBackPanel = nullptr;
+  ui::UIWidget* m_pSubmitButton = nullptr;
   math::Counter m_RoomScriptLock;
   bool m_bClosing = false;
   bool m_bSolved = false;
@@ -75,6 +85,9 @@ class ZAVMinigameBase {
   bool m_bSkipEnabled = false;
   bool m_bEndScriptsQueued = false;
   bool m_bInputAllowed = true;
+  bool m_bHoverCursor = true;
+  int32_t m_CursorRequest = 0;
+  float m_Glow = 0.0f, m_GlowTarget = 0.75f;
   float m_CompletedDelay = -1.0f;
   float m_CloseDelay = 1.0f;
   float m_ResetDelay = 0.0f;

@@ -4,22 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
 #include <string>
 
+#include "foundation/console.h"
 #include "game/game_test_env.h"
+#include "game/zav_cursor.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_animation.h"
 #include "minigame/zav_minigame_world.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_progress.h"
+#include "ui/ui_widget.h"
 
 namespace {
+
+double LuaNumber(const char* global) {
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  lua_getglobal(L, global);
+  const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
+  lua_pop(L, 1);
+  return v;
+}
 
 class TestWorld : public ZAVMinigameWorld {
  public:
   bool HasHUD() const override { return true; }
   bool IsDialogueOpen() const override { return dialogue; }
-  math::Vec2 GetPointer() const override { return math::Vec2(0.5f, 0.5f); }
+  math::Vec2 GetPointer() const override { return pointer; }
   void RemoveDimRequest(const ZAVMinigameBase*) override { ++dimRemoved; }
   const ZAVMinigameBase* GetPreviousMinigame() const override { return nullptr; }
   void SetInfoBarText(const std::string&, bool, bool) override {}
@@ -33,6 +48,7 @@ class TestWorld : public ZAVMinigameWorld {
   ZAVAnimationList& GetAnimations() override { return animations; }
 
   bool dialogue = false;
+  math::Vec2 pointer{0.5f, 0.5f};
   int dimRemoved = 0;
   ZAVAnimationList animations;
 };
@@ -134,6 +150,54 @@ TEST_F(MinigameBaseTest, WithoutAWorldNothingFadesAndNothingIsWritten) {
   unsolved.Update(0.01f);
   EXPECT_EQ(unsolved.m_Scale, 0.0f);
   EXPECT_TRUE(unsolved.IsReadyToClose());
+}
+
+TEST_F(MinigameBaseTest, PanelControlPanelBackPanelAndButtons) {
+  console::Console::GetInstance().Init("scripts/no_console_here.lua");
+  console::Console::GetInstance().Do("skips = 0 function SkipMinigame() skips = skips + 1 end");
+  env.Write("ui/screen.ui", R"(Panel = { Name = "game_screen", Size = {1, 1}, Children = {
+      { Name = "minigame_control_panel", Pos = {0, 0.8}, Size = {1, 0.2}, Children = {
+        { Name = "exit_btn", Pos = {0, 0.8}, Size = {0.1, 0.1} },
+        { Name = "skip_btn", Pos = {0.2, 0.8}, Size = {0.1, 0.1} },
+        { Name = "artBG", Pos = {0.1, 0.87}, Size = {0.8, 0.1}, Children = {
+          { Type = "progress", Name = "skip_progress", Pos = {0.2, 0.9}, Size = {0.2, 0.02} } } } } } } })");
+  env.Write("ui/testgame.ui", R"(Panel = { Name = "testgame", Size = {1, 0.8}, Children = {
+      { Name = "back_panel", Pos = {0, 0}, Size = {1, 0.1} },
+      { Name = "submit_button", Pos = {0.4, 0.5}, Size = {0.2, 0.1} } } })");
+  ui::UIManager& man = ui::GetUIMan();
+  ui::UIWidget* screen = man.AddPanel("ui/screen.ui");
+  ASSERT_NE(screen, nullptr);
+  const size_t panels = man.GetPanels().size();
+  {
+    TestGame game(&world, "testgame", -1);
+    ASSERT_NE(game.m_pPanel, nullptr);
+    EXPECT_EQ(man.GetPanels().size(), panels);  // shown only through its render helper
+    game.m_SkipDelay = 1.0f;
+    game.Init();
+    ASSERT_NE(game.m_pSkipProgress, nullptr);
+    EXPECT_EQ(game.m_pArtBG->GetPosition().y, 1.1f);
+    EXPECT_FALSE(game.m_pBackPanel->GetIsVisible());
+    Run(game, 0.5f);
+    EXPECT_FLOAT_EQ(game.m_pSkipProgress->GetProgress(), 0.4f);
+    EXPECT_LT(game.m_pArtBG->GetPosition().y, 1.1f);
+    game.OnSkipClicked();
+    EXPECT_EQ(LuaNumber("skips"), 0);
+    Run(game, 0.6f);
+    game.OnSkipClicked();
+    EXPECT_EQ(LuaNumber("skips"), 1);
+
+    world.pointer = math::Vec2(0.5f, 0.55f);
+    game.Update(0.01f);
+    EXPECT_EQ(ZAVCursor::GetInstance().GetCursor(), 3);  // over the submit button
+    game.m_pBackPanel->SetIsVisible(true);
+    world.pointer = math::Vec2(0.5f, 0.05f);
+    game.Update(0.01f);
+    EXPECT_EQ(ZAVCursor::GetInstance().GetCursor(), 2);
+    game.OnMouseUp(1, world.pointer);  // any button leaves under the down cursor
+    EXPECT_TRUE(game.m_bClosing);
+  }
+  EXPECT_EQ(ZAVCursor::GetInstance().GetCursor(), 0);
+  man.Shutdown();
 }
 
 }  // namespace
