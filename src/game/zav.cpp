@@ -25,6 +25,7 @@
 #include "gameflow/ui_state.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
+#include "minigame/room_minigame_data.h"
 #include "minigame/room_script_data.h"
 #include "scene/part2d_cache.h"
 #include "scene/vfx_drops.h"
@@ -122,6 +123,7 @@ void ZAVApp::LoadGameData() {
   GameInventory::RegisterLua(L);
   AdvanceLoading(10);
   RoomScriptData::GetInstance();
+  RoomMinigameData::GetInstance();
   ItemDatabase::GetInstance();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();

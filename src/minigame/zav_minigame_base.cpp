@@ -11,6 +11,7 @@
 #include "game/zav_vars.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_world.h"
+#include "minigame/zav_render_helper.h"
 #include "scene/part2d.h"
 #include "scene/part2d_cache.h"
 #include "ui/ui_manager.h"
@@ -65,6 +66,7 @@ ZAVMinigameBase::~ZAVMinigameBase() {
       if (w) w->SetEventHandler(ui::EVENT_LMB_RELEASE, ui::EventHandler{});
   }
   if (m_pPanel) m_pPanel->SetIsVisible(false);
+  if (m_pRenderHelper) m_pRenderHelper->m_pMinigame = nullptr;
   if (m_pWorld && !m_pWorld->GetPreviousMinigame() && m_pControlPanel) m_pControlPanel->SetIsVisible(false);
   ZAVCursor::GetInstance().SetCursor(0);
   part2d::Part2DCache::GetInstance().Release(m_pPoof);
@@ -84,7 +86,16 @@ void ZAVMinigameBase::Init() {
     m_pControlPanel = Find(screen, "minigame_control_panel");
     Find(screen, "panel_menu");
   }
+  const std::string windowName = GetRenderWindowName();
   if (m_pPanel) {
+    m_pRenderHelper = dynamic_cast<ZAVMinigameRenderHelper*>(m_pPanel->GetWidgetByName(ZAVMinigameRenderHelper::kName));
+    if (!m_pRenderHelper) {
+      ui::UIWidget* host = windowName.empty() ? nullptr : m_pPanel->GetWidgetByName(windowName);
+      if (!host) host = m_pPanel;
+      m_pRenderHelper = new ZAVMinigameRenderHelper(host, ZAVMinigameRenderHelper::kName);
+      host->AddChild(m_pRenderHelper);
+    }
+    m_pRenderHelper->m_pMinigame = this;
     m_pPanel->SetIsVisible(true);
     if (!m_bOwnsPanel) man.PushPanelToFront(m_pPanel);
     if (ShowGameScreenOnStart() && m_pWorld) m_pWorld->SetupScreen();

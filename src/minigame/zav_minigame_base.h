@@ -8,6 +8,7 @@
 #include "foundation/counter.h"
 #include "foundation/math.h"
 
+class ZAVMinigameRenderHelper;
 class ZAVMinigameWorld;
 namespace part2d {
 class Part2D;
@@ -102,6 +103,7 @@ class ZAVMinigameBase {
   float m_ArtTargetHeight = 0.872448f;
   float m_ArtSpeed = 1.0f;
   std::string m_UIName;
+  ZAVMinigameRenderHelper* m_pRenderHelper = nullptr;
   math::Vec2 m_Cursor;
 
  protected:

@@ -11,6 +11,8 @@ class ZAVMinigameWorld {
  public:
   virtual ~ZAVMinigameWorld() = default;
   virtual bool HasHUD() const = 0;
+  // A HUD popup (text bubble, found item, question, journal) is open.
+  virtual bool IsPopupOpen() const = 0;
   virtual bool IsDialogueOpen() const = 0;
   // The pointer in screen fractions.
   virtual math::Vec2 GetPointer() const = 0;

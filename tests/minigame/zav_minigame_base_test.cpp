@@ -16,6 +16,7 @@
 #include "minigame/room_script_data.h"
 #include "minigame/zav_animation.h"
 #include "minigame/zav_minigame_world.h"
+#include "minigame/zav_render_helper.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_widget.h"
@@ -33,6 +34,7 @@ double LuaNumber(const char* global) {
 class TestWorld : public ZAVMinigameWorld {
  public:
   bool HasHUD() const override { return true; }
+  bool IsPopupOpen() const override { return popup; }
   bool IsDialogueOpen() const override { return dialogue; }
   math::Vec2 GetPointer() const override { return pointer; }
   void RemoveDimRequest(const ZAVMinigameBase*) override { ++dimRemoved; }
@@ -48,6 +50,7 @@ class TestWorld : public ZAVMinigameWorld {
   ZAVAnimationList& GetAnimations() override { return animations; }
 
   bool dialogue = false;
+  bool popup = false;
   math::Vec2 pointer{0.5f, 0.5f};
   int dimRemoved = 0;
   ZAVAnimationList animations;
@@ -198,6 +201,31 @@ TEST_F(MinigameBaseTest, PanelControlPanelBackPanelAndButtons) {
   }
   EXPECT_EQ(ZAVCursor::GetInstance().GetCursor(), 0);
   man.Shutdown();
+}
+
+TEST_F(MinigameBaseTest, RenderHelpersDriveTheMinigameAndVeilItUnderPopups) {
+  env.Write("ui/testgame.ui", R"(Panel = { Name = "testgame", Pos = {0.1, 0.1}, Size = {0.8, 0.8} })");
+  TestGame game(&world, "testgame", -1);
+  game.Init();
+  ASSERT_NE(game.m_pRenderHelper, nullptr);
+  EXPECT_EQ(game.m_pRenderHelper->GetParent(), game.m_pPanel);
+  {
+    ZAVRenderHelper root(&game);
+    EXPECT_EQ(game.m_pPanel->GetParent(), &root);
+    ASSERT_NE(root.GetSnapshot(), nullptr);
+    root.Tick(0.1f);
+    EXPECT_GT(game.m_Alpha, 0.0f);  // the tree's tick updated the minigame
+    world.popup = true;
+    const float alpha = game.m_Alpha;
+    for (int i = 0; i < 10; ++i) root.Tick(0.1f);
+    EXPECT_EQ(game.m_Alpha, alpha);
+    EXPECT_FLOAT_EQ(game.m_pRenderHelper->m_Veil, 0.85f);
+    world.popup = false;
+    root.Tick(0.5f);
+    EXPECT_NEAR(game.m_pRenderHelper->m_Veil, 0.35f, 1e-5f);
+    EXPECT_GT(game.m_Alpha, alpha);
+  }
+  EXPECT_EQ(game.m_pPanel->GetParent(), nullptr);
 }
 
 }  // namespace
