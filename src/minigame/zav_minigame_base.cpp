@@ -246,6 +246,12 @@ void ZAVMinigameBase::OnMouseUp(int32_t, const math::Vec2& position) {
   if (m_pWorld && m_pWorld->IsHintActive()) m_pWorld->StopHint();
 }
 
+bool ZAVMinigameBase::ShowHint() {
+  if (!m_pHintText) return false;
+  if (m_pWorld && m_pWorld->HasHUD()) m_pWorld->ShowFairyTextBubble(m_pHintText->GetText());
+  return true;
+}
+
 void ZAVMinigameBase::OnExitClicked() {
   if (m_pCompletedPanel && m_pCompletedPanel->GetIsVisible()) m_bSolved = false;
   Leave();

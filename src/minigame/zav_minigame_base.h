@@ -57,6 +57,8 @@ class ZAVMinigameBase {
   virtual void Leave();
   virtual bool CheckSolution(bool silent) { return true; }
   virtual void ResetPuzzle() {}
+  // The hint text in the fairy's bubble; false without a hint text.
+  virtual bool ShowHint();
   virtual std::string GetRenderWindowName() { return ""; }
 
   bool IsReadyToClose() const;

@@ -19,6 +19,7 @@ class ZAVMinigameWorld {
   virtual void RemoveDimRequest(const ZAVMinigameBase* owner) = 0;
   // A minigame pushed aside by a newer one and still closing, or null.
   virtual const ZAVMinigameBase* GetPreviousMinigame() const = 0;
+  virtual void ShowFairyTextBubble(const std::string& text) = 0;
   virtual void SetInfoBarText(const std::string& text, bool hold, bool force) = 0;
   virtual void SlideInventoryIn() = 0;
   virtual bool IsInputBlocked() const = 0;

@@ -39,6 +39,7 @@ class TestWorld : public ZAVMinigameWorld {
   math::Vec2 GetPointer() const override { return pointer; }
   void RemoveDimRequest(const ZAVMinigameBase*) override { ++dimRemoved; }
   const ZAVMinigameBase* GetPreviousMinigame() const override { return nullptr; }
+  void ShowFairyTextBubble(const std::string& text) override { bubble = text; }
   void SetInfoBarText(const std::string&, bool, bool) override {}
   void SlideInventoryIn() override {}
   bool IsInputBlocked() const override { return false; }
@@ -51,6 +52,7 @@ class TestWorld : public ZAVMinigameWorld {
 
   bool dialogue = false;
   bool popup = false;
+  std::string bubble;
   math::Vec2 pointer{0.5f, 0.5f};
   int dimRemoved = 0;
   ZAVAnimationList animations;
@@ -120,6 +122,7 @@ TEST_F(MinigameBaseTest, FirstStartLocksForTheRoomScriptsAndCancelsThemOnExit) {
 TEST_F(MinigameBaseTest, SkipTimerAndSolvedLeaving) {
   TestGame game(&world, "", 101);
   game.Init();
+  EXPECT_FALSE(game.ShowHint());  // no panel, no hint text
   EXPECT_TRUE(game.m_bInputAllowed);  // no ui name, no room scripts
   game.m_SkipDelay = 1.0f;
   Run(game, 0.9f);
@@ -166,6 +169,7 @@ TEST_F(MinigameBaseTest, PanelControlPanelBackPanelAndButtons) {
           { Type = "progress", Name = "skip_progress", Pos = {0.2, 0.9}, Size = {0.2, 0.02} } } } } } } })");
   env.Write("ui/testgame.ui", R"(Panel = { Name = "testgame", Size = {1, 0.8}, Children = {
       { Name = "back_panel", Pos = {0, 0}, Size = {1, 0.1} },
+      { Name = "hint_text", Text = "TRY_THE_LEVER", Pos = {0, 0.2}, Size = {0.2, 0.1} },
       { Name = "submit_button", Pos = {0.4, 0.5}, Size = {0.2, 0.1} } } })");
   ui::UIManager& man = ui::GetUIMan();
   ui::UIWidget* screen = man.AddPanel("ui/screen.ui");
@@ -180,6 +184,9 @@ TEST_F(MinigameBaseTest, PanelControlPanelBackPanelAndButtons) {
     ASSERT_NE(game.m_pSkipProgress, nullptr);
     EXPECT_EQ(game.m_pArtBG->GetPosition().y, 1.1f);
     EXPECT_FALSE(game.m_pBackPanel->GetIsVisible());
+    EXPECT_FALSE(game.m_pHintText->GetIsVisible());
+    EXPECT_TRUE(game.ShowHint());
+    EXPECT_EQ(world.bubble, game.m_pHintText->GetText());
     Run(game, 0.5f);
     EXPECT_FLOAT_EQ(game.m_pSkipProgress->GetProgress(), 0.4f);
     EXPECT_LT(game.m_pArtBG->GetPosition().y, 1.1f);
