@@ -17,7 +17,6 @@
 #include "game/zav_number_widget.h"
 #include "game/zav_bg_scene_cache.h"
 #include "game/zav_cursor.h"
-#include "game/zav_minigame_services.h"
 #include "game/zav_rms.h"
 #include "game/zav_vars.h"
 #include "game/zav_game_state.h"
@@ -27,6 +26,8 @@
 #include "gameflow/ui_state.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
+#include "minigame/room_minigame_data.h"
+#include "minigame/room_script_data.h"
 #include "scene/part2d_cache.h"
 #include "scene/vfx_drops.h"
 #include "platform/window/virtual_keys.h"
@@ -124,6 +125,7 @@ void ZAVApp::LoadGameData() {
   ZAVGameState::RegisterLua(L);
   AdvanceLoading(10);
   RoomScriptData::GetInstance();
+  RoomMinigameData::GetInstance();
   ItemDatabase::GetInstance();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();

@@ -11,9 +11,9 @@
 #include "game/zav_audio_data.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_state.h"
-#include "game/zav_minigame_services.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
+#include "minigame/room_script_data.h"
 #include "scene/bg_scene.h"
 #include "scene/lightning.h"
 

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/game_application.h"
 #include "game/zav_rms.h"
+#include "gameflow/game_flow_manager.h"
 #include "support/fake_graphics.h"
 #include "support/test_env.h"
 
@@ -62,6 +64,14 @@ inline void GivePictureMasks(fakegfx::FakeGraphics& gfx, uint8_t alpha) {
   gfx.surface.mask->width = 64;
   gfx.surface.mask->height = 64;
   gfx.surface.mask->alpha.assign(64 * 64, alpha);
+}
+
+// The waiting delayed scripts as "text @delay", in queue order.
+inline std::vector<std::string> QueuedScripts() {
+  std::vector<std::string> out;
+  for (const gameflow::DelayedScript& d : gameflow::GameFlowManager::GetInstance().GetDelayedScripts())
+    out.push_back(d.m_Script + " @" + std::to_string(d.m_Delay));
+  return out;
 }
 
 }  // namespace gametest

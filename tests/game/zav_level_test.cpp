@@ -12,9 +12,9 @@
 #include "game/zav_audio_data.h"
 #include "game/zav_bg_scene_cache.h"
 #include "game/zav_game_item.h"
-#include "game/zav_minigame_services.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
+#include "minigame/room_script_data.h"
 #include "scene/light_layer.h"
 #include "support/log_capture.h"
 
@@ -177,13 +177,6 @@ TEST_F(LevelTest, TheRoomNameChoosesThemeFootstepsAndAmbience) {
   audio.SetBackEnd(nullptr);
 }
 
-std::vector<std::string> Queued() {
-  std::vector<std::string> out;
-  for (const gameflow::DelayedScript& d : gameflow::GameFlowManager::GetInstance().GetDelayedScripts())
-    out.push_back(d.m_Script + " @" + std::to_string(d.m_Delay));
-  return out;
-}
-
 TEST_F(LevelTest, ALeftRoomIsSavedAndComesBackWithoutItsTakenItem) {
   env.Write("infos/room_scripts.lua", R"lua(
     ROOM_SCRIPTS = {
@@ -203,7 +196,7 @@ TEST_F(LevelTest, ALeftRoomIsSavedAndComesBackWithoutItsTakenItem) {
     EXPECT_FALSE(level.m_bVisited);
     EXPECT_FALSE(level.m_bReady);
     EXPECT_EQ(level.m_ScriptHold.GetDuration(), 2.0f);
-    EXPECT_EQ(Queued(), (std::vector<std::string>{"Intro() @2.000000", "Wind() @0.500000"}));
+    EXPECT_EQ(gametest::QueuedScripts(), (std::vector<std::string>{"Intro() @2.000000", "Wind() @0.500000"}));
     level.RemoveItem(level.FindItem("key"));
     items.Find("book")->IsShown = false;
     level.SetLightEnabled(true);
@@ -231,7 +224,7 @@ TEST_F(LevelTest, ALeftRoomIsSavedAndComesBackWithoutItsTakenItem) {
   EXPECT_EQ(again.m_LayerNames.size(), 6u);
   EXPECT_FALSE(items.Find("book")->IsShown);
   EXPECT_EQ(again.FindItem("book")->m_Alpha, 0.0f);
-  EXPECT_EQ(Queued(), (std::vector<std::string>{"Wind() @0.500000"}));
+  EXPECT_EQ(gametest::QueuedScripts(), (std::vector<std::string>{"Wind() @0.500000"}));
   again.Unload();
   EXPECT_TRUE(flow.GetDelayedScripts().empty());
   // Without the save flag leaving writes nothing.

@@ -1,4 +1,4 @@
-#include "game/zav_minigame_services.h"
+#include "minigame/room_script_data.h"
 
 #include "foundation/strman.h"
 #include "gameflow/game_flow_manager.h"
@@ -42,4 +42,14 @@ int32_t RoomScriptData::FindByRoom(const std::string& name, std::vector<const Ro
 void RoomScriptData::CancelForRoom(const std::string& name) const {
   for (const RoomScript& r : m_Records)
     if (lang::EqualNoCase(r.Room, name)) gameflow::GameFlowManager::GetInstance().CancelDelayScript(r.Script);
+}
+
+int32_t RoomScriptData::QueueForMinigame(const std::string& uiName, float& lock) const {
+  std::vector<const RoomScript*> records;
+  const int32_t found = FindByRoom(uiName, records, "", "");
+  for (const RoomScript* r : records) {
+    if (r->Delay > lock) lock = r->Delay;
+    gameflow::GameFlowManager::GetInstance().DelayScript(r->Script, r->Delay, "");
+  }
+  return found;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What rooms use of the minigames until their framework arrives: the room-script table.
+// Room scripts: Lua texts tied to a room or minigame name, queued when it is entered.
 #include <string>
 #include <vector>
 
@@ -29,6 +29,9 @@ class RoomScriptData : public script::StateHolder {
                      const std::string& suffix) const;
   // Removes the first waiting copy of each script of the records of that name.
   void CancelForRoom(const std::string& name) const;
+  // Queues every record of a minigame's panel name as a delayed script with its delay, raising
+  // lock to the longest delay; the number queued.
+  int32_t QueueForMinigame(const std::string& uiName, float& lock) const;
 
   const std::vector<RoomScript>& GetRecords() const { return m_Records; }
 

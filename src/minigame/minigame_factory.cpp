@@ -1,0 +1,54 @@
+#include "minigame/minigame_factory.h"
+
+#include "foundation/strman.h"
+#include "game/zav_vars.h"
+#include "minigame/room_minigame_data.h"
+#include "minigame/zav_minigame_base.h"
+
+namespace minigame {
+
+const char* const kKindNames[kKindCount] = {
+    "hidden_object", "simonsays", "tripeaks",     "mahjong",   "count_mushroom",
+    "count_goblin",  "count_chimes", "butterflies", "collapse", "picture_swap",
+    "part_swap",     "jigsaw",    "counterfeit",  "combination", "experiment"};
+
+namespace {
+KindBuilder s_Builders[kKindCount] = {};
+}  // namespace
+
+void SetKindBuilder(int32_t index, KindBuilder builder) {
+  if (index >= 0 && index < kKindCount) s_Builders[index] = builder;
+}
+
+MinigameId SplitIdentifier(const std::string& identifier) {
+  MinigameId id{identifier, ""};
+  const size_t i = identifier.find('[');
+  const size_t j = identifier.rfind(']');
+  if (i != std::string::npos && j != std::string::npos && i > 0 && j > i) {
+    id.param = identifier.substr(i + 1, j - i - 1);
+    id.kind = identifier.substr(0, i);
+  }
+  return id;
+}
+
+int32_t FindKind(const std::string& kind) {
+  for (int32_t k = 0; k < kKindCount; ++k)
+    if (lang::EqualNoCase(kind, kKindNames[k])) return k;
+  return -1;
+}
+
+}  // namespace minigame
+
+ZAVMinigameBase* CreateMinigame(const std::string& identifier, ZAVMinigameWorld* world) {
+  const minigame::MinigameId id = minigame::SplitIdentifier(identifier);
+  const int32_t kind = minigame::FindKind(id.kind);
+  int32_t number = -1;
+  if (const MinigameData* record = RoomMinigameData::GetInstance().Find(id.param.empty() ? identifier : id.param)) {
+    number = record->number;
+    if (ZAVVars::GetInt(number) == ZAVMinigameBase::kCompletedValue) return nullptr;
+  }
+  if (kind < 0 || !minigame::s_Builders[kind]) return nullptr;
+  ZAVMinigameBase* game = minigame::s_Builders[kind](world, id.kind, id.param, number);
+  if (game) game->Init();
+  return game;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The frame every minigame shares: its panel and the game screen's control panel, the opening
+// and closing zoom and fade, the input lock of room scripts and fades, the skip timer and the
+// closing hand-shake with the world.
+#include <string>
+#include <vector>
+
+#include "foundation/counter.h"
+#include "foundation/math.h"
+
+class ZAVMinigameRenderHelper;
+class ZAVMinigameWorld;
+namespace part2d {
+class Part2D;
+}
+namespace ui {
+class UIWidget;
+class UIProgress;
+}  // namespace ui
+
+class ZAVMinigameBase {
+ public:
+  static constexpr int32_t kCompletedValue = 23232323;
+  static constexpr int32_t kStartedOffset = 200;
+
+  // A minigame without a number (-1) reads and writes no profile variable.
+  ZAVMinigameBase(ZAVMinigameWorld* world, const std::string& uiName, int32_t number);
+  ZAVMinigameBase(const ZAVMinigameBase&) = delete;
+  ZAVMinigameBase& operator=(const ZAVMinigameBase&) = delete;
+
+  // Virtual operations, in slot order.
+  virtual ~ZAVMinigameBase();
+  virtual bool IsBlockingRoom() { return true; }
+  virtual bool IsFadedIn() { return m_Scale > 0.999999f && m_Alpha > 0.999999f; }
+  virtual bool UsesInventory() { return false; }
+  virtual bool ShowGameScreenOnStart() { return false; }
+  virtual bool ShowGameScreenOnExit() { return false; }
+  virtual void Init();
+  virtual void LoadRewards() {}
+  virtual void LoadEndScripts() {}
+  virtual void Exit();
+  virtual void InitUI() {}
+  virtual void OnUILoaded() {}
+  virtual void StartLevel() = 0;
+  virtual void Update(float dt);
+  virtual void Render(const math::Vec2& topLeft, const math::Vec2& bottomRight);
+  virtual void RenderOverlay() {}
+  virtual void RenderAboveHUD() {}
+  virtual void OnBackClicked() { Leave(); }
+  virtual void OnKeyDown(int32_t key) {}
+  virtual void OnKeyHeld(int32_t key) {}
+  virtual void OnMouseMove(const math::Vec2& from, const math::Vec2& to) { m_Cursor = to; }
+  virtual void OnMouseDown(int32_t button, const math::Vec2& position) {}
+  virtual void OnMouseUp(int32_t button, const math::Vec2& position);
+  virtual void OnMouseHeld(int32_t button, const math::Vec2& position) {}
+  virtual void OnMouseWheel(int32_t delta, const math::Vec2& position) {}
+  virtual void Leave();
+  virtual bool CheckSolution(bool silent) { return true; }
+  virtual void ResetPuzzle() {}
+  // The hint text in the fairy's bubble; false without a hint text.
+  virtual bool ShowHint();
+  virtual std::string GetRenderWindowName() { return ""; }
+
+  bool IsReadyToClose() const;
+  // Leaving from the exit button; a completed panel still shown is left uncollected.
+  void OnExitClicked();
+  // Once skipping is allowed, asks the game's scripts to skip ("SkipMinigame()").
+  void OnSkipClicked();
+  bool IsFading() const;
+
+  ZAVMinigameWorld* m_pWorld = nullptr;
+  ui::UIWidget* m_pPanel = nullptr;
+  ui::UIWidget* m_pHintText = nullptr;
+  ui::UIWidget* m_pInstructions = nullptr;
+  ui::UIWidget* m_pCompletedPanel = nullptr;
+  ui::UIProgress* m_pSkipProgress = nullptr;
+  ui::UIWidget* m_pControlPanel = nullptr;
+  ui::UIWidget* m_pArtBG = nullptr;
+  ui::UIWidget* m_pExitButton = nullptr;
+  ui::UIWidget* m_pSkipButton = nullptr;
+  ui::UIWidget* m_pBackPanel = nullptr;
+  ui::UIWidget* m_pSubmitButton = nullptr;
+  math::Counter m_RoomScriptLock;
+  bool m_bClosing = false;
+  bool m_bSolved = false;
+  bool m_bArtSlides = true;
+  bool m_bFadingOut = false;
+  bool m_bSkipEnabled = false;
+  bool m_bEndScriptsQueued = false;
+  bool m_bInputAllowed = true;
+  bool m_bHoverCursor = true;
+  int32_t m_CursorRequest = 0;
+  float m_Glow = 0.0f, m_GlowTarget = 0.75f;
+  float m_CompletedDelay = -1.0f;
+  float m_CloseDelay = 1.0f;
+  float m_ResetDelay = 0.0f;
+  float m_SkipDelay = 30.0f;
+  float m_SkipElapsed = 0.0f;
+  float m_Alpha = 0.0f, m_AlphaTarget = 1.0f, m_AlphaRate = 2.0f;
+  float m_Scale = 0.0f, m_ScaleTarget = 1.0f, m_ScaleRate = 3.5f;
+  part2d::Part2D* m_pPoof = nullptr;
+  int32_t m_Number = -1;
+  bool m_bPlayedBefore = false;
+  bool m_bArtMoving = false;
+  float m_ArtTargetHeight = 0.872448f;
+  float m_ArtSpeed = 1.0f;
+  std::string m_UIName;
+  ZAVMinigameRenderHelper* m_pRenderHelper = nullptr;
+  math::Vec2 m_Cursor;
+
+ protected:
+  // Queues the solved minigame's end scripts (completion).
+  virtual void QueueEndScripts() {}
+
+ private:
+  // A descendant of the host; a missing one is logged.
+  ui::UIWidget* Find(ui::UIWidget* host, const std::string& name) const;
+  bool m_bOwnsPanel = false;
+};

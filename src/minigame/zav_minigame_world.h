@@ -1,0 +1,32 @@
+#pragma once
+// What a minigame needs of the world that owns it (the playing world implements it).
+#include <string>
+
+#include "foundation/math.h"
+
+class ZAVAnimationList;
+class ZAVMinigameBase;
+
+class ZAVMinigameWorld {
+ public:
+  virtual ~ZAVMinigameWorld() = default;
+  virtual bool HasHUD() const = 0;
+  // A HUD popup (text bubble, found item, question, journal) is open.
+  virtual bool IsPopupOpen() const = 0;
+  virtual bool IsDialogueOpen() const = 0;
+  // The pointer in screen fractions.
+  virtual math::Vec2 GetPointer() const = 0;
+  virtual void RemoveDimRequest(const ZAVMinigameBase* owner) = 0;
+  // A minigame pushed aside by a newer one and still closing, or null.
+  virtual const ZAVMinigameBase* GetPreviousMinigame() const = 0;
+  virtual void ShowFairyTextBubble(const std::string& text) = 0;
+  virtual void SetInfoBarText(const std::string& text, bool hold, bool force) = 0;
+  virtual void SlideInventoryIn() = 0;
+  virtual bool IsInputBlocked() const = 0;
+  virtual bool IsDraggingItem() const = 0;
+  virtual bool IsHintActive() const = 0;
+  virtual void StopHint() = 0;
+  virtual void ShowRandomSubmitFailText() = 0;
+  virtual void SetupScreen() = 0;
+  virtual ZAVAnimationList& GetAnimations() = 0;
+};
