@@ -475,6 +475,8 @@ int main(int argc, char** argv) {
   ok &= Plain(p("ui_img/cursor.png"), {0.95f, 0.92f, 0.85f, 0.6f});
   ok &= DropButton(p("ui_img/drop_button.png"));
   ok &= Plain(p("ui_img/drop_list.png"), {0.06f, 0.08f, 0.18f, 0.95f});
+  // The darkening veil over the whole screen; its sprite's colour sets how dark.
+  ok &= Plain(p("ui_img/black_bg.png"), {0.0f, 0.0f, 0.0f, 1.0f});
   // The journal page: its button, calendar cells, graph and drag handle.
   ok &= JournalIcon(p("ui_img/journal.png"));
   ok &= CalendarCell(p("ui_img/cal_even.png"), {0.10f, 0.16f, 0.32f, 0.9f}, {0.93f, 0.78f, 0.38f, 0.35f});

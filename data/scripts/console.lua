@@ -144,10 +144,14 @@ function PlayGame()
 	end
 end
 
--- The picture story has ended (last page, or Escape).
+-- The picture story has ended (last page, or Escape): the game goes on in the profile's room,
+-- the first room for a new profile.
 function OnStoryEnd()
-	GoToState("MainMenu")
-	CreatePrompt("NO_ADVENTURE_TXT", "", "DEMO_CAPTION")
+	GoToState("game")
+	local game = GetGame and GetGame()
+	if game then
+		game:StartGame(false)
+	end
 end
 
 -- ------------------------------------------------------------------ profiles

@@ -1,7 +1,7 @@
 // The real program on the demo data: a copy of data/ whose console script carries a test
 // driver (tests/fixtures/e2e/driver.lua) that clicks through the menus with window events,
-// takes screenshots of the menu (with its fireflies) and of a button's click burst, and quits
-// through the quit question. Checked afterwards: the
+// takes screenshots of the menu (with its fireflies) and of a button's click burst, plays the
+// intro story into the first room, and quits through the quit question. Checked afterwards: the
 // log's start-up and shutdown sequence, the save file and the screenshot. The boot page is
 // drawn by the engine's boot loader on a real offscreen device in this process (the boot pages
 // play before any script runs) and compared the same way.
@@ -234,8 +234,11 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "E2E: story title=Eine st\xC3\xBCrmische Nacht", "E2E: story title=Das leere Haus",
                             "E2E: story title=Das dunkle Leuchtfeuer",
                             "E2E: story title=Ein kleines Licht text=Zwischen den Regalen",
-                            "Ich helfe dir, Tester", "Exiting game state story", "Entering game state MainMenu",
-                            "E2E: click btn_ok", "Entering game state credits",
+                            "Ich helfe dir, Tester", "LUA Script loaded from rooms/bedroom.lua",
+                            "Loaded texture rooms/bedroom/background.jpg", "Exiting game state story",
+                            "Entering game state game",
+                            "E2E: game entered room=true", "Saving screenshot at room.bmp", "Exiting game state game",
+                            "Entering game state MainMenu", "Entering game state credits",
                             "Geschichte und Texte | F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder",
                             "Exiting game state credits", "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
                             "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
