@@ -162,17 +162,10 @@ void FlushDiskPathCache() {
   g_folders.clear();
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  const std::string target = ResolveDiskPath(path);
-  std::string folder = ".";
-  const size_t slash = target.find_last_of('/');
-  if (slash != std::string::npos) folder = slash == 0 ? "/" : target.substr(0, slash);
-  std::string temp = target + ".XXXXXX";
+TempWrite WriteSyncedTemp(const std::string& target, std::string_view bytes, std::string& temp) {
+  temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    LOG_ERROR << "Unable to write " << target << ": " << std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return TempWrite::kOpenFailed;
   fchmod(fd, 0644);
   size_t done = 0;
   while (done < bytes.size()) {
@@ -183,18 +176,36 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   }
   const bool written = done == bytes.size() && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
-    LOG_ERROR << "Unable to write " << target << ": " << std::strerror(errno);
-    unlink(temp.c_str());
-    return false;
-  }
+  if (written && closed) return TempWrite::kOk;
+  const int cause = errno;
+  unlink(temp.c_str());
+  errno = cause;
+  return TempWrite::kWriteFailed;
+}
+
+void SyncFolderOf(const std::string& target) {
+  std::string folder = ".";
+  const size_t slash = target.find_last_of('/');
+  if (slash != std::string::npos) folder = slash == 0 ? "/" : target.substr(0, slash);
   const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     fsync(dfd);
     close(dfd);
   }
-  FlushDiskPathCache();
-  return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  const std::string target = ResolveDiskPath(path);
+  std::string temp;
+  const TempWrite step = WriteSyncedTemp(target, bytes, temp);
+  if (step == TempWrite::kOk && std::rename(temp.c_str(), target.c_str()) == 0) {
+    SyncFolderOf(target);
+    FlushDiskPathCache();
+    return true;
+  }
+  LOG_ERROR << "Unable to write " << target << ": " << std::strerror(errno);
+  if (step == TempWrite::kOk) unlink(temp.c_str());
+  return false;
 }
 
 bool FileExists(const std::string& path) {

@@ -68,6 +68,13 @@ std::string ResolveDiskPath(std::string_view path);
 // Forgets the folder listings cached by ResolveDiskPath.
 void FlushDiskPathCache();
 
+// The first step of an atomic write: the bytes in a new, synced file beside the target, whose
+// name goes to `temp`. On kWriteFailed the new file is already removed; errno tells the cause.
+enum class TempWrite { kOk, kOpenFailed, kWriteFailed };
+TempWrite WriteSyncedTemp(const std::string& target, std::string_view bytes, std::string& temp);
+// Syncs the folder that holds the target, so that a rename into it lasts.
+void SyncFolderOf(const std::string& target);
+
 // Writes the bytes to a new file beside the target, syncs it and renames it over the target
 // (the path resolved as ResolveDiskPath does). Any failure leaves the target as it was, with a
 // log line.

@@ -166,31 +166,17 @@ std::string ErrnoText() { return std::strerror(errno); }
 // Writes all bytes to a new file beside the target, syncs it and renames it over the target.
 // Any failure leaves the target as it was; `code` tells which step failed.
 bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& bytes, int32_t& code) {
-  std::string folder = ".";
-  const size_t slash = target.find_last_of('/');
-  if (slash != std::string::npos) folder = slash == 0 ? "/" : target.substr(0, slash);
-
-  std::string temp = target + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
+  std::string temp;
+  const util::TempWrite step =
+      util::WriteSyncedTemp(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), temp);
+  if (step == util::TempWrite::kOpenFailed) {
     code = GameRMS::ERR_OPEN_WRITE;
     LOG_ERROR << "Unable to open save file " << target << " for writing: " << ErrnoText();
     return false;
   }
-  fchmod(fd, 0644);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool written = done == bytes.size() && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed) {
+  if (step == util::TempWrite::kWriteFailed) {
     code = GameRMS::ERR_WRITE;
     LOG_ERROR << "Unable to write save file " << target << ": " << ErrnoText();
-    unlink(temp.c_str());
     return false;
   }
   if (CommitHook() && !CommitHook()(temp)) {
@@ -204,11 +190,7 @@ bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& 
     unlink(temp.c_str());
     return false;
   }
-  const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  util::SyncFolderOf(target);
   return true;
 }
 
