@@ -261,6 +261,17 @@ void ZAVMinigameBase::OnSkipClicked() {
   if (m_bSkipEnabled) console::Console::GetInstance().Do("SkipMinigame()");
 }
 
+void ZAVMinigameBase::OnSolved() {
+  if (m_bSolved) return;
+  m_bSolved = true;
+  Leave();
+}
+
+void ZAVMinigameBase::Skip() {
+  m_CloseDelay = 0.001f;
+  OnSolved();
+}
+
 void ZAVMinigameBase::Leave() {
   if (m_bSolved) {
     m_CloseDelay = 0.5f;

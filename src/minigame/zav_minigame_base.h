@@ -59,6 +59,10 @@ class ZAVMinigameBase {
   virtual void ResetPuzzle() {}
   // The hint text in the fairy's bubble; false without a hint text.
   virtual bool ShowHint();
+  // The puzzle is solved (once): the completion road starts.
+  virtual void OnSolved();
+  // Skipped from the world: solved at once, closing without delay.
+  void Skip();
   virtual std::string GetRenderWindowName() { return ""; }
 
   bool IsReadyToClose() const;

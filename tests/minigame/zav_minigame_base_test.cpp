@@ -15,7 +15,7 @@
 #include "gameflow/game_flow_manager.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_animation.h"
-#include "minigame/zav_minigame_world.h"
+#include "minigame/minigame_test_world.h"
 #include "minigame/zav_render_helper.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_progress.h"
@@ -30,33 +30,6 @@ double LuaNumber(const char* global) {
   lua_pop(L, 1);
   return v;
 }
-
-class TestWorld : public ZAVMinigameWorld {
- public:
-  bool HasHUD() const override { return true; }
-  bool IsPopupOpen() const override { return popup; }
-  bool IsDialogueOpen() const override { return dialogue; }
-  math::Vec2 GetPointer() const override { return pointer; }
-  void RemoveDimRequest(const ZAVMinigameBase*) override { ++dimRemoved; }
-  const ZAVMinigameBase* GetPreviousMinigame() const override { return nullptr; }
-  void ShowFairyTextBubble(const std::string& text) override { bubble = text; }
-  void SetInfoBarText(const std::string&, bool, bool) override {}
-  void SlideInventoryIn() override {}
-  bool IsInputBlocked() const override { return false; }
-  bool IsDraggingItem() const override { return false; }
-  bool IsHintActive() const override { return false; }
-  void StopHint() override {}
-  void ShowRandomSubmitFailText() override {}
-  void SetupScreen() override {}
-  ZAVAnimationList& GetAnimations() override { return animations; }
-
-  bool dialogue = false;
-  bool popup = false;
-  std::string bubble;
-  math::Vec2 pointer{0.5f, 0.5f};
-  int dimRemoved = 0;
-  ZAVAnimationList animations;
-};
 
 class TestGame : public ZAVMinigameBase {
  public:
@@ -84,7 +57,7 @@ class MinigameBaseTest : public ::testing::Test {
   }
 
   gametest::Env env{"minigame_base"};
-  TestWorld world;
+  minigametest::TestWorld world;
 };
 
 TEST_F(MinigameBaseTest, FirstStartLocksForTheRoomScriptsAndCancelsThemOnExit) {
