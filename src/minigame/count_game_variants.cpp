@@ -166,7 +166,7 @@ ZAVMinigameCountGoblin::ZAVMinigameCountGoblin(ZAVMinigameWorld* world, const st
 }
 
 ZAVMinigameCountGoblin::~ZAVMinigameCountGoblin() {
-  for (ui::UIWidget* light : m_Lights) light->SetPosition(math::Vec2(m_LightsMinX, light->GetPosition().y));
+  for (ui::UIWidget* light : m_Lights) light->SetPositionRelativeToParent(math::Vec2(m_LightsMinX, light->GetPosition().y));
   if (m_pSlitCover) m_pSlitCover->SetSize(math::Vec2(m_SlitFullWidth, m_pSlitCover->GetSize().y));
 }
 
@@ -256,7 +256,7 @@ void ZAVMinigameCountGoblin::AnimateLights() {
     } else if (pos.x > m_LightsMinX) {
       pos.x = std::max(pos.x - 0.001f, m_LightsMinX);
     }
-    m_Lights[i]->SetPosition(pos);
+    m_Lights[i]->SetPositionRelativeToParent(pos);
   }
 }
 
