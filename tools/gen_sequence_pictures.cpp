@@ -64,6 +64,8 @@ void Glow(cairo_t* cr, double x, double y, double radius, const Colour& c, doubl
 
 // A board backdrop: a night gradient in a rounded frame of dark wood, with a vignette.
 void Board(cairo_t* cr, int w, int h, const Colour& top, const Colour& bottom) {
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_clip(cr);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
   cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
@@ -275,6 +277,18 @@ void Kitchen(cairo_t* cr) {
     Set(cr, Colour{0.9, 0.9, 0.95}, 0.18);
     cairo_fill(cr);
   }
+  // The cauldron in front of the stove, where the ingredients show.
+  Glow(cr, 410, 420, 120, kLantern, 0.35);
+  cairo_move_to(cr, 320, 370);
+  cairo_curve_to(cr, 320, 500, 500, 500, 500, 370);
+  cairo_close_path(cr);
+  Paint(cr, Colour{0.18, 0.18, 0.22}, 370, 480, 3);
+  cairo_save(cr);
+  cairo_translate(cr, 410, 370);
+  cairo_scale(cr, 1.0, 0.18);
+  cairo_arc(cr, 0, 0, 92, 0, 2 * kPi);
+  cairo_restore(cr);
+  Paint(cr, Colour{0.4, 0.55, 0.35}, 354, 386, 3);
   cairo_rectangle(cr, 40, 540, 740, 22);
   Paint(cr, kWood, 540, 562, 3);
 }
@@ -511,44 +525,58 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_root = argv[1];
-  Draw("common/bubble.png", 40, 40, Bubble);
-  Draw("common/turn_player.png", 96, 96, TurnPlayer);
-  Draw("common/turn_preview.png", 96, 96, TurnPreview);
+  // Every picture is a power of two on each side: backgrounds and wide pieces sit in the top-left
+  // corner of a larger picture (the panels show that part), the small pieces are drawn scaled.
+  const auto scaled = [](double sx, double sy, std::function<void(cairo_t*)> paint) {
+    return [sx, sy, paint](cairo_t* cr) {
+      cairo_scale(cr, sx, sy);
+      paint(cr);
+    };
+  };
+  Draw("common/bubble.png", 32, 32, scaled(0.8, 0.8, Bubble));
+  Draw("common/turn_player.png", 128, 128, scaled(4.0 / 3.0, 4.0 / 3.0, TurnPlayer));
+  Draw("common/turn_preview.png", 128, 128, scaled(4.0 / 3.0, 4.0 / 3.0, TurnPreview));
   Draw("common/correct.png", 128, 128, Correct);
   Draw("common/wrong.png", 128, 128, [](cairo_t* cr) { Wrong(cr, 128); });
 
-  Draw("ss011a/background.png", 820, 600, Kitchen);
+  Draw("ss011a/background.png", 1024, 1024, Kitchen);
   for (int k = 0; k < 5; ++k) {
-    Draw("ss011a/jar_" + std::to_string(k + 1) + ".png", 90, 130, [k](cairo_t* cr) { Jar(cr, k); });
+    Draw("ss011a/jar_" + std::to_string(k + 1) + ".png", 64, 128,
+         scaled(64.0 / 90.0, 128.0 / 130.0, [k](cairo_t* cr) { Jar(cr, k); }));
     Draw("ss011a/loose_" + std::to_string(k + 1) + ".png", 64, 64, [k](cairo_t* cr) { Loose(cr, k); });
   }
 
-  Draw("ss018a/background.png", 820, 600, HarpFrame);
-  Draw("ss018a/string.png", 24, 360, [](cairo_t* cr) { HarpString(cr, false); });
-  Draw("ss018a/string_lit.png", 24, 360, [](cairo_t* cr) { HarpString(cr, true); });
+  Draw("ss018a/background.png", 1024, 1024, HarpFrame);
+  Draw("ss018a/string.png", 32, 512, [](cairo_t* cr) { HarpString(cr, false); });
+  Draw("ss018a/string_lit.png", 32, 512, [](cairo_t* cr) { HarpString(cr, true); });
 
-  Draw("ss003a/background.png", 820, 600, MusicBox);
+  Draw("ss003a/background.png", 1024, 1024, MusicBox);
   for (int k = 0; k < 5; ++k) {
-    Draw("ss003a/gem_" + std::to_string(k + 1) + ".png", 80, 80, [k](cairo_t* cr) { Gem(cr, k, false); });
-    Draw("ss003a/gem_lit_" + std::to_string(k + 1) + ".png", 80, 80, [k](cairo_t* cr) { Gem(cr, k, true); });
+    Draw("ss003a/gem_" + std::to_string(k + 1) + ".png", 64, 64, scaled(0.8, 0.8, [k](cairo_t* cr) { Gem(cr, k, false); }));
+    Draw("ss003a/gem_lit_" + std::to_string(k + 1) + ".png", 64, 64,
+         scaled(0.8, 0.8, [k](cairo_t* cr) { Gem(cr, k, true); }));
   }
 
-  Draw("ct009/background.png", 820, 600, ChimeWall);
-  Draw("ct009/chime.png", 48, 256, Chime);
+  Draw("ct009/background.png", 1024, 1024, ChimeWall);
+  Draw("ct009/chime.png", 64, 256, [](cairo_t* cr) {
+    cairo_translate(cr, 8, 0);
+    Chime(cr);
+  });
   Draw("ct009/lamp.png", 32, 32, [](cairo_t* cr) { Lamp(cr, 32, kLantern); });
 
-  Draw("ct014a/background.png", 820, 600, GoblinHill);
-  Draw("ct014a/minidoor_001.png", 64, 80, [](cairo_t* cr) { MiniDoor(cr, false); });
-  Draw("ct014a/minidoor_003.png", 64, 80, [](cairo_t* cr) { MiniDoor(cr, true); });
-  Draw("ct014a/slit.png", 220, 40, Slit);
-  Draw("ct014a/eyes_sad.png", 200, 64, [](cairo_t* cr) { GoblinEyes(cr, false); });
-  Draw("ct014a/eyes_happy.png", 200, 64, [](cairo_t* cr) { GoblinEyes(cr, true); });
-  Draw("ct014a/lantern.png", 28, 28, [](cairo_t* cr) { Lamp(cr, 28, kLantern); });
+  Draw("ct014a/background.png", 1024, 1024, GoblinHill);
+  Draw("ct014a/minidoor_001.png", 64, 64, scaled(1.0, 0.8, [](cairo_t* cr) { MiniDoor(cr, false); }));
+  Draw("ct014a/minidoor_003.png", 64, 64, scaled(1.0, 0.8, [](cairo_t* cr) { MiniDoor(cr, true); }));
+  Draw("ct014a/slit.png", 256, 64, Slit);
+  Draw("ct014a/eyes_sad.png", 256, 64, [](cairo_t* cr) { GoblinEyes(cr, false); });
+  Draw("ct014a/eyes_happy.png", 256, 64, [](cairo_t* cr) { GoblinEyes(cr, true); });
+  Draw("ct014a/lantern.png", 32, 32, [](cairo_t* cr) { Lamp(cr, 32, kLantern); });
 
-  Draw("count_mushroom/background.png", 820, 600, ForestFloor);
-  Draw("count_mushroom/mushroom.png", 72, 72, [](cairo_t* cr) { Mushroom(cr, false); });
-  Draw("count_mushroom/mushroom_lit.png", 72, 72, [](cairo_t* cr) { Mushroom(cr, true); });
-  Draw("count_mushroom/wrong.png", 48, 48, [](cairo_t* cr) { Wrong(cr, 48); });
-  Draw("count_mushroom/firefly.png", 24, 24, [](cairo_t* cr) { Lamp(cr, 24, Colour{0.7, 1.0, 0.5}); });
+  Draw("count_mushroom/background.png", 1024, 1024, ForestFloor);
+  Draw("count_mushroom/mushroom.png", 64, 64, scaled(64.0 / 72.0, 64.0 / 72.0, [](cairo_t* cr) { Mushroom(cr, false); }));
+  Draw("count_mushroom/mushroom_lit.png", 64, 64,
+       scaled(64.0 / 72.0, 64.0 / 72.0, [](cairo_t* cr) { Mushroom(cr, true); }));
+  Draw("count_mushroom/wrong.png", 64, 64, [](cairo_t* cr) { Wrong(cr, 64); });
+  Draw("count_mushroom/firefly.png", 32, 32, [](cairo_t* cr) { Lamp(cr, 32, Colour{0.7, 1.0, 0.5}); });
   return 0;
 }
