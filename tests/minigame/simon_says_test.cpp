@@ -56,6 +56,7 @@ class SimonSaysTest : public ::testing::Test {
     env.Write("ui/ss011a.ui", Panel("ss011a", ""));
     env.Write("ui/ss018a.ui", Panel("ss018a", ""));
     env.Write("ui/ss003a.ui", Panel("ss003a", "{ Name = 'highlight_disabled' },"));
+    env.Write("ui/submitted.ui", Panel("submitted", "{ Name = 'submit_button', Pos = {0.4, 0.4}, Size = {0.2, 0.1} },"));
   }
   void TearDown() override {
     audio.SetBackEnd(nullptr);
@@ -166,6 +167,28 @@ TEST_F(SimonSaysTest, AWrongClickReplaysANewSequenceOfTheSameLength) {
     Click(game, game.m_Sequence[0] % 3);
   }
   EXPECT_GT(seen.size(), 1u);
+}
+
+TEST_F(SimonSaysTest, WithASubmitButtonTheCheckWaitsForIt) {
+  ZAVMinigameSimonsays game(&world, "submitted", -1, 5, 1);
+  game.Init();
+  ASSERT_NE(game.m_pSubmitButton, nullptr);
+  const math::Vec2 submit(0.5f, 0.45f);
+  ASSERT_TRUE(RunToInput(game));
+  ClickSequence(game);
+  EXPECT_EQ(game.m_State, ZAVMinigameSimonsays::STATE_INPUT);
+  Click(game, 0);  // beyond the sequence's length: ignored
+  EXPECT_EQ(game.m_Input.size(), 1u);
+  game.OnMouseUp(0, submit);
+  EXPECT_EQ(game.m_State, ZAVMinigameSimonsays::STATE_CORRECT_DELAY);
+  ASSERT_TRUE(RunToInput(game));
+  Click(game, game.m_Sequence[0] - 1);
+  game.OnMouseUp(0, submit);  // right so far: nothing changes
+  EXPECT_TRUE(game.m_bLastCheck);
+  EXPECT_EQ(game.m_State, ZAVMinigameSimonsays::STATE_INPUT);
+  Click(game, game.m_Sequence[1] % 3);
+  game.OnMouseUp(0, submit);
+  EXPECT_EQ(game.m_State, ZAVMinigameSimonsays::STATE_WRONG_DELAY);
 }
 
 TEST_F(SimonSaysTest, HarpBlocksASecondClickWithinHalfASecond) {
