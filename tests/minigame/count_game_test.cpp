@@ -277,6 +277,18 @@ TEST_F(CountGameTest, AWrongMushroomShowsTheWrongIconAndShrinksTheNextRound) {
   EXPECT_EQ(game->m_Round, 2);
 }
 
+TEST_F(CountGameTest, WithoutAWorldTheReplayedGamesPlayTheSame) {
+  for (const char* id : {"count_chimes", "count_goblin", "count_mushroom"}) {
+    SCOPED_TRACE(id);
+    std::unique_ptr<ZAVMinigameBase> built(CreateMinigame(id, nullptr));
+    auto* game = dynamic_cast<ZAVMinigameCountBase*>(built.get());
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(RunToInput(*game));
+    for (int32_t i : InOrder(*game)) game->OnHotSpotClicked(i);
+    EXPECT_EQ(game->m_Phase, ZAVMinigameCountBase::PHASE_CORRECT_DELAY);
+  }
+}
+
 TEST_F(CountGameTest, PickingAFreeHotSpotIsBounded) {
   auto game = Build<ZAVMinigameCountMushroom>("count_mushroom");
   ASSERT_NE(game, nullptr);
