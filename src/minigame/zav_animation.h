@@ -18,7 +18,7 @@ class UIWidget;
 class ZAVAnimationBase {
  public:
   // Times are in seconds and must be positive.
-  ZAVAnimationBase(float duration, bool runWithPrevious) : m_Duration(duration), m_bRunWithPrevious(runWithPrevious) {}
+  ZAVAnimationBase(float duration, bool runWithPrevious) : m_bRunWithPrevious(runWithPrevious), m_Duration(duration) {}
   virtual ~ZAVAnimationBase() = default;
   virtual void Update(float dt);                                                  // 0
   virtual void Render(const math::Vec2& offset, int32_t a, int32_t b) {}          // 1

@@ -29,4 +29,12 @@ class ZAVMinigameWorld {
   virtual void ShowRandomSubmitFailText() = 0;
   virtual void SetupScreen() = 0;
   virtual ZAVAnimationList& GetAnimations() = 0;
+  // The first close-up was solved: room clicks are ignored until the tutorial clears the block.
+  virtual void BlockFirstCloseUpClicks() {}
+  // Runs the Lua text once the delay has passed.
+  virtual void RunScriptDelayed(const std::string& text, float seconds) {}
+  // Tells the HUD's tutorial, when there is one, that this name was picked up.
+  virtual void TellTutorialItemPickedUp(const std::string& name) {}
+  // Moves the HUD panel to the front of the panel list.
+  virtual void BringHUDToFront() {}
 };
