@@ -114,6 +114,7 @@ ZAVMinigameBase::~ZAVMinigameBase() {
   for (part2d::Part2D* effect : m_ParticleEffects) cache.Release(effect);
   cache.Release(m_pPoof);
   if (m_pWorld) {
+    m_pWorld->GetAnimations().DetachWidget(m_pCompletedPanel);
     m_pWorld->StopHint();
     if (m_bSolved) m_pWorld->TellTutorialItemPickedUp(GetPanelName());
   }
