@@ -136,7 +136,7 @@ void ZAVMinigameBase::TakeEffectHost(ui::UIWidget* host, std::vector<ui::UIWidge
   host->GetChildren(widgets);
   for (ui::UIWidget* w : widgets) {
     w->SetIsVisible(false);
-    const std::string file = w->GetText();
+    const std::string file = w->GetSourceText();
     effects.push_back(file.empty() ? nullptr : part2d::Part2DCache::GetInstance().Acquire(file));
   }
 }
@@ -495,7 +495,7 @@ void ZAVMinigameBase::LoadEndScripts() {
   std::vector<ui::UIWidget*> children;
   host->GetChildren(children);
   for (ui::UIWidget* w : children) {
-    m_EndScripts.push_back(w->GetText());
+    m_EndScripts.push_back(w->GetSourceText());
     w->SetIsVisible(false);
   }
 }
