@@ -161,6 +161,8 @@ class ZAVMinigameBase {
  protected:
   // Queues the end scripts still listed as delayed scripts, emptying the list.
   void QueueEndScripts();
+  // The panel was loaded for this minigame (out of the panel list): the minigame deletes it.
+  bool m_bOwnsPanel = false;
 
  private:
   // A descendant of the host; a missing one is logged.
@@ -175,5 +177,4 @@ class ZAVMinigameBase {
   // Rewards in turn, or leaving when there are none.
   void GiveRewardsOrLeave();
   void EmitOpeningPoof();
-  bool m_bOwnsPanel = false;
 };
