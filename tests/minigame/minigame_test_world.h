@@ -14,7 +14,7 @@ class TestWorld : public ZAVMinigameWorld {
   bool IsDialogueOpen() const override { return dialogue; }
   math::Vec2 GetPointer() const override { return pointer; }
   void RemoveDimRequest(const ZAVMinigameBase*) override { ++dimRemoved; }
-  const ZAVMinigameBase* GetPreviousMinigame() const override { return nullptr; }
+  const ZAVMinigameBase* GetPreviousMinigame() const override { return previous; }
   void ShowFairyTextBubble(const std::string& text) override { bubble = text; }
   void SetInfoBarText(const std::string& text, bool hold, bool force) override {
     infoBar = text;
@@ -42,6 +42,7 @@ class TestWorld : public ZAVMinigameWorld {
   std::string bubble;
   math::Vec2 pointer{0.5f, 0.5f};
   int dimRemoved = 0;
+  const ZAVMinigameBase* previous = nullptr;
   std::string infoBar;
   bool infoHeld = false;
   bool infoForced = false;
