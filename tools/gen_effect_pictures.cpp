@@ -1,7 +1,8 @@
 // Draws the demo's screen-effect pictures with Cairo: the lightning texture, the soft light,
 // a rune tile to shatter, the night backdrop of the effects test screen, the garden scene's
-// pictures (backdrop, cloud, lantern glow, rain drop and splash strips) and the board games'
-// backdrop with its drifting leaves and motes. Deterministic: the same files on every run.
+// pictures (backdrop, cloud, lantern glow, rain drop and splash strips), the board games'
+// backdrop with its drifting leaves and motes, and the lit fairy. Deterministic: the same files
+// on every run.
 //
 //   gen_effect_pictures DATA_FOLDER
 #include <cairo.h>
@@ -363,6 +364,48 @@ bool Mote(const std::string& path) {
   return p.Save(path);
 }
 
+// The fairy lit up, as she flies to the hint button: a glowing body with four pale wings.
+bool FairyOn(const std::string& path) {
+  Picture p(64, 64);
+  cairo_t* cr = p.cr;
+  cairo_pattern_t* halo = cairo_pattern_create_radial(32, 34, 0, 32, 34, 30);
+  cairo_pattern_add_color_stop_rgba(halo, 0, 1.0, 0.95, 0.75, 0.55);
+  cairo_pattern_add_color_stop_rgba(halo, 1, 0.7, 0.8, 1.0, 0.0);
+  cairo_set_source(cr, halo);
+  cairo_paint(cr);
+  cairo_pattern_destroy(halo);
+  // Wings: two large upper, two small lower, mirrored about the body.
+  for (int side = -1; side <= 1; side += 2) {
+    cairo_save(cr);
+    cairo_translate(cr, 32, 32);
+    cairo_scale(cr, side, 1);
+    cairo_move_to(cr, 2, -2);
+    cairo_curve_to(cr, 10, -22, 26, -24, 24, -12);
+    cairo_curve_to(cr, 22, -4, 10, 0, 2, -2);
+    cairo_move_to(cr, 2, 2);
+    cairo_curve_to(cr, 10, 4, 20, 10, 16, 16);
+    cairo_curve_to(cr, 12, 20, 4, 12, 2, 2);
+    cairo_set_source_rgba(cr, 0.8, 0.9, 1.0, 0.55);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.95, 0.97, 1.0, 0.9);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  // Body and head.
+  cairo_save(cr);
+  cairo_translate(cr, 32, 38);
+  cairo_scale(cr, 1.0, 2.2);
+  cairo_arc(cr, 0, 0, 3.5, 0, 2 * kPi);
+  cairo_restore(cr);
+  cairo_set_source_rgba(cr, 1.0, 0.92, 0.6, 1.0);
+  cairo_fill(cr);
+  cairo_arc(cr, 32, 26, 4.5, 0, 2 * kPi);
+  cairo_set_source_rgba(cr, 1.0, 0.97, 0.85, 1.0);
+  cairo_fill(cr);
+  return p.Save(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -385,5 +428,6 @@ int main(int argc, char** argv) {
   ok = Mote(data + "/decals/mote.png") && ok;
   ok = TripeaksBoard(data + "/backgrounds/tripeaks_board.png") && ok;
   ok = RunejongBoard(data + "/backgrounds/runejong_board.png") && ok;
+  ok = FairyOn(data + "/effects/fairy_on.png") && ok;
   return ok ? 0 : 1;
 }

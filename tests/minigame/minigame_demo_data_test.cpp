@@ -1,11 +1,13 @@
 // The demo's files that every minigame reads by fixed names: the effects of the opening poof,
-// the completion burst and the fairy's flight, and the found-item popup of rewards.
+// the completion burst and the fairy's flight, the fairy's sprite, and the found-item popup of
+// rewards.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "scene/part2d.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
+#include "ui/sprite_set.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
@@ -26,6 +28,13 @@ TEST_F(MinigameDemoData, TheFrameEffectsLoad) {
   }
   EXPECT_FALSE(log.Has("MSG_WARNING")) << log.All();
   EXPECT_FALSE(log.Has("MSG_ERROR")) << log.All();
+}
+
+TEST_F(MinigameDemoData, TheFairySpriteIsInTheEffectsSet) {
+  testenv::LogCapture log;
+  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
+  EXPECT_NE(ui::SpriteSet::GetInstance().GetSprite("ui_fairy_on"), nullptr);
+  EXPECT_FALSE(log.Has("Missing Sprite")) << log.All();
 }
 
 TEST_F(MinigameDemoData, TheRewardPopupHasItsImageAndOKButton) {
