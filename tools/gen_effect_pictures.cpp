@@ -368,40 +368,29 @@ bool Mote(const std::string& path) {
 bool FairyOn(const std::string& path) {
   Picture p(64, 64);
   cairo_t* cr = p.cr;
-  cairo_pattern_t* halo = cairo_pattern_create_radial(32, 34, 0, 32, 34, 30);
-  cairo_pattern_add_color_stop_rgba(halo, 0, 1.0, 0.95, 0.75, 0.55);
-  cairo_pattern_add_color_stop_rgba(halo, 1, 0.7, 0.8, 1.0, 0.0);
-  cairo_set_source(cr, halo);
-  cairo_paint(cr);
-  cairo_pattern_destroy(halo);
-  // Wings: two large upper, two small lower, mirrored about the body.
-  for (int side = -1; side <= 1; side += 2) {
-    cairo_save(cr);
-    cairo_translate(cr, 32, 32);
-    cairo_scale(cr, side, 1);
-    cairo_move_to(cr, 2, -2);
-    cairo_curve_to(cr, 10, -22, 26, -24, 24, -12);
-    cairo_curve_to(cr, 22, -4, 10, 0, 2, -2);
-    cairo_move_to(cr, 2, 2);
-    cairo_curve_to(cr, 10, 4, 20, 10, 16, 16);
-    cairo_curve_to(cr, 12, 20, 4, 12, 2, 2);
-    cairo_set_source_rgba(cr, 0.8, 0.9, 1.0, 0.55);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 0.95, 0.97, 1.0, 0.9);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-    cairo_restore(cr);
+  // A halo of stacked translucent discs, brightest in the middle.
+  for (int ring = 6; ring >= 1; --ring) {
+    cairo_arc(cr, 32, 34, 5.0 * ring, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1.0, 0.95, 0.8, 0.09);
+    cairo_fill(cr);
   }
-  // Body and head.
-  cairo_save(cr);
-  cairo_translate(cr, 32, 38);
-  cairo_scale(cr, 1.0, 2.2);
-  cairo_arc(cr, 0, 0, 3.5, 0, 2 * kPi);
-  cairo_restore(cr);
-  cairo_set_source_rgba(cr, 1.0, 0.92, 0.6, 1.0);
+  // Wings, mirrored about the body: a large upper and a small lower one on each side.
+  cairo_set_source_rgba(cr, 0.85, 0.93, 1.0, 0.7);
+  for (int side = -1; side <= 1; side += 2) {
+    const double s = side;
+    cairo_move_to(cr, 32 + 2 * s, 30);
+    cairo_curve_to(cr, 32 + 10 * s, 10, 32 + 26 * s, 8, 32 + 24 * s, 20);
+    cairo_curve_to(cr, 32 + 22 * s, 28, 32 + 10 * s, 32, 32 + 2 * s, 30);
+    cairo_move_to(cr, 32 + 2 * s, 34);
+    cairo_curve_to(cr, 32 + 10 * s, 36, 32 + 20 * s, 42, 32 + 16 * s, 48);
+    cairo_curve_to(cr, 32 + 12 * s, 52, 32 + 4 * s, 44, 32 + 2 * s, 34);
+  }
   cairo_fill(cr);
+  // Body and head.
+  cairo_set_source_rgba(cr, 1.0, 0.95, 0.7, 1.0);
+  cairo_rectangle(cr, 29, 30, 6, 16);
+  cairo_new_sub_path(cr);
   cairo_arc(cr, 32, 26, 4.5, 0, 2 * kPi);
-  cairo_set_source_rgba(cr, 1.0, 0.97, 0.85, 1.0);
   cairo_fill(cr);
   return p.Save(path);
 }
