@@ -77,7 +77,9 @@ ZAVMinigameBase::ZAVMinigameBase(ZAVMinigameWorld* world, const std::string& uiN
   if (!uiName.empty()) {
     ui::UIManager& man = ui::GetUIMan();
     m_pPanel = man.GetPanel(uiName);
-    if (!m_pPanel) {
+    if (m_pPanel && man.RemovePanel(m_pPanel, false)) {
+      m_pListPanel = m_pPanel;
+    } else {
       m_pPanel = man.AddPanel("ui/" + uiName + ".ui");
       if (m_pPanel) {
         man.RemovePanel(m_pPanel, false);
@@ -120,6 +122,7 @@ ZAVMinigameBase::~ZAVMinigameBase() {
   }
   if (m_bSolved && !(m_pCompletedPanel && m_pCompletedPanel->GetIsVisible())) QueueEndScripts();
   if (m_bOwnsPanel) delete m_pPanel;
+  if (m_pListPanel && !m_pListPanel->GetParent()) ui::GetUIMan().InsertPanel(m_pListPanel);
 }
 
 ui::UIWidget* ZAVMinigameBase::Find(ui::UIWidget* host, const std::string& name) const {

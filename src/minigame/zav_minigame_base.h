@@ -163,6 +163,9 @@ class ZAVMinigameBase {
   void QueueEndScripts();
   // The panel was loaded for this minigame (out of the panel list): the minigame deletes it.
   bool m_bOwnsPanel = false;
+  // A panel found loaded: taken out of the panel list while the minigame runs (only its render
+  // helper ticks and draws it), put back by the destructor.
+  ui::UIWidget* m_pListPanel = nullptr;
 
  private:
   // A descendant of the host; a missing one is logged.

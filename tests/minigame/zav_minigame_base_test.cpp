@@ -270,4 +270,23 @@ TEST_F(MinigameBaseTest, AClosingMinigameDeletedBehindANewerOneLeavesTheSharedBu
   ui::GetUIMan().Shutdown();
 }
 
+TEST_F(MinigameBaseTest, APanelAlreadyLoadedIsTickedOnceAndGoesBackToThePanelList) {
+  env.Write("ui/loaded.ui", R"(Panel = { Name = "loaded", Size = {0.5, 0.5} })");
+  ui::UIManager& man = ui::GetUIMan();
+  ui::UIWidget* panel = man.AddPanel("ui/loaded.ui");
+  ASSERT_NE(panel, nullptr);
+  auto game = std::make_unique<TestGame>(&world, "loaded", -1);
+  EXPECT_EQ(game->m_pPanel, panel);  // reused
+  game->Init();
+  auto* root = new ZAVRenderHelper(game.get());
+  man.InsertPanel(root);
+  man.Update(0.1f);
+  EXPECT_FLOAT_EQ(game->m_Alpha, 0.2f);  // one update per tick, through the render helper only
+  man.RemovePanel(root, true);
+  game.reset();
+  EXPECT_TRUE(man.HasPanel(panel));  // still the UI manager's
+  EXPECT_FALSE(panel->GetIsVisible());
+  man.Shutdown();
+}
+
 }  // namespace
