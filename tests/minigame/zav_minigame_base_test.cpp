@@ -280,6 +280,8 @@ TEST_F(MinigameBaseTest, APanelAlreadyLoadedIsTickedOnceAndGoesBackToThePanelLis
   game->Init();
   auto* root = new ZAVRenderHelper(game.get());
   man.InsertPanel(root);
+  game->BringToFront();
+  EXPECT_EQ(world.hudToFront, 1);  // the HUD in front of the minigame
   man.Update(0.1f);
   EXPECT_FLOAT_EQ(game->m_Alpha, 0.2f);  // one update per tick, through the render helper only
   man.RemovePanel(root, true);
