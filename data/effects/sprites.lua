@@ -1,4 +1,4 @@
--- Animated sprites of the scene effects: the garden's rain drop and its splash.
+-- Sprites of the scene effects: the garden's rain drop and its splash; the lit fairy.
 Sprites =
 {
 	{ Name = "rain_drop", ImageFile = "effects/rain_drop.png", SpriteC = 4, FrameTime = 12 },
@@ -9,4 +9,6 @@ Sprites =
 	{ Name = "ct008a_mushroom_001", ImageFile = "minigames/count_mushroom/mushroom.png", SpriteC = 1, FrameTime = 10 },
 	{ Name = "ct008a_mushroom_002", ImageFile = "minigames/count_mushroom/mushroom_lit.png", SpriteC = 1, FrameTime = 10 },
 	{ Name = "ct008a_wrong_001", ImageFile = "minigames/count_mushroom/wrong.png", SpriteC = 1, FrameTime = 10 },
+	-- The fairy lit up, flying to the hint button when the first close-up is solved.
+	{ Name = "ui_fairy_on", ImageFile = "effects/fairy_on.png", SpriteC = 1 },
 }
