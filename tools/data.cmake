@@ -141,3 +141,13 @@ add_custom_target(demo_rooms
   DEPENDS gen_rooms
   COMMENT "Drawing the demo rooms into data/rooms and data/inventory"
   VERBATIM)
+
+# --- Demo minigame pictures -------------------------------------------------------------------
+# The jigsaw, picture-swap and part-swap pictures (data/minigames/, data/pictureswap/) are
+# committed as drawn; `cmake --build <dir> --target demo_minigame_pictures` draws them again
+# (tools/gen_minigame_pictures.cpp, Cairo).
+add_custom_target(demo_minigame_pictures
+  COMMAND gen_minigame_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_minigame_pictures
+  COMMENT "Drawing the demo's minigame pictures into data/minigames and data/pictureswap"
+  VERBATIM)

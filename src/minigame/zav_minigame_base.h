@@ -62,7 +62,7 @@ class ZAVMinigameBase {
   // The puzzle is solved (once): the completion road starts.
   virtual void OnSolved();
   // Skipped from the world: solved at once, closing without delay.
-  void Skip();
+  virtual void Skip();
   virtual std::string GetRenderWindowName() { return ""; }
 
   bool IsReadyToClose() const;
@@ -115,9 +115,10 @@ class ZAVMinigameBase {
  protected:
   // Queues the solved minigame's end scripts (completion).
   virtual void QueueEndScripts() {}
+  // The panel was loaded for this minigame (out of the panel list): the minigame deletes it.
+  bool m_bOwnsPanel = false;
 
  private:
   // A descendant of the host; a missing one is logged.
   ui::UIWidget* Find(ui::UIWidget* host, const std::string& name) const;
-  bool m_bOwnsPanel = false;
 };
