@@ -1,9 +1,6 @@
 // The demo jigsaw on a real offscreen device: a piece picked with the mouse, dragged by the
 // pointer and dropped near its slot snaps in, and the board then shows its picture there.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -15,23 +12,11 @@
 #include "minigame/minigame_factory.h"
 #include "minigame/swap_kinds.h"
 #include "minigame/zav_minigame_jigsaw.h"
+#include "support/data_device.h"
 #include "support/log_capture.h"
-#include "support/offscreen_device.h"
 #include "ui/ui_widget.h"
 
 namespace {
-
-const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
-
-uint32_t PicturePixel(const std::string& file, int x, int y) {
-  SDL_Surface* s = IMG_Load(file.c_str());
-  if (!s) return 0;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  const uint32_t p = static_cast<const uint32_t*>(c->pixels)[size_t(y) * (c->pitch / 4) + x];
-  SDL_FreeSurface(c);
-  return p;
-}
 
 // Draws the minigame's panel (and through its render helper the loose pieces) into a frame.
 std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
@@ -44,13 +29,9 @@ std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
 }
 
 TEST(JigsawPixels, APieceDraggedByTheMouseSnapsIntoItsSlot) {
-  SDL_Window* window = testgfx::OpenWindow("jigsaw");
-  ASSERT_NE(window, nullptr);
-  Dx8Graphics* g = testgfx::CreateDevice(window);
+  testgfx::DataDevice device("jigsaw");
+  Dx8Graphics* g = device.g;
   ASSERT_NE(g, nullptr);
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-  ASSERT_EQ(chdir(kData.c_str()), 0);
   testenv::LogCapture log;
   RegisterSwapKinds();
   math::Random::GetInstance().Seed(5);
@@ -65,7 +46,7 @@ TEST(JigsawPixels, APieceDraggedByTheMouseSnapsIntoItsSlot) {
     ASSERT_NE(piece, nullptr);
     ui::UIWidget* slot = game->m_Slots[4];
     const std::string picture = slot->GetStateImage(0).GetImageName();
-    const uint32_t centre = PicturePixel(picture, 64, 64);
+    const uint32_t centre = testgfx::FilePixel(picture, 64, 64);
     auto screen = [](const std::vector<uint32_t>& px, const math::Vec2& p) {
       return px[size_t(p.y * 768.0f + 0.5f) * 1024 + size_t(p.x * 1024.0f + 0.5f)];
     };
@@ -99,9 +80,6 @@ TEST(JigsawPixels, APieceDraggedByTheMouseSnapsIntoItsSlot) {
   EXPECT_FALSE(log.Has("Unable to load UI panel")) << log.All();
   EXPECT_FALSE(log.Has("Can't find widget pieces_panel"));
   for (int32_t kind : {9, 10, 11}) minigame::SetKindBuilder(kind, nullptr);
-  ASSERT_EQ(chdir(old), 0);
-  testgfx::DestroyDevice(g);
-  testgfx::CloseWindow(window);
 }
 
 }  // namespace
