@@ -304,6 +304,30 @@ TEST_F(PictureSwapTest, HomeClicksAndRightClicksClearTheSelection) {
   EXPECT_FALSE(game->m_bSwapping);
 }
 
+TEST_F(PictureSwapTest, ASwapSendingBothHomeStartsTwoHighlights) {
+  auto game = Make("L1");
+  ASSERT_TRUE(game);
+  // Tokens 0 and 1 lie in each other's cells, so do 2 and 3; the rest are home.
+  const int32_t cells[9] = {1, 0, 3, 2, 4, 5, 6, 7, 8};
+  for (int32_t k = 0; k < 9; ++k) {
+    game->m_Cells[size_t(k)].current = cells[k];
+    game->m_Tokens[size_t(k)]->SetPositionRelativeToParent(game->CellPosition(cells[k]));
+  }
+  game->OnMouseDown(0, Centre(game->m_Tokens[0]));
+  game->OnMouseDown(0, Centre(game->m_Tokens[1]));
+  Run(*game, 0.35f);
+  ASSERT_FALSE(game->m_bSwapping);
+  EXPECT_TRUE(game->IsHome(0) && game->IsHome(1));
+  EXPECT_EQ(game->m_Highlights.size(), 2u);
+  EXPECT_FALSE(game->m_bAllHome);
+  EXPECT_NEAR(game->m_Tokens[0]->GetPosition().x, game->CellPosition(0).x, 1e-6f);
+  // Both flashes run out together and leave one per frame.
+  for (int frame = 0; frame < 100 && game->m_Highlights.size() == 2; ++frame) game->Update(0.05f);
+  EXPECT_EQ(game->m_Highlights.size(), 1u);
+  game->Update(0.05f);
+  EXPECT_TRUE(game->m_Highlights.empty());
+}
+
 TEST_F(PictureSwapTest, LevelsChainAndTheReplacedPanelIsDeleted) {
   struct Deleted : ui::WidgetListener {
     void OnWidgetDeleted(ui::UIWidget* w) override { names.push_back(w->GetName()); }
