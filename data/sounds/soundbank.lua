@@ -15,4 +15,9 @@ SoundBank =
 	{ Name = "voice_intro_2", Filename = "sounds/voice_intro_2.ogg", SoundBias = 1.0 },
 	{ Name = "voice_intro_3", Filename = "sounds/voice_intro_3.ogg", SoundBias = 1.0 },
 	{ Name = "voice_intro_4", Filename = "sounds/voice_intro_4.ogg", SoundBias = 1.0 },
+	{ Name = "subgame_match_one", Filename = "sounds/pick.ogg", SoundBias = 0.8 },
+	{ Name = "subgame_match_two", Filename = "sounds/pick2.ogg", SoundBias = 0.8 },
+	{ Name = "subgame_match_correct", Filename = "sounds/chime.ogg", SoundBias = 0.8 },
+	{ Name = "subgame_part_drop_heavy", Filename = "sounds/thud.ogg", SoundBias = 0.8 },
+	{ Name = "subgame_part_drop_light", Filename = "sounds/tick.ogg", SoundBias = 0.7 },
 }
