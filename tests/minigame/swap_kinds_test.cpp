@@ -1,6 +1,7 @@
 // The jigsaw, picture swap and part swap driven headless: spawn places and drag bounds, snap
 // distances, the shuffle with no token at home, the level chain, part groups and locking.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -37,6 +38,23 @@ std::string PanelFile(const std::string& name, const std::string& children) {
   return "Panel = { Name = \"" + name + "\", Type = \"Widget\", Pos = { 0, 0 }, Size = { 1, 1 }, Children = { " +
          children + " } }\n";
 }
+
+// The working folder is the demo's data/ for a scope.
+class InDemoData {
+ public:
+  InDemoData() {
+    if (getcwd(m_old, sizeof(m_old)) == nullptr) m_old[0] = '\0';
+    EXPECT_EQ(chdir((std::string(OSTREL_SOURCE_DIR) + "/data").c_str()), 0);
+  }
+  ~InDemoData() {
+    if (m_old[0]) EXPECT_EQ(chdir(m_old), 0);
+  }
+  InDemoData(const InDemoData&) = delete;
+  InDemoData& operator=(const InDemoData&) = delete;
+
+ private:
+  char m_old[4096];
+};
 
 class SwapKindsTest : public ::testing::Test {
  protected:
@@ -181,6 +199,30 @@ TEST_F(SwapKindsTest, JigsawSkipShowsEverySlotAndAnEmptyBoardIsSolvedAtOnce) {
   EXPECT_FALSE(empty->m_bSolved);
   empty->Update(0.01f);
   EXPECT_TRUE(empty->m_bSolved);
+}
+
+TEST_F(SwapKindsTest, TheDemoJigsawIsSolvedByDraggingEveryPieceHome) {
+  InDemoData data;
+  testenv::LogCapture log;
+  auto game = Jigsaw(world, "jg001a");
+  ASSERT_TRUE(game);
+  ASSERT_EQ(game->m_Loose.size(), 9u);
+  input::MouseManager& mouse = input::MouseManager::GetInstance();
+  while (!game->m_Loose.empty()) {
+    const ZAVMinigameJigsaw::Piece& piece = *game->m_Loose.back();
+    const math::Vec2 grab = piece.sprite.m_Pos + math::Vec2(0.005f, 0.005f);
+    game->OnMouseDown(0, grab);
+    const math::Vec2 drop = game->m_Slots[size_t(piece.slot)]->GetPosition() + math::Vec2(0.005f, 0.005f);
+    mouse.Move(drop);
+    game->Render(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
+    const size_t before = game->m_Loose.size();
+    game->OnMouseUp(0, drop);
+    ASSERT_EQ(game->m_Loose.size(), before - 1);
+  }
+  game->Update(0.01f);
+  EXPECT_TRUE(game->m_bSolved);
+  EXPECT_FALSE(log.Has("pieces_panel"));
+  EXPECT_FALSE(log.Has("invalid_spawn_panel"));
 }
 
 // ---------------------------------------------------------------- picture swap
@@ -356,6 +398,25 @@ TEST_F(PictureSwapTest, LevelsChainAndTheReplacedPanelIsDeleted) {
   EXPECT_TRUE(game->m_pPicture->GetIsVisible());  // the whole picture
 }
 
+TEST_F(PictureSwapTest, TheDemoChainIsPlayedThroughToTheWholePicture) {
+  InDemoData data;
+  testenv::LogCapture log;
+  ASSERT_TRUE(ZAVMinigamePictureSwapData::GetInstance().Load());
+  auto game = Make("psw_harbour");
+  ASSERT_TRUE(game);
+  ZAVRenderHelper root(game.get());
+  EXPECT_EQ(game->m_PictureFile, "pictureswap/ps_harbour.jpg");
+  Solve(*game);
+  ASSERT_EQ(game->m_Record.Name, "psw_garden");
+  EXPECT_EQ(game->m_PictureFile, "pictureswap/ps_garden.jpg");
+  EXPECT_EQ(game->m_Tokens.size(), 16u);
+  Solve(*game);
+  game->Update(0.01f);
+  EXPECT_TRUE(game->m_bSolved);
+  EXPECT_TRUE(game->m_pPicture->GetIsVisible());
+  EXPECT_FALSE(log.Has("swap_image"));
+}
+
 TEST_F(PictureSwapTest, LevelsWithoutABoardBuildNothing) {
   testenv::LogCapture log;
   for (const char* level : {"nowhere", "flat", "bare"}) EXPECT_EQ(Make(level), nullptr) << level;
@@ -485,6 +546,20 @@ TEST_F(PartSwapTest, AWrongSubmissionResetsWithoutLeavingAWrongPartLocked) {
   ASSERT_TRUE(SolveByClicks(*game));
   EXPECT_TRUE(game->CheckSolution(false));
   EXPECT_TRUE(game->m_bSolved);
+}
+
+TEST_F(PartSwapTest, TheDemoMosaicIsMendedByExchangesAndLocks) {
+  InDemoData data;
+  testenv::LogCapture log;
+  auto game = Make("ps002a");
+  ASSERT_TRUE(game);
+  EXPECT_TRUE(game->m_bFading);
+  EXPECT_TRUE(game->m_bLocking);
+  EXPECT_EQ(game->m_GroupSizes, (std::vector<int32_t>{3, 3, 3}));
+  EXPECT_EQ(game->m_SwapSound, "subgame_part_drop_light");
+  ASSERT_TRUE(SolveByClicks(*game));
+  EXPECT_TRUE(game->m_bSolved);
+  EXPECT_FALSE(log.Has("parts_panel"));
 }
 
 TEST_F(PartSwapTest, TheMosaicCrossFadesAndIgnoresClicksMeanwhile) {
