@@ -510,6 +510,8 @@ TEST_F(PartSwapTest, SelectionMovesBetweenGroupsAndExchangesWithinOne) {
 
 TEST_F(PartSwapTest, LockingWithoutSubmitLocksRightPartsAndStaysSolvable) {
   WritePanel("pz_lock", {3, 3}, true, false);
+  ui::UIWidget* panel = ui::GetUIMan().AddPanel("ui/pz_lock.ui");  // listed: it outlives the game
+  ASSERT_NE(panel, nullptr);
   auto game = Make("pz_lock");
   ASSERT_TRUE(game);
   ASSERT_TRUE(SolveByClicks(*game));
@@ -520,6 +522,7 @@ TEST_F(PartSwapTest, LockingWithoutSubmitLocksRightPartsAndStaysSolvable) {
   first->SetImage(0, "p4.png");
   game.reset();
   EXPECT_EQ(first->GetStateImage(0).GetImageName(), "p0.png");
+  ui::GetUIMan().RemovePanel(panel, true);
 }
 
 TEST_F(PartSwapTest, AWrongSubmissionResetsWithoutLeavingAWrongPartLocked) {
