@@ -151,3 +151,13 @@ add_custom_target(demo_sequence_pictures
   DEPENDS gen_sequence_pictures
   COMMENT "Drawing the sequence and counting games' pictures into data/minigames"
   VERBATIM)
+
+# --- Demo minigame pictures -------------------------------------------------------------------
+# The jigsaw, picture-swap and part-swap pictures (data/minigames/, data/pictureswap/) are
+# committed as drawn; `cmake --build <dir> --target demo_minigame_pictures` draws them again
+# (tools/gen_minigame_pictures.cpp, Cairo).
+add_custom_target(demo_minigame_pictures
+  COMMAND gen_minigame_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_minigame_pictures
+  COMMENT "Drawing the demo's minigame pictures into data/minigames and data/pictureswap"
+  VERBATIM)

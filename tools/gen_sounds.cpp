@@ -297,6 +297,22 @@ int main(int argc, char** argv) {
   sounds.push_back({"bubble.ogg", Tone(300.0f, 900.0f, 0.12f, 0.4f, 18.0f)});
   sounds.push_back({"piece_soft.ogg", Tone(500.0f, 380.0f, 0.1f, 0.45f, 30.0f)});
   sounds.push_back({"deal_soft.ogg", Noise(0.15f, 0.35f, 0.2f, 0.0f)});
+  // Minigame pieces: picked, picked second, put right, dropped heavy and light.
+  sounds.push_back({"pick.ogg", Tone(660.0f, 880.0f, 0.12f, 0.45f, 25.0f)});
+  sounds.push_back({"pick2.ogg", Tone(880.0f, 990.0f, 0.12f, 0.45f, 25.0f)});
+  {
+    Samples chime;
+    Mix(chime, Tone(1046.5f, 1046.5f, 0.6f, 0.35f, 6.0f), 0.0f);
+    Mix(chime, Tone(1318.5f, 1318.5f, 0.55f, 0.3f, 6.0f), 0.06f);
+    Mix(chime, Tone(1568.0f, 1568.0f, 0.5f, 0.3f, 6.0f), 0.12f);
+    sounds.push_back({"chime.ogg", chime});
+  }
+  {
+    Samples thud = Tone(140.0f, 70.0f, 0.25f, 0.8f, 18.0f);
+    Mix(thud, Noise(0.08f, 0.3f, 0.1f, 0.0f), 0.0f);
+    sounds.push_back({"thud.ogg", thud});
+  }
+  sounds.push_back({"tick.ogg", Tone(1500.0f, 1300.0f, 0.05f, 0.4f, 80.0f)});
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -310,6 +326,9 @@ int main(int argc, char** argv) {
       {"screen_transition", "whoosh.ogg", 0.5f},    {"textbox_new_text", "type.ogg", 0.4f},
       {"voice_intro_1", "voice_intro_1.ogg", 1.0f}, {"voice_intro_2", "voice_intro_2.ogg", 1.0f},
       {"voice_intro_3", "voice_intro_3.ogg", 1.0f}, {"voice_intro_4", "voice_intro_4.ogg", 1.0f},
+      {"subgame_match_one", "pick.ogg", 0.8f},      {"subgame_match_two", "pick2.ogg", 0.8f},
+      {"subgame_match_correct", "chime.ogg", 0.8f}, {"subgame_part_drop_heavy", "thud.ogg", 0.8f},
+      {"subgame_part_drop_light", "tick.ogg", 0.7f},
   };
   std::vector<Event> all(std::begin(events), std::end(events));
   // The sequence and counting games.

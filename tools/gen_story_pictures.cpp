@@ -38,18 +38,6 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, const Rgb& top, const R
   cairo_pattern_destroy(g);
 }
 
-// A soft round light fading out to its rim.
-void Glow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, radius);
-  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
-  cairo_pattern_add_color_stop_rgba(g, 0.35, c.r, c.g, c.b, alpha * 0.45);
-  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-  cairo_set_source(cr, g);
-  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-}
-
 void Clouds(cairo_t* cr, const double (*clouds)[3], int count, double alpha) {
   cairo_set_source_rgba(cr, 0.30, 0.32, 0.45, alpha);
   for (int i = 0; i < count; ++i) {

@@ -11,4 +11,6 @@ Sprites =
 	{ Name = "ct008a_wrong_001", ImageFile = "minigames/count_mushroom/wrong.png", SpriteC = 1, FrameTime = 10 },
 	-- The fairy lit up, flying to the hint button when the first close-up is solved.
 	{ Name = "ui_fairy_on", ImageFile = "effects/fairy_on.png", SpriteC = 1 },
+	{ Name = "ps_harbour", ImageFile = "pictureswap/ps_harbour.jpg", SpriteC = 1 },
+	{ Name = "ps_garden", ImageFile = "pictureswap/ps_garden.jpg", SpriteC = 1 },
 }

@@ -9,4 +9,7 @@ MINIGAME_DATA = {
 	{ Name = "count_mushroom", Group = "garden", Number = 24 },
 	{ Name = "ss018a", Group = "tower", Number = 25 },
 	{ Name = "ss003a", Group = "tower", Number = 26 },
+	{ Name = "jg001a", Group = "garden", Number = 60 },
+	{ Name = "psw_harbour", Group = "garden", Number = 61 },
+	{ Name = "ps002a", Group = "workshop", Number = 62 },
 }

@@ -28,6 +28,7 @@
 #include "graphics/graphics.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/room_script_data.h"
+#include "minigame/zav_minigame_pictureswap.h"
 #include "scene/part2d_cache.h"
 #include "scene/vfx_drops.h"
 #include "platform/window/virtual_keys.h"
@@ -126,6 +127,7 @@ void ZAVApp::LoadGameData() {
   AdvanceLoading(10);
   RoomScriptData::GetInstance();
   RoomMinigameData::GetInstance();
+  ZAVMinigamePictureSwapData::GetInstance();
   ItemDatabase::GetInstance();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();

@@ -4,6 +4,7 @@
 #include "game/zav_vars.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/simon_says_kinds.h"
+#include "minigame/swap_kinds.h"
 #include "minigame/zav_minigame_base.h"
 
 namespace minigame {
@@ -40,6 +41,7 @@ int32_t FindKind(const std::string& kind) {
 
 void RegisterKinds() {
   RegisterSimonKinds();
+  RegisterSwapKinds();
 }
 
 }  // namespace minigame

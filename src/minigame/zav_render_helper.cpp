@@ -76,3 +76,11 @@ bool ZAVRenderHelper::Render(bool force) {
   }
   return true;
 }
+
+void ZAVRenderHelper::ReplacePanel(ui::UIWidget* oldPanel, ui::UIWidget* newPanel) {
+  if (oldPanel) DeleteChild(oldPanel, false);
+  m_pSnapshot.reset();
+  if (!newPanel) return;
+  m_pSnapshot = std::make_unique<ZAVImageCache>(newPanel);
+  AddChild(newPanel);
+}

@@ -40,6 +40,8 @@ class ZAVRenderHelper : public ui::UIWidget {
   bool Render(bool force) override;
 
   ZAVImageCache* GetSnapshot() const { return m_pSnapshot.get(); }
+  // A minigame's next panel: the old one is let go (not deleted), the new one shown and snapshotted.
+  void ReplacePanel(ui::UIWidget* oldPanel, ui::UIWidget* newPanel);
 
  private:
   ZAVMinigameBase* m_pMinigame = nullptr;
