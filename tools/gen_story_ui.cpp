@@ -74,7 +74,7 @@ void Sparkles(cairo_t* cr, uint32_t seed, double cx, double cy, double spread, i
 
 // The fairy: a glowing figure with four wings; s scales her around her middle.
 void DrawFairy(cairo_t* cr, double x, double y, double s) {
-  Glow(cr, x, y, 120 * s, kWarm, 0.5);
+  Glow(cr, x, y, 85 * s, kWarm, 0.5);
   const double wings[][4] = {{-40, -28, 48, -0.5}, {40, -28, 48, 0.5}, {-30, 16, 32, 0.6}, {30, 16, 32, -0.6}};
   for (const auto& w : wings) {
     cairo_save(cr);
@@ -206,23 +206,26 @@ void DrawMagnifier(cairo_t* cr, double x, double y, double r) {
 
 // ---------------------------------------------------------------- pictures
 
+// Pictures are power-of-two textures; smaller drawings sit at their top left.
 bool DialoguePanel(const std::string& path) {
-  Picture p(640, 200);
+  Picture p(1024, 256);
   NightPanel(p.cr, 4, 4, 632, 192, 24, 0.94);
   return p.Save(path);
 }
 
 bool FairyPortrait(const std::string& path) {
-  Picture p(256, 320);
-  DrawFairy(p.cr, 128, 170, 1.7);
-  Sparkles(p.cr, 11u, 128, 170, 120, 24);
+  Picture p(256, 256);
+  DrawFairy(p.cr, 128, 134, 1.45);
+  Sparkles(p.cr, 11u, 128, 134, 110, 24);
   return p.Save(path);
 }
 
 // The keeper as the fairy remembers him: an old man with a lantern, in soft sepia.
 bool KeeperPortrait(const std::string& path) {
-  Picture p(256, 320);
+  Picture p(256, 256);
   cairo_t* cr = p.cr;
+  cairo_translate(cr, 16, -10);
+  cairo_scale(cr, 0.85, 0.85);
   Glow(cr, 128, 170, 150, {0.95, 0.80, 0.55}, 0.45);
   Ellipse(cr, 128, 250, 70, 90);
   cairo_set_source_rgb(cr, 0.32, 0.26, 0.24);
@@ -250,7 +253,7 @@ bool KeeperPortrait(const std::string& path) {
 
 // An open book with transparent surroundings, so that clicks beside it fall through.
 bool Book(const std::string& path, const Rgb& cover, bool runes) {
-  Picture p(1024, 640);
+  Picture p(1024, 1024);
   cairo_t* cr = p.cr;
   RoundedRect(cr, 24, 20, 976, 600, 30);
   SetRgb(cr, cover);
@@ -291,7 +294,7 @@ bool Book(const std::string& path, const Rgb& cover, bool runes) {
     cairo_stroke(cr);
   }
   // The ribbon.
-  FillPolygon(cr, {{640, 40}, {664, 40}, {664, 636}, {652, 620}, {640, 636}}, {0.70, 0.16, 0.16});
+  FillPolygon(cr, {{524, 40}, {544, 40}, {544, 638}, {534, 624}, {524, 638}}, {0.70, 0.16, 0.16});
   return p.Save(path);
 }
 
@@ -329,7 +332,7 @@ bool CloseButton(const std::string& path) {
 }
 
 bool TutorialPanel(const std::string& path) {
-  Picture p(640, 160);
+  Picture p(1024, 256);
   NightPanel(p.cr, 4, 4, 632, 152, 22, 0.94);
   DrawFairy(p.cr, 70, 84, 0.6);
   return p.Save(path);
@@ -338,8 +341,9 @@ bool TutorialPanel(const std::string& path) {
 // A page picture of the journal: an ink sketch on the page, with a wash of colour.
 template <typename Draw>
 bool JournalPicture(const std::string& path, Draw draw) {
-  Picture p(320, 240);
+  Picture p(256, 256);
   cairo_t* cr = p.cr;
+  cairo_scale(cr, 0.8, 1.0666);
   RoundedRect(cr, 6, 6, 308, 228, 10);
   cairo_set_source_rgba(cr, 0.12, 0.14, 0.26, 1.0);
   cairo_fill_preserve(cr);

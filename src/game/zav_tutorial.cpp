@@ -36,7 +36,7 @@ bool OneOf(int32_t step, std::initializer_list<int32_t> steps) {
 constexpr const char* kLightImage = "effects/light.png";
 constexpr uint32_t kAmbient = 0xFF6A6A6Au;
 // The light picture's soft edge starts at about 40% of its half width.
-constexpr float kLightSpread = 2.5f;
+constexpr float kLightSpread = 2.0f;
 
 }  // namespace
 
