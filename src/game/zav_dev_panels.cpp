@@ -37,7 +37,16 @@ void Toggle(ui::UIWidget* panel) {
 
 ZAVDevPanels::ZAVDevPanels(ZAVGame* world) : m_pWorld(world) {}
 
-ZAVDevPanels::~ZAVDevPanels() = default;
+// The panels outlive the world: no button may keep pointing here.
+ZAVDevPanels::~ZAVDevPanels() {
+  Shutdown();
+  const ui::EventHandler none{};
+  for (ui::UIWidget* panel : {m_pRoomsPanel, m_pItemsPanel}) {
+    if (!panel) continue;
+    for (const char* name : {"exit_btn", "prev_btn", "next_btn"})
+      if (ui::UIWidget* w = panel->GetWidgetByName(name)) w->SetEventHandler(ui::EVENT_LMB_RELEASE, none);
+  }
+}
 
 ui::UIWidget* ZAVDevPanels::Find(ui::UIWidget* panel, const std::string& name) const {
   return zavui::FindInPanel(panel, name);

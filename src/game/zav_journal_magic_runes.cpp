@@ -12,6 +12,10 @@ void JournalReleased(void* receiver, int32_t, ui::UIWidget*) {
 }
 }  // namespace
 
+ZAVJournalMagicRunes::~ZAVJournalMagicRunes() {
+  if (m_pJournalButton) m_pJournalButton->SetEventHandler(ui::EVENT_LMB_RELEASE, ui::EventHandler{});
+}
+
 void ZAVJournalMagicRunes::SetupUI() {
   if (!FindPanel("journal_magic_runes", "ui/journal_magic_runes.ui",
                  "m_pMainPanel is not initialized in ZAVJournalMagicRunes::SetupUI()"))

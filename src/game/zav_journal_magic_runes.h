@@ -8,6 +8,7 @@
 class ZAVJournalMagicRunes : public ZAVJournal {
  public:
   explicit ZAVJournalMagicRunes(ZAVGameUI* hud) : ZAVJournal(hud) {}
+  ~ZAVJournalMagicRunes() override;
 
   void SetupUI() override;
   void Show(const std::string& id) override;

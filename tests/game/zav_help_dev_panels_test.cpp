@@ -146,6 +146,20 @@ TEST_F(DevPanelsTest, ItemPagesListInventoryItemsAndTakeThem) {
   EXPECT_TRUE(GameInventory::GetInstance().IsInInventory("i2"));
 }
 
+TEST_F(DevPanelsTest, NoButtonKeepsPointingAtPanelsThatAreGone) {
+  ui::UIWidget* exit = ui::GetUIMan().GetPanel("items")->GetWidgetByName("exit_btn");
+  ui::UIWidget* entry = ui::GetUIMan().GetPanel("items")->GetWidgetByName("entry0_name");
+  {
+    ZAVDevPanels panels(nullptr);
+    panels.Init();
+    panels.SetupScreen();
+    EXPECT_TRUE(exit->m_Handlers[ui::EVENT_LMB_RELEASE].IsSet());
+    EXPECT_TRUE(entry->m_Handlers[ui::EVENT_LMB_RELEASE].IsSet());
+  }
+  EXPECT_FALSE(exit->m_Handlers[ui::EVENT_LMB_RELEASE].IsSet());
+  EXPECT_FALSE(entry->m_Handlers[ui::EVENT_LMB_RELEASE].IsSet());
+}
+
 TEST_F(DevPanelsTest, TheKeysActOnlyForTheCheatProfile) {
   ZAVDevPanels panels(nullptr);
   panels.Init();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "foundation/console.h"
@@ -165,7 +166,8 @@ TEST_F(JournalTest, TheRunesBookStaysClosedWithoutPagesAndHidesItsArrows) {
       { Name = "valid_area" }, { Name = "title" }, { Name = "body" }, { Name = "image" },
       { Name = "left_arrow" }, { Name = "right_arrow" }, { Name = "time_display" },
       { Name = "journal_btn", Pos = {0.8, 0.1}, Size = {0.1, 0.1} } } })");
-  ZAVJournalMagicRunes runes(nullptr);
+  auto runesOwned = std::make_unique<ZAVJournalMagicRunes>(nullptr);
+  ZAVJournalMagicRunes& runes = *runesOwned;
   runes.SetupUI();
   ASSERT_NE(runes.m_pJournalButton, nullptr);
   EXPECT_TRUE(runes.m_pJournalButton->m_Handlers[ui::EVENT_LMB_RELEASE].IsSet());
@@ -180,6 +182,9 @@ TEST_F(JournalTest, TheRunesBookStaysClosedWithoutPagesAndHidesItsArrows) {
   EXPECT_EQ(gametest::ConsoleString("popups"), "start:journal_magic_runes;");
   runes.BackToJournal();
   EXPECT_EQ(gametest::ConsoleString("popups"), "start:journal_magic_runes;end:journal_magic_runes;");
+  ui::UIWidget* button = runes.m_pJournalButton;
+  runesOwned.reset();  // the panel stays loaded for the next room
+  EXPECT_FALSE(button->m_Handlers[ui::EVENT_LMB_RELEASE].IsSet());
 }
 
 }  // namespace
