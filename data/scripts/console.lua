@@ -328,6 +328,11 @@ function END_POPUP(name, ...)
 	EndRegisteredPopup(name, ...)
 end
 
+-- A room item's dialogue (the item table's select scripts): the world opens the story's pop-up.
+function StartDialogue(name)
+	GetWorld():StartCutscene(name)
+end
+
 -- The story pop-ups' panels are loaded once, hidden, before the first screen.
 local STORY_PANELS = { "ui/help.ui", "ui/rooms.ui", "ui/items.ui", "ui/cutscene_ui.ui", "ui/tutorial_popup.ui" }
 local InitUIBeforeStory = OnInitUI
