@@ -85,9 +85,9 @@ void ZAVCutscene::MovePortrait() {
 void ZAVCutscene::FinishUnshown() {
   // The chain is walked at most once per record, so a looping chain ends too.
   const ZAVCutsceneData& data = ZAVCutsceneData::GetInstance();
-  const StoryData* story = m_pCurrentStory ? m_pCurrentStory : data.Find(m_StoryName);
-  for (size_t i = 0; story && i <= data.Count(); ++i) {
-    if (story != m_pCurrentStory && !story->EndScript.empty()) m_EndScripts.push_back(story->EndScript);
+  const StoryData* story = data.Find(m_StoryName);
+  for (size_t i = 0; story && i < data.Count(); ++i) {
+    if (!story->EndScript.empty()) m_EndScripts.push_back(story->EndScript);
     story = data.Find(story->NextText);
   }
   m_bDone = true;
