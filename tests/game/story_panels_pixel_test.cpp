@@ -6,6 +6,7 @@
 #include "foundation/console.h"
 #include "foundation/script_bindings.h"
 #include "game/zav_journal.h"
+#include "game/zav_tutorial.h"
 #include "support/pixel_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -56,6 +57,22 @@ TEST_F(StoryPanelPixels, TheJournalOpensOnItsBookAndHitsOnlyItsPages) {
   EXPECT_FALSE(journal.IsOverJournal(math::Vec2(0.5f, 0.95f)));
   journal.Hide();
   EXPECT_FALSE(journal.IsVisible());
+}
+
+// The spotlight dims the room around it through the light layer and leaves its centre lit.
+TEST_F(StoryPanelPixels, TheTutorialSpotlightDimsAllButItsSpot) {
+  ZAVTutorial tutorial;
+  tutorial.SetStep(4);
+  for (int i = 0; i < 30; ++i) tutorial.Tick(0.05f);
+  ASSERT_FLOAT_EQ(tutorial.m_Radius, tutorial.m_TargetRadius);
+  Begin(0xFFFFFFFFu);
+  tutorial.Render();
+  End();
+  const uint32_t spot = At(int(0.63f * 1024), int(0.69f * 768));
+  const uint32_t away = At(40, 40);
+  EXPECT_GT(int(spot & 0xFF), 200);
+  EXPECT_LT(int(away & 0xFF), 130);
+  EXPECT_GT(int(away & 0xFF), 60);  // dimmed, not blacked out
 }
 
 }  // namespace
