@@ -161,3 +161,13 @@ add_custom_target(demo_minigame_pictures
   DEPENDS gen_minigame_pictures
   COMMENT "Drawing the demo's minigame pictures into data/minigames and data/pictureswap"
   VERBATIM)
+
+# --- Demo story pop-up pictures -------------------------------------------------------------
+# The dialogue panel and portraits, the journal books and page pictures, the tutorial panel and
+# the help pages in data/ui_img/ are committed as drawn; `cmake --build <dir> --target
+# demo_story_ui` draws them again (tools/gen_story_ui.cpp, Cairo).
+add_custom_target(demo_story_ui
+  COMMAND gen_story_ui ${OSTREL_DATA_DIR}
+  DEPENDS gen_story_ui
+  COMMENT "Drawing the story pop-ups' pictures into data/ui_img"
+  VERBATIM)

@@ -163,8 +163,8 @@ end
 
 -- The journal page; its graph rises each time the page opens.
 function OpenJournal()
-	if START_GENERIC_POPUP("ui/journal.ui", "JournalClose") then
-		local panel = GetUIMan():GetPanel("Journal")
+	if START_GENERIC_POPUP("ui/calendar.ui", "JournalClose") then
+		local panel = GetUIMan():GetPanel("Calendar")
 		local graph = panel and panel:GetWidgetByName("JournalGraph")
 		if graph then
 			graph:RiseGraph()
@@ -292,4 +292,57 @@ end
 
 function CaptureMiniScreenshot()
 	NextScreenshot("mini", true)
+end
+
+-- ------------------------------------------------------------------ story pop-ups
+
+-- Panels opened as pop-ups without a registered popup (the journals, the help, the tutorial's
+-- advice, the dialogue) are shown and brought to the front, and hidden again by END_POPUP.
+local PANEL_POPUPS = {}
+local StartRegisteredPopup = START_POPUP
+local EndRegisteredPopup = END_POPUP
+
+function START_POPUP(name, ...)
+	if StartRegisteredPopup(name, ...) then
+		return true
+	end
+	local ui = GetUIMan()
+	local panel = ui:GetPanel(name)
+	if panel == nil then
+		return false
+	end
+	PANEL_POPUPS[string.lower(name)] = true
+	panel:SetIsVisible(true)
+	ui:PushPanelToFront(panel)
+	return true
+end
+
+function END_POPUP(name, ...)
+	if PANEL_POPUPS[string.lower(name)] then
+		local panel = GetUIMan():GetPanel(name)
+		if panel then
+			panel:SetIsVisible(false)
+		end
+		return
+	end
+	EndRegisteredPopup(name, ...)
+end
+
+-- A room item's dialogue (the item table's select scripts): the world opens the story's pop-up.
+function StartDialogue(name)
+	GetWorld():StartCutscene(name)
+end
+
+-- The story pop-ups' panels are loaded once, hidden, before the first screen.
+local STORY_PANELS = { "ui/help.ui", "ui/rooms.ui", "ui/items.ui", "ui/cutscene_ui.ui", "ui/tutorial_popup.ui" }
+local InitUIBeforeStory = OnInitUI
+function OnInitUI()
+	local ui = GetUIMan()
+	for _, file in ipairs(STORY_PANELS) do
+		local panel = ui:AddPanel(file)
+		if panel then
+			panel:SetIsVisible(false)
+		end
+	end
+	InitUIBeforeStory()
 end

@@ -19,6 +19,8 @@
 #include "game/zav_cursor.h"
 #include "game/zav_rms.h"
 #include "game/zav_vars.h"
+#include "game/zav_dialogue.h"
+#include "game/zav_journal.h"
 #include "game/zav_game_state.h"
 #include "game/zav_story_demo_state.h"
 #include "gameflow/game_flow_manager.h"
@@ -125,9 +127,11 @@ void ZAVApp::LoadGameData() {
   GameInventory::RegisterLua(L);
   ZAVGameState::RegisterLua(L);
   AdvanceLoading(10);
+  ZAVCutsceneData::GetInstance();
   RoomScriptData::GetInstance();
   RoomMinigameData::GetInstance();
   ZAVMinigamePictureSwapData::GetInstance();
+  JournalEntryData::GetInstance();
   ItemDatabase::GetInstance();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();
@@ -136,6 +140,8 @@ void ZAVApp::LoadGameData() {
   AdvanceLoading(10);
   // The animated sprites of scene effects (the drops).
   ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
+  // The interface's named pictures (the help pages).
+  ui::SpriteSet::GetInstance().Load("ui_img/sprites.lua");
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
   vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor

@@ -10,6 +10,8 @@
 #include "foundation/counter.h"
 #include "game/zav_level.h"
 
+class ZAVGameUI;
+
 class ZAVGame : public ZAVLevel {
  public:
   ZAVGame();
@@ -58,6 +60,7 @@ class ZAVGame : public ZAVLevel {
   math::Counter m_IdleCounter;
   math::Counter m_WorldScriptCounter;
   std::string m_WorldScript;
+  ZAVGameUI* m_pUI = nullptr;  // the HUD
 
  private:
   std::string m_InfoBarText;

@@ -3,9 +3,12 @@
 // for the tests of the game's data classes.
 #include <unistd.h>
 
+#include <lua.hpp>
+
 #include <string>
 #include <vector>
 
+#include "foundation/console.h"
 #include "foundation/game_application.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
@@ -72,6 +75,15 @@ inline std::vector<std::string> QueuedScripts() {
   for (const gameflow::DelayedScript& d : gameflow::GameFlowManager::GetInstance().GetDelayedScripts())
     out.push_back(d.m_Script + " @" + std::to_string(d.m_Delay));
   return out;
+}
+
+// A string global of the console's Lua state ("" when it is not a string).
+inline std::string ConsoleString(const char* global) {
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  lua_getglobal(L, global);
+  std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+  lua_pop(L, 1);
+  return v;
 }
 
 }  // namespace gametest

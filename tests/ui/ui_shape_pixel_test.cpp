@@ -199,7 +199,7 @@ TEST_F(ShapePixels, MultiLineDrawsItsWrappedLines) {
 TEST_F(ShapePixels, DemoJournalPage) {
   ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
   testenv::LogCapture log;
-  ui::UIWidget* page = ui::GetUIMan().AddPanel("ui/journal.ui");
+  ui::UIWidget* page = ui::GetUIMan().AddPanel("ui/calendar.ui");
   ASSERT_NE(page, nullptr);
   auto* graph = dynamic_cast<ui::UIGraph*>(page->GetWidgetByName("JournalGraph"));
   auto* cal = dynamic_cast<ui::UICalendar*>(page->GetWidgetByName("JournalCalendar"));

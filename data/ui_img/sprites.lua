@@ -1,0 +1,13 @@
+-- Sprites of the interface found by name: the help pages' pictures.
+Sprites =
+{
+	{ Name = "ui_help_001", ImageFile = "ui_img/help_001.png", SpriteC = 1 },
+	{ Name = "ui_help_002", ImageFile = "ui_img/help_002.png", SpriteC = 1 },
+	{ Name = "ui_help_003", ImageFile = "ui_img/help_003.png", SpriteC = 1 },
+	{ Name = "ui_help_004", ImageFile = "ui_img/help_004.png", SpriteC = 1 },
+	{ Name = "ui_help_005", ImageFile = "ui_img/help_005.png", SpriteC = 1 },
+	{ Name = "ui_help_006", ImageFile = "ui_img/help_006.png", SpriteC = 1 },
+	{ Name = "ui_help_007", ImageFile = "ui_img/help_007.png", SpriteC = 1 },
+	{ Name = "ui_help_008", ImageFile = "ui_img/help_008.png", SpriteC = 1 },
+	{ Name = "ui_help_009", ImageFile = "ui_img/help_009.png", SpriteC = 1 },
+}
