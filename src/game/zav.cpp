@@ -26,6 +26,7 @@
 #include "gameflow/ui_state.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
+#include "minigame/butterflies.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/room_script_data.h"
 #include "scene/part2d_cache.h"
@@ -126,6 +127,7 @@ void ZAVApp::LoadGameData() {
   AdvanceLoading(10);
   RoomScriptData::GetInstance();
   RoomMinigameData::GetInstance();
+  ZAVMinigameButterfliesData::GetInstance();
   ItemDatabase::GetInstance();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();
@@ -134,6 +136,8 @@ void ZAVApp::LoadGameData() {
   AdvanceLoading(10);
   // The animated sprites of scene effects (the drops).
   ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
+  // The butterflies and coins of the pair-matching minigames.
+  ui::SpriteSet::GetInstance().Load("minigames/pair_sprites.lua");
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
   vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor

@@ -2,6 +2,7 @@
 
 #include "foundation/strman.h"
 #include "game/zav_vars.h"
+#include "minigame/pair_match.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/zav_minigame_base.h"
 
@@ -37,9 +38,15 @@ int32_t FindKind(const std::string& kind) {
   return -1;
 }
 
+void RegisterKinds() {
+  RegisterPairMatchKinds();
+}
+
 }  // namespace minigame
 
 ZAVMinigameBase* CreateMinigame(const std::string& identifier, ZAVMinigameWorld* world) {
+  static const bool s_kindsRegistered = (minigame::RegisterKinds(), true);
+  (void)s_kindsRegistered;
   const minigame::MinigameId id = minigame::SplitIdentifier(identifier);
   const int32_t kind = minigame::FindKind(id.kind);
   int32_t number = -1;
