@@ -229,6 +229,18 @@ int main(int argc, char** argv) {
   sounds.push_back({"voice_intro_2.ogg", Voice(196.0f, {0, -2, 3, 0})});
   sounds.push_back({"voice_intro_3.ogg", Voice(174.6f, {0, 5, 3, -2})});
   sounds.push_back({"voice_intro_4.ogg", Voice(261.6f, {0, 4, 7, 12})});
+  // Pair matching: a coin picked (a bright metal clink) and a coin dealt onto the tray.
+  {
+    Samples clink;
+    Mix(clink, Tone(2637.0f, 2637.0f, 0.35f, 0.3f, 12.0f), 0.0f);
+    Mix(clink, Tone(3951.0f, 3900.0f, 0.25f, 0.2f, 16.0f), 0.01f);
+    sounds.push_back({"coin_clink.ogg", clink});
+  }
+  {
+    Samples deal = Tone(520.0f, 380.0f, 0.07f, 0.5f, 45.0f);
+    Mix(deal, Noise(0.05f, 0.25f, 0.2f, 0.0f), 0.0f);
+    sounds.push_back({"deal_hard.ogg", deal});
+  }
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -242,6 +254,7 @@ int main(int argc, char** argv) {
       {"screen_transition", "whoosh.ogg", 0.5f},    {"textbox_new_text", "type.ogg", 0.4f},
       {"voice_intro_1", "voice_intro_1.ogg", 1.0f}, {"voice_intro_2", "voice_intro_2.ogg", 1.0f},
       {"voice_intro_3", "voice_intro_3.ogg", 1.0f}, {"voice_intro_4", "voice_intro_4.ogg", 1.0f},
+      {"subgame_piece_gem", "coin_clink.ogg", 0.8f}, {"subgame_match_deal_hard", "deal_hard.ogg", 0.7f},
   };
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : events) {

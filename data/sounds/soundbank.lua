@@ -15,4 +15,6 @@ SoundBank =
 	{ Name = "voice_intro_2", Filename = "sounds/voice_intro_2.ogg", SoundBias = 1.0 },
 	{ Name = "voice_intro_3", Filename = "sounds/voice_intro_3.ogg", SoundBias = 1.0 },
 	{ Name = "voice_intro_4", Filename = "sounds/voice_intro_4.ogg", SoundBias = 1.0 },
+	{ Name = "subgame_piece_gem", Filename = "sounds/coin_clink.ogg", SoundBias = 0.8 },
+	{ Name = "subgame_match_deal_hard", Filename = "sounds/deal_hard.ogg", SoundBias = 0.7 },
 }
