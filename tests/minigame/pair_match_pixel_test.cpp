@@ -138,23 +138,23 @@ TEST_F(PairPixels, CellarCoinsArePairedByClicksUntilTheLastRoundIsWon) {
       EXPECT_EQ(l.find(bad), std::string::npos) << l;
 }
 
-TEST_F(PairPixels, GardenButterfliesLandOnFlowersAndAreAllCaught) {
+TEST_F(PairPixels, GardenButterfliesLandOnTheirSpotsAndAreAllCaught) {
   testenv::LogCapture log;
   math::Random::GetInstance().Seed(11);
   ZAVMinigameButterflies game(&world, "BUTTERFLY1", -1);
   game.Init();
   ZAVRenderHelper root(&game);
   ASSERT_EQ(game.m_Items.Size(), 31u);
-  ASSERT_EQ(game.m_LandSpots.size(), 6u);
+  ASSERT_EQ(game.m_LandSpots.size(), 8u);
   MatchItem* single = game.m_Items[30];
   EXPECT_EQ(single->m_Kind, 5);
   for (int i = 0; i < 600 && !single->m_bResting; ++i) Frame(root, 1.0f / 30.0f);
   for (int i = 0; i < 300 && single->m_bResting; ++i) Frame(root, 1.0f / 30.0f);  // leaves the spawn bush
   for (int i = 0; i < 600 && !single->m_bResting; ++i) Frame(root, 1.0f / 30.0f);
   ASSERT_TRUE(single->m_bResting);
-  bool onFlower = false;
-  for (ui::UIWidget* spot : game.m_LandSpots) onFlower = onFlower || spot->HitTest(single->m_FlightTarget);
-  EXPECT_TRUE(onFlower);
+  bool onSpot = false;
+  for (ui::UIWidget* spot : game.m_LandSpots) onSpot = onSpot || spot->HitTest(single->m_FlightTarget);
+  EXPECT_TRUE(onSpot);
   EXPECT_NEAR(single->m_Position.x, single->m_FlightTarget.x, 0.02f);  // within a frame's flight
   EXPECT_NEAR(single->m_Position.y, single->m_FlightTarget.y, 0.02f);
   Frame(root, 1.0f / 30.0f, true);
