@@ -7,7 +7,6 @@
 #include "foundation/random.h"
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
-#include "minigame/zav_render_helper.h"
 #include "scene/bg_scene.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -68,29 +67,15 @@ ZAVMinigameButterflies::ZAVMinigameButterflies(ZAVMinigameWorld* world, const st
     ui::UIManager& man = ui::GetUIMan();
     const std::vector<ui::UIWidget*> before = man.GetPanels();
     if (ui::UIWidget* panel = man.AddPanel("ui/" + uiName + ".ui")) {
-      if (std::find(before.begin(), before.end(), panel) == before.end()) {
-        man.RemovePanel(panel, false);
-        m_bOwnsLevelPanel = true;
-      }
-      m_pNamePanel = m_pPanel;
-      m_pLevelPanel = panel;
-      m_pPanel = panel;
+      const bool loadedNow = std::find(before.begin(), before.end(), panel) == before.end();
+      if (loadedNow) man.RemovePanel(panel, false);
+      ReplacePanel(panel, loadedNow);
     }
   }
   m_EndThreshold = 1;
 }
 
-ZAVMinigameButterflies::~ZAVMinigameButterflies() {
-  if (m_pLevelPanel) {
-    m_pLevelPanel->SetIsVisible(false);
-    if (m_pRenderHelper) {
-      m_pRenderHelper->m_pMinigame = nullptr;
-      m_pRenderHelper = nullptr;
-    }
-    if (m_bOwnsLevelPanel) delete m_pLevelPanel;
-    m_pPanel = m_pNamePanel;  // the base ends the panel it loaded
-  }
-}
+ZAVMinigameButterflies::~ZAVMinigameButterflies() = default;
 
 math::Vec2 ZAVMinigameButterflies::SpawnPoint() {
   math::Random& random = math::Random::GetInstance();

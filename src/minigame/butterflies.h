@@ -53,11 +53,6 @@ class ZAVMinigameButterflies : public ZAVMinigamePairMatchingBase {
   const ButterflyLevelData* m_pLevel = nullptr;
   std::unique_ptr<ButterflyLevelData> m_pFallback;
   std::string m_LevelName;
-  // The panel of the level's UI file when it replaced the panel of the level name, and the
-  // panel it replaced (hidden until the minigame ends).
-  ui::UIWidget* m_pLevelPanel = nullptr;
-  ui::UIWidget* m_pNamePanel = nullptr;
-  bool m_bOwnsLevelPanel = false;
 };
 
 // The levels of "infos/butterfly_data.lua", by name (case ignored).

@@ -115,6 +115,9 @@ class ZAVMinigameBase {
  protected:
   // Queues the solved minigame's end scripts (completion).
   virtual void QueueEndScripts() {}
+  // Before Init: makes another panel the minigame's panel, deleting the old one when it was the
+  // minigame's own; with owns set the minigame deletes the new one at its end.
+  void ReplacePanel(ui::UIWidget* panel, bool owns);
 
  private:
   // A descendant of the host; a missing one is logged.

@@ -42,6 +42,7 @@ class PairMatchTest : public pairtest::PairFixture {
     pairtest::MakePictures("bf_", 10);
     env.Write("ui/meadow.ui", kMeadow);
     env.Write("ui/butterfly.ui", kMeadow);  // the panel of levels without a record
+    env.Write("ui/lonely.ui", R"(Panel = { Name = "lonely_panel" })");  // replaced by its UI "meadow"
     env.Write("infos/butterfly_data.lua", kLevels);
     ASSERT_TRUE(ZAVMinigameButterfliesData::GetInstance().Load("infos/butterfly_data.lua"));
   }
