@@ -142,6 +142,16 @@ add_custom_target(demo_rooms
   COMMENT "Drawing the demo rooms into data/rooms and data/inventory"
   VERBATIM)
 
+# --- Demo pictures of the sequence and counting games ----------------------------------------
+# data/minigames/ (common/, ss011a/, ss018a/, ss003a/, ct009/, ct014a/, count_mushroom/) is
+# committed as drawn; `cmake --build <dir> --target demo_sequence_pictures` draws it again
+# (tools/gen_sequence_pictures.cpp, Cairo).
+add_custom_target(demo_sequence_pictures
+  COMMAND gen_sequence_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_sequence_pictures
+  COMMENT "Drawing the sequence and counting games' pictures into data/minigames"
+  VERBATIM)
+
 # --- Pair-matching minigame pictures ------------------------------------------------------
 # data/minigames/butterflies/ and data/minigames/counterfeit/ is committed as drawn;
 # `cmake --build <dir> --target demo_pair_pictures` draws it again (tools/gen_pair_pictures.cpp).

@@ -3,4 +3,10 @@ Sprites =
 {
 	{ Name = "rain_drop", ImageFile = "effects/rain_drop.png", SpriteC = 4, FrameTime = 12 },
 	{ Name = "rain_splash", ImageFile = "effects/rain_splash.png", SpriteC = 4, FrameTime = 20 },
+	-- The goblin's doors and the mushroom ring.
+	{ Name = "ct014a_minidoor_001", ImageFile = "minigames/ct014a/minidoor_001.png", SpriteC = 1, FrameTime = 10 },
+	{ Name = "ct014a_minidoor_003", ImageFile = "minigames/ct014a/minidoor_003.png", SpriteC = 1, FrameTime = 10 },
+	{ Name = "ct008a_mushroom_001", ImageFile = "minigames/count_mushroom/mushroom.png", SpriteC = 1, FrameTime = 10 },
+	{ Name = "ct008a_mushroom_002", ImageFile = "minigames/count_mushroom/mushroom_lit.png", SpriteC = 1, FrameTime = 10 },
+	{ Name = "ct008a_wrong_001", ImageFile = "minigames/count_mushroom/wrong.png", SpriteC = 1, FrameTime = 10 },
 }

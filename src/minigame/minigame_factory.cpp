@@ -4,6 +4,7 @@
 #include "game/zav_vars.h"
 #include "minigame/pair_match.h"
 #include "minigame/room_minigame_data.h"
+#include "minigame/simon_says_kinds.h"
 #include "minigame/zav_minigame_base.h"
 
 namespace minigame {
@@ -39,6 +40,7 @@ int32_t FindKind(const std::string& kind) {
 }
 
 void RegisterKinds() {
+  RegisterSimonKinds();
   RegisterPairMatchKinds();
 }
 

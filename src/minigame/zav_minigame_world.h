@@ -29,4 +29,8 @@ class ZAVMinigameWorld {
   virtual void ShowRandomSubmitFailText() = 0;
   virtual void SetupScreen() = 0;
   virtual ZAVAnimationList& GetAnimations() = 0;
+  // The HUD's text bubble is open.
+  virtual bool IsTextBubbleVisible() const { return false; }
+  // Opens the HUD's text bubble at a point with a text, a portrait and a time in seconds.
+  virtual void ShowTextBubble(float x, float y, const std::string& text, const std::string& portrait, float seconds) {}
 };

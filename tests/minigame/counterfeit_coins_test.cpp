@@ -118,7 +118,9 @@ TEST_F(CounterfeitTest, CoinsOfARoundFromPlacesPicturesAndTheRoundValue) {
     std::map<int32_t, int> kinds;
     for (size_t i = 0; i < coins.size(); ++i) {
       ++kinds[coins[i]->m_Kind];
-      if (i > 0) EXPECT_LE(coins[i - 1]->m_Position.x, coins[i]->m_Position.x);  // dealt left to right
+      if (i > 0) {
+        EXPECT_LE(coins[i - 1]->m_Position.x, coins[i]->m_Position.x);  // dealt left to right
+      }
       EXPECT_EQ(coins[i]->GetImageName(), MatchPictureName(c.prefix, coins[i]->m_Kind));
     }
     int pairs = 0;

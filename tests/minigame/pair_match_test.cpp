@@ -206,12 +206,16 @@ TEST_F(PairMatchTest, SwarmOfPairsAndOneSingle) {
     auto game = Start(c.level);
     ASSERT_EQ(game->m_Items.Size(), c.count) << c.level;
     for (size_t i = 0; i + 1 < c.count; i += 2) EXPECT_EQ(game->m_Items[i]->m_Kind, game->m_Items[i + 1]->m_Kind);
-    if (c.single) EXPECT_EQ(game->m_Items[c.count - 1]->m_Kind, c.single) << c.level;
+    if (c.single) {
+      EXPECT_EQ(game->m_Items[c.count - 1]->m_Kind, c.single) << c.level;
+    }
     for (MatchItem* item : game->m_Items.Items()) {
       EXPECT_TRUE(item->m_bResting);
       EXPECT_EQ(item->m_Timer.GetRemaining(), 0.0f);
       EXPECT_EQ(item->GetImageName(), MatchPictureName(game->GetLevel().Image, item->m_Kind));
-      if (c.speed > 0.0f) EXPECT_FLOAT_EQ(item->m_Speed, c.speed);
+      if (c.speed > 0.0f) {
+        EXPECT_FLOAT_EQ(item->m_Speed, c.speed);
+      }
       EXPECT_GE(item->m_Position.x, 0.1f);  // in the spawn area
       EXPECT_LE(item->m_Position.x, 0.3f);
       EXPECT_GE(item->m_Position.y, 0.1f);
