@@ -181,6 +181,12 @@ TEST_F(PairPixels, GardenButterfliesLandOnTheirSpotsAndAreAllCaught) {
   ASSERT_EQ(game.m_Items.Size(), 1u);
   game.OnMouseDown(0, game.m_Items[0]->m_Position);
   EXPECT_TRUE(game.m_bSolved);
+  // A level without a record flies over the default meadow.
+  ZAVMinigameButterflies plain(&world, "", -1);
+  plain.Init();
+  ASSERT_NE(plain.m_pPanel, nullptr);
+  EXPECT_EQ(plain.m_pPanel->GetName(), "butterfly");
+  EXPECT_EQ(plain.m_LandSpots.size(), 8u);
   for (const std::string& l : log.lines)
     for (const char* bad : {"Unable", "widget land_spots", "widget spawn_area", "pow2"})
       EXPECT_EQ(l.find(bad), std::string::npos) << l;
