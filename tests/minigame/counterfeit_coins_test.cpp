@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "minigame/butterflies.h"
 #include "minigame/pair_match_fixture.h"
 #include "support/log_capture.h"
 #include "ui/ui_manager.h"
@@ -267,6 +268,37 @@ TEST_F(CounterfeitTest, ARoundWithoutRoomForItsPairDealsNothing) {
   Deal(*game);
   game->OnMouseDown(0, game->m_Items[0]->m_Position);
   EXPECT_EQ(game->m_PairsFound, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The replay menu starts minigames without a world: both kinds run and end all the same.
+TEST_F(CounterfeitTest, WithoutAWorldAsTheReplayMenuStartsThem) {
+  env.Write("ui/mint.ui", MintPanel("mint", 4, {"1"}));
+  ZAVMinigameCounterfeit coins(nullptr, "mint", -1);
+  coins.Init();
+  Deal(coins);
+  ASSERT_EQ(coins.m_Items.Size(), 3u);
+  auto [a, b] = FindPair(coins);
+  coins.OnMouseDown(0, a->m_Position);
+  coins.OnMouseDown(0, b->m_Position);
+  for (int i = 0; i < 300 && !coins.m_bSolved; ++i) coins.Update(0.01f);
+  EXPECT_TRUE(coins.m_bSolved);
+  EXPECT_TRUE(coins.m_RoundWidgets[0]->GetIsVisible());
+  coins.Update(0.6f);
+  EXPECT_TRUE(coins.IsReadyToClose());
+
+  pairtest::MakePictures("butterfly_", 10);
+  ZAVMinigameButterflies flies(nullptr, "", -1);
+  flies.Init();
+  ASSERT_EQ(flies.m_Items.Size(), 31u);
+  const math::Vec2 start = flies.m_Items[0]->m_Position;
+  flies.Update(0.1f);  // takes off
+  flies.Update(0.5f);
+  EXPECT_FALSE(flies.m_Items[0]->m_bResting);
+  EXPECT_NE(flies.m_Items[0]->m_Position.x, start.x);
 }
 
 }  // namespace
