@@ -171,3 +171,12 @@ add_custom_target(demo_story_ui
   DEPENDS gen_story_ui
   COMMENT "Drawing the story pop-ups' pictures into data/ui_img"
   VERBATIM)
+
+# --- Pair-matching minigame pictures ------------------------------------------------------
+# data/minigames/butterflies/ and data/minigames/counterfeit/ is committed as drawn;
+# `cmake --build <dir> --target demo_pair_pictures` draws it again (tools/gen_pair_pictures.cpp).
+add_custom_target(demo_pair_pictures
+  COMMAND gen_pair_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_pair_pictures
+  COMMENT "Drawing the pair-matching pictures into data/minigames/butterflies and data/minigames/counterfeit"
+  VERBATIM)

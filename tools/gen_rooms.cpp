@@ -424,6 +424,57 @@ void Coin(cairo_t* cr, double w, double h) {
   cairo_fill(cr);
 }
 
+// A flowering bush with butterflies resting on it.
+void ButterflyBush(cairo_t* cr, double w, double h) {
+  Glow(cr, w * 0.5, h * 0.6, w * 0.5, kGold, 0.18);
+  cairo_move_to(cr, w * 0.08, h);
+  cairo_curve_to(cr, w * 0.0, h * 0.45, w * 0.3, h * 0.2, w * 0.5, h * 0.3);
+  cairo_curve_to(cr, w * 0.7, h * 0.15, w * 1.0, h * 0.4, w * 0.92, h);
+  cairo_close_path(cr);
+  Paint(cr, kLeaf, h * 0.2, h, 2.0);
+  const Colour petals[3] = {kGold, Colour{0.85, 0.55, 0.75}, kGlass};
+  for (int i = 0; i < 6; ++i) {
+    const double x = w * (0.2 + 0.12 * i), y = h * (0.42 + 0.14 * (i % 3));
+    cairo_arc(cr, x, y, w * 0.045, 0, 2 * kPi);
+    Set(cr, petals[i % 3]);
+    cairo_fill(cr);
+  }
+  const Colour wings[3] = {Colour{0.95, 0.62, 0.18}, Colour{0.35, 0.62, 0.95}, Colour{0.85, 0.30, 0.55}};
+  for (int i = 0; i < 3; ++i) {
+    const double x = w * (0.3 + 0.22 * i), y = h * (0.18 + 0.12 * (i % 2)), r = w * 0.07;
+    for (int side = -1; side <= 1; side += 2) {
+      cairo_save(cr);
+      cairo_translate(cr, x + side * r * 0.7, y);
+      cairo_scale(cr, 0.8, 1.0);
+      cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+      cairo_restore(cr);
+      Paint(cr, wings[i], y - r, y + r, 1.0);
+    }
+    cairo_rectangle(cr, x - 1.5, y - r * 0.8, 3, r * 1.6);
+    Set(cr, kInk);
+    cairo_fill(cr);
+  }
+}
+
+// A money box with its lid open and coins heaped inside.
+void CoinBox(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.1, h * 0.45);
+  cairo_line_to(cr, w * 0.2, h * 0.05);
+  cairo_line_to(cr, w * 0.8, h * 0.05);
+  cairo_line_to(cr, w * 0.9, h * 0.45);
+  cairo_close_path(cr);
+  Paint(cr, kDarkWood, 0, h * 0.45, 2.0);
+  for (int i = 0; i < 7; ++i) {
+    const double x = w * (0.2 + 0.1 * i), y = h * (0.5 - 0.06 * (i % 3));
+    cairo_arc(cr, x, y, w * 0.07, 0, 2 * kPi);
+    Paint(cr, i % 2 ? kBrass : kGold, y - w * 0.07, y + w * 0.07, 1.2);
+  }
+  RoundRect(cr, w * 0.05, h * 0.5, w * 0.9, h * 0.48, 6);
+  Paint(cr, kWood, h * 0.5, h, 2.0);
+  RoundRect(cr, w * 0.44, h * 0.62, w * 0.12, h * 0.14, 3);
+  Paint(cr, kBrass, h * 0.62, h * 0.76, 1.0);
+}
+
 void Cat(cairo_t* cr, double w, double h) {
   cairo_save(cr);
   cairo_translate(cr, w / 2, h * 0.62);
@@ -719,6 +770,7 @@ std::vector<Room> Rooms() {
          Vignette(cr, 300, 500);
        },
        {{"rm003_goblin_door", "goblin_door.png", 120, 480, 110, 140, 20, TinyDoor, ""},
+        {"rm003_butterflies", "butterflies.png", 840, 470, 150, 130, 12, ButterflyBush, ""},
         {"rm003_gate", "gate.png", 560, 420, 260, 200, 15, Gate, ""},
         {"rm003_path", "path.png", 640, 400, 120, 160, 25, PathSign, ""},
         {"rm003_shell", "shell.png", 360, 660, 70, 60, 5, Shell, ""},
@@ -747,6 +799,7 @@ std::vector<Room> Rooms() {
         {"rm004_cat", "cat.png", 700, 560, 200, 120, 15, Cat, ""},
         {"rm004_bottle", "bottle.png", 150, 600, 60, 110, 5, Bottle, ""},
         {"rm004_coin", "coin.png", 620, 680, 44, 44, 5, Coin, ""},
+        {"rm004_coin_box", "coin_box.png", 760, 390, 140, 110, 12, CoinBox, ""},
         {"rm004_stairs", "stairs.png", 30, 380, 200, 200, 30, Stairs, ""}}},
       {"tower",
        [](cairo_t* cr) {

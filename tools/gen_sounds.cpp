@@ -313,6 +313,18 @@ int main(int argc, char** argv) {
     sounds.push_back({"thud.ogg", thud});
   }
   sounds.push_back({"tick.ogg", Tone(1500.0f, 1300.0f, 0.05f, 0.4f, 80.0f)});
+  // Pair matching: a coin picked (a bright metal clink) and a coin dealt onto the tray.
+  {
+    Samples clink;
+    Mix(clink, Tone(2637.0f, 2637.0f, 0.35f, 0.3f, 12.0f), 0.0f);
+    Mix(clink, Tone(3951.0f, 3900.0f, 0.25f, 0.2f, 16.0f), 0.01f);
+    sounds.push_back({"coin_clink.ogg", clink});
+  }
+  {
+    Samples deal = Tone(520.0f, 380.0f, 0.07f, 0.5f, 45.0f);
+    Mix(deal, Noise(0.05f, 0.25f, 0.2f, 0.0f), 0.0f);
+    sounds.push_back({"deal_hard.ogg", deal});
+  }
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -343,6 +355,9 @@ int main(int argc, char** argv) {
   all.push_back({"subgame_switch_bubble", "bubble.ogg", 0.8f});
   all.push_back({"subgame_piece_soft", "piece_soft.ogg", 0.8f});
   all.push_back({"subgame_match_deal_soft", "deal_soft.ogg", 0.8f});
+  // Pair matching: the coin click and the deal.
+  all.push_back({"subgame_piece_gem", "coin_clink.ogg", 0.8f});
+  all.push_back({"subgame_match_deal_hard", "deal_hard.ogg", 0.7f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

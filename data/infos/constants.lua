@@ -31,4 +31,11 @@ Constants = {
 	{ Name = "COUNT_CORRECT_ANSWER_DELAY", Data = 2.0 },
 	{ Name = "COUNT_MUSHROOM_SCALE_SPEED", Data = 1.0 },
 	{ Name = "COUNT_MUSHROOM_POP_SIZE", Data = 1.3 },
+	-- The pair-matching items: sideways wave frequency, wave and bob in 1/600 of the screen,
+	-- speed range (the butterflies take theirs from BUTTERFLY_DATA).
+	{ Name = "MatchItem_sineamp", Data = 0.7 },
+	{ Name = "MatchItem_MaxSine", Data = 40 },
+	{ Name = "MatchItem_BobHeight", Data = 10 },
+	{ Name = "MatchItem_SPEED_MIN", Data = 0.1 },
+	{ Name = "MatchItem_SPEED_MAX", Data = 0.1 },
 }

@@ -29,6 +29,7 @@ ITEMS =
 
 	-- The garden
 	{ StringID = "rm003_shell", Name = "ITEM_rm003_shell", Description = "DESC_rm003_shell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/shell_small.png", LargeIcon = "inventory/shell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
+	{ StringID = "rm003_butterflies", Name = "ITEM_rm003_butterflies", IsShown = true, SelectScript = "StartMinigame('butterflies[BUTTERFLY1]')", Cursor = "magnify" },
 	{ StringID = "rm003_feather", Name = "ITEM_rm003_feather", Description = "DESC_rm003_feather", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/feather_small.png", LargeIcon = "inventory/feather_large.png", SelectScript = "PickupItem", Cursor = "hand" },
 	{ StringID = "rm003_goblin_door", Name = "ITEM_rm003_goblin_door", IsShown = true, SelectScript = "StartMinigame('count_goblin')", Cursor = "magnify" },
 	{ StringID = "rm003_mushrooms", Name = "ITEM_rm003_mushrooms", IsShown = true, SelectScript = "StartMinigame('count_mushroom')", Cursor = "magnify" },
@@ -39,6 +40,7 @@ ITEMS =
 	-- The cellar
 	{ StringID = "rm004_bottle", Name = "ITEM_rm004_bottle", Description = "DESC_rm004_bottle", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bottle_small.png", LargeIcon = "inventory/bottle_large.png", SelectScript = "PickupItem", Cursor = "hand" },
 	{ StringID = "rm004_coin", Name = "ITEM_rm004_coin", Description = "DESC_rm004_coin", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/coin_small.png", LargeIcon = "inventory/coin_large.png", SelectScript = "PickupItem", Cursor = "hand" },
+	{ StringID = "rm004_coin_box", Name = "ITEM_rm004_coin_box", IsShown = true, SelectScript = "StartMinigame('counterfeit[cf001a]')", Cursor = "magnify" },
 	{ StringID = "rm004_cat", Name = "ITEM_rm004_cat", IsShown = true, SelectScript = "ShowItemText('TEXT_rm004_cat')", Cursor = "text_bubble" },
 	{ StringID = "rm004_well", Name = "ITEM_rm004_well", IsShown = true, SelectScript = "StartMinigame('collapse')", Cursor = "magnify" },
 	{ StringID = "rm004_stairs", Name = "ITEM_rm004_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "up" },

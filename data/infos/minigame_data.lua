@@ -12,4 +12,7 @@ MINIGAME_DATA = {
 	{ Name = "jg001a", Group = "garden", Number = 60 },
 	{ Name = "psw_harbour", Group = "garden", Number = 61 },
 	{ Name = "ps002a", Group = "workshop", Number = 62 },
+	-- The pair-matching minigames: the butterflies of the garden, the counterfeit coins of the cellar.
+	{ Name = "BUTTERFLY1", Group = "garden", Number = 64 },
+	{ Name = "cf001a", Group = "cellar", Number = 63 },
 }

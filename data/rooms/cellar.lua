@@ -6,5 +6,6 @@ Layers =
 	{ Name = "rm004_cat", Image = "cellar/cat.png", X = 700, Y = 560, Width = 200, Height = 120, LayerID = 15 },
 	{ Name = "rm004_bottle", Image = "cellar/bottle.png", X = 150, Y = 600, Width = 60, Height = 110, LayerID = 5 },
 	{ Name = "rm004_coin", Image = "cellar/coin.png", X = 620, Y = 680, Width = 44, Height = 44, LayerID = 5 },
+	{ Name = "rm004_coin_box", Image = "cellar/coin_box.png", X = 760, Y = 390, Width = 140, Height = 110, LayerID = 12 },
 	{ Name = "rm004_stairs", Image = "cellar/stairs.png", X = 30, Y = 380, Width = 200, Height = 200, LayerID = 30 },
 }

@@ -3,6 +3,7 @@ Layers =
 {
 	{ Name = "#garden_background", Image = "garden/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },
 	{ Name = "rm003_goblin_door", Image = "garden/goblin_door.png", X = 120, Y = 480, Width = 110, Height = 140, LayerID = 20 },
+	{ Name = "rm003_butterflies", Image = "garden/butterflies.png", X = 840, Y = 470, Width = 150, Height = 130, LayerID = 12 },
 	{ Name = "rm003_gate", Image = "garden/gate.png", X = 560, Y = 420, Width = 260, Height = 200, LayerID = 15 },
 	{ Name = "rm003_path", Image = "garden/path.png", X = 640, Y = 400, Width = 120, Height = 160, LayerID = 25 },
 	{ Name = "rm003_shell", Image = "garden/shell.png", X = 360, Y = 660, Width = 70, Height = 60, LayerID = 5 },

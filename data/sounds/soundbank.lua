@@ -47,4 +47,6 @@ SoundBank =
 	{ Name = "subgame_switch_bubble", Filename = "sounds/bubble.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_piece_soft", Filename = "sounds/piece_soft.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_match_deal_soft", Filename = "sounds/deal_soft.ogg", SoundBias = 0.8 },
+	{ Name = "subgame_piece_gem", Filename = "sounds/coin_clink.ogg", SoundBias = 0.8 },
+	{ Name = "subgame_match_deal_hard", Filename = "sounds/deal_hard.ogg", SoundBias = 0.7 },
 }

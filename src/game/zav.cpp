@@ -28,6 +28,7 @@
 #include "gameflow/ui_state.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
+#include "minigame/butterflies.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_pictureswap.h"
@@ -132,6 +133,7 @@ void ZAVApp::LoadGameData() {
   RoomMinigameData::GetInstance();
   ZAVMinigamePictureSwapData::GetInstance();
   JournalEntryData::GetInstance();
+  ZAVMinigameButterfliesData::GetInstance();
   ItemDatabase::GetInstance();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();
@@ -142,6 +144,8 @@ void ZAVApp::LoadGameData() {
   ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
   // The interface's named pictures (the help pages).
   ui::SpriteSet::GetInstance().Load("ui_img/sprites.lua");
+  // The butterflies and coins of the pair-matching minigames.
+  ui::SpriteSet::GetInstance().Load("minigames/pair_sprites.lua");
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
   vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor

@@ -2,6 +2,7 @@
 
 #include "foundation/strman.h"
 #include "game/zav_vars.h"
+#include "minigame/pair_match.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/simon_says_kinds.h"
 #include "minigame/swap_kinds.h"
@@ -42,6 +43,7 @@ int32_t FindKind(const std::string& kind) {
 void RegisterKinds() {
   RegisterSimonKinds();
   RegisterSwapKinds();
+  RegisterPairMatchKinds();
 }
 
 }  // namespace minigame

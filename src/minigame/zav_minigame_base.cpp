@@ -596,6 +596,13 @@ void ZAVMinigameBase::Exit() {
   if (ShowGameScreenOnExit() && m_pWorld) m_pWorld->SetupScreen();
 }
 
+void ZAVMinigameBase::ReplacePanel(ui::UIWidget* panel, bool owns) {
+  if (panel == m_pPanel) return;
+  if (m_bOwnsPanel) delete m_pPanel;
+  m_pPanel = panel;
+  m_bOwnsPanel = owns;
+}
+
 bool ZAVMinigameBase::IsReadyToClose() const {
   return m_bClosing && m_CloseDelay <= 0.0f && !m_bArtMoving && !IsFading();
 }

@@ -166,6 +166,9 @@ class ZAVMinigameBase {
   // A panel found loaded: taken out of the panel list while the minigame runs (only its render
   // helper ticks and draws it), put back by the destructor.
   ui::UIWidget* m_pListPanel = nullptr;
+  // Before Init: makes another panel the minigame's panel, deleting the old one when it was the
+  // minigame's own; with owns set the minigame deletes the new one at its end.
+  void ReplacePanel(ui::UIWidget* panel, bool owns);
 
  private:
   // A descendant of the host; a missing one is logged.
