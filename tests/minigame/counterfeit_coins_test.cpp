@@ -287,6 +287,7 @@ TEST_F(CounterfeitTest, WithoutAWorldAsTheReplayMenuStartsThem) {
   for (int i = 0; i < 300 && !coins.m_bSolved; ++i) coins.Update(0.01f);
   EXPECT_TRUE(coins.m_bSolved);
   EXPECT_TRUE(coins.m_RoundWidgets[0]->GetIsVisible());
+  coins.OnMouseUp(0, math::Vec2(0.5f, 0.5f));  // the click that continues
   coins.Update(0.6f);
   EXPECT_TRUE(coins.IsReadyToClose());
 

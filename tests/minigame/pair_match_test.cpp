@@ -290,6 +290,8 @@ TEST_F(PairMatchTest, PairedButterfliesVanishAndTheLastOneClickedSolves) {
   EXPECT_FALSE(game->m_bSolved);
   game->OnMouseDown(0, game->m_Items[0]->m_Position);
   EXPECT_TRUE(game->m_bSolved);
+  EXPECT_FALSE(game->m_bClosing);  // until the click that continues
+  game->OnMouseUp(0, game->m_Items[0]->m_Position);
   EXPECT_TRUE(game->m_bClosing);
   // Closing: the butterflies stop.
   const math::Vec2 still = game->m_Items[0]->m_Position;
