@@ -293,3 +293,6 @@ end
 function CaptureMiniScreenshot()
 	NextScreenshot("mini", true)
 end
+
+-- The playing world's item scripts.
+dofile("scripts/world.lua")

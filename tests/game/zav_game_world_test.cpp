@@ -320,13 +320,23 @@ TEST_F(WorldTest, DroppingAHeldItem) {
 }
 
 TEST_F(WorldTest, DeveloperKeysActOnlyForACheatingProfile) {
-  auto world = Room({"chest"});
-  ui::UIWidget panel(nullptr, "items");
-  world->m_pItemsPanel = &panel;
-  panel.SetIsVisible(false);
-  world->TogglePause(73);
-  EXPECT_FALSE(panel.GetIsVisible());
-  world->m_pItemsPanel = nullptr;
+  for (bool cheating : {false, true}) {
+    SCOPED_TRACE(cheating);
+    if (cheating) ASSERT_TRUE(env.rms->AddProfile(env.app.GetCheatName(), "", "english"));
+    auto world = Room({"chest"});
+    ui::UIWidget items(nullptr, "items");
+    ui::UIWidget rooms(nullptr, "rooms");
+    world->m_pItemsPanel = &items;
+    world->m_pRoomsPanel = &rooms;
+    items.SetIsVisible(false);
+    rooms.SetIsVisible(false);
+    world->TogglePause(73);
+    world->TogglePause(82);
+    EXPECT_EQ(items.GetIsVisible(), cheating);
+    EXPECT_EQ(rooms.GetIsVisible(), cheating);
+    world->m_pItemsPanel = nullptr;
+    world->m_pRoomsPanel = nullptr;
+  }
 }
 
 // ------------------------------------------------------------------ script class
