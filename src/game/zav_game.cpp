@@ -42,23 +42,15 @@
 
 namespace {
 
-constexpr int32_t kVarCanSave = 1;
 constexpr int32_t kVarFirstHelpShown = 28;
 constexpr int32_t kVarSkipWarningSeen = 52;
-constexpr int32_t kVarMagicJournal = 750;
 constexpr int32_t kSoundHint = 10;
-constexpr int32_t kSoundCloseUp = 30;
-constexpr int32_t kSoundDialogue = 79;
 
 ZAVGameState* FindGameState() {
   return dynamic_cast<ZAVGameState*>(gameflow::GameFlowManager::GetInstance().Find("game"));
 }
 
 bool IsCheating() { return g_pGameApp && g_pGameApp->IsCheating(); }
-
-void PlaySound(int32_t index) {
-  if (audio::AudioManager* audio = audio::AudioManager::GetInstance()) audio->PlaySoundByIndex(index, true, 1.0f);
-}
 
 bool IsVisible(const ui::UIWidget* w) { return w && w->GetIsVisible(); }
 
@@ -67,12 +59,11 @@ ui::UIWidget* PanelOrLoad(const std::string& name, const std::string& file) {
   return panel ? panel : ui::GetUIMan().AddPanel(file);
 }
 
-// The item's record says it starts hidden; without a record its own flag decides.
-bool IsItemEnabled(const ZAVGameItem* item) {
-  return item->m_pItemData ? !item->m_pItemData->IsVisible : item->m_bEnabled;
-}
-
 }  // namespace
+
+void ZAVGame::PlaySound(int32_t index) {
+  if (audio::AudioManager* audio = audio::AudioManager::GetInstance()) audio->PlaySoundByIndex(index, true, 1.0f);
+}
 
 ZAVGame::ZAVGame() : m_pAnimations(std::make_unique<ZAVAnimationList>()) {}
 
@@ -796,7 +787,7 @@ bool ZAVGame::FindHint(bool testOnly) {
       ZAVGameItem* item = m_Items[left[pick]];
       left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
       const ItemData* record = item->m_pItemData;
-      if (!IsItemEnabled(item) || !item->IsShown() || item->m_bLocked || !record || !record->ShowHint ||
+      if (!item->IsEnabled() || !item->IsShown() || item->m_bLocked || !record || !record->ShowHint ||
           ItemExists(record->GameItem))
         continue;
       if (pass == 0 && !record->IsInventoryItem) continue;

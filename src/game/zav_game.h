@@ -205,6 +205,8 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   // Starts the flight of an inventory entry into the bar and takes the room item away.
   void FlyToInventory(const std::string& itemName, ZAVGameItem* roomItem, const math::Vec2& start);
   void UpdateHover();
+  // Plays one of the game's sounds at full volume.
+  static void PlaySound(int32_t index);
 
   std::string m_InfoBarText;
   float m_Darkening = 0.0f;

@@ -29,14 +29,12 @@
 namespace {
 
 constexpr int32_t kVarMagicJournal = 750;
+constexpr int32_t kSoundCloseUp = 30;
+constexpr int32_t kSoundDialogue = 79;
 
 void QueueItemScript(const std::string& script, const std::string& id) {
   if (script.empty()) return;
   gameflow::GameFlowManager::GetInstance().DelayScript(script + "('" + WriteLua::Escape(id) + "')", 0.0f, "");
-}
-
-void PlaySound(int32_t index) {
-  if (audio::AudioManager* audio = audio::AudioManager::GetInstance()) audio->PlaySoundByIndex(index, true, 1.0f);
 }
 
 }  // namespace
@@ -109,7 +107,7 @@ void ZAVGame::StartCutscene(const std::string& storyName) {
   m_pDialogue->BringToFront();
   if (m_pUI) m_pUI->BringToFront();
   AddDimRequest(static_cast<const void*>(m_pDialogue), 0.5f);
-  PlaySound(79);
+  PlaySound(kSoundDialogue);
 }
 
 void ZAVGame::FlyToInventory(const std::string& itemName, ZAVGameItem* roomItem, const math::Vec2& start) {
@@ -165,7 +163,7 @@ void ZAVGame::StartZoomin(const std::string& path) {
   m_pCloseUp = new ZAVGameZoomin(this);
   m_pCloseUp->Load(path);
   m_pUI->GetTutorial()->OnViewOpened(m_pCloseUp->m_Name);
-  PlaySound(30);
+  PlaySound(kSoundCloseUp);
   AddDimRequest(static_cast<const void*>(m_pCloseUp), 0.75f);
 }
 

@@ -13,14 +13,6 @@
 #include "scene/part2d.h"
 #include "scene/part2d_cache.h"
 
-namespace {
-
-bool IsEnabledItem(const ZAVGameItem* item) {
-  return item->m_pItemData ? !item->m_pItemData->IsVisible : item->m_bEnabled;
-}
-
-}  // namespace
-
 ZAVGameZoomin::ZAVGameZoomin(ZAVGame* game) : m_pGame(game) {
   m_bIsCloseUp = true;
   if (game) {
@@ -47,7 +39,7 @@ ZAVGameZoomin::~ZAVGameZoomin() {
 void ZAVGameZoomin::FadeItems(float from, float to) {
   const float time = script::GetConstant("CU_FADE_TIME", 0.5f);
   for (ZAVGameItem* item : m_Items)
-    if (IsEnabledItem(item) && item->IsShown()) item->StartFade(time, from, to);
+    if (item->IsEnabled() && item->IsShown()) item->StartFade(time, from, to);
 }
 
 bool ZAVGameZoomin::Load(const std::string& path) {
@@ -84,7 +76,7 @@ void ZAVGameZoomin::Tick(float dt) {
   bool fadedIn = true;
   bool fadedOut = true;
   for (const ZAVGameItem* item : m_Items) {
-    if (!IsEnabledItem(item)) continue;
+    if (!item->IsEnabled()) continue;
     if (item->m_Alpha <= 0.0f) fadedIn = false;
     if (item->m_Alpha > 0.0f) fadedOut = false;
   }
@@ -112,7 +104,7 @@ void ZAVGameZoomin::Tick(float dt) {
   m_bPointerOverItem = false;
   for (auto it = m_Items.rbegin(); it != m_Items.rend(); ++it) {
     const ZAVGameItem* item = *it;
-    if (IsEnabledItem(item) && item->IsShown() && item->HitTest(m_PointerPos - m_Offset)) {
+    if (item->IsEnabled() && item->IsShown() && item->HitTest(m_PointerPos - m_Offset)) {
       m_bPointerOverItem = true;
       break;
     }
