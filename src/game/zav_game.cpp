@@ -137,6 +137,11 @@ void ZAVGame::HidePauseMenu() {
 }
 
 void ZAVGame::DeleteOwned() {
+  // The found-item pop-up's OK button must not call a world that is gone.
+  if (m_bPromptHandlerSet && m_pFoundItemPopup)
+    if (ui::UIWidget* ok = m_pFoundItemPopup->GetWidgetByName("PromptOK"))
+      ok->SetEventHandler(ui::EVENT_LMB_RELEASE, ui::EventHandler{});
+  m_bPromptHandlerSet = false;
   if (!m_bIsCloseUp) delete m_pUI;
   m_pUI = nullptr;
   delete m_pRenderHelper;
@@ -244,9 +249,7 @@ void ZAVGame::UpdateHover() {
   }
   for (auto it = m_Items.rbegin(); it != m_Items.rend(); ++it) {
     ZAVGameItem* item = *it;
-    if (item != m_pHoveredItem || !item->m_pItemData || ItemExists(item->m_pItemData->GameItem) ||
-        item->m_pItemData->IsHidden || IsCloseUpShowing() || popup)
-      item->SetHovered(false);
+    if (item != m_pHoveredItem) item->SetHovered(false);
     item->m_bSparkleAllowed = item->m_pItemData && !ItemExists(item->m_pItemData->GameItem);
   }
 }

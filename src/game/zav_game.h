@@ -209,6 +209,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   static void PlaySound(int32_t index);
 
   std::string m_InfoBarText;
+  bool m_bPromptHandlerSet = false;
   float m_Darkening = 0.0f;
   std::vector<std::pair<const void*, float>> m_DimRequests;
 };

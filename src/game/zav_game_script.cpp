@@ -188,11 +188,13 @@ void ZAVGame::ShowGetItemUI(const std::string& name) {
     image->Tick(0.001f);
     image->SetPosition(math::Vec2(0.215f, 0.3f) - image->GetSize() * 0.5f);
     m_PendingFoundItem = name;
-    if (ui::UIWidget* ok = m_pFoundItemPopup->GetWidgetByName("PromptOK"))
+    if (ui::UIWidget* ok = m_pFoundItemPopup->GetWidgetByName("PromptOK")) {
       ok->SetEventHandler(ui::EVENT_LMB_RELEASE, this,
                           [](void* receiver, int32_t, ui::UIWidget*) { static_cast<ZAVGame*>(receiver)->OnGetItemPromptOk(); });
-    else
+      m_bPromptHandlerSet = true;
+    } else {
       LOG_WARNING << "Can't find widget PromptOKin panel " << m_pFoundItemPopup->GetName();
+    }
   }
   if (!m_pFoundItemPopup->GetIsVisible()) console::Console::GetInstance().Do("START_POPUP('found_rake','PromptBG')");
 }
