@@ -710,7 +710,8 @@ void ZAVGame::EndMinigame() {
   m_bInputBlocked = false;
   if (m_pMinigame) {
     ZAVGameState* state = FindGameState();
-    if (m_pMinigame->m_bSolved && !m_pMinigame->m_bEndScriptsQueued) {
+    // A solved minigame saves here; the minigame base keeps no end scripts of its own yet.
+    if (m_pMinigame->m_bSolved) {
       if (m_pLastClickedItem && m_pLastClickedItem->m_pItemData) m_pLastClickedItem->m_pItemData->ShowHint = false;
       if (state && state->CanSave()) {
         m_bSaveOnDestroy = true;
