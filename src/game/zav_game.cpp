@@ -323,7 +323,9 @@ void ZAVGame::Tick(float dt) {
   if (m_pCloseUp) {
     m_pCloseUp->Tick(dt);
     if (m_pCloseUp && m_pCloseUp->m_bFadedOut && !(m_pUI && m_pUI->HasPickupFlights())) m_CloseCountdown = 0.0f;
-    if (m_pCloseUp && m_CloseCountdown >= 0.0f) {
+    // The countdown runs once the close-up has faded out: at once without flights, else until
+    // they land or its time is up.
+    if (m_pCloseUp && m_pCloseUp->m_bFadedOut && m_CloseCountdown >= 0.0f) {
       if (ZAVTutorial* tutorial = GetTutorial()) tutorial->OnViewClosed(m_pCloseUp->m_Name);
       m_CloseCountdown -= dt;
       if (m_CloseCountdown <= 0.0f) CloseCloseUp();
@@ -692,8 +694,10 @@ void ZAVGame::StartMinigame(const std::string& id) {
     LOG_WARNING << "m_pUI not initialized in ZAVGame::StartMinigame()";
     return;
   }
+  // The minigame's panel (or the helper that carries it), then the HUD above it.
   m_pUI->BringToFront();
   if (m_pMinigame->m_pPanel) ui::GetUIMan().PushPanelToFront(m_pMinigame->m_pPanel);
+  ui::GetUIMan().PushPanelToFront(m_pRenderHelper);
   m_pUI->BringToFront();
   if (m_pPrevMinigame) m_pMinigame->m_Scale = 1.0f;
   if (m_pMinigame->m_pPanel)

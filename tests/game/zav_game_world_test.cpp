@@ -183,6 +183,8 @@ TEST_F(WorldTest, ACloseUpOpensIgnoresEarlyReleasesAndClosesOnAReleaseBesideItsI
   EXPECT_FALSE(closeUp->m_bClickedOutside);
   for (int i = 0; i < 6; ++i) world->Tick(0.1f);
   EXPECT_FLOAT_EQ(world->GetDarkening(), 0.7f);
+  for (int i = 0; i < 30; ++i) world->Tick(0.1f);
+  EXPECT_EQ(world->GetCloseUp(), closeUp);  // an open close-up stays open
   // A release on its item selects it inside the close-up.
   world->OnMouseMove(kBeside, Over(0));
   world->Tick(0.0f);
