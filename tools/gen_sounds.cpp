@@ -229,6 +229,15 @@ int main(int argc, char** argv) {
   sounds.push_back({"voice_intro_2.ogg", Voice(196.0f, {0, -2, 3, 0})});
   sounds.push_back({"voice_intro_3.ogg", Voice(174.6f, {0, 5, 3, -2})});
   sounds.push_back({"voice_intro_4.ogg", Voice(261.6f, {0, 4, 7, 12})});
+  Samples chime = Silence(1.0f);  // the fairy's hint: five bell notes rising
+  for (int k = 0; k < 5; ++k) {
+    const float f = 1318.5f * std::pow(2.0f, 4.0f * k / 12.0f);
+    Mix(chime, Tone(f, f, 0.5f, 0.22f, 6.0f), 0.09f * k);
+  }
+  sounds.push_back({"hint_chime.ogg", chime});
+  Samples open = Noise(0.35f, 0.35f, 0.02f, 0.0f);  // a close-up opens: a soft rush and a low note
+  Mix(open, Tone(330.0f, 440.0f, 0.3f, 0.3f, 8.0f), 0.0f);
+  sounds.push_back({"closeup_open.ogg", open});
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -242,6 +251,7 @@ int main(int argc, char** argv) {
       {"screen_transition", "whoosh.ogg", 0.5f},    {"textbox_new_text", "type.ogg", 0.4f},
       {"voice_intro_1", "voice_intro_1.ogg", 1.0f}, {"voice_intro_2", "voice_intro_2.ogg", 1.0f},
       {"voice_intro_3", "voice_intro_3.ogg", 1.0f}, {"voice_intro_4", "voice_intro_4.ogg", 1.0f},
+      {"hint_appear", "hint_chime.ogg", 0.8f},      {"room_closeup_open", "closeup_open.ogg", 0.8f},
   };
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : events) {

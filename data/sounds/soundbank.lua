@@ -15,4 +15,6 @@ SoundBank =
 	{ Name = "voice_intro_2", Filename = "sounds/voice_intro_2.ogg", SoundBias = 1.0 },
 	{ Name = "voice_intro_3", Filename = "sounds/voice_intro_3.ogg", SoundBias = 1.0 },
 	{ Name = "voice_intro_4", Filename = "sounds/voice_intro_4.ogg", SoundBias = 1.0 },
+	{ Name = "hint_appear", Filename = "sounds/hint_chime.ogg", SoundBias = 0.8 },
+	{ Name = "room_closeup_open", Filename = "sounds/closeup_open.ogg", SoundBias = 0.8 },
 }
