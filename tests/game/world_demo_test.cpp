@@ -128,4 +128,14 @@ TEST_F(WorldDemo, TheKeyOpensTheChestWhoseLanternIsTakenOnce) {
   s_pRoom = nullptr;
 }
 
+TEST_F(WorldDemo, EveryRoomHasSomethingToHint) {
+  for (const char* room : {"bedroom", "workshop", "garden", "cellar", "tower"}) {
+    SCOPED_TRACE(room);
+    ZAVGame world;
+    ASSERT_TRUE(world.Load(std::string("rooms/") + room + ".lua"));
+    EXPECT_TRUE(world.FindHint(false));
+    EXPECT_TRUE(world.IsHintActive());
+  }
+}
+
 }  // namespace
