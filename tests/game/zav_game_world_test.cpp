@@ -31,8 +31,9 @@ namespace {
 constexpr const char* kConsoleFile = R"(
   Asked = {}
   function QueryYesNo(text, yes, no) table.insert(Asked, text .. '|' .. yes) end
-  function START_POPUP() end
-  function END_POPUP() end
+  Popups = {}
+  function START_POPUP(name) table.insert(Popups, 'start ' .. name) end
+  function END_POPUP(name) table.insert(Popups, 'end ' .. name) end
 )";
 
 // Layers at pixel rectangles of the design space; every picture is opaque.
@@ -339,6 +340,48 @@ TEST_F(WorldTest, DeveloperKeysActOnlyForACheatingProfile) {
     world->m_pItemsPanel = nullptr;
     world->m_pRoomsPanel = nullptr;
   }
+}
+
+TEST_F(WorldTest, EscapeClosesTheJournalFirstAndPausesOnlyAnIdleWorld) {
+  auto world = Room({"chest"});
+  ui::UIWidget pause(nullptr, "pause");
+  pause.SetIsVisible(false);
+  world->m_pPausePanel = &pause;
+  auto popups = [] {
+    std::vector<std::string> out;
+    const script::LuaObject list = script::GetGlobal(console::Console::GetInstance().GetLuaState(), "Popups");
+    for (int i = 1; i <= list.GetLength(); ++i) out.push_back(list[i].GetString());
+    return out;
+  };
+  world->StartCutscene("talk");  // a dialogue: the world is not idle
+  world->TogglePause(27);
+  EXPECT_TRUE(popups().empty());
+  world->Tick(0.1f);  // the dialogue ends
+  world->ShowJournal("");
+  world->m_HeldPos = 0;
+  world->m_bDragging = true;
+  world->TogglePause(27);  // closes the journal, then pauses
+  EXPECT_FALSE(world->GetUI()->IsJournalVisible());
+  EXPECT_EQ(popups(), std::vector<std::string>{"start pause"});
+  EXPECT_FALSE(world->IsDraggingInventoryItem());
+  world->m_bInputBlocked = true;
+  world->TogglePause(27);
+  EXPECT_EQ(popups().size(), 1u);
+  world->m_pPausePanel = nullptr;
+}
+
+TEST_F(WorldTest, TheFirstHelpBubbleComesOnceAfterAMinuteWithoutAClick) {
+  auto world = Room({"key"});
+  world->ShowFairy();
+  ZAVVars::SetInt(28, 0);
+  for (int i = 0; i < 59; ++i) world->Tick(1.0f);
+  world->OnMouseUp(0, math::Vec2(0.9f, 0.9f));  // a release restarts the minute
+  for (int i = 0; i < 59; ++i) world->Tick(1.0f);
+  EXPECT_FALSE(world->GetUI()->IsFairyTextBubbleVisible());
+  world->Tick(1.5f);
+  EXPECT_TRUE(world->GetUI()->IsFairyTextBubbleVisible());
+  EXPECT_EQ(world->GetUI()->m_FairyText, "HELP_POPUP_TXT");
+  EXPECT_EQ(ZAVVars::GetInt(28), 1);
 }
 
 // ------------------------------------------------------------------ script class
