@@ -141,3 +141,13 @@ add_custom_target(demo_rooms
   DEPENDS gen_rooms
   COMMENT "Drawing the demo rooms into data/rooms and data/inventory"
   VERBATIM)
+
+# --- Demo pictures of the sequence and counting games ----------------------------------------
+# data/minigames/ (common/, ss011a/, ss018a/, ss003a/, ct009/, ct014a/, count_mushroom/) is
+# committed as drawn; `cmake --build <dir> --target demo_sequence_pictures` draws it again
+# (tools/gen_sequence_pictures.cpp, Cairo).
+add_custom_target(demo_sequence_pictures
+  COMMAND gen_sequence_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_sequence_pictures
+  COMMENT "Drawing the sequence and counting games' pictures into data/minigames"
+  VERBATIM)

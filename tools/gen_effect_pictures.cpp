@@ -1,7 +1,8 @@
 // Draws the demo's screen-effect pictures with Cairo: the lightning texture, the soft light,
 // a rune tile to shatter, the night backdrop of the effects test screen, the garden scene's
-// pictures (backdrop, cloud, lantern glow, rain drop and splash strips) and the board games'
-// backdrop with its drifting leaves and motes. Deterministic: the same files on every run.
+// pictures (backdrop, cloud, lantern glow, rain drop and splash strips), the board games'
+// backdrop with its drifting leaves and motes, and the lit fairy. Deterministic: the same files
+// on every run.
 //
 //   gen_effect_pictures DATA_FOLDER
 #include <cairo.h>
@@ -363,6 +364,37 @@ bool Mote(const std::string& path) {
   return p.Save(path);
 }
 
+// The fairy lit up, as she flies to the hint button: a glowing body with four pale wings.
+bool FairyOn(const std::string& path) {
+  Picture p(64, 64);
+  cairo_t* cr = p.cr;
+  // A halo of stacked translucent discs, brightest in the middle.
+  for (int ring = 6; ring >= 1; --ring) {
+    cairo_arc(cr, 32, 34, 5.0 * ring, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1.0, 0.95, 0.8, 0.09);
+    cairo_fill(cr);
+  }
+  // Wings, mirrored about the body: a large upper and a small lower one on each side.
+  cairo_set_source_rgba(cr, 0.85, 0.93, 1.0, 0.7);
+  for (int side = -1; side <= 1; side += 2) {
+    const double s = side;
+    cairo_move_to(cr, 32 + 2 * s, 30);
+    cairo_curve_to(cr, 32 + 10 * s, 10, 32 + 26 * s, 8, 32 + 24 * s, 20);
+    cairo_curve_to(cr, 32 + 22 * s, 28, 32 + 10 * s, 32, 32 + 2 * s, 30);
+    cairo_move_to(cr, 32 + 2 * s, 34);
+    cairo_curve_to(cr, 32 + 10 * s, 36, 32 + 20 * s, 42, 32 + 16 * s, 48);
+    cairo_curve_to(cr, 32 + 12 * s, 52, 32 + 4 * s, 44, 32 + 2 * s, 34);
+  }
+  cairo_fill(cr);
+  // Body and head.
+  cairo_set_source_rgba(cr, 1.0, 0.95, 0.7, 1.0);
+  cairo_rectangle(cr, 29, 30, 6, 16);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 32, 26, 4.5, 0, 2 * kPi);
+  cairo_fill(cr);
+  return p.Save(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -386,5 +418,6 @@ int main(int argc, char** argv) {
   ok = SoftLight(data + "/decals/light.png") && ok;  // the light a room shines on its light layer
   ok = TripeaksBoard(data + "/backgrounds/tripeaks_board.png") && ok;
   ok = RunejongBoard(data + "/backgrounds/runejong_board.png") && ok;
+  ok = FairyOn(data + "/effects/fairy_on.png") && ok;
   return ok ? 0 : 1;
 }

@@ -353,6 +353,19 @@ void TinyDoor(cairo_t* cr, double w, double h) {
   Glow(cr, w * 0.5, h * 0.95, w * 0.3, kGold, 0.3);
 }
 
+// A ring of red-capped mushrooms in the grass.
+void MushroomRing(cairo_t* cr, double w, double h) {
+  Glow(cr, w * 0.5, h * 0.7, w * 0.5, Colour{0.6, 1.0, 0.7}, 0.25);
+  for (int i = 0; i < 5; ++i) {
+    const double x = w * (0.12 + 0.18 * i), y = h * (0.55 + 0.12 * (i % 2)), r = w * (0.08 + 0.02 * (i % 3));
+    cairo_rectangle(cr, x - r * 0.3, y, r * 0.6, r * 1.2);
+    Paint(cr, Colour{0.95, 0.9, 0.8}, y, y + r * 1.2, 1.5);
+    cairo_arc(cr, x, y + r * 0.1, r, kPi, 2 * kPi);
+    cairo_close_path(cr);
+    Paint(cr, Colour{0.82, 0.22, 0.2}, y - r, y, 1.5);
+  }
+}
+
 void Gate(cairo_t* cr, double w, double h) {
   for (int i = 0; i < 6; ++i) {
     const double x = w * (0.1 + 0.16 * i);
@@ -710,7 +723,8 @@ std::vector<Room> Rooms() {
         {"rm003_path", "path.png", 640, 400, 120, 160, 25, PathSign, ""},
         {"rm003_shell", "shell.png", 360, 660, 70, 60, 5, Shell, ""},
         {"rm003_feather", "feather.png", 880, 640, 80, 80, 5, Feather, ""},
-        {"rm003_back", "back.png", 20, 640, 100, 120, 30, PathSign, ""}}},
+        {"rm003_back", "back.png", 20, 640, 100, 120, 30, PathSign, ""},
+        {"rm003_mushrooms", "mushrooms.png", 250, 560, 140, 90, 10, MushroomRing, ""}}},
       {"cellar",
        [](cairo_t* cr) {
          Indoor(cr, kStone, 560);

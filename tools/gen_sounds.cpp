@@ -182,6 +182,47 @@ Samples Voice(float base, std::initializer_list<float> steps) {
   return s;
 }
 
+// A plucked string (Karplus-Strong): a burst of noise in a delay line that loses its highs.
+Samples Pluck(float freq, float seconds, float amp) {
+  Samples s(static_cast<size_t>(seconds * kRate));
+  const size_t period = static_cast<size_t>(kRate / freq);
+  std::vector<float> line(period);
+  uint32_t x = 987654u;
+  for (float& v : line) {
+    x = x * 1664525u + 1013904223u;
+    v = static_cast<float>((x >> 8) & 0xFFFF) / 32768.0f - 1.0f;
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    const size_t k = i % period;
+    const float out = line[k];
+    line[k] = 0.996f * 0.5f * (line[k] + line[(k + 1) % period]);
+    s[i] = amp * out;
+  }
+  return s;
+}
+
+// A bell or chime: a few inharmonic partials that ring out at different rates.
+Samples Bell(float freq, float seconds, float amp) {
+  Samples s = Silence(seconds);
+  const float partials[4][3] = {{1.0f, 1.0f, 2.5f}, {2.76f, 0.5f, 4.0f}, {5.4f, 0.25f, 6.0f}, {8.93f, 0.12f, 9.0f}};
+  for (const auto& p : partials) Mix(s, Tone(freq * p[0], freq * p[0], seconds, amp * p[1], p[2]), 0.0f);
+  return s;
+}
+
+// A soft keyed note: a tone with two overtones.
+Samples Key(float freq, float seconds, float amp) {
+  Samples s = Tone(freq, freq, seconds, amp, 3.5f);
+  Mix(s, Tone(freq * 2.0f, freq * 2.0f, seconds, amp * 0.3f, 5.0f), 0.0f);
+  Mix(s, Tone(freq * 3.0f, freq * 3.0f, seconds, amp * 0.12f, 7.0f), 0.0f);
+  return s;
+}
+
+// The notes of the sequence and counting games: a pentatonic scale from a base frequency.
+float ScaleNote(float base, int index) {
+  const int steps[8] = {0, 2, 4, 7, 9, 12, 14, 16};
+  return base * std::pow(2.0f, static_cast<float>(steps[index % 8]) / 12.0f);
+}
+
 struct Event {
   const char* name;
   const char* file;
@@ -229,6 +270,33 @@ int main(int argc, char** argv) {
   sounds.push_back({"voice_intro_2.ogg", Voice(196.0f, {0, -2, 3, 0})});
   sounds.push_back({"voice_intro_3.ogg", Voice(174.6f, {0, 5, 3, -2})});
   sounds.push_back({"voice_intro_4.ogg", Voice(261.6f, {0, 4, 7, 12})});
+  // The sequence and counting games: note sets and the answer sounds.
+  std::vector<std::string> noteFiles;
+  noteFiles.reserve(22);  // the sounds keep pointers to these names
+  for (int i = 0; i < 8; ++i) {
+    noteFiles.push_back("note_piano_" + std::to_string(i + 1) + ".ogg");
+    sounds.push_back({noteFiles.back().c_str(), Key(ScaleNote(261.6f, i), 0.9f, 0.45f)});
+  }
+  for (int i = 0; i < 8; ++i) {
+    noteFiles.push_back("note_harp_" + std::to_string(i + 1) + ".ogg");
+    sounds.push_back({noteFiles.back().c_str(), Pluck(ScaleNote(293.7f, i), 1.0f, 0.6f)});
+  }
+  for (int i = 0; i < 6; ++i) {
+    noteFiles.push_back("note_metal_" + std::to_string(i + 1) + ".ogg");
+    sounds.push_back({noteFiles.back().c_str(), Bell(ScaleNote(523.3f, i), 1.4f, 0.3f)});
+  }
+  {
+    Samples right = Key(523.3f, 0.5f, 0.35f);
+    Mix(right, Key(659.3f, 0.5f, 0.35f), 0.12f);
+    Mix(right, Key(784.0f, 0.7f, 0.35f), 0.24f);
+    sounds.push_back({"sequence_correct.ogg", right});
+    Samples wrong = Tone(220.0f, 150.0f, 0.5f, 0.4f, 4.0f);
+    Mix(wrong, Tone(233.1f, 160.0f, 0.5f, 0.3f, 4.0f), 0.0f);
+    sounds.push_back({"sequence_wrong.ogg", wrong});
+  }
+  sounds.push_back({"bubble.ogg", Tone(300.0f, 900.0f, 0.12f, 0.4f, 18.0f)});
+  sounds.push_back({"piece_soft.ogg", Tone(500.0f, 380.0f, 0.1f, 0.45f, 30.0f)});
+  sounds.push_back({"deal_soft.ogg", Noise(0.15f, 0.35f, 0.2f, 0.0f)});
   Samples chime = Silence(1.0f);  // the fairy's hint: five bell notes rising
   for (int k = 0; k < 5; ++k) {
     const float f = 1318.5f * std::pow(2.0f, 4.0f * k / 12.0f);
@@ -253,8 +321,21 @@ int main(int argc, char** argv) {
       {"voice_intro_3", "voice_intro_3.ogg", 1.0f}, {"voice_intro_4", "voice_intro_4.ogg", 1.0f},
       {"hint_appear", "hint_chime.ogg", 0.8f},      {"room_closeup_open", "closeup_open.ogg", 0.8f},
   };
+  std::vector<Event> all(std::begin(events), std::end(events));
+  // The sequence and counting games.
+  std::vector<std::string> noteNames;
+  noteNames.reserve(22);
+  for (const char* kind : {"piano", "harp", "metal"})
+    for (int i = 1; i <= (std::string(kind) == "metal" ? 6 : 8); ++i)
+      noteNames.push_back(std::string("subgame_music_") + kind + "_" + std::to_string(i));
+  for (size_t i = 0; i < noteNames.size(); ++i) all.push_back({noteNames[i].c_str(), noteFiles[i].c_str(), 1.0f});
+  all.push_back({"subgame_sequence_correct", "sequence_correct.ogg", 1.0f});
+  all.push_back({"subgame_sequence_wrong", "sequence_wrong.ogg", 1.0f});
+  all.push_back({"subgame_switch_bubble", "bubble.ogg", 0.8f});
+  all.push_back({"subgame_piece_soft", "piece_soft.ogg", 0.8f});
+  all.push_back({"subgame_match_deal_soft", "deal_soft.ogg", 0.8f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
-  for (const Event& e : events) {
+  for (const Event& e : all) {
     char line[256];
     std::snprintf(line, sizeof line, "\t{ Name = \"%s\", Filename = \"sounds/%s\", SoundBias = %.1f },\n", e.name,
                   e.file, static_cast<double>(e.bias));

@@ -19,8 +19,8 @@ ITEMS =
 	-- The workshop
 	{ StringID = "rm002_gear", Name = "ITEM_rm002_gear", Description = "DESC_rm002_gear", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/gear_small.png", LargeIcon = "inventory/gear_large.png", SelectScript = "PickupItem", ActionItem = "rm002_clock", Cursor = "hand" },
 	{ StringID = "rm002_oilcan", Name = "ITEM_rm002_oilcan", Description = "DESC_rm002_oilcan", IsInventoryItem = true, IsShown = true, ShowHint = true, ReuseQuantity = 2, SmallIcon = "inventory/oilcan_small.png", LargeIcon = "inventory/oilcan_large.png", SelectScript = "PickupItem", ActionItem = "rm001_item_008", Cursor = "hand" },
-	{ StringID = "rm002_stove", Name = "ITEM_rm002_stove", IsShown = true, SelectScript = "StartMinigame('ss011a')", Cursor = "magnify" },
-	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, LockId = 2, SelectScript = "StartMinigame('ct009')", DragDropScript = "UseItemOn", Cursor = "magnify" },
+	{ StringID = "rm002_stove", Name = "ITEM_rm002_stove", IsShown = true, SelectScript = "StartMinigame('simonsays[ss011a]')", Cursor = "magnify" },
+	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, LockId = 2, SelectScript = "StartMinigame('count_chimes')", DragDropScript = "UseItemOn", Cursor = "magnify" },
 	{ StringID = "rm002_mosaic", Name = "ITEM_rm002_mosaic", IsShown = true, SelectScript = "StartMinigame('ps002a')", Cursor = "magnify" },
 	{ StringID = "rm002_switches", Name = "ITEM_rm002_switches", IsShown = true, SelectScript = "OpenCloseUp('cb017b_2')", Cursor = "magnify" },
 	{ StringID = "rm002_door_left", Name = "ITEM_rm002_door_left", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('bedroom')", Cursor = "left" },
@@ -30,7 +30,8 @@ ITEMS =
 	-- The garden
 	{ StringID = "rm003_shell", Name = "ITEM_rm003_shell", Description = "DESC_rm003_shell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/shell_small.png", LargeIcon = "inventory/shell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
 	{ StringID = "rm003_feather", Name = "ITEM_rm003_feather", Description = "DESC_rm003_feather", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/feather_small.png", LargeIcon = "inventory/feather_large.png", SelectScript = "PickupItem", Cursor = "hand" },
-	{ StringID = "rm003_goblin_door", Name = "ITEM_rm003_goblin_door", IsShown = true, SelectScript = "StartMinigame('ct014a')", Cursor = "magnify" },
+	{ StringID = "rm003_goblin_door", Name = "ITEM_rm003_goblin_door", IsShown = true, SelectScript = "StartMinigame('count_goblin')", Cursor = "magnify" },
+	{ StringID = "rm003_mushrooms", Name = "ITEM_rm003_mushrooms", IsShown = true, SelectScript = "StartMinigame('count_mushroom')", Cursor = "magnify" },
 	{ StringID = "rm003_gate", Name = "ITEM_rm003_gate", IsShown = true, LockId = 1, SelectScript = "BlockerItemClicked", DragDropScript = "BlockerItemDropped", ActionItem = "rm003_shell", ItemToHide = "rm003_gate", ItemToShow = "rm003_path", SucceedString = "OK_rm003_gate", FailString = "FAIL_rm003_gate", Cursor = "magnify" },
 	{ StringID = "rm003_path", Name = "ITEM_rm003_path", IsVisible = false, IsHidden = true, IsShown = true, SelectScript = "GoToRoom('tower')", Cursor = "up" },
 	{ StringID = "rm003_back", Name = "ITEM_rm003_back", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "down" },
@@ -44,8 +45,8 @@ ITEMS =
 
 	-- The tower
 	{ StringID = "rm005_bell", Name = "ITEM_rm005_bell", Description = "DESC_rm005_bell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bell_small.png", LargeIcon = "inventory/bell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
-	{ StringID = "rm005_harp", Name = "ITEM_rm005_harp", IsShown = true, SelectScript = "StartMinigame('ss018a')", Cursor = "magnify" },
-	{ StringID = "rm005_musicbox", Name = "ITEM_rm005_musicbox", IsShown = true, SelectScript = "StartMinigame('ss003a')", Cursor = "magnify" },
+	{ StringID = "rm005_harp", Name = "ITEM_rm005_harp", IsShown = true, SelectScript = "StartMinigame('simonsays[ss018a]')", Cursor = "magnify" },
+	{ StringID = "rm005_musicbox", Name = "ITEM_rm005_musicbox", IsShown = true, SelectScript = "StartMinigame('simonsays[ss003a]')", Cursor = "magnify" },
 	{ StringID = "rm005_beacon", Name = "ITEM_rm005_beacon", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm005_beacon')", DragDropScript = "UseItemOn", ActionItem = "rm001_item_008", SucceedString = "OK_rm005_beacon", FailString = "FAIL_rm005_beacon", Cursor = "magnify" },
 	{ StringID = "rm005_stairs", Name = "ITEM_rm005_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "down" },
 

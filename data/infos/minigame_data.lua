@@ -1,4 +1,12 @@
 -- Minigame numbers: a minigame records being started and completed in the profile under
--- Number + 100. The demo holds no minigames yet.
+-- Number + 100. A minigame started as "kind[param]" is named by its param, one without a param
+-- by its whole identifier.
 MINIGAME_DATA = {
+	-- The sequence and counting games.
+	{ Name = "ss011a", Group = "workshop", Number = 21 },
+	{ Name = "count_chimes", Group = "workshop", Number = 22 },
+	{ Name = "count_goblin", Group = "garden", Number = 23 },
+	{ Name = "count_mushroom", Group = "garden", Number = 24 },
+	{ Name = "ss018a", Group = "tower", Number = 25 },
+	{ Name = "ss003a", Group = "tower", Number = 26 },
 }

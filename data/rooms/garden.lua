@@ -8,4 +8,5 @@ Layers =
 	{ Name = "rm003_shell", Image = "garden/shell.png", X = 360, Y = 660, Width = 70, Height = 60, LayerID = 5 },
 	{ Name = "rm003_feather", Image = "garden/feather.png", X = 880, Y = 640, Width = 80, Height = 80, LayerID = 5 },
 	{ Name = "rm003_back", Image = "garden/back.png", X = 20, Y = 640, Width = 100, Height = 120, LayerID = 30 },
+	{ Name = "rm003_mushrooms", Image = "garden/mushrooms.png", X = 250, Y = 560, Width = 140, Height = 90, LayerID = 10 },
 }

@@ -200,6 +200,12 @@ void ZAVGame::SetInfoBarText(const std::string& text, bool sticky, bool force) {
   if (m_pUI) m_pUI->SetInfoBarText(text, sticky, force);
 }
 
+bool ZAVGame::IsTextBubbleVisible() const { return m_pUI && m_pUI->IsTextBubbleVisible(); }
+
+void ZAVGame::BringHUDToFront() {
+  if (m_pUI) m_pUI->BringToFront();
+}
+
 void ZAVGame::ShowFairyTextBubble(const std::string& text) {
   if (m_pUI) m_pUI->ShowFairyTextBubble(text);
 }
@@ -520,8 +526,10 @@ void ZAVGame::OnMouseMove(const math::Vec2& from, const math::Vec2& to) {
   const float dy = to.y - from.y;
   if (std::sqrt(dx * dx + dy * dy) > 0.002f) m_bClickArmed = true;
   if (m_pMinigame) {
-    // The minigame base has no drag slot of its own: a dragged item moves like the pointer.
-    m_pMinigame->OnMouseMove(from, to);
+    if (IsDraggingInventoryItem())
+      m_pMinigame->OnInventoryItemDrag(m_HeldPos, to);
+    else
+      m_pMinigame->OnMouseMove(from, to);
   }
   if (m_pUI && m_pUI->UpdateTooltip(to)) ZAVCursor::GetInstance().SetCursor(0);
 }
@@ -570,7 +578,7 @@ void ZAVGame::OnMouseUp(int32_t button, const math::Vec2& point) {
     m_pDialogue->MouseButtonPressed(button, point);
     return;
   }
-  if (!m_bReady || m_bClickHold) return;
+  if (!m_bReady || m_bClickHold || m_bFirstCloseUpBlock) return;
   m_IdleCounter.SetRemaining(m_IdleCounter.GetDuration());
   if (background::BGScene* scene = GetCurrentScene()) {
     if (scene->GetEditor()) {
@@ -599,8 +607,10 @@ void ZAVGame::OnMouseUp(int32_t button, const math::Vec2& point) {
     return;
   }
   if (m_pMinigame) {
-    // The minigame base has no drop slot of its own: a dropped item reaches it as a release.
-    m_pMinigame->OnMouseUp(button, point);
+    if (m_bDragging)
+      m_pMinigame->OnInventoryItemDrop(m_HeldPos, point);
+    else
+      m_pMinigame->OnMouseUp(button, point);
     CancelDrag();
     return;
   }
@@ -651,11 +661,15 @@ void ZAVGame::OnMouseButtonState(int32_t button, const math::Vec2& point) {
   if (m_pMinigame) m_pMinigame->OnMouseHeld(button, point);
 }
 
-void ZAVGame::OnMouseDrag(const math::Vec2&, const math::Vec2&) {
-  // The minigame base has no drag slots yet; a close-up takes no drags.
+void ZAVGame::OnMouseDrag(const math::Vec2& start, const math::Vec2& point) {
+  if (m_pCloseUp) return;
+  if (m_pMinigame) m_pMinigame->OnMouseDrag(start, point);
 }
 
-void ZAVGame::OnMouseDragEnd(const math::Vec2&, const math::Vec2&) {}
+void ZAVGame::OnMouseDragEnd(const math::Vec2& start, const math::Vec2& point) {
+  if (m_pCloseUp) return;
+  if (m_pMinigame) m_pMinigame->OnMouseDragEnd(start, point);
+}
 
 void ZAVGame::OnMouseWheel(int32_t delta, const math::Vec2& point) {
   if (background::BGScene* scene = GetCurrentScene()) {
@@ -696,9 +710,8 @@ void ZAVGame::StartMinigame(const std::string& id) {
   }
   // The minigame's panel (or the helper that carries it), then the HUD above it.
   m_pUI->BringToFront();
-  if (m_pMinigame->m_pPanel) ui::GetUIMan().PushPanelToFront(m_pMinigame->m_pPanel);
   ui::GetUIMan().PushPanelToFront(m_pRenderHelper);
-  m_pUI->BringToFront();
+  m_pMinigame->BringToFront();
   if (m_pPrevMinigame) m_pMinigame->m_Scale = 1.0f;
   if (m_pMinigame->m_pPanel)
     if (ZAVTutorial* tutorial = GetTutorial()) tutorial->OnViewOpened(m_pMinigame->m_pPanel->GetName());

@@ -73,7 +73,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
 
   void AddDimRequest(const void* owner, float level);
   void RemoveDimRequest(const void* owner);
-  void RunScriptDelayed(const std::string& text, float seconds);
+  void RunScriptDelayed(const std::string& text, float seconds) override;
   void CancelDrag() {
     m_bDragging = false;
     m_HeldPos = -1;
@@ -109,7 +109,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   void StartCutscene(const std::string& storyName);
   void TransitionToInventory(const std::string& name);
   void StartZoomin(const std::string& path);
-  void ShowTextBubble(float x, float y, const std::string& text, const std::string& portrait, float seconds);
+  void ShowTextBubble(float x, float y, const std::string& text, const std::string& portrait, float seconds) override;
   void SetInfoBarText(const std::string& text, bool sticky, bool force) override;
   void AddCenterItem(const std::string& name);
   void AddDifferentItem(const std::string& roomItemName, const std::string& itemName);
@@ -139,6 +139,10 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   bool IsInputBlocked() const override { return m_bInputBlocked; }
   bool IsDraggingItem() const override { return IsDraggingInventoryItem(); }
   ZAVAnimationList& GetAnimations() override { return *m_pAnimations; }
+  bool IsTextBubbleVisible() const override;
+  void BringHUDToFront() override;
+  // The first close-up minigame was solved: room releases wait until the tutorial clears it.
+  void BlockFirstCloseUpClicks() override { m_bFirstCloseUpBlock = true; }
 
   // The last text the world put on the info bar (empty when it cleared it).
   const std::string& GetInfoBarText() const { return m_InfoBarText; }
@@ -165,6 +169,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   bool m_bStatusLine = false;
   bool m_bClickArmed = false;
   bool m_bClickHold = false;
+  bool m_bFirstCloseUpBlock = false;
   ZAVGameZoomin* m_pCloseUp = nullptr;
   float m_CloseCountdown = -1.0f;
   ui::UISprite m_DarkSprite;

@@ -16,7 +16,6 @@
 #include "game/zav_game_zoomin.h"
 #include "game/zav_journal.h"
 #include "game/zav_rms.h"
-#include "game/zav_stand_in_minigame.h"
 #include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 #include "audio/audio_manager.h"
@@ -249,7 +248,6 @@ void SetInfoBarFromScript(ZAVGame& world, const std::string& text, bool sticky) 
 
 void ZAVGame::RegisterLua(lua_State* L) {
   if (!L) return;
-  RegisterStandInMinigame();
   lua::Class<ZAVGame>(L, "ZAVGame")
       .Method("AddAmbient", &AddAmbientFromScript)
       .Method("StartMinigame", &ZAVGame::StartMinigame)

@@ -1,8 +1,10 @@
 #include "minigame/minigame_factory.h"
 
 #include "foundation/strman.h"
+#include "game/zav_stand_in_minigame.h"
 #include "game/zav_vars.h"
 #include "minigame/room_minigame_data.h"
+#include "minigame/simon_says_kinds.h"
 #include "minigame/zav_minigame_base.h"
 
 namespace minigame {
@@ -37,9 +39,16 @@ int32_t FindKind(const std::string& kind) {
   return -1;
 }
 
+void RegisterKinds() {
+  RegisterSimonKinds();
+  RegisterStandInMinigame();
+}
+
 }  // namespace minigame
 
 ZAVMinigameBase* CreateMinigame(const std::string& identifier, ZAVMinigameWorld* world) {
+  static const bool s_kindsRegistered = (minigame::RegisterKinds(), true);
+  (void)s_kindsRegistered;
   const minigame::MinigameId id = minigame::SplitIdentifier(identifier);
   const int32_t kind = minigame::FindKind(id.kind);
   int32_t number = -1;

@@ -19,6 +19,8 @@ using KindBuilder = ZAVMinigameBase* (*)(ZAVMinigameWorld* world, const std::str
 
 // Installs the builder of a kind (each minigame kind installs its own); null removes it.
 void SetKindBuilder(int32_t index, KindBuilder builder);
+// Installs the builders of every kind that has one; the first CreateMinigame runs it.
+void RegisterKinds();
 
 struct MinigameId {
   std::string kind;

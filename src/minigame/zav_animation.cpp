@@ -106,3 +106,9 @@ void ZAVAnimationList::Clear() {
   while (!m_Entries.empty()) m_Entries.pop_back();
   m_Entries.shrink_to_fit();
 }
+
+void ZAVAnimationList::DetachWidget(const ui::UIWidget* widget) {
+  if (!widget) return;
+  for (const std::unique_ptr<ZAVAnimationBase>& entry : m_Entries)
+    if (auto* fade = dynamic_cast<ZAVAnimationUIFade*>(entry.get()); fade && fade->GetWidget() == widget) fade->Detach();
+}

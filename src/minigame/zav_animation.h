@@ -18,7 +18,7 @@ class UIWidget;
 class ZAVAnimationBase {
  public:
   // Times are in seconds and must be positive.
-  ZAVAnimationBase(float duration, bool runWithPrevious) : m_Duration(duration), m_bRunWithPrevious(runWithPrevious) {}
+  ZAVAnimationBase(float duration, bool runWithPrevious) : m_bRunWithPrevious(runWithPrevious), m_Duration(duration) {}
   virtual ~ZAVAnimationBase() = default;
   virtual void Update(float dt);                                                  // 0
   virtual void Render(const math::Vec2& offset, int32_t a, int32_t b) {}          // 1
@@ -78,6 +78,12 @@ class ZAVAnimationUIFade : public ZAVAnimationBase {
   void Update(float dt) override;
 
   float GetValue() const { return m_Value; }
+  ui::UIWidget* GetWidget() const { return m_pWidget; }
+  // Lets go of the widget and its children (they are about to be deleted).
+  void Detach() {
+    m_pWidget = nullptr;
+    m_Children.clear();
+  }
 
  private:
   float m_Value = 0.0f;
@@ -96,6 +102,8 @@ class ZAVAnimationList {
   void Update(float dt);
   void Render(const math::Vec2& offset, int32_t a, int32_t b);
   void Clear();
+  // Fades of that widget let go of it, so that it can be deleted while they wait in the list.
+  void DetachWidget(const ui::UIWidget* widget);
 
   size_t GetCount() const { return m_Entries.size(); }
   bool IsEmpty() const { return m_Entries.empty(); }

@@ -39,11 +39,15 @@ ZAVImageCache::~ZAVImageCache() { ZAVImageCachePool::GetInstance().Give(m_pTarge
 
 void ZAVImageCache::Refresh() {
   if (!m_pTarget || !m_pWidget) return;
+  // Rendered at the target's corner, then put back where it was.
+  const math::Vec2 home = m_pWidget->GetPosition();
   m_pWidget->SetPosition(math::Vec2(0.0f, 0.0f));
-  if (!m_pTarget->Begin()) return;
-  m_pTarget->Clear(0x00000000u);
-  m_pWidget->Render(false);
-  m_pTarget->End();
+  if (m_pTarget->Begin()) {
+    m_pTarget->Clear(0x00000000u);
+    m_pWidget->Render(false);
+    m_pTarget->End();
+  }
+  m_pWidget->SetPosition(home);
 }
 
 void ZAVImageCache::Draw(const math::Vec2& centre, float scale, uint32_t colour) {

@@ -36,8 +36,10 @@ class ZAVMinigameBase {
   virtual bool ShowGameScreenOnStart() { return false; }
   virtual bool ShowGameScreenOnExit() { return false; }
   virtual void Init();
-  virtual void LoadRewards() {}
-  virtual void LoadEndScripts() {}
+  // The reward items: the children of "reward_panel", given through the "found_rake" popup.
+  virtual void LoadRewards();
+  // The Lua texts of the children of "end_script_panel", run after a solved minigame closed.
+  virtual void LoadEndScripts();
   virtual void Exit();
   virtual void InitUI() {}
   virtual void OnUILoaded() {}
@@ -46,6 +48,11 @@ class ZAVMinigameBase {
   virtual void Render(const math::Vec2& topLeft, const math::Vec2& bottomRight);
   virtual void RenderOverlay() {}
   virtual void RenderAboveHUD() {}
+  // Shows the next reward in the found-item popup.
+  virtual void ShowRewardPrompt();
+  // The popup's OK: the pending item goes to the inventory, then the next reward or closing.
+  virtual void OnRewardPromptClosed();
+  virtual void OnCompletedPanelClicked();
   virtual void OnBackClicked() { Leave(); }
   virtual void OnKeyDown(int32_t key) {}
   virtual void OnKeyHeld(int32_t key) {}
@@ -53,71 +60,124 @@ class ZAVMinigameBase {
   virtual void OnMouseDown(int32_t button, const math::Vec2& position) {}
   virtual void OnMouseUp(int32_t button, const math::Vec2& position);
   virtual void OnMouseHeld(int32_t button, const math::Vec2& position) {}
+  virtual void OnMouseDrag(const math::Vec2& start, const math::Vec2& position) {}
+  virtual void OnMouseDragEnd(const math::Vec2& start, const math::Vec2& position) {}
   virtual void OnMouseWheel(int32_t delta, const math::Vec2& position) {}
+  virtual void OnInventoryItemDrag(int32_t item, const math::Vec2& position) {}
+  virtual void OnInventoryItemDrop(int32_t item, const math::Vec2& position) {}
   virtual void Leave();
+  // The puzzle is solved (once): the completion road starts.
+  virtual void OnSolved();
+  // Skipped from the world: solved at once, closing without delay.
+  virtual void Skip();
   virtual bool CheckSolution(bool silent) { return true; }
   virtual void ResetPuzzle() {}
   // The hint text in the fairy's bubble; false without a hint text.
   virtual bool ShowHint();
-  // The puzzle is solved (once): the completion road starts.
-  virtual void OnSolved();
-  // Skipped from the world: solved at once, closing without delay.
-  void Skip();
   virtual std::string GetRenderWindowName() { return ""; }
 
   bool IsReadyToClose() const;
+  bool IsFading() const;
+  // The panel to the front of the panel list, then the world's HUD in front of it.
+  void BringToFront();
   // Leaving from the exit button; a completed panel still shown is left uncollected.
   void OnExitClicked();
   // Once skipping is allowed, asks the game's scripts to skip ("SkipMinigame()").
   void OnSkipClicked();
-  bool IsFading() const;
+  // A description widget's name, or on a click its description, on the info bar.
+  void OnDescriptionHovered(ui::UIWidget* widget);
+  void OnDescriptionClicked(ui::UIWidget* widget);
+  // The name of the panel's root widget; empty without a panel.
+  std::string GetPanelName() const;
 
   ZAVMinigameWorld* m_pWorld = nullptr;
   ui::UIWidget* m_pPanel = nullptr;
-  ui::UIWidget* m_pHintText = nullptr;
-  ui::UIWidget* m_pInstructions = nullptr;
-  ui::UIWidget* m_pCompletedPanel = nullptr;
-  ui::UIProgress* m_pSkipProgress = nullptr;
-  ui::UIWidget* m_pControlPanel = nullptr;
-  ui::UIWidget* m_pArtBG = nullptr;
-  ui::UIWidget* m_pExitButton = nullptr;
-  ui::UIWidget* m_pSkipButton = nullptr;
-  ui::UIWidget* m_pBackPanel = nullptr;
+  ui::UIWidget* m_pWinStingOff = nullptr;
+  ui::UIWidget* m_pRewardPopup = nullptr;
   ui::UIWidget* m_pSubmitButton = nullptr;
+  ui::UIWidget* m_pBackPanel = nullptr;
+  ui::UIWidget* m_pHintText = nullptr;
+  ui::UIWidget* m_pSkipButton = nullptr;
+  ui::UIWidget* m_pPoofBorder = nullptr;
+  ui::UIWidget* m_pGameScreen = nullptr;
+  ui::UIWidget* m_pPanelMenu = nullptr;
+  ui::UIWidget* m_pExitButton = nullptr;
+  ui::UIWidget* m_pRewardOK = nullptr;
+  ui::UIWidget* m_pInstructions = nullptr;
+  ui::UIProgress* m_pSkipProgress = nullptr;
+  ui::UIWidget* m_pWinParticles = nullptr;
+  std::vector<ui::UIWidget*> m_DescriptionWidgets;
+  std::vector<ui::UIWidget*> m_ClickParticleWidgets;
+  std::vector<ui::UIWidget*> m_ParticleWidgets;
+  // One entry per widget of the host (null when the widget has no effect).
+  std::vector<part2d::Part2D*> m_ClickEffects;
+  std::vector<part2d::Part2D*> m_ParticleEffects;
+  std::vector<std::string> m_DescriptionTexts;
+  math::Vec2 m_Cursor;
   math::Counter m_RoomScriptLock;
   bool m_bClosing = false;
+  bool m_bContinued = true;
+  bool m_bClickToContinue = true;
   bool m_bSolved = false;
+  bool m_bRewardsLoaded = false;
   bool m_bArtSlides = true;
   bool m_bFadingOut = false;
   bool m_bSkipEnabled = false;
-  bool m_bEndScriptsQueued = false;
-  bool m_bInputAllowed = true;
+  bool m_bFairyShown = false;
   bool m_bHoverCursor = true;
-  int32_t m_CursorRequest = 0;
-  float m_Glow = 0.0f, m_GlowTarget = 0.75f;
-  float m_CompletedDelay = -1.0f;
+  bool m_bEndScriptsQueued = false;
+  bool m_bCompletedPanelClicked = false;
+  bool m_bRewardsDone = false;
+  bool m_bInputAllowed = true;
+  float m_CompletedHold = 1.0f;
   float m_CloseDelay = 1.0f;
   float m_ResetDelay = 0.0f;
+  float m_FadeOutDelay = 0.1f;
   float m_SkipDelay = 30.0f;
   float m_SkipElapsed = 0.0f;
+  float m_Glow = 0.0f, m_GlowTarget = 0.75f;
   float m_Alpha = 0.0f, m_AlphaTarget = 1.0f, m_AlphaRate = 2.0f;
   float m_Scale = 0.0f, m_ScaleTarget = 1.0f, m_ScaleRate = 3.5f;
   part2d::Part2D* m_pPoof = nullptr;
+  int32_t m_CursorRequest = 0;
+  std::vector<std::string> m_Rewards;
+  std::vector<std::string> m_EndScripts;
+  int32_t m_BitBase = 1;
+  int32_t m_RewardIndex = 0;
   int32_t m_Number = -1;
   bool m_bPlayedBefore = false;
   bool m_bArtMoving = false;
   float m_ArtTargetHeight = 0.872448f;
   float m_ArtSpeed = 1.0f;
+  ui::UIWidget* m_pArtBG = nullptr;
+  ui::UIWidget* m_pControlPanel = nullptr;
+  ui::UIWidget* m_pCompletedPanel = nullptr;
+  float m_CompletedDelay = -1.0f;
+  std::string m_PendingReward;
+  std::string m_PortraitText;
   std::string m_UIName;
   ZAVMinigameRenderHelper* m_pRenderHelper = nullptr;
-  math::Vec2 m_Cursor;
 
  protected:
-  // Queues the solved minigame's end scripts (completion).
-  virtual void QueueEndScripts() {}
+  // Queues the end scripts still listed as delayed scripts, emptying the list.
+  void QueueEndScripts();
+  // The panel was loaded for this minigame (out of the panel list): the minigame deletes it.
+  bool m_bOwnsPanel = false;
+  // A panel found loaded: taken out of the panel list while the minigame runs (only its render
+  // helper ticks and draws it), put back by the destructor.
+  ui::UIWidget* m_pListPanel = nullptr;
 
  private:
   // A descendant of the host; a missing one is logged.
   ui::UIWidget* Find(ui::UIWidget* host, const std::string& name) const;
-  bool m_bOwnsPanel = false;
+  // The completed panel fades in after its delay, holds, and in the first close-up hands over
+  // to the fairy.
+  void UpdateCompletion(float dt);
+  // The first close-up leaves by itself once its completed panel has been held.
+  void HandOverToFairy();
+  // The host's children, hidden, with the effects their texts name.
+  void TakeEffectHost(ui::UIWidget* host, std::vector<ui::UIWidget*>& widgets, std::vector<part2d::Part2D*>& effects);
+  // Rewards in turn, or leaving when there are none.
+  void GiveRewardsOrLeave();
+  void EmitOpeningPoof();
 };

@@ -17,6 +17,14 @@ class ZAVMinigameWorld {
   // The pointer in screen fractions.
   virtual math::Vec2 GetPointer() const = 0;
   virtual void RemoveDimRequest(const ZAVMinigameBase* owner) = 0;
+  // The first close-up was solved: room clicks are ignored until the tutorial clears the block.
+  virtual void BlockFirstCloseUpClicks() {}
+  // Runs the Lua text once the delay has passed.
+  virtual void RunScriptDelayed(const std::string& text, float seconds) {}
+  // Tells the HUD's tutorial, when there is one, that this name was picked up.
+  virtual void TellTutorialItemPickedUp(const std::string& name) {}
+  // Moves the HUD panel to the front of the panel list.
+  virtual void BringHUDToFront() {}
   // A minigame pushed aside by a newer one and still closing, or null.
   virtual const ZAVMinigameBase* GetPreviousMinigame() const = 0;
   virtual void ShowFairyTextBubble(const std::string& text) = 0;
@@ -29,4 +37,8 @@ class ZAVMinigameWorld {
   virtual void ShowRandomSubmitFailText() = 0;
   virtual void SetupScreen() = 0;
   virtual ZAVAnimationList& GetAnimations() = 0;
+  // The HUD's text bubble is open.
+  virtual bool IsTextBubbleVisible() const { return false; }
+  // Opens the HUD's text bubble at a point with a text, a portrait and a time in seconds.
+  virtual void ShowTextBubble(float x, float y, const std::string& text, const std::string& portrait, float seconds) {}
 };

@@ -66,7 +66,10 @@ bool ZAVRenderHelper::Tick(float dt) {
 }
 
 bool ZAVRenderHelper::Render(bool force) {
-  if (m_pMinigame && m_pMinigame->m_Scale >= 1.0f && !m_pMinigame->m_bFadingOut) return ui::UIWidget::Render(force);
+  if (m_pMinigame && m_pMinigame->m_Scale >= 1.0f && !m_pMinigame->m_bFadingOut) {
+    ui::UIWidget::Render(force);
+    return true;
+  }
   if (m_pSnapshot && m_pMinigame) {
     const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(m_pMinigame->m_Alpha * 255.0f)) & 0xFFu;
     m_pSnapshot->Draw(math::Vec2(0.5f, 0.5f), m_pMinigame->m_Scale, (alpha << 24) | 0x00FFFFFFu);

@@ -113,6 +113,7 @@ TEST_F(WorldTest, AMinigameDimsTheRoomTakesItsReleasesAndEnds) {
   world->OnMouseUp(0, Over(0));
   EXPECT_TRUE(gametest::QueuedScripts().empty());
   EXPECT_TRUE(game->m_bSolved);
+  world->OnMouseUp(0, Over(0));  // the click that continues
   for (int i = 0; i < 20 && world->GetMinigame(); ++i) {
     game->Update(0.1f);
     world->Tick(0.1f);

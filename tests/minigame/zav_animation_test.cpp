@@ -154,6 +154,23 @@ class TargetGraphics : public fakegfx::FakeGraphics {
   std::vector<int32_t> created;
 };
 
+TEST(AnimationList, AWaitingFadeLetsGoOfAWidgetAboutToBeDeleted) {
+  fakegfx::FakeGraphics g;
+  ui::UIWidget kept(nullptr, "kept");
+  auto* doomed = new ui::UIWidget(nullptr, "doomed");
+  ZAVAnimationList list;
+  auto* fadeDoomed = new ZAVAnimationUIFade(0.5f, 0.0f, 1.0f, doomed, false);
+  auto* fadeKept = new ZAVAnimationUIFade(0.5f, 0.0f, 1.0f, &kept, false);
+  list.Add(fadeDoomed);
+  list.Add(fadeKept);
+  list.DetachWidget(doomed);
+  delete doomed;
+  EXPECT_EQ(fadeDoomed->GetWidget(), nullptr);
+  EXPECT_EQ(fadeKept->GetWidget(), &kept);
+  for (int i = 0; i < 12; ++i) list.Update(0.1f);  // both play out, the detached one touches nothing
+  EXPECT_TRUE(list.IsEmpty());
+}
+
 TEST(ImageCache, FirstDrawTakesATargetAndTheTargetGoesBackToThePool) {
   TargetGraphics g;
   UpdateScreenMetrics(1024, 768);
@@ -167,7 +184,7 @@ TEST(ImageCache, FirstDrawTakesATargetAndTheTargetGoesBackToThePool) {
     EXPECT_TRUE(g.draws.empty());
     EXPECT_EQ(g.created, (std::vector<int32_t>{1024 * 10000 + 1024 + 32}));
     snapshot.Refresh();
-    EXPECT_EQ(panel.GetPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(panel.GetPosition().x, 0.2f);  // put back after rendering
     EXPECT_EQ(g.log, "begin clear end ");
     snapshot.Draw(Vec2(0.5f, 0.5f), 2.0f, 0x80FFFFFFu);
     ASSERT_EQ(g.draws.size(), 1u);

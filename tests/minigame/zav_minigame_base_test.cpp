@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 
 #include "foundation/console.h"
@@ -17,6 +18,8 @@
 #include "minigame/zav_animation.h"
 #include "minigame/minigame_test_world.h"
 #include "minigame/zav_render_helper.h"
+#include "scene/part2d.h"
+#include "support/fake_graphics.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_widget.h"
@@ -43,6 +46,10 @@ class TestGame : public ZAVMinigameBase {
 class MinigameBaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The effects are cached for the whole run: every test offers the same ones.
+    const char* effect = "Part2D = { { Image = 'spark.png', MaxC = 100, GenRate = 0.01, Lifespan = { 5, 5 } } }";
+    env.Write("effects/poof.p2d", effect);
+    env.Write("effects/spark.p2d", effect);
     env.Write("infos/room_scripts.lua", R"lua(
       ROOM_SCRIPTS = {
         { Room = "testgame", Script = "Hello()", Delay = 0.5 },
@@ -56,6 +63,7 @@ class MinigameBaseTest : public ::testing::Test {
     for (float t = 0.0f; t < seconds - 1e-4f; t += 0.1f) game.Update(0.1f);
   }
 
+  fakegfx::FakeGraphics gfx;
   gametest::Env env{"minigame_base"};
   minigametest::TestWorld world;
 };
@@ -206,6 +214,81 @@ TEST_F(MinigameBaseTest, RenderHelpersDriveTheMinigameAndVeilItUnderPopups) {
     EXPECT_GT(game.m_Alpha, alpha);
   }
   EXPECT_EQ(game.m_pPanel->GetParent(), nullptr);
+}
+
+TEST_F(MinigameBaseTest, OpeningPoofClickAndAmbientParticles) {
+  env.Write("ui/fx.ui", R"(Panel = { Name = "fx", Size = {1, 1}, Children = {
+      { Name = "poof_border", Pos = {0.25, 0.5}, Size = {0.22, 0.1} },
+      { Name = "click_particle_panel", Children = {
+        { Name = "c1", Text = "effects/spark.p2d", Pos = {0.5, 0.5}, Size = {0.1, 0.1} },
+        { Name = "c2", Pos = {0.7, 0.5}, Size = {0.1, 0.1} } } },
+      { Name = "particle_panel", Children = { { Name = "p1", Text = "effects/spark.p2d", Pos = {0.2, 0.7} } } } } })");
+  TestGame game(&world, "fx", -1);
+  game.Init();
+  // Every 0.04: 6 points along x at two heights, 3 along y at two sides, two emits each.
+  ASSERT_NE(game.m_pPoof, nullptr);
+  EXPECT_EQ(game.m_pPoof->GetGroup(0)->GetLiveC(), 36);
+  ASSERT_EQ(game.m_ClickEffects.size(), 2u);
+  ASSERT_NE(game.m_ClickEffects[0], nullptr);
+  EXPECT_EQ(game.m_ClickEffects[1], nullptr);  // no text, no effect
+  EXPECT_FALSE(game.m_ClickParticleWidgets[0]->GetIsVisible());
+  ui::UIWidget* c1 = game.m_ClickParticleWidgets[0];
+  game.OnMouseUp(0, c1->GetPosition() + c1->GetSize() / 2.0f);  // hit while hidden
+  EXPECT_EQ(game.m_ClickEffects[0]->GetGroup(0)->GetLiveC(), 4);
+  game.OnMouseUp(0, math::Vec2(0.01f, 0.01f));
+  EXPECT_EQ(game.m_ClickEffects[0]->GetGroup(0)->GetLiveC(), 4);
+  ASSERT_EQ(game.m_ParticleEffects.size(), 1u);
+  for (int i = 0; i < 5; ++i) game.Update(0.011f);
+  EXPECT_EQ(game.m_ParticleEffects[0]->GetGroup(0)->GetLiveC(), 5);
+}
+
+TEST_F(MinigameBaseTest, AClosingMinigameDeletedBehindANewerOneLeavesTheSharedButtonsToIt) {
+  env.Write("ui/screen.ui", R"(Panel = { Name = "game_screen", Size = {1, 1}, Children = {
+      { Name = "minigame_control_panel", Children = { { Name = "exit_btn" } } } } })");
+  env.Write("ui/older.ui", R"(Panel = { Name = "older" })");
+  env.Write("ui/newer.ui", R"(Panel = { Name = "newer" })");
+  ui::UIWidget* screen = ui::GetUIMan().AddPanel("ui/screen.ui");
+  ASSERT_NE(screen, nullptr);
+  ui::UIWidget* exit = screen->GetWidgetByName("exit_btn");
+  ui::UIWidget* control = screen->GetWidgetByName("minigame_control_panel");
+  auto older = std::make_unique<TestGame>(&world, "older", -1);
+  older->Init();
+  older->Leave();
+  auto newer = std::make_unique<TestGame>(&world, "newer", -1);
+  newer->Init();
+  world.previous = older.get();
+  EXPECT_EQ(exit->m_Handlers[ui::EVENT_LMB_RELEASE].receiver, newer.get());
+  older.reset();
+  EXPECT_EQ(exit->m_Handlers[ui::EVENT_LMB_RELEASE].receiver, newer.get());
+  EXPECT_TRUE(control->GetIsVisible());
+  world.previous = nullptr;
+  exit->FireEvent(ui::EVENT_LMB_RELEASE);
+  EXPECT_TRUE(newer->m_bClosing);
+  newer.reset();
+  EXPECT_FALSE(exit->m_Handlers[ui::EVENT_LMB_RELEASE].IsSet());
+  EXPECT_FALSE(control->GetIsVisible());
+  ui::GetUIMan().Shutdown();
+}
+
+TEST_F(MinigameBaseTest, APanelAlreadyLoadedIsTickedOnceAndGoesBackToThePanelList) {
+  env.Write("ui/loaded.ui", R"(Panel = { Name = "loaded", Size = {0.5, 0.5} })");
+  ui::UIManager& man = ui::GetUIMan();
+  ui::UIWidget* panel = man.AddPanel("ui/loaded.ui");
+  ASSERT_NE(panel, nullptr);
+  auto game = std::make_unique<TestGame>(&world, "loaded", -1);
+  EXPECT_EQ(game->m_pPanel, panel);  // reused
+  game->Init();
+  auto* root = new ZAVRenderHelper(game.get());
+  man.InsertPanel(root);
+  game->BringToFront();
+  EXPECT_EQ(world.hudToFront, 1);  // the HUD in front of the minigame
+  man.Update(0.1f);
+  EXPECT_FLOAT_EQ(game->m_Alpha, 0.2f);  // one update per tick, through the render helper only
+  man.RemovePanel(root, true);
+  game.reset();
+  EXPECT_TRUE(man.HasPanel(panel));  // still the UI manager's
+  EXPECT_FALSE(panel->GetIsVisible());
+  man.Shutdown();
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// The demo's files that every minigame reads by fixed names: the effects of the opening poof,
+// the completion burst and the fairy's flight, the fairy's sprite, and the found-item popup of
+// rewards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "scene/part2d.h"
+#include "support/fake_graphics.h"
+#include "support/log_capture.h"
+#include "ui/sprite_set.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+class MinigameDemoData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0); }
+  fakegfx::FakeGraphics g;
+};
+
+TEST_F(MinigameDemoData, TheFrameEffectsLoad) {
+  testenv::LogCapture log;
+  for (const char* file : {"effects/poof.p2d", "effects/popup_fx.p2d", "effects/fairy.p2d"}) {
+    part2d::Part2D effect;
+    ASSERT_TRUE(effect.Load(file)) << file;
+    EXPECT_GE(effect.GroupC(), 1) << file;
+  }
+  EXPECT_FALSE(log.Has("MSG_WARNING")) << log.All();
+  EXPECT_FALSE(log.Has("MSG_ERROR")) << log.All();
+}
+
+TEST_F(MinigameDemoData, TheFairySpriteIsInTheEffectsSet) {
+  testenv::LogCapture log;
+  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
+  EXPECT_NE(ui::SpriteSet::GetInstance().GetSprite("ui_fairy_on"), nullptr);
+  EXPECT_FALSE(log.Has("Missing Sprite")) << log.All();
+}
+
+TEST_F(MinigameDemoData, TheRewardPopupHasItsImageAndOKButton) {
+  ui::UIWidget* popup = ui::GetUIMan().AddPanel("ui/found_rake.ui");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->GetName(), "found_rake");
+  ui::UIWidget* image = popup->GetWidgetByName("rakeimg");
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(popup->GetWidgetByName("PromptOK"), nullptr);
+  // The minigame centres the reward's icon on (0.215, 0.3): inside the popup.
+  const math::Vec2 p = popup->GetPosition(), s = popup->GetSize();
+  EXPECT_LT(p.x, 0.215f);
+  EXPECT_GT(p.x + s.x, 0.215f);
+  EXPECT_LT(p.y, 0.3f);
+  EXPECT_GT(p.y + s.y, 0.3f);
+  ui::GetUIMan().Shutdown();
+}
+
+}  // namespace
