@@ -168,6 +168,42 @@ TEST_F(WorldTest, ASecondMinigameKeepsTheFirstUntilItCloses) {
   EXPECT_NE(world->GetMinigame(), nullptr);
 }
 
+// A minigame that records what the world hands it.
+class RecordingGame : public ZAVMinigameBase {
+ public:
+  RecordingGame(ZAVMinigameWorld* world) : ZAVMinigameBase(world, "", -1) {}
+  void StartLevel() override {}
+  void OnMouseMove(const math::Vec2&, const math::Vec2&) override { calls.push_back("move"); }
+  void OnMouseUp(int32_t button, const math::Vec2&) override { calls.push_back("up " + std::to_string(button)); }
+  void OnInventoryItemDrag(int32_t item, const math::Vec2&) override { calls.push_back("drag " + std::to_string(item)); }
+  void OnInventoryItemDrop(int32_t item, const math::Vec2&) override { calls.push_back("drop " + std::to_string(item)); }
+  void OnKeyDown(int32_t key) override { calls.push_back("key " + std::to_string(key)); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(WorldTest, AMinigameGetsMovesReleasesAndDropsOfAHeldItem) {
+  EXPECT_EQ(CreateMinigame("no_such_kind", nullptr), nullptr);  // the kinds have registered
+  minigame::SetKindBuilder(minigame::FindKind("experiment"),
+                           [](ZAVMinigameWorld* w, const std::string&, const std::string&, int32_t) -> ZAVMinigameBase* {
+                             return new RecordingGame(w);
+                           });
+  auto world = Room({"chest"});
+  world->StartMinigame("experiment");
+  auto* game = dynamic_cast<RecordingGame*>(world->GetMinigame());
+  ASSERT_NE(game, nullptr);
+  world->OnMouseMove(math::Vec2(0.1f, 0.1f), math::Vec2(0.5f, 0.5f));
+  world->OnMouseUp(1, math::Vec2(0.5f, 0.5f));
+  world->m_HeldPos = 2;
+  world->m_bDragging = true;
+  world->OnMouseMove(math::Vec2(0.5f, 0.5f), math::Vec2(0.6f, 0.5f));
+  world->OnMouseUp(0, math::Vec2(0.6f, 0.5f));
+  EXPECT_FALSE(world->IsDraggingInventoryItem());  // the drop ends the drag
+  world->TogglePause(65);
+  EXPECT_EQ(game->calls, (std::vector<std::string>{"move", "up 1", "drag 2", "drop 2", "key 65"}));
+  world->EndMinigame();
+  RegisterStandInMinigame();
+}
+
 // ------------------------------------------------------------------ close-ups
 
 TEST_F(WorldTest, ACloseUpOpensIgnoresEarlyReleasesAndClosesOnAReleaseBesideItsItems) {
