@@ -415,6 +415,7 @@ int main(int argc, char** argv) {
   ok = BoardBackdrop(data + "/backgrounds/board_felt.png") && ok;
   ok = Leaf(data + "/decals/leaf.png") && ok;
   ok = Mote(data + "/decals/mote.png") && ok;
+  ok = SoftLight(data + "/decals/light.png") && ok;  // the light a room shines on its light layer
   ok = TripeaksBoard(data + "/backgrounds/tripeaks_board.png") && ok;
   ok = RunejongBoard(data + "/backgrounds/runejong_board.png") && ok;
   ok = FairyOn(data + "/effects/fairy_on.png") && ok;

@@ -872,6 +872,57 @@ bool WriteRoomFile(const Room& room, const fs::path& path) {
   return std::fclose(f) == 0;
 }
 
+// The close-ups: small rooms of their own opened over a room. The first layer is the panel the
+// close-up shows (its rectangle is outlined when it opens), the others lie on it.
+struct CloseUp {
+  std::string name;
+  std::vector<Layer> layers;
+};
+
+// The keeper's chest seen from above, its lid thrown back: velvet lining in a brass-bound box.
+void ChestInside(cairo_t* cr, double w, double h) {
+  RoundRect(cr, 4, 4, w - 8, h * 0.3, 18);  // the lid
+  Paint(cr, kDarkWood, 4, h * 0.3, 3);
+  for (double x = w * 0.2; x < w; x += w * 0.3) {
+    cairo_rectangle(cr, x, 4, 14, h * 0.3);
+    Paint(cr, kBrass, 4, h * 0.3, 1.5);
+  }
+  RoundRect(cr, 4, h * 0.32, w - 8, h * 0.66, 18);  // the box
+  Paint(cr, kWood, h * 0.32, h * 0.98, 3);
+  RoundRect(cr, 34, h * 0.38, w - 68, h * 0.54, 12);  // the lining
+  Paint(cr, Colour{0.42, 0.12, 0.20}, h * 0.38, h * 0.92, 2);
+  for (int i = 0; i < 6; ++i) {  // folds of the velvet
+    cairo_move_to(cr, 50 + i * (w - 100) / 5, h * 0.42);
+    cairo_curve_to(cr, 40 + i * (w - 100) / 5, h * 0.6, 60 + i * (w - 100) / 5, h * 0.75, 50 + i * (w - 100) / 5,
+                   h * 0.9);
+  }
+  Set(cr, kInk, 0.25);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_arc(cr, w / 2, h * 0.18, 16, 0, 2 * kPi);  // the lock, open
+  Paint(cr, kGold, h * 0.18 - 16, h * 0.18 + 16, 2);
+  Glow(cr, w / 2, h * 0.65, w * 0.35, kGold, 0.12);
+}
+
+std::vector<CloseUp> CloseUps() {
+  return {{"cu001_item001",
+           {{"#cu001_item001_inside", "inside.png", 262, 159, 500, 400, 100, ChestInside, ""},
+            {"cu001_lantern", "lantern.png", 447, 300, 130, 170, 10, Lantern, ""}}}};
+}
+
+bool WriteCloseUpFile(const CloseUp& closeUp, const fs::path& path) {
+  std::FILE* f = std::fopen(path.string().c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "-- The close-up %s: its layers, bottom first. Written by tools/gen_rooms.cpp.\n",
+               closeUp.name.c_str());
+  std::fprintf(f, "Layers =\n{\n");
+  for (const Layer& l : closeUp.layers)
+    std::fprintf(f, "\t{ Name = \"%s\", Image = \"%s/%s\", X = %d, Y = %d, Width = %d, Height = %d, LayerID = %d },\n",
+                 l.name.c_str(), closeUp.name.c_str(), l.file.c_str(), l.x, l.y, l.w, l.h, l.layerId);
+  std::fprintf(f, "}\n");
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -896,6 +947,15 @@ int main(int argc, char** argv) {
       cairo_surface_destroy(s);
     }
     ok = WriteRoomFile(room, root / "rooms" / (room.name + ".lua")) && ok;
+  }
+  for (const CloseUp& closeUp : CloseUps()) {
+    fs::create_directories(root / "rooms" / closeUp.name);
+    for (const Layer& l : closeUp.layers) {
+      cairo_surface_t* s = DrawPicture(l.w, l.h, l.draw);
+      ok = WritePng(s, root / "rooms" / closeUp.name / l.file) && ok;
+      cairo_surface_destroy(s);
+    }
+    ok = WriteCloseUpFile(closeUp, root / "rooms" / (closeUp.name + ".lua")) && ok;
   }
   fs::create_directories(root / "inventory");
   for (const auto& [name, draw] : Icons()) {

@@ -325,6 +325,15 @@ int main(int argc, char** argv) {
     Mix(deal, Noise(0.05f, 0.25f, 0.2f, 0.0f), 0.0f);
     sounds.push_back({"deal_hard.ogg", deal});
   }
+  Samples chime = Silence(1.0f);  // the fairy's hint: five bell notes rising
+  for (int k = 0; k < 5; ++k) {
+    const float f = 1318.5f * std::pow(2.0f, 4.0f * k / 12.0f);
+    Mix(chime, Tone(f, f, 0.5f, 0.22f, 6.0f), 0.09f * k);
+  }
+  sounds.push_back({"hint_chime.ogg", chime});
+  Samples open = Noise(0.35f, 0.35f, 0.02f, 0.0f);  // a close-up opens: a soft rush and a low note
+  Mix(open, Tone(330.0f, 440.0f, 0.3f, 0.3f, 8.0f), 0.0f);
+  sounds.push_back({"closeup_open.ogg", open});
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -341,6 +350,7 @@ int main(int argc, char** argv) {
       {"subgame_match_one", "pick.ogg", 0.8f},      {"subgame_match_two", "pick2.ogg", 0.8f},
       {"subgame_match_correct", "chime.ogg", 0.8f}, {"subgame_part_drop_heavy", "thud.ogg", 0.8f},
       {"subgame_part_drop_light", "tick.ogg", 0.7f},
+      {"hint_appear", "hint_chime.ogg", 0.8f},      {"room_closeup_open", "closeup_open.ogg", 0.8f},
   };
   std::vector<Event> all(std::begin(events), std::end(events));
   // The sequence and counting games.

@@ -38,4 +38,9 @@ Constants = {
 	{ Name = "MatchItem_BobHeight", Data = 10 },
 	{ Name = "MatchItem_SPEED_MIN", Data = 0.1 },
 	{ Name = "MatchItem_SPEED_MAX", Data = 0.1 },
+	-- The playing world and the minigame frame.
+	{ Name = "HINT_DISPLAY_TIME", Data = 20 },        -- seconds the fairy's hint circle stays
+	{ Name = "CU_FADE_TIME", Data = 0.5 },            -- seconds a close-up's items fade in or out
+	{ Name = "SKIP_BUTTON_DELAY", Data = 30 },        -- seconds before a minigame can be skipped
+	{ Name = "COMBINATION_FADEIN_TIME", Data = 0.5 }, -- seconds a minigame panel fades in
 }

@@ -5,7 +5,7 @@
 ITEMS =
 {
 	-- The bedroom
-	{ StringID = "rm001_chest", Name = "ITEM_rm001_chest", IsShown = true, IsGlowing = true, SelectScript = "OpenCloseUp('cu001_item001')", Cursor = "magnify" },
+	{ StringID = "rm001_chest", Name = "ITEM_rm001_chest", IsShown = true, IsGlowing = true, SelectScript = "OpenCloseUp('cu001_item001')", DragDropScript = "UnlockCloseUp", ActionItem = "rm001_item_003", Cursor = "magnify" },
 	{ StringID = "rm001_item_003", Name = "ITEM_rm001_item_003", Description = "DESC_rm001_item_003", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/key_small.png", LargeIcon = "inventory/key_large.png", SelectScript = "PickupItem", ActionItem = "rm001_chest", Cursor = "hand" },
 	{ StringID = "rm001_item_008", Name = "ITEM_rm001_item_008", Description = "DESC_rm001_item_008", IsInventoryItem = true, IsVisible = false, SmallIcon = "inventory/lantern_small.png", LargeIcon = "inventory/lantern_large.png", ActionItem = "rm005_beacon" },
 	{ StringID = "rm001_item_011", Name = "ITEM_rm001_item_011", Description = "DESC_rm001_item_011", IsInventoryItem = true, IsVisible = false, MaxQuantity = 3, SmallIcon = "inventory/lens_small.png", LargeIcon = "inventory/lens_large.png", ActionItem = "rm001_item_008" },
@@ -51,4 +51,7 @@ ITEMS =
 	{ StringID = "rm005_musicbox", Name = "ITEM_rm005_musicbox", IsShown = true, SelectScript = "StartMinigame('simonsays[ss003a]')", Cursor = "magnify" },
 	{ StringID = "rm005_beacon", Name = "ITEM_rm005_beacon", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm005_beacon')", DragDropScript = "UseItemOn", ActionItem = "rm001_item_008", SucceedString = "OK_rm005_beacon", FailString = "FAIL_rm005_beacon", Cursor = "magnify" },
 	{ StringID = "rm005_stairs", Name = "ITEM_rm005_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "down" },
+
+	-- The chest's close-up in the bedroom
+	{ StringID = "cu001_lantern", Name = "ITEM_rm001_item_008", Description = "DESC_rm001_item_008", IsInventoryItem = true, IsShown = true, ShowHint = true, InventoryItem = "rm001_item_008", SelectScript = "TakeFromCloseUp('cu001_lantern', 'rm001_item_008')", Cursor = "hand" },
 }

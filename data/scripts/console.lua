@@ -346,3 +346,5 @@ function OnInitUI()
 	end
 	InitUIBeforeStory()
 end
+-- The playing world's item scripts.
+dofile("scripts/world.lua")

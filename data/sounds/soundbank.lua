@@ -20,6 +20,8 @@ SoundBank =
 	{ Name = "subgame_match_correct", Filename = "sounds/chime.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_part_drop_heavy", Filename = "sounds/thud.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_part_drop_light", Filename = "sounds/tick.ogg", SoundBias = 0.7 },
+	{ Name = "hint_appear", Filename = "sounds/hint_chime.ogg", SoundBias = 0.8 },
+	{ Name = "room_closeup_open", Filename = "sounds/closeup_open.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_music_piano_1", Filename = "sounds/note_piano_1.ogg", SoundBias = 1.0 },
 	{ Name = "subgame_music_piano_2", Filename = "sounds/note_piano_2.ogg", SoundBias = 1.0 },
 	{ Name = "subgame_music_piano_3", Filename = "sounds/note_piano_3.ogg", SoundBias = 1.0 },

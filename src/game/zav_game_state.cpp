@@ -6,6 +6,7 @@
 #include "foundation/strman.h"
 #include "game/item_database.h"
 #include "game/zav_game.h"
+#include "game/zav_game_zoomin.h"
 #include "game/zav_rms.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
@@ -222,6 +223,13 @@ ZAVGame* GetRoom() {
   return game ? game->GetWorld() : nullptr;
 }
 
+// The open close-up, else the room's world.
+ZAVGame* GetWorldOrCloseUp() {
+  ZAVGame* room = GetRoom();
+  if (room && room->GetCloseUp()) return room->GetCloseUp();
+  return room;
+}
+
 }  // namespace
 
 void ZAVGameState::RegisterLua(lua_State* L) {
@@ -233,7 +241,8 @@ void ZAVGameState::RegisterLua(lua_State* L) {
       .Method("Pause", &ZAVGameState::Pause)
       .Method("NewGame", &ZAVGameState::NewGame)
       .Method("IsPaused", &ZAVGameState::IsPaused);
-  lua::Class<ZAVGame>(L, "Room");
+  ZAVGame::RegisterLua(L);
   lua::Def(L, "GetGame", &GetGame);
   lua::Def(L, "GetRoom", &GetRoom);
+  lua::Def(L, "GetWorld", &GetWorldOrCloseUp);
 }

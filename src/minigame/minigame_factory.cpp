@@ -1,6 +1,7 @@
 #include "minigame/minigame_factory.h"
 
 #include "foundation/strman.h"
+#include "game/zav_stand_in_minigame.h"
 #include "game/zav_vars.h"
 #include "minigame/pair_match.h"
 #include "minigame/room_minigame_data.h"
@@ -44,6 +45,7 @@ void RegisterKinds() {
   RegisterSimonKinds();
   RegisterSwapKinds();
   RegisterPairMatchKinds();
+  RegisterStandInMinigame();
 }
 
 }  // namespace minigame

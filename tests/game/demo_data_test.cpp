@@ -108,6 +108,15 @@ TEST_F(DemoData, TheFiveRoomsLoadWithTheirPicturesAndItems) {
       }
     }
   }
+  // The close-ups are rooms too: their first layer is the panel they show.
+  for (const char* closeUp : {"cu001_item001"}) {
+    SCOPED_TRACE(closeUp);
+    ZAVLevel level;
+    ASSERT_TRUE(level.Load(std::string("rooms/") + closeUp + ".lua"));
+    ASSERT_GE(level.m_Items.size(), 2u);
+    for (const ZAVGameItem* item : level.m_Items)
+      if (item->m_pItemData) placed.insert(item->m_Name);
+  }
   // Every item that is not only carried lies in some room.
   for (const ItemData* item : db.GetItems())
     if (!item->IsVisible) {

@@ -1,0 +1,82 @@
+// The playing world drawn on a real offscreen device: a close-up open over the bedroom shows its
+// panel unscaled while the room behind it is darkened to a quarter of its brightness.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "game/zav_game.h"
+#include "game/zav_game_zoomin.h"
+#include "graphics/dx8_graphics.h"
+#include "support/log_capture.h"
+#include "support/offscreen_device.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+// The pixel of a picture file as 0xAARRGGBB.
+uint32_t PicturePixel(const std::string& file, int x, int y) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return 0;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  const uint32_t p = static_cast<const uint32_t*>(c->pixels)[size_t(y) * (c->pitch / 4) + x];
+  SDL_FreeSurface(c);
+  return p;
+}
+
+uint32_t Scaled(uint32_t argb, float f) {
+  auto channel = [&](int shift) { return static_cast<uint32_t>(((argb >> shift) & 0xFFu) * f + 0.5f) << shift; };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+TEST(WorldPixels, ACloseUpShowsOverTheDarkenedRoom) {
+  SDL_Window* window = testgfx::OpenWindow("world");
+  ASSERT_NE(window, nullptr);
+  Dx8Graphics* g = testgfx::CreateDevice(window);
+  ASSERT_NE(g, nullptr);
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+  ASSERT_EQ(chdir(kData.c_str()), 0);
+  testenv::LogCapture log;
+  std::vector<uint32_t> px;
+  {
+    ZAVGame world;
+    ASSERT_TRUE(world.Load("rooms/bedroom.lua"));
+    // The game's popup list keeps the pause panel hidden until it opens.
+    if (ui::UIWidget* pause = ui::GetUIMan().GetPanel("pause")) pause->SetIsVisible(false);
+    world.StartZoomin("rooms/cu001_item001.lua");
+    ASSERT_NE(world.GetCloseUp(), nullptr);
+    for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
+    ASSERT_FLOAT_EQ(world.GetDarkening(), 0.75f);
+    ASSERT_TRUE(g->BeginFrame());
+    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+    g->SetDefaultRenderStates();
+    world.Render();
+    g->EndFrame();
+    px = testgfx::ReadBackBuffer(g);
+  }
+  auto screen = [&](int x, int y) { return px[size_t(y) * 1024 + size_t(x)]; };
+  // The room behind: a quarter of the background's brightness.
+  EXPECT_TRUE(testenv::NearColour(screen(200, 100), Scaled(PicturePixel("rooms/bedroom/background.jpg", 200, 100), 0.25f), 12));
+  // The close-up's panel (the velvet lining) and its lantern at full brightness.
+  for (const auto& [picture, x, y, left, top] :
+       {std::tuple<const char*, int, int, int, int>{"rooms/cu001_item001/inside.png", 60, 250, 262, 159},
+        {"rooms/cu001_item001/inside.png", 250, 60, 262, 159}}) {
+    const uint32_t want = PicturePixel(picture, x, y);
+    ASSERT_EQ(want >> 24, 255u) << picture;
+    EXPECT_TRUE(testenv::NearColour(screen(left + x, top + y), want, 12)) << picture << " " << x << "," << y;
+  }
+  EXPECT_FALSE(log.Has("Unable"));
+  ASSERT_EQ(chdir(old), 0);
+  testgfx::DestroyDevice(g);
+  testgfx::CloseWindow(window);
+}
+
+}  // namespace
