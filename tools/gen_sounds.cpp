@@ -229,6 +229,9 @@ int main(int argc, char** argv) {
   sounds.push_back({"voice_intro_2.ogg", Voice(196.0f, {0, -2, 3, 0})});
   sounds.push_back({"voice_intro_3.ogg", Voice(174.6f, {0, 5, 3, -2})});
   sounds.push_back({"voice_intro_4.ogg", Voice(261.6f, {0, 4, 7, 12})});
+  // The inventory bar: an item landing in its slot, and one swinging back to it.
+  sounds.push_back({"pickup.ogg", Tone(880.0f, 1760.0f, 0.35f, 0.5f, 9.0f)});
+  sounds.push_back({"return.ogg", Tone(330.0f, 220.0f, 0.18f, 0.5f, 18.0f)});
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -242,6 +245,9 @@ int main(int argc, char** argv) {
       {"screen_transition", "whoosh.ogg", 0.5f},    {"textbox_new_text", "type.ogg", 0.4f},
       {"voice_intro_1", "voice_intro_1.ogg", 1.0f}, {"voice_intro_2", "voice_intro_2.ogg", 1.0f},
       {"voice_intro_3", "voice_intro_3.ogg", 1.0f}, {"voice_intro_4", "voice_intro_4.ogg", 1.0f},
+      {"item_picked_up", "pickup.ogg", 0.8f},       {"item_whoosh", "whoosh.ogg", 0.5f},
+      {"subgame_piece_soft", "return.ogg", 0.7f},   {"subgame_part_drop_light", "return.ogg", 0.7f},
+      {"hint_appear", "pickup.ogg", 0.6f},
   };
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : events) {

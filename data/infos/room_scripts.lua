@@ -1,4 +1,6 @@
 -- Room scripts: Lua texts run after a delay when a room is entered. Records without
 -- AlwaysRunScript run on the first visit only.
 ROOM_SCRIPTS = {
+	-- The fairy joins the player in the first room: her hint button appears in the HUD.
+	{ Room = "bedroom", Script = "FairyJoins()", Delay = 0.5 },
 }

@@ -15,4 +15,9 @@ SoundBank =
 	{ Name = "voice_intro_2", Filename = "sounds/voice_intro_2.ogg", SoundBias = 1.0 },
 	{ Name = "voice_intro_3", Filename = "sounds/voice_intro_3.ogg", SoundBias = 1.0 },
 	{ Name = "voice_intro_4", Filename = "sounds/voice_intro_4.ogg", SoundBias = 1.0 },
+	{ Name = "item_picked_up", Filename = "sounds/pickup.ogg", SoundBias = 0.8 },
+	{ Name = "item_whoosh", Filename = "sounds/whoosh.ogg", SoundBias = 0.5 },
+	{ Name = "subgame_piece_soft", Filename = "sounds/return.ogg", SoundBias = 0.7 },
+	{ Name = "subgame_part_drop_light", Filename = "sounds/return.ogg", SoundBias = 0.7 },
+	{ Name = "hint_appear", Filename = "sounds/pickup.ogg", SoundBias = 0.6 },
 }

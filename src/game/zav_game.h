@@ -10,6 +10,8 @@
 #include "foundation/counter.h"
 #include "game/zav_level.h"
 
+class ZAVGameUI;
+
 class ZAVGame : public ZAVLevel {
  public:
   ZAVGame();
@@ -42,6 +44,31 @@ class ZAVGame : public ZAVLevel {
   bool IsDraggingInventoryItem() const { return m_HeldPos != -1 && m_bDragging; }
   // Some item of the room carries that name.
   bool ItemExists(const std::string& name) const;
+
+  // The HUD: built by SetupScreen (once per world), shown, and deleted with the world.
+  void SetupScreen();
+  void HidePauseMenu();
+  ZAVGameUI* GetUI() const { return m_pUI; }
+  bool IsMinigameRunning() const { return false; }
+  bool IsCloseUpShowing() const { return false; }
+  bool IsDialogueOpen() const { return false; }
+  // The hint: a hintable item of the room (inventory items first); shown unless only testing.
+  bool FindHint(bool testOnly);
+  void ShowHintAt(float x, float y);
+  bool IsHintActive() const;
+  void ShowJournal(const std::string& name);
+  // Adds the item of the room to the inventory and flies it into the bar.
+  void TransitionToInventory(const std::string& name);
+  void AddCenterItem(const std::string& name);
+  void SetInfoBarText(const std::string& text, bool sticky);
+  void ShowTextBubble(float x, float y, const std::string& text, const std::string& portrait, float seconds);
+  void ShowFairy();
+  void LoadLevel(const std::string& path);
+  // The class "ZAVGame" for the room and item scripts.
+  static void RegisterLua(lua_State* L);
+
+  ZAVGameUI* m_pUI = nullptr;  // owned
+  float m_HintTimeLeft = 0.0f;
 
   // The info bar's text: the hovered item's name, or the description of the item pressed.
   const std::string& GetInfoBarText() const { return m_InfoBarText; }
