@@ -32,6 +32,12 @@ class ZAVGame : public ZAVLevel {
   void OnMouseMove(const math::Vec2& from, const math::Vec2& to);
   void OnMouseDown(int32_t button, const math::Vec2& point);
   void OnMouseUp(int32_t button, const math::Vec2& point);
+  // Held buttons, drags, the wheel and held keys: nothing in a room without minigame or editor.
+  void OnMouseButtonState(int32_t, const math::Vec2&) {}
+  void OnMouseDrag(const math::Vec2&, const math::Vec2&) {}
+  void OnMouseDragEnd(const math::Vec2&, const math::Vec2&) {}
+  void OnMouseWheel(int32_t, const math::Vec2&) {}
+  void OnKey(int32_t) {}
 
   void AddDimRequest(const void* owner, float level);
   void RemoveDimRequest(const void* owner);

@@ -234,13 +234,21 @@ void ZAVGameState::ButtonUp(const input::MouseButtonState& button, const math::V
   if (m_pWorld) m_pWorld->OnMouseUp(button.button, pos);
 }
 
-void ZAVGameState::ButtonHeld(const input::MouseButtonState&, const math::Vec2&) {}
+void ZAVGameState::ButtonHeld(const input::MouseButtonState& button, const math::Vec2& pos) {
+  if (!m_bPressOverInterface && m_pWorld) m_pWorld->OnMouseButtonState(button.button, pos);
+}
 
-void ZAVGameState::Wheel(int32_t, const math::Vec2&) {}
+void ZAVGameState::Wheel(int32_t step, const math::Vec2& pos) {
+  if (m_pWorld) m_pWorld->OnMouseWheel(step, pos);
+}
 
-void ZAVGameState::Drag(const math::Vec2&, const math::Vec2&) {}
+void ZAVGameState::Drag(const math::Vec2& dragStart, const math::Vec2& pos) {
+  if (!m_bPressOverInterface && m_pWorld) m_pWorld->OnMouseDrag(dragStart, pos);
+}
 
-void ZAVGameState::DragEnd(const math::Vec2&, const math::Vec2&) {}
+void ZAVGameState::DragEnd(const math::Vec2& dragStart, const math::Vec2& pos) {
+  if (!m_bPressOverInterface && m_pWorld) m_pWorld->OnMouseDragEnd(dragStart, pos);
+}
 
 void ZAVGameState::Move(const math::Vec2& oldPos, const math::Vec2& newPos) {
   if (!m_bPaused && !m_pStory && m_pWorld) m_pWorld->OnMouseMove(oldPos, newPos);
@@ -259,7 +267,10 @@ void ZAVGameState::KeyDown(const input::KeyState& key) {
   if (m_pWorld) m_pWorld->TogglePause(key.key);
 }
 
-void ZAVGameState::KeyHeld(const input::KeyState&) {}
+void ZAVGameState::KeyHeld(const input::KeyState& key) {
+  if (IsKeyIgnored()) return;
+  if (m_pWorld) m_pWorld->OnKey(key.key);
+}
 
 void ZAVGameState::OnWindowFocusLost() {
   m_bHasFocus = false;

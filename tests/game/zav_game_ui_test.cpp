@@ -367,4 +367,32 @@ TEST_F(GameUITest, TheStateStopsTheClockAndRefusesThePauseWhileAHUDPopupIsOpen) 
   EXPECT_EQ(ZAVVars::GetInt(50), before + 1);
 }
 
+TEST_F(GameUITest, AWrongItemDroppedInTheRoomSwingsAndFliesBackToItsSlot) {
+  Carry(1);
+  ZAVGame world;
+  ASSERT_TRUE(world.Load("rooms/study.lua"));
+  ZAVGameUI& hud = *world.GetUI();
+  hud.Tick(0.01f);
+  world.m_bClickArmed = true;
+  hud.OnSlotReleased(Widget("inv_slot1_icon"));
+  ASSERT_TRUE(world.IsDraggingInventoryItem());
+  const math::Vec2 overKey(520.0f / 1024.0f, 390.0f / 768.0f);
+  world.OnMouseUp(0, overKey);
+  EXPECT_FALSE(world.IsDraggingInventoryItem());
+  ASSERT_EQ(hud.GetReturnFlights().size(), 1u);
+  EXPECT_EQ(hud.GetReturnFlights()[0].current.x, overKey.x);
+  hud.Tick(0.05f);
+  EXPECT_FLOAT_EQ(hud.GetReturnFlights()[0].angle, 25.0f);  // swinging at 500 degrees a second
+  EXPECT_EQ(hud.GetReturnFlights()[0].current.x, overKey.x);
+  float time = 0.05f;
+  while (hud.GetReturnFlights().size() == 1 && hud.GetReturnFlights()[0].swingsLeft > 0 && time < 5.0f) {
+    hud.Tick(0.01f);
+    time += 0.01f;
+  }
+  EXPECT_NEAR(time, 0.81f, 0.03f);  // 45 degrees out, then four swings of 90 degrees
+  for (int i = 0; i < 100 && !hud.GetReturnFlights().empty(); ++i) hud.Tick(0.02f);
+  EXPECT_TRUE(hud.GetReturnFlights().empty());
+  EXPECT_EQ(GameInventory::GetInstance().GetStatusAt(0), GameInvItem::STATUS_UNUSED);
+}
+
 }  // namespace
