@@ -180,3 +180,13 @@ add_custom_target(demo_pair_pictures
   DEPENDS gen_pair_pictures
   COMMENT "Drawing the pair-matching pictures into data/minigames/butterflies and data/minigames/counterfeit"
   VERBATIM)
+
+# --- Demo HUD pictures ----------------------------------------------------------------------
+# The in-game HUD's pictures in data/ui_img/ (bottom bar, slots, arrows, info bar, journal and
+# fairy buttons, speech bubbles) are committed as drawn;
+# `cmake --build <dir> --target demo_hud_pictures` draws them again (tools/gen_hud_pictures.cpp).
+add_custom_target(demo_hud_pictures
+  COMMAND gen_hud_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_hud_pictures
+  COMMENT "Drawing the demo's HUD pictures into data/ui_img"
+  VERBATIM)

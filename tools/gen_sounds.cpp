@@ -334,6 +334,9 @@ int main(int argc, char** argv) {
   Samples open = Noise(0.35f, 0.35f, 0.02f, 0.0f);  // a close-up opens: a soft rush and a low note
   Mix(open, Tone(330.0f, 440.0f, 0.3f, 0.3f, 8.0f), 0.0f);
   sounds.push_back({"closeup_open.ogg", open});
+  // The inventory bar: an item landing in its slot, and one swinging back to it.
+  sounds.push_back({"pickup.ogg", Tone(880.0f, 1760.0f, 0.35f, 0.5f, 9.0f)});
+  sounds.push_back({"return.ogg", Tone(330.0f, 220.0f, 0.18f, 0.5f, 18.0f)});
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -351,6 +354,9 @@ int main(int argc, char** argv) {
       {"subgame_match_correct", "chime.ogg", 0.8f}, {"subgame_part_drop_heavy", "thud.ogg", 0.8f},
       {"subgame_part_drop_light", "tick.ogg", 0.7f},
       {"hint_appear", "hint_chime.ogg", 0.8f},      {"room_closeup_open", "closeup_open.ogg", 0.8f},
+      {"item_picked_up", "pickup.ogg", 0.8f},       {"item_whoosh", "whoosh.ogg", 0.5f},
+      {"subgame_piece_soft", "return.ogg", 0.7f},   {"subgame_part_drop_light", "return.ogg", 0.7f},
+      {"hint_appear", "pickup.ogg", 0.6f},
   };
   std::vector<Event> all(std::begin(events), std::end(events));
   // The sequence and counting games.

@@ -43,4 +43,9 @@ Constants = {
 	{ Name = "CU_FADE_TIME", Data = 0.5 },            -- seconds a close-up's items fade in or out
 	{ Name = "SKIP_BUTTON_DELAY", Data = 30 },        -- seconds before a minigame can be skipped
 	{ Name = "COMBINATION_FADEIN_TIME", Data = 0.5 }, -- seconds a minigame panel fades in
+	-- The in-game HUD: seconds an info bar text stays after the pointer left, its fade step
+	-- per frame (on a 0..255 scale), and the seconds the fairy hint button takes to recharge.
+	{ Name = "INFO_BAR_DISPLAY_TIME", Data = 1.0 },
+	{ Name = "INFO_BAR_FADE_SPEED", Data = 1.0 },
+	{ Name = "HINT_BUTTON_DELAY", Data = 30.0 },
 }

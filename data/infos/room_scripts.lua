@@ -3,4 +3,6 @@
 ROOM_SCRIPTS = {
 	-- The workshop is dark: the keeper's lamp follows the pointer.
 	{ Room = "workshop", Script = "GetWorld():SetLightEnabled(true)", Delay = 0, AlwaysRunScript = true },
+	-- The fairy joins the player in the first room: her hint button appears in the HUD.
+	{ Room = "bedroom", Script = "FairyJoins()", Delay = 0.5 },
 }

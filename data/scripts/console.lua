@@ -348,3 +348,41 @@ function OnInitUI()
 end
 -- The playing world's item scripts.
 dofile("scripts/world.lua")
+-- ------------------------------------------------------------------ in-game HUD
+
+-- START_GENERIC_POPUP with a text key (no ".ui" file) shows the game screen's message pop-up.
+local StartPanelPopup = START_GENERIC_POPUP
+function START_GENERIC_POPUP(text, closeWidget)
+	if text == nil or string.sub(text, -3) == ".ui" then
+		return StartPanelPopup(text, closeWidget)
+	end
+	local panel = GetUIMan():GetPanel("generic_popup")
+	local label = panel and panel:GetWidgetByName("text")
+	if label then
+		label:SetText(text)
+	end
+	return START_POPUP("generic_popup")
+end
+
+-- The pause pop-up's way back to the main menu.
+function QuitToMainMenu()
+	END_POPUP("pause")
+	GoToState("MainMenu")
+end
+
+-- An item of the room picked up: it flies into the inventory bar.
+function PickupItem(name)
+	local world = GetWorld and GetWorld()
+	if world then
+		world:TransitionToInventory(name)
+	end
+end
+
+-- The fairy's hint button is earned (profile variable 650) and shows charged.
+function FairyJoins()
+	ZAVVars.SetInt(650, 1)
+	local room = GetRoom and GetRoom()
+	if room then
+		room:ShowFairy()
+	end
+end

@@ -51,4 +51,9 @@ SoundBank =
 	{ Name = "subgame_match_deal_soft", Filename = "sounds/deal_soft.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_piece_gem", Filename = "sounds/coin_clink.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_match_deal_hard", Filename = "sounds/deal_hard.ogg", SoundBias = 0.7 },
+	{ Name = "item_picked_up", Filename = "sounds/pickup.ogg", SoundBias = 0.8 },
+	{ Name = "item_whoosh", Filename = "sounds/whoosh.ogg", SoundBias = 0.5 },
+	{ Name = "subgame_piece_soft", Filename = "sounds/return.ogg", SoundBias = 0.7 },
+	{ Name = "subgame_part_drop_light", Filename = "sounds/return.ogg", SoundBias = 0.7 },
+	{ Name = "hint_appear", Filename = "sounds/pickup.ogg", SoundBias = 0.6 },
 }

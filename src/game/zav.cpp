@@ -224,9 +224,13 @@ bool ZAVin32Handler::OnFocusGained() {
 
 bool ZAVin32Handler::OnFocusLost() {
   WindowHandlerWin32::OnFocusLost();
-  if (gameflow::GameFlowManager::GetInstance().Find("game")) {
-    gameflow::UIPopupManager::GetInstance().ShowPopup("pause");
-    console::Console::GetInstance().Do("GetGame():Pause(true)");
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  if (auto* game = dynamic_cast<ZAVGameState*>(flow.Find("game"))) {
+    // In a room the pause panel shows; elsewhere the game only pauses.
+    if (flow.GetCurrentState() == game)
+      game->OnWindowFocusLost();
+    else
+      console::Console::GetInstance().Do("GetGame():Pause(true)");
   }
   return true;
 }

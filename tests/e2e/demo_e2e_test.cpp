@@ -237,7 +237,10 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Ich helfe dir, Tester", "LUA Script loaded from rooms/bedroom.lua",
                             "Loaded texture rooms/bedroom/background.jpg", "Exiting game state story",
                             "Entering game state game",
-                            "E2E: game entered room=true", "Saving screenshot at room.bmp", "Exiting game state game",
+                            "E2E: game entered room=true", "Saving screenshot at room.bmp",
+                            "E2E: info bar=Kleiner Messingschl\xC3\xBCssel", "E2E: picked up=true",
+                            "Saving screenshot at hud.bmp", "E2E: pause shown=true", "E2E: pause hidden=true state=game",
+                            "Exiting game state game",
                             "Entering game state MainMenu", "Entering game state credits",
                             "Geschichte und Texte | F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder",
                             "Exiting game state credits", "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
@@ -296,6 +299,9 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   // The story's first page (half size): the painted cliff in its frame, title and text.
   ASSERT_TRUE(fs::exists(data / "story.bmp"));
   EXPECT_TRUE(LooksLike((data / "story.bmp").string(), testenv::Fixture("e2e/story_expected.png")));
+  // The key flew into the first slot of the inventory bar.
+  ASSERT_TRUE(fs::exists(data / "hud.bmp"));
+  EXPECT_GE(CountGold((data / "hud.bmp").string(), {146, 701, 52, 52}), 100);
   // ...and pressing a menu button bursts sparks off its outline.
   ASSERT_TRUE(fs::exists(data / "burst.bmp"));
   EXPECT_GE(CountBrighter((data / "burst.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
