@@ -20,7 +20,7 @@ const Rgb kWarm{1.0, 0.88, 0.55};
 void Source(cairo_t* cr, const Rgb& c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
 // A soft radial glow of the colour around a point.
-void Glow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double a) {
+void SoftGlow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double a) {
   cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, radius);
   cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, a);
   cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
@@ -47,7 +47,7 @@ bool Bar(const std::string& path) {
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
   // Lantern glints along the rim.
-  for (int i = 0; i < 5; ++i) Glow(cr, 112 + i * 200, 8, 26, kWarm, 0.35);
+  for (int i = 0; i < 5; ++i) SoftGlow(cr, 112 + i * 200, 8, 26, kWarm, 0.35);
   return pic.Save(path);
 }
 
@@ -128,7 +128,7 @@ bool Journal(const std::string& path, bool over, bool highlighted) {
   Picture pic(64, 64);
   cairo_t* cr = pic.cr;
   cairo_scale(cr, 64.0 / 72.0, 64.0 / 72.0);
-  if (over || highlighted) Glow(cr, 36, 38, 34, kWarm, highlighted ? 0.55 : 0.35);
+  if (over || highlighted) SoftGlow(cr, 36, 38, 34, kWarm, highlighted ? 0.55 : 0.35);
   const Rgb cover = over ? Rgb{0.55, 0.22, 0.20} : Rgb{0.42, 0.16, 0.16};
   // Pages, then the cover over them.
   RoundedRect(cr, 17, 16, 42, 46, 4);
@@ -172,7 +172,7 @@ bool Fairy(const std::string& path, bool charged) {
   cairo_scale(cr, 0.8, 0.8);
   const Rgb body = charged ? kWarm : Rgb{0.55, 0.62, 0.75};
   const Rgb wing = charged ? Rgb{0.65, 0.90, 1.0} : Rgb{0.40, 0.48, 0.62};
-  Glow(cr, 40, 40, 38, charged ? kWarm : Rgb{0.4, 0.5, 0.7}, charged ? 0.6 : 0.25);
+  SoftGlow(cr, 40, 40, 38, charged ? kWarm : Rgb{0.4, 0.5, 0.7}, charged ? 0.6 : 0.25);
   for (int side : {-1, 1}) {
     cairo_save(cr);
     cairo_translate(cr, 40, 38);
@@ -205,7 +205,7 @@ bool Bubble(const std::string& path, int w, int h, bool fairy) {
   Picture pic(w, h);
   cairo_t* cr = pic.cr;
   const double bodyH = h - 26;
-  if (fairy) Glow(cr, w - 40, h - 12, 40, kWarm, 0.4);
+  if (fairy) SoftGlow(cr, w - 40, h - 12, 40, kWarm, 0.4);
   RoundedRect(cr, 4, 4, w - 8, bodyH, 18);
   const double tailX = fairy ? w - 70 : 60;
   cairo_move_to(cr, tailX, bodyH);

@@ -74,8 +74,8 @@ ZAVCutscene::ZAVCutscene(const std::string& storyName, ZAVGame* world) : m_pWorl
 ZAVCutscene::~ZAVCutscene() {
   if (m_pPanel) m_pPanel->SetIsVisible(false);
   if (m_pPortrait) m_pPortrait->SetPositionRelativeToParent(m_PortraitRest);
-  if (m_pWorld && m_pWorld->m_pUI && m_pWorld->m_pUI->m_pTutorial)
-    m_pWorld->m_pUI->m_pTutorial->OnDialogueClosed(m_StoryName);
+  if (m_pWorld && m_pWorld->m_pUI && m_pWorld->m_pUI->GetTutorial())
+    m_pWorld->m_pUI->GetTutorial()->OnDialogueClosed(m_StoryName);
 }
 
 void ZAVCutscene::MovePortrait() {

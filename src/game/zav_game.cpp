@@ -392,7 +392,7 @@ void ZAVGame::Render() {
 }
 
 void ZAVGame::RenderOverlays() {
-  if (!(m_pMinigame && m_pMinigame->IsFadedIn()) && m_pUI) m_pUI->RenderHook();
+  if (!(m_pMinigame && m_pMinigame->IsFadedIn()) && m_pUI) m_pUI->Hook();
   if ((!m_pMinigame || m_pMinigame->UsesInventory()) && IsDraggingInventoryItem())
     GameInventory::GetInstance().RenderIconAt(m_HeldPos, input::MouseManager::GetInstance().GetPosition(), true, true,
                                               1.0f, 0.0f);

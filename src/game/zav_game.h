@@ -151,6 +151,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   ZAVGameUI* GetUI() const { return m_pUI; }
   ZAVGameZoomin* GetCloseUp() const { return m_pCloseUp; }
   ZAVMinigameBase* GetMinigame() const { return m_pMinigame; }
+  bool IsMinigameRunning() const { return m_pMinigame != nullptr; }
   ZAVCutscene* GetDialogue() const { return m_pDialogue; }
 
   ZAVGameUI* m_pUI = nullptr;  // owned, except in a close-up

@@ -139,9 +139,9 @@ void ZAVGame::AddDifferentItem(const std::string& roomItemName, const std::strin
   if (lang::EqualNoCase(itemName, "rm001_item_011") && inventory.FindItem(itemName) && m_pUI) {
     // The last part of this multi-part item holds the room's clicks until it lands.
     const ItemData* record = inventory.GetItemData(itemName);
-    if (m_pUI->m_PartCounter == 0 && record) m_pUI->m_PartCounter = record->CollectedCount;
-    ++m_pUI->m_PartCounter;
-    if (record && m_pUI->m_PartCounter >= record->MaxQuantity) m_bClickHold = true;
+    if (m_pUI->GetPartCounter() == 0 && record) m_pUI->SetPartCounter(record->CollectedCount);
+    m_pUI->SetPartCounter(m_pUI->GetPartCounter() + 1);
+    if (record && m_pUI->GetPartCounter() >= record->MaxQuantity) m_bClickHold = true;
   }
   if (const ItemData* record = item->m_pItemData) {
     QueueItemScript(record->PickupScript, record->StringID);

@@ -139,7 +139,7 @@ ZAVGameUI::ZAVGameUI(ZAVGame* game) : m_pGame(game) {
   m_pItemEffect = cache.Acquire("effects/item.p2d");
   m_pFairyChargeEffect = cache.Acquire("effects/fairy_charge.p2d");
   m_pJournalEffect = cache.Acquire("effects/journal.p2d");
-  m_pTutorial = new ZAVTutorial(this);
+  m_pTutorial = new ZAVTutorial();
 
   if (m_pGame && m_HintCharge >= m_HintFullCharge) {
     m_bHintReady = true;

@@ -130,6 +130,7 @@ class ZAVGameUI {
   void SetInventoryListVisible(bool visible);
   void SetInventoryTitle(const std::string& text);
   void SetInventoryBarShown(bool shown) { m_bBarShown = shown; }
+  bool IsInventoryBarShown() const { return m_bBarShown; }
   int32_t GetSlotItemAt(const math::Vec2& point) const;
   bool ShowHoveredItemName();
   void StartItemFlight(int32_t position, const math::Vec2& start, ZAVGameItem* roomItem);

@@ -303,7 +303,7 @@ bool ZAVGameUI::TickPickupFlight(Flight& flight, float dt) {
       }
     }
     if (IsMultiPartItem(record) && record->CollectedCount >= record->MaxQuantity && m_pGame) m_pGame->m_bClickHold = false;
-    if (m_pTutorial) m_pTutorial->OnItemArrived(record ? record->StringID : std::string());
+    if (m_pTutorial) m_pTutorial->OnItemArrived(record);
     if (flight.roomItem && m_pGame) m_pGame->RemoveItem(flight.roomItem);
     PlaySound(kSoundArrived);
     return false;

@@ -59,6 +59,7 @@ class ZAVJournal {
   // Over an opaque pixel of any of the journal's pictures.
   bool IsOverJournal(const math::Vec2& point) const;
   bool IsVisible() const;
+  ui::UIWidget* GetPanel() const { return m_pMainPanel; }
   bool HasAnimation() const;
 
   void PrevPage();

@@ -51,5 +51,5 @@ void ZAVJournalMagicRunes::Hide() {
 
 void ZAVJournalMagicRunes::BackToJournal() {
   Hide();
-  if (m_pHUD && m_pHUD->m_pJournal) m_pHUD->m_pJournal->Show("");
+  if (m_pHUD && m_pHUD->GetJournal()) m_pHUD->GetJournal()->Show("");
 }

@@ -122,7 +122,7 @@ TEST_F(WorldDemo, TheKeyOpensTheChestWhoseLanternIsTakenOnce) {
   world.m_HeldPos = lantern;
   world.m_bDragging = true;
   Click(world, chest);
-  EXPECT_EQ(world.GetUI()->m_ReturnFlights.size(), 1u);
+  EXPECT_EQ(world.GetUI()->GetReturnFlights().size(), 1u);
   EXPECT_EQ(world.GetInfoBarText().compare(0, 5, "FAIL_"), 0);
   EXPECT_TRUE(inventory.IsItemUnused("rm001_item_008"));
   s_pRoom = nullptr;

@@ -24,6 +24,7 @@
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_base.h"
 #include "platform/lua/bind.h"
+#include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(WorldTest, AMinigameDimsTheRoomTakesItsReleasesAndEnds) {
   ZAVMinigameBase* game = world->GetMinigame();
   ASSERT_NE(game, nullptr);
   EXPECT_FALSE(world->m_bHintActive);  // the hint stops at once
-  EXPECT_FALSE(world->GetUI()->m_bInventoryBarShown);
+  EXPECT_FALSE(world->GetUI()->IsInventoryBarShown());
   world->Tick(0.5f);
   world->Tick(0.5f);
   EXPECT_FLOAT_EQ(world->GetDarkening(), 0.75f);
@@ -119,7 +120,7 @@ TEST_F(WorldTest, AMinigameDimsTheRoomTakesItsReleasesAndEnds) {
     world->Tick(0.1f);
   }
   EXPECT_EQ(world->GetMinigame(), nullptr);
-  EXPECT_TRUE(world->GetUI()->m_bInventoryBarShown);
+  EXPECT_TRUE(world->GetUI()->IsInventoryBarShown());
   world->Tick(1.0f);
   EXPECT_FLOAT_EQ(world->GetDarkening(), 0.0f);
 }
@@ -128,7 +129,7 @@ TEST_F(WorldTest, AnUnknownOrCompletedMinigameLeavesTheWorldAlone) {
   auto world = Room({"chest"});
   world->StartMinigame("no_such_kind");
   EXPECT_EQ(world->GetMinigame(), nullptr);
-  EXPECT_TRUE(world->GetUI()->m_bInventoryBarShown);
+  EXPECT_TRUE(world->GetUI()->IsInventoryBarShown());
   world->Tick(0.5f);
   EXPECT_FLOAT_EQ(world->GetDarkening(), 0.0f);
 }
@@ -355,7 +356,7 @@ TEST_F(WorldTest, DroppingAHeldItem) {
     EXPECT_EQ(queued[0], "Use('chest','" + std::string(c.held) + "') @0.001000");
     EXPECT_EQ(queued.size() > 1, c.selects);
     EXPECT_EQ(world->IsDraggingInventoryItem(), c.staysInHand);
-    EXPECT_EQ(world->GetUI()->m_ReturnFlights.size(), c.returns ? 1u : 0u);
+    EXPECT_EQ(world->GetUI()->GetReturnFlights().size(), c.returns ? 1u : 0u);
   }
 }
 
@@ -417,7 +418,7 @@ TEST_F(WorldTest, TheFirstHelpBubbleComesOnceAfterAMinuteWithoutAClick) {
   EXPECT_FALSE(world->GetUI()->IsFairyTextBubbleVisible());
   world->Tick(1.5f);
   EXPECT_TRUE(world->GetUI()->IsFairyTextBubbleVisible());
-  EXPECT_EQ(world->GetUI()->m_FairyText, "HELP_POPUP_TXT");
+  EXPECT_EQ(ui::GetUIMan().GetPanel("fairy_text_bubble")->GetWidgetByName("text")->GetSourceText(), "HELP_POPUP_TXT");
   EXPECT_EQ(ZAVVars::GetInt(28), 1);
 }
 
