@@ -141,3 +141,11 @@ add_custom_target(demo_rooms
   DEPENDS gen_rooms
   COMMENT "Drawing the demo rooms into data/rooms and data/inventory"
   VERBATIM)
+
+# The menus' pictures, the window icon (src/game/zav_icon.h) and the sprite sets of the
+# minigame folders are committed as drawn; `cmake --build <dir> --target demo_menu_pictures`
+# draws them again (tools/gen_menu_pictures.cpp).
+add_custom_target(demo_menu_pictures
+  COMMAND gen_menu_pictures ${OSTREL_DATA_DIR} ${CMAKE_SOURCE_DIR}/src
+  DEPENDS gen_menu_pictures
+  VERBATIM)
