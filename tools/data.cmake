@@ -189,4 +189,10 @@ add_custom_target(demo_hud_pictures
   COMMAND gen_hud_pictures ${OSTREL_DATA_DIR}
   DEPENDS gen_hud_pictures
   COMMENT "Drawing the demo's HUD pictures into data/ui_img"
+# The menus' pictures, the window icon (src/game/zav_icon.h) and the sprite sets of the
+# minigame folders are committed as drawn; `cmake --build <dir> --target demo_menu_pictures`
+# draws them again (tools/gen_menu_pictures.cpp).
+add_custom_target(demo_menu_pictures
+  COMMAND gen_menu_pictures ${OSTREL_DATA_DIR} ${CMAKE_SOURCE_DIR}/src
+  DEPENDS gen_menu_pictures
   VERBATIM)

@@ -12,8 +12,12 @@ Console =
 LANGUAGES = { "english", "german" }
 CURRENT_LANGUAGE = "english"
 
--- Called once the engine has registered its classes.
+-- Called once the engine has registered its classes: the story and title fonts.
 function OnStartUp()
+	if CreateFont then
+		CreateFont("StoryText", "times new roman", 8, 20)
+		CreateFont("BigFont", "times new roman", 12, 30)
+	end
 end
 
 function SetupLanguage(language)
@@ -30,17 +34,47 @@ function ReloadGame()
 	LOG("ReloadGame")
 end
 
--- The interface is loaded: choose the first screen.
+-- Panels of the menu screens, loaded once with the interface.
+MENU_PANELS = { "ui/title_screen_bg.ui", "ui/profile_panel.ui", "ui/fairy_text_bubble.ui", "ui/vizudorezi.ui" }
+-- The loading bar's share of each menu panel.
+LOAD_BAR_PER_PANEL = 140
+-- Popups by panel file and the widget that closes them.
+MENU_POPUPS = {
+	{ "ui/settings.ui", "Resume" },
+	{ "ui/choose_profile.ui", "" },
+	{ "ui/create_profile.ui", "" },
+	{ "ui/yesno.ui", "" },
+	{ "ui/pause.ui", "" },
+}
+
+-- The interface is loaded: the menu panels and popups, then the first screen.
 function OnInitUI()
-	UpdatePlayerName()
+	local ui = GetUIMan()
+	for _, file in ipairs(MENU_PANELS) do
+		if ui:GetPanel(string.match(file, "ui/(.*)%.ui")) == nil then
+			local panel = ui:AddPanel(file)
+			if panel then
+				panel:SetIsVisible(false)
+			end
+		end
+		UpdateLoadBar(LOAD_BAR_PER_PANEL)
+	end
+	for _, popup in ipairs(MENU_POPUPS) do
+		PopupManager.AddPopup(popup[1], popup[2])
+		UpdateLoadBar(LOAD_BAR_PER_PANEL)
+	end
 	ShowLanguageChoice()
 	StartMenuEffects()
-	GoToState("MainMenu")
+	GoToState("menu")
 end
 
-function GoToState(name)
+-- Switches to a state; a script given with it runs once the switch is asked for.
+function GoToState(name, script)
 	if JumpState then
 		JumpState(name)
+	end
+	if script ~= nil and script ~= "" then
+		DelayScript(script, 0)
 	end
 end
 
@@ -49,23 +83,41 @@ end
 -- The engine's popup manager ("PopupManager", registered after this script has run) is looked
 -- up at each call.
 
--- Opens a registered popup by name.
-function START_POPUP(name)
-	if PopupManager then
-		return PopupManager.ShowPopup(name)
+-- Opens a popup by name: a registered popup with its animation, else the panel of that name
+-- (the menu's own panel among them). The second argument names the popup's backdrop widget.
+function START_POPUP(name, backdrop)
+	if PopupManager and PopupManager.ShowPopup(name) then
+		return true
 	end
-	return false
+	local panel = GetUIMan():GetPanel(name)
+	if panel == nil then
+		return false
+	end
+	panel:SetIsVisible(true)
+	GetUIMan():PushPanelToFront(panel)
+	return true
 end
 
--- Closes a popup by name.
-function END_POPUP(name)
+-- Closes a popup or panel by name.
+function END_POPUP(name, backdrop)
+	local panel = GetUIMan():GetPanel(name)
 	if PopupManager then
 		PopupManager.HidePopup(name)
 	end
+	if panel and not IS_POPUP[string.lower(name)] then
+		panel:SetIsVisible(false)
+	end
 end
 
--- Registers a popup from its panel file when needed, then opens it.
+-- Panels shown and hidden by the popup manager (their hide animation hides them).
+IS_POPUP = { settings = true, choose_profile = true, create_profile = true, yesno = true, pause = true, prompt = true }
+
+-- A panel file ("ui/....ui") is registered as a popup when needed and opened; any other text is
+-- a string key shown in the prompt box (its caption and text: the key and the key .. "_TXT").
 function START_GENERIC_POPUP(file, closeWidget)
+	if string.sub(file, -3) ~= ".ui" then
+		return CreatePrompt(file .. "_TXT", "", file, "OK")
+	end
 	if PopupManager then
 		PopupManager.AddPopup(file, closeWidget or "")
 	end
@@ -95,18 +147,37 @@ end
 
 -- ------------------------------------------------------------------ main menu
 
-function UpdatePlayerName()
-	local rms = GetRMS and GetRMS()
-	local ui = GetUIMan()
-	local label = ui:GetWidget("PlayerName")
-	if label == nil then
-		return
+-- Profile variables: 1 keeps the profile when the game closes; 51 a game was started.
+VAR_KEEP_PROFILE = 1
+VAR_GAME_STARTED = 51
+
+function OnEnterMainMenu()
+	local rms = GetRMS()
+	local panel = GetUIMan():GetPanel("profile_panel")
+	if panel then
+		panel:SetIsVisible(rms ~= nil and rms:ProfileValid())
 	end
-	if rms and rms:ProfileValid() then
-		label:SetText(rms:GetName())
-	else
-		label:SetText("NO_PROFILE")
-	end
+	StartMenuEffects()
+end
+
+function OnExitGeneric()
+	END_POPUP("settings")
+end
+
+function OnEnterStory()
+end
+
+function OnExitStory()
+end
+
+function OnEnterCredits()
+end
+
+function OnExitCredits()
+end
+
+function CloseSettings()
+	END_POPUP("settings")
 end
 
 -- The fireflies over the menu backdrop: spawned once along the holder's outline, then kept
@@ -133,32 +204,21 @@ function MenuBurst(name)
 	AddUIPartFade(burst, 0, 0.01, 1, 1, "effects/click.p2d", "")
 end
 
--- Play opens the intro picture story; the story greets the player by the profile's name, so
--- without a profile the profiles come first.
+-- A new game opens with the intro picture story, which greets the player by name.
 function PlayGame()
-	local rms = GetRMS and GetRMS()
+	local rms = GetRMS()
 	if rms and rms:ProfileValid() then
 		GoToState("story")
-	else
-		OpenProfiles()
 	end
 end
 
--- The picture story has ended (last page, or Escape): the game goes on in the profile's room,
--- the first room for a new profile.
-function OnStoryEnd()
-	GoToState("game")
-	local game = GetGame and GetGame()
-	if game then
-		game:StartGame(false)
-	end
+-- Continue: the started game goes on in the profile's room.
+function StartArcade()
+	GoToState("game", "GetGame():StartGame(false)")
 end
 
--- ------------------------------------------------------------------ profiles
-
-function OpenProfiles()
-	RefreshProfiles()
-	START_POPUP("Profile")
+function AskQuit()
+	QueryYesNo("QUIT_YES_NO", "HardQuitGame()", "")
 end
 
 -- The journal page; its graph rises each time the page opens.
@@ -172,61 +232,168 @@ function OpenJournal()
 	end
 end
 
-function RefreshProfiles()
+-- ------------------------------------------------------------------ profiles
+
+PROFILE_ENTRIES = 7
+
+local function ProfileEntry(i)
+	local panel = GetUIMan():GetPanel("choose_profile")
+	return panel and panel:GetWidgetByName("entry" .. i)
+end
+
+-- The profile list: one entry per profile in profile order, the chosen one marked; the names
+-- in the menu follow.
+function PopulateProfile()
 	local rms = GetRMS()
-	local panel = GetUIMan():GetPanel("Profile")
 	if rms == nil then
 		return
 	end
 	-- A profile in use is kept when the game closes.
 	if rms:ProfileValid() then
-		rms:SetInt(1, 1)
+		rms:SetInt(VAR_KEEP_PROFILE, 1)
 	end
-	local list = panel and panel:GetListWidgetByName("ProfileList")
-	if list then
-		-- One row per profile in profile order; each row keeps its profile's number.
-		list:DeleteAllItems()
-		local current = rms:GetCurrentProfile()
-		for i = 0, rms:GetProfileC() - 1 do
-			local name = rms:GetNameFromID(i)
-			if i == current then
-				name = "> " .. name .. " <"
+	local current = rms:GetCurrentProfile()
+	for i = 1, PROFILE_ENTRIES do
+		local entry = ProfileEntry(i)
+		if entry then
+			if i <= rms:GetProfileC() then
+				entry:SetText(rms:GetNameFromID(i - 1))
+				if i - 1 == current then
+					entry:SetTextColor(1, 0.85, 0.45, 1)
+				else
+					entry:SetTextColor(1, 1, 1, 1)
+				end
+			else
+				entry:SetText("")
 			end
-			local row = list:InsertItem(name, i)
-			list:SetItemData(i, row, 0)
 		end
-		list:ResetSliders()
 	end
 	UpdatePlayerName()
 end
 
-function NewProfile()
-	local panel = GetUIMan():GetPanel("CreateProfile")
-	if panel then
-		local name = panel:GetWidgetByName("Name")
-		if name then
-			name:SetText("")
-			GetUIMan():SetEditWidget(name)
-		end
-	end
-	START_POPUP("CreateProfile")
-end
-
-function AskDeleteProfile()
+function UpdatePlayerName()
 	local rms = GetRMS()
+	local label = GetUIMan():GetWidget("PlayerName")
+	if label == nil then
+		return
+	end
 	if rms and rms:ProfileValid() then
-		QueryYesNo("DELETE_PROFILE_YESNO", "DeleteCurrentProfile()", "")
+		label:SetText(rms:GetName())
+	else
+		label:SetText("NO_PROFILE")
 	end
 end
 
-function DeleteCurrentProfile()
+-- The name entry opens empty.
+function OnEnterCreateProfile()
+	local panel = GetUIMan():GetPanel("create_profile")
+	local field = panel and panel:GetWidgetByName("NameField")
+	if field then
+		field:SetText("")
+	end
+end
+
+-- The name in the entry becomes a new profile, the current one.
+function CreateNewProfile()
 	local rms = GetRMS()
-	if rms and rms:ProfileValid() then
-		rms:DeleteProfile(rms:GetCurrentProfile())
-		-- Closing the game saves only for a marked profile in use, which may be gone now: save at once.
+	local panel = GetUIMan():GetPanel("create_profile")
+	local field = panel and panel:GetWidgetByName("NameField")
+	if rms == nil or field == nil then
+		return
+	end
+	local name = field:GetText()
+	if rms:AddProfile(name, "", CURRENT_LANGUAGE) then
+		LOG("Profile created: " .. name)
+		rms:SetInt(VAR_KEEP_PROFILE, 1)
 		rms:Save()
 	end
-	RefreshProfiles()
+	local menu = GetUIMan():GetPanel("profile_panel")
+	if menu then
+		menu:SetIsVisible(true)
+	end
+end
+
+-- The current profile is deleted and saved away at once; the first one left becomes current.
+function DeleteProfile()
+	local rms = GetRMS()
+	if rms and rms:ProfileValid() then
+		local name = rms:GetName()
+		rms:DeleteProfile(rms:GetCurrentProfile())
+		if rms:GetProfileC() > 0 and not rms:ProfileValid() then
+			rms:SetProfile(0)
+		end
+		rms:Save()
+		LOG("Profile deleted: " .. name)
+	end
+	PopulateProfile()
+	local menu = GetUIMan():GetPanel("profile_panel")
+	if menu then
+		menu:SetIsVisible(rms ~= nil and rms:ProfileValid())
+	end
+end
+
+-- Entry i (1-based) of the list becomes the current profile.
+function SelectProfileFromUI(i)
+	local rms = GetRMS()
+	if rms and i >= 1 and i <= rms:GetProfileC() then
+		rms:SetProfile(i - 1)
+		LOG("Profile chosen: " .. rms:GetName())
+		PopulateProfile()
+	end
+end
+
+-- The arrows choose the profile above or below the current one.
+function MoveProfileUp()
+	local rms = GetRMS()
+	if rms and rms:GetCurrentProfile() > 0 then
+		SelectProfileFromUI(rms:GetCurrentProfile())
+	end
+end
+
+function MoveProfileDown()
+	local rms = GetRMS()
+	if rms and rms:GetCurrentProfile() + 1 < rms:GetProfileC() then
+		SelectProfileFromUI(rms:GetCurrentProfile() + 2)
+	end
+end
+
+-- ------------------------------------------------------------------ minigame replay
+
+-- The minigames the replay list offers, in list order: { Id = "kind[param]", Name = string key }.
+-- Each minigame kind adds its entries here.
+REPLAY_MINIGAMES = {
+}
+REPLAY_SLOTS = 12
+
+-- Fills the replay list's buttons; an empty list says so.
+function InitTweaks()
+	local panel = GetUIMan():GetPanel("minigames")
+	if panel == nil then
+		return
+	end
+	for i = 1, REPLAY_SLOTS do
+		local button = panel:GetWidgetByName("Replay" .. i)
+		local entry = REPLAY_MINIGAMES[i]
+		if button then
+			button:SetIsVisible(entry ~= nil)
+			if entry then
+				button:SetText(entry.Name)
+			end
+		end
+	end
+	local none = panel:GetWidgetByName("ReplayNone")
+	if none then
+		none:SetIsVisible(#REPLAY_MINIGAMES == 0)
+	end
+	panel:SetIsVisible(true)
+end
+
+function PlayReplay(i)
+	local entry = REPLAY_MINIGAMES[i]
+	local demo = GetMinigameDemo()
+	if entry and demo then
+		demo:StartMinigame(entry.Id)
+	end
 end
 
 -- ------------------------------------------------------------------ language
@@ -251,11 +418,6 @@ function SetGameLanguage(language)
 		return true
 	end
 	return false
-end
-
-function ChooseLanguage(language)
-	SetGameLanguage(language)
-	END_POPUP("Language")
 end
 
 local function LanguageChoice()
@@ -367,7 +529,7 @@ end
 -- The pause pop-up's way back to the main menu.
 function QuitToMainMenu()
 	END_POPUP("pause")
-	GoToState("MainMenu")
+	GoToState("menu")
 end
 
 -- An item of the room picked up: it flies into the inventory bar.

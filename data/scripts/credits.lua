@@ -1,7 +1,8 @@
--- The credits, read by the credits screen each time it opens. A line starting with "*" is a
--- heading (shown highlighted); string-table keys are shown translated; "" leaves a gap.
+-- The credits, read once by the credits screen. A line starting with "#" is the title (big
+-- font), one starting with "*" a heading (story font); string-table keys are shown translated;
+-- "" leaves a gap.
 CREDITS = {
-	"*CREDITS_GAME",
+	"#CREDITS_GAME",
 	"CREDITS_GAME_TITLE",
 	"",
 	"*CREDITS_STORY",

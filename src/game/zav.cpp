@@ -1,5 +1,7 @@
 #include "game/zav.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <new>
 
@@ -14,7 +16,6 @@
 #include "game/item_database.h"
 #include "game/zav_audio_data.h"
 #include "game/zav_effects_test_state.h"
-#include "game/zav_number_widget.h"
 #include "game/zav_bg_scene_cache.h"
 #include "game/zav_cursor.h"
 #include "game/zav_rms.h"
@@ -22,7 +23,10 @@
 #include "game/zav_dialogue.h"
 #include "game/zav_journal.h"
 #include "game/zav_game_state.h"
-#include "game/zav_story_demo_state.h"
+#include "game/zav_credit_state.h"
+#include "game/zav_cutscene_fmv_state.h"
+#include "game/zav_menu_state.h"
+#include "game/zav_mini_demo_state.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
 #include "gameflow/ui_state.h"
@@ -36,11 +40,29 @@
 #include "scene/vfx_drops.h"
 #include "platform/window/virtual_keys.h"
 #include "ui/sprite_set.h"
-#include "ui/ui_list_widget.h"
+#include "platform/lua/bind.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_skin.h"
+#include "ui/ui_widget.h"
+#include "game/zav_icon.h"
+#include "graphics/font.h"
 
 // ------------------------------------------------------------------ application
+
+namespace {
+
+// The loading bar's full length in loading steps.
+constexpr int32_t kLoadingUnits = 1323;
+
+// The sprite sets, in loading order.
+constexpr const char* kSpriteSets[] = {
+    "img/sprites.lua",         "ui_img/sprites.lua",      "decals/sprites.lua",      "effects/sprites.lua",
+    "bganim/sprites.lua",      "butterfly/sprites.lua",   "collapse/sprites.lua",    "count/sprites.lua",
+    "counterfeit/sprites.lua", "combination/sprites.lua", "jigsaw/sprites.lua",      "mahjong/sprites.lua",
+    "partswap/sprites.lua",    "pictureswap/sprites.lua", "simonsays/sprites.lua",   "tripeaks/sprites.lua",
+};
+
+}  // namespace
 
 ZAVApp::ZAVApp(WindowHandler* handler, const std::string& logPath) : GameApp(handler, logPath) {}
 
@@ -63,6 +85,9 @@ void ZAVApp::LoadFonts() {
   fonts.LoadBitmapFont("mediumfont", "fonts/mediumfont.lua");
   fonts.LoadBitmapFont("TinyFont", "fonts/TinyFont.lua");
   fonts.LoadBitmapFont("gamefont", "fonts/gamefont.lua");
+  // Text after the pound sign turns red in these fonts.
+  for (const char* name : {"gamefont", "mediumfont", "StoryText"})
+    if (Font* font = fonts.Find(name)) font->SetSecondColour(0xFFFF0000u);
   LOG_COMMENT << "Font manager initialized";
 }
 
@@ -102,9 +127,9 @@ void ZAVApp::PostInit() {
   console.BindKey(VK_F3, "CaptureAutoScreenshot()");
   console.BindKey(VK_F4, "CaptureMiniScreenshot()");
   // The screen-effects demo, from the main menu only.
-  console.BindKey(VK_F9, "if GetCurrentState() == 'MainMenu' and not IsBGEditorOpen() then JumpState('EffectsTest') end");
+  console.BindKey(VK_F9, "if GetCurrentState() == 'menu' and not IsBGEditorOpen() then JumpState('EffectsTest') end");
   // The garden scene demo (clouds, lanterns, rain), from the main menu only.
-  console.BindKey(VK_F10, "if GetCurrentState() == 'MainMenu' and not IsBGEditorOpen() then JumpState('GardenTest') end");
+  console.BindKey(VK_F10, "if GetCurrentState() == 'menu' and not IsBGEditorOpen() then JumpState('GardenTest') end");
 }
 
 namespace {
@@ -112,22 +137,47 @@ namespace {
 // The UI manager's loading callback: one loading step per panel and sound-bank sample.
 void OnLoadingStep(void* data) { static_cast<ZAVApp*>(data)->AdvanceLoading(1); }
 
+// "UpdateLoadBar"(units): the scripts' share of the loading bar.
+void UpdateLoadBar(int32_t units) {
+  if (g_pGameApp) g_pGameApp->AdvanceLoading(units);
+}
+
 }  // namespace
 
 void ZAVApp::LoadGameData() {
   if (IsQuitting()) return;
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  if (L) lua::Def(L, "UpdateLoadBar", &UpdateLoadBar);
   m_loadingTotal = 0;
-  m_loadingMax = 1323;
+  m_loadingMax = kLoadingUnits;
   ui::UIManager& ui = ui::GetUIMan();
   ui.m_pLoadCallback = &OnLoadingStep;
   ui.m_pLoadCallbackData = this;
 
-  lua_State* L = console::Console::GetInstance().GetLuaState();
   audio::AudioManager::RegisterLuaBindings(L);
   ZAVVars::RegisterLua(L);
   GameInventory::RegisterLua(L);
   ZAVGameState::RegisterLua(L);
+  ZAVMiniDemoState::RegisterLua(L);
+  ZAVMenuState::RegisterLua(L);
+  ZAVCutSceneFMVState::RegisterLua(L);
+  if (IsQuitting()) return;
+
+  for (const char* set : kSpriteSets) {
+    ui::SpriteSet::GetInstance().Load(set);
+    if (m_pHandler) m_pHandler->FrameSleep();
+    if (IsQuitting()) return;
+  }
+  CreateDefaultStates();
+  // The butterflies and coins of the pair-matching minigames.
+  ui::SpriteSet::GetInstance().Load("minigames/pair_sprites.lua");
+  ui::LoadUISkins("ui/test.skin");
+  if (IsQuitting()) return;
+  part2d::Part2DCache::GetInstance().Preload("effects", 0);
   AdvanceLoading(10);
+  ZAVBGSceneCache::GetInstance().LoadAll();
+  AdvanceLoading(10);
+  // The data tables, built by their first use.
   ZAVCutsceneData::GetInstance();
   RoomScriptData::GetInstance();
   RoomMinigameData::GetInstance();
@@ -135,32 +185,58 @@ void ZAVApp::LoadGameData() {
   JournalEntryData::GetInstance();
   ZAVMinigameButterfliesData::GetInstance();
   ItemDatabase::GetInstance();
-  AdvanceLoading(10);
-  ZAVBGSceneCache::GetInstance().LoadAll();
-  AdvanceLoading(10);
-  ui::LoadUISkins("ui/test.skin");
-  AdvanceLoading(10);
-  // The animated sprites of scene effects (the drops).
-  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
-  // The interface's named pictures (the help pages).
-  ui::SpriteSet::GetInstance().Load("ui_img/sprites.lua");
-  // The butterflies and coins of the pair-matching minigames.
-  ui::SpriteSet::GetInstance().Load("minigames/pair_sprites.lua");
-  part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
   vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor
-
-  // The game's own states come later; the engine's default menus stand in for them.
-  gameflow::GameFlowManager::GetInstance().m_pCamera = m_pCamera;
-  CreateDefaultStates();
-  if (IsQuitting()) return;
-  // The rest of the bar stands for the game data still to come.
-  while (m_loadingTotal < m_loadingMax && !IsQuitting())
-    if (!AdvanceLoading(std::min<int32_t>(100, m_loadingMax - m_loadingTotal))) break;
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  flow.m_pCamera = m_pCamera;
+  AdvanceLoading(4);
   LOG_COMMENT << "Loading units : " << m_loadingTotal << ", total units " << m_loadingMax;
+
+  flow.AddState("game", new ZAVGameState(m_pCamera));
+  flow.AddState("menu", new ZAVMenuState(m_pCamera, "ui/ART_menu.ui", "OnEnterMainMenu()", "OnExitGeneric()"));
+  flow.AddState("story", new ZAVCutSceneFMVState(m_pCamera, "ui/story.ui", "OnEnterStory()", "OnExitStory()"));
+  flow.AddState("credits", new ZAVCreditState(m_pCamera, "ui/credits.ui", "OnEnterCredits()", "OnExitCredits()"));
+  flow.AddState("minidemo", new ZAVMiniDemoState(m_pCamera));
+  // The engine's demo screens, reached from the menu with F9 and F10.
+  flow.AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
+  flow.AddState("GardenTest", new gameflow::UIState(m_pCamera, "ui/garden_test.ui", "", ""));
+
+  console::Console& console = console::Console::GetInstance();
+  console.Do("OnInitUI()");
+  console.SetBackground("ui_img/dark_bg.png");
   ui.m_pLoadCallback = nullptr;
   ui.m_pLoadCallbackData = nullptr;
-  console::Console::GetInstance().Do("OnInitUI()");
+  console.SetDisabled(true);
+  if (ui::UIWidget* settings = ui.GetPanel("settings")) {
+    SetupSettingsPopup(settings, false);
+    BindSettingsControls(settings);
+  }
+}
+
+namespace {
+
+template <void (GameApp::*Fn)(int32_t, ui::UIWidget*)>
+void ForwardToApp(void* receiver, int32_t event, ui::UIWidget* widget) {
+  if (receiver) (static_cast<GameApp*>(receiver)->*Fn)(event, widget);
+}
+
+}  // namespace
+
+// The settings popup's volume sliders and switches act through the application.
+void ZAVApp::BindSettingsControls(ui::UIWidget* settings) {
+  struct Binding {
+    const char* widget;
+    int32_t event;
+    ui::EventCallback callback;
+  };
+  const Binding bindings[] = {
+      {"Music_volume2", ui::EVENT_SLIDER_CHANGE, &ForwardToApp<&GameApp::OnMusicSliderChanged>},
+      {"Sound_volume2", ui::EVENT_SLIDER_CHANGE, &ForwardToApp<&GameApp::OnSoundSliderChanged>},
+      {"FULLSCREEN_ON", ui::EVENT_LMB_RELEASE, &ForwardToApp<&GameApp::OnToggleFullScreen>},
+      {"HintsOn", ui::EVENT_LMB_RELEASE, &ForwardToApp<&GameApp::OnToggleHints>},
+  };
+  for (const Binding& b : bindings)
+    if (ui::UIWidget* w = settings->GetWidgetByName(b.widget)) w->SetEventHandler(b.event, this, b.callback);
 }
 
 void ZAVApp::MountArchives() { vfs::FileSystem::GetInstance().MountArchive("corvane.arc"); }
@@ -170,44 +246,8 @@ GameRMS* ZAVApp::CreateRMS() {
   return new (std::nothrow) ZAVRMS(folder + GetSaveFileName());
 }
 
-namespace {
-
-// A release on the profile list makes the profile of the row under the pointer the current one.
-void OnProfileListRelease(void* receiver, int32_t, ui::UIWidget* widget) {
-  GameRMS* rms = static_cast<ZAVApp*>(receiver)->GetRMS();
-  if (!rms || !widget || widget->GetKind() != ui::KIND_LIST) return;
-  auto* list = static_cast<ui::UIListWidget*>(widget);
-  const ui::UIListRow* row = list->HitTestCell(ui::GetUIMan().GetMousePos(), false);
-  if (!row || row->m_Data < 0 || row->m_Data >= rms->GetProfileC()) return;
-  rms->SetProfile(row->m_Data);
-  LOG_COMMENT << "Profile chosen from the list: " << rms->GetName();
-  console::Console::GetInstance().Do("RefreshProfiles()");
-}
-
-int32_t CountProfiles(void* receiver) {
-  GameRMS* rms = static_cast<ZAVApp*>(receiver)->GetRMS();
-  return rms ? rms->GetProfileC() : 0;
-}
-
-}  // namespace
-
-void ZAVApp::CreateDefaultStates() {
-  GameApp::CreateDefaultStates();
-  gameflow::GameFlowManager::GetInstance().AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
-  gameflow::GameFlowManager::GetInstance().AddState("GardenTest",
-                                                    new gameflow::UIState(m_pCamera, "ui/garden_test.ui", "", ""));
-  gameflow::GameFlowManager::GetInstance().AddState("game", new ZAVGameState(m_pCamera));
-  // The intro picture story, until the game's own story state takes the name.
-  gameflow::GameFlowManager::GetInstance().AddState("story", new ZAVStoryDemoState(m_pCamera));
-  // The profile screen: picking from its list, and the number of players in number sprites.
-  gameflow::UIPopup* profiles = gameflow::UIPopupManager::GetInstance().GetPopup("Profile");
-  ui::UIWidget* panel = profiles ? profiles->GetPanel() : nullptr;
-  if (!panel) return;
-  profiles->SetWidgetEventHandler("ProfileList", ui::EVENT_LMB_RELEASE, this, &OnProfileListRelease);
-  auto* count = new ZAVNumberWidget(panel, "ProfileCount", "effects/dwarven_clicknum.lua", &CountProfiles, this);
-  count->Create("ProfileCount", math::Vec2(0.3f, 0.09f), math::Vec2(0.1f, 0.05f));
-  if (!panel->AddChild(count)) delete count;
-}
+// The game's scripts load and register its panels; only the prompt box is made here.
+void ZAVApp::CreateDefaultStates() { gameflow::UIPopupManager::GetInstance().AddPopup("ui/prompt.ui", "btn_ok"); }
 
 // ------------------------------------------------------------------ window handler
 
@@ -225,19 +265,51 @@ bool ZAVin32Handler::OnFocusGained() {
 bool ZAVin32Handler::OnFocusLost() {
   WindowHandlerWin32::OnFocusLost();
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
-  if (auto* game = dynamic_cast<ZAVGameState*>(flow.Find("game"))) {
-    // In a room the pause panel shows; elsewhere the game only pauses.
-    if (flow.GetCurrentState() == game)
-      game->OnWindowFocusLost();
-    else
-      console::Console::GetInstance().Do("GetGame():Pause(true)");
+  auto* game = dynamic_cast<ZAVGameState*>(flow.Find("game"));
+  if (!game) return true;
+  if (flow.GetCurrentState() != game) {
+    console::Console::GetInstance().Do("GetGame():Pause(true)");
+    return true;
   }
+  game->OnFocusLost();
+  game->CancelDrag();
+  if (!game->CanShowPause()) return true;
+  // The pause popup comes up at once, without its animation.
+  ui::UIWidget* pause = ui::GetUIMan().GetPanel("pause");
+  if (!pause) return true;
+  auto show = [](ui::UIWidget* w) {
+    w->ClearMovers();
+    w->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    w->SetIsVisible(true);
+  };
+  ui::UIWidget* title = pause->GetWidgetByName("title_text");
+  ui::UIWidget* settingBG = pause->GetWidgetByName("SettingBG");
+  if (!settingBG) LOG_WARNING << "Can't find widget SettingBG" << "in panel " << pause->GetName();
+  if (!title) LOG_WARNING << "Can't find widget title_text" << "in panel " << pause->GetName();
+  if (title) show(title);
+  if (settingBG) {
+    show(settingBG);
+    std::vector<ui::UIWidget*> children;
+    settingBG->GetChildren(children);
+    for (ui::UIWidget* child : children) show(child);
+  }
+  show(pause);
   return true;
 }
 
-// No icon resources here: the desktop's default icon.
-SDL_Surface* ZAVin32Handler::GetLargeIcon() { return nullptr; }
-SDL_Surface* ZAVin32Handler::GetSmallIcon() { return nullptr; }
+// Icon resource 106: the beacon drawn by tools/gen_icon.cpp, built into the program.
+SDL_Surface* ZAVin32Handler::GetLargeIcon() {
+  if (!m_pIcon)
+    m_pIcon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(kZAVIcon106), kZAVIconSize, kZAVIconSize, 32,
+                                                 kZAVIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  return m_pIcon;
+}
+
+SDL_Surface* ZAVin32Handler::GetSmallIcon() { return GetLargeIcon(); }
+
+ZAVin32Handler::~ZAVin32Handler() {
+  if (m_pIcon) SDL_FreeSurface(m_pIcon);
+}
 
 // ------------------------------------------------------------------ entry point
 

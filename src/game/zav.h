@@ -5,6 +5,10 @@
 #include "foundation/game_application.h"
 #include "foundation/window_handler_win32.h"
 
+namespace ui {
+class UIWidget;
+}
+
 class ZAVApp : public GameApp {
  public:
   ZAVApp(WindowHandler* handler, const std::string& logPath);
@@ -21,18 +25,24 @@ class ZAVApp : public GameApp {
   std::string GetCheatName() override { return "ZavarOvoviza"; }
   GameRMS* CreateRMS() override;
   void CreateDefaultStates() override;
+
+ private:
+  void BindSettingsControls(ui::UIWidget* settings);
 };
 
 class ZAVin32Handler : public WindowHandlerWin32 {
  public:
   explicit ZAVin32Handler(void* hInstance = nullptr) : WindowHandlerWin32(hInstance) {}
-  ~ZAVin32Handler() override = default;
+  ~ZAVin32Handler() override;
 
   bool OnFocusGained() override;
   bool OnFocusLost() override;
   std::string GetSaveFolderName() override { return "ostrel_venthe_brask"; }
   SDL_Surface* GetLargeIcon() override;
   SDL_Surface* GetSmallIcon() override;
+
+ private:
+  SDL_Surface* m_pIcon = nullptr;
 };
 
 // The product title: window class name and window title.

@@ -104,6 +104,6 @@ void ZAVEffectsTestState::KeyDown(const input::KeyState& key) {
     if (m_RectShatter.IsExploded() || m_TriShatter.IsExploded()) ResetTiles();
     else ExplodeTiles();
   } else if (key.key == VK_ESCAPE) {
-    gameflow::GameFlowManager::GetInstance().GoState("MainMenu", 0.0f);
+    gameflow::GameFlowManager::GetInstance().GoState("menu", 0.0f);
   }
 }

@@ -1,10 +1,11 @@
 // The real program on the demo data: a copy of data/ whose console script carries a test
-// driver (tests/fixtures/e2e/driver.lua) that clicks through the menus with window events,
-// takes screenshots of the menu (with its fireflies) and of a button's click burst, plays the
-// intro story into the first room, and quits through the quit question. Checked afterwards: the
-// log's start-up and shutdown sequence, the save file and the screenshot. The boot page is
-// drawn by the engine's boot loader on a real offscreen device in this process (the boot pages
-// play before any script runs) and compared the same way.
+// driver (tests/fixtures/e2e/driver.lua) that plays the menus with window events from a fresh
+// save folder: the name entry that opens by itself, the duplicate-name message, the demo
+// screens, settings and language, the intro story into the first room, the replay list, the
+// credits, deleting the profile and the quit question of the window's close button. Checked
+// afterwards: the log's start-up and shutdown sequence, the save file and the screenshots. The
+// boot page is drawn by the engine's boot loader on a real offscreen device in this process
+// (the boot pages play before any script runs) and compared the same way.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -217,21 +218,26 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "AVI : [160 x 120] Frames : 24", "Font manager initialized",
                             "LUA Script loaded from scripts/console.lua", "Console initialized",
                             "LUA Script loaded from scripts/swear.lua", "UI panel Loading loaded from file ui/loading.ui",
-                            "ReloadGame", "ReloadGame", "LUA Script loaded from effects/fireflies.p2d",
-                            "UI panel Settings loaded", "UI panel MainMenu loaded", "Loading units : 1323, total units 1323",
-                            "Entering game state MainMenu", "Saving screenshot at menu.bmp",
+                            "ReloadGame", "ReloadGame", "LUA Script loaded from img/sprites.lua",
+                            "LUA Script loaded from tripeaks/sprites.lua", "LUA Script loaded from effects/fireflies.p2d",
+                            "Loading units : ", ", total units 1323", "UI panel ART_Menu loaded",
+                            "UI panel minigames loaded", "UI panel vizudorezi loaded", "UI panel Settings loaded",
+                            "Entering game state menu",
+                            // A fresh save: the name entry opens by itself; the typed name becomes a profile.
+                            "E2E: visible menu=false choose=false create=true", "Saving screenshot at newprofile.bmp",
+                            "Profile created: Tester", "E2E: visible menu=true choose=false create=false",
+                            "E2E: profile name=Tester", "Saving screenshot at menu.bmp", "Saving screenshot at profiles.bmp",
+                            "E2E: duplicate message=A player of that name exists already.", "E2E: state=menu profiles=1",
                             "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
-                            "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state MainMenu",
+                            "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state menu",
                             "Entering game state GardenTest", "Saving screenshot at garden.bmp",
-                            "Exiting game state GardenTest", "Entering game state MainMenu",
-                            "Saving screenshot at burst.bmp", "Adding profile Tester", "Profile chosen from the list: Tester",
-                            "Saving screenshot at profiles.bmp", "E2E: journal card moved=true",
-                            "Saving screenshot at journal.bmp", "E2E: language list open=true",
-                            "Saving screenshot at dropdown.bmp", "E2E: menu movies true true", "E2E: play text=Spielen language=german",
-                            "Entering game state story",
+                            "Exiting game state GardenTest", "Entering game state menu",
+                            "Saving screenshot at burst.bmp", "E2E: language list open=true",
+                            "Saving screenshot at dropdown.bmp", "E2E: menu movies true true",
+                            "E2E: play text=Neues Spiel language=german", "E2E: journal card moved=true",
+                            "Saving screenshot at journal.bmp", "Entering game state story",
                             "E2E: story title=Eine st\xC3\xBCrmische Nacht text=Nach vielen Jahren steigst du, Tester, den",
                             "Saving screenshot at story.bmp", "E2E: story title=Das leere Haus",
-                            "E2E: story title=Eine st\xC3\xBCrmische Nacht", "E2E: story title=Das leere Haus",
                             "E2E: story title=Das dunkle Leuchtfeuer",
                             "E2E: story title=Ein kleines Licht text=Zwischen den Regalen",
                             "Ich helfe dir, Tester", "LUA Script loaded from rooms/bedroom.lua",
@@ -241,11 +247,15 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "E2E: info bar=Kleiner Messingschl\xC3\xBCssel", "E2E: picked up=true",
                             "Saving screenshot at hud.bmp", "E2E: pause shown=true", "E2E: pause hidden=true state=game",
                             "Exiting game state game",
-                            "Entering game state MainMenu", "Entering game state credits",
+                            "Entering game state menu", "Entering game state minidemo",
+                            "E2E: replay list empty=true text=Noch kann kein Minispiel wiederholt werden.",
+                            "Saving screenshot at replay.bmp", "Exiting game state minidemo", "Entering game state menu",
+                            "Entering game state credits",
                             "Geschichte und Texte | F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder",
-                            "Exiting game state credits", "E2E: click YesWidget", "Server connection shutdown", "Exiting game state MainMenu",
-                            "Gameflow manager shutdown", "Font manager shutdown", "Console shutdown", "UI shutdown",
-                            "Graphics shutdown"}));
+                            "Exiting game state credits", "Entering game state menu", "Profile deleted: Tester",
+                            "E2E: state=menu profiles=0", "E2E: click YesWidget", "Server connection shutdown",
+                            "Exiting game state menu", "Gameflow manager shutdown", "Font manager shutdown",
+                            "Console shutdown", "UI shutdown", "Graphics shutdown"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
   // The game's data: the item table is read while loading and the game's cursors load.
   EXPECT_NE(log.find("LUA Script loaded from infos/items.lua"), std::string::npos);
@@ -270,13 +280,13 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
   EXPECT_EQ(log.find("Unable to find loader function"), std::string::npos);
 
-  // The quit saved the new profile and the chosen language.
+  // The deleted profile is gone from the save file; the chosen language stays.
   const std::string save = testenv::ReadFile((saveFolder / "corvane_brask.rms").string());
   EXPECT_GE(save.size(), 285541u);
-  EXPECT_NE(save.find("Tester"), std::string::npos);
+  EXPECT_EQ(save.find("Tester"), std::string::npos);
   EXPECT_NE(save.find("german"), std::string::npos);
 
-  for (const char* shot : {"menu", "effects", "profiles", "dropdown"}) {
+  for (const char* shot : {"newprofile", "menu", "effects", "profiles", "dropdown", "replay"}) {
     SCOPED_TRACE(shot);
     const fs::path taken = data / (std::string(shot) + ".bmp");
     ASSERT_TRUE(fs::exists(taken));
@@ -305,7 +315,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   // ...and pressing a menu button bursts sparks off its outline.
   ASSERT_TRUE(fs::exists(data / "burst.bmp"));
   EXPECT_GE(CountBrighter((data / "burst.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
-                          {330, 250, 364, 180}, {384, 307, 256, 64}, 90),
+                          {330, 380, 364, 180}, {384, 434, 256, 64}, 90),
             20);
 }
 

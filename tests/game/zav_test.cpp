@@ -1,5 +1,6 @@
 #include "game/zav.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -40,6 +41,22 @@ TEST(ZAV, GameSlotsAndSaveOnExit) {
   EXPECT_TRUE(app.Shutdown());
   g_pGameApp = nullptr;
   ASSERT_EQ(chdir(old), 0);
+}
+
+// The window icon is the beacon drawn into the program: opaque in the middle, clear in the
+// rounded corners, the same picture for both sizes.
+TEST(ZAV, WindowIconIsBuiltIn) {
+  ZAVin32Handler handler;
+  SDL_Surface* icon = handler.GetLargeIcon();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->w, 48);
+  EXPECT_EQ(icon->h, 48);
+  EXPECT_EQ(handler.GetSmallIcon(), icon);
+  auto alpha = [icon](int x, int y) {
+    return static_cast<const uint32_t*>(icon->pixels)[y * icon->pitch / 4 + x] >> 24;
+  };
+  EXPECT_EQ(alpha(24, 24), 255u);
+  EXPECT_EQ(alpha(0, 0), 0u);
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST_F(SceneEditor, SaveAndLoadThroughTheDialogs) {
 
 TEST_F(SceneEditor, EveryDemoSceneSavesAndReadsBackEqual) {
   fs::copy(OSTREL_SOURCE_DIR "/data/ui", "demo_ui", fs::copy_options::recursive);
-  for (const char* file : {"backgrounds/garden.lua", "backgrounds/cellar.lua", "demo_ui/main_menu.lua",
+  for (const char* file : {"backgrounds/garden.lua", "backgrounds/cellar.lua", "demo_ui/ART_menu.lua",
                            "demo_ui/effects_test.lua", "demo_ui/garden_test.lua"}) {
     testenv::LogCapture log;
     BGScene scene;

@@ -29,7 +29,7 @@ TEST_F(DemoScenes, EveryFigureHasItsAnimationAndPictures) {
   struct Case {
     const char* file;
     int figures;
-  } cases[] = {{"ui/main_menu.lua", 2}, {"backgrounds/cellar.lua", 1}};
+  } cases[] = {{"ui/ART_menu.lua", 2}, {"backgrounds/cellar.lua", 1}};
   for (const Case& c : cases) {
     background::BGScene scene;
     ASSERT_TRUE(scene.Load(c.file)) << c.file;

@@ -1,5 +1,5 @@
 -- Background scene of the main menu: the night sky over the hills, a lantern swinging behind
--- the Play button and a cat asleep on the Quit button, in front of the panel.
+-- the buttons and a cat asleep on the hill below them.
 BGScene = {
 	Info = {
 		BackgroundImg = "ui_img/menu_scene.png",
@@ -14,8 +14,8 @@ BGScene = {
 		{
 			Type = "biped",
 			Biped = "bganim/cat_sleep.sbp",
-			Pos = { 0.52776, 0.608082 },
-			Sort = 1,
+			Pos = { 0.40, 0.87 },
+			Sort = -1,
 		},
 	},
 }

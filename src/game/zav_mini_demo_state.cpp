@@ -1,0 +1,123 @@
+#include "game/zav_mini_demo_state.h"
+
+#include "foundation/console.h"
+#include "game/zav_cursor.h"
+#include "gameflow/game_flow_manager.h"
+#include "minigame/minigame_factory.h"
+#include "minigame/zav_minigame_base.h"
+#include "minigame/zav_render_helper.h"
+#include "platform/lua/bind.h"
+#include "platform/window/virtual_keys.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
+
+ZAVMiniDemoState::ZAVMiniDemoState(camera::AbstractCamera* camera) : UIState(camera, "ui/minigames.ui", "", "") {}
+
+ZAVMiniDemoState::~ZAVMiniDemoState() { EndMinigame(); }
+
+bool ZAVMiniDemoState::Enter() {
+  UIState::Enter();
+  m_bPressOnInterface = false;
+  console::Console::GetInstance().Do("InitTweaks()");
+  m_pList = ui::GetUIMan().GetPanel("minigames");
+  return true;
+}
+
+bool ZAVMiniDemoState::Update(float dt) {
+  UIState::Update(dt);
+  if (m_pMinigame && m_pMinigame->IsReadyToClose()) EndMinigame();
+  return true;
+}
+
+bool ZAVMiniDemoState::PostUIRender() {
+  ZAVCursor::GetInstance().RenderEffects();
+  return true;
+}
+
+void ZAVMiniDemoState::ShowList(bool show) {
+  // The panel may have been deleted since Enter: look it up again.
+  m_pList = ui::GetUIMan().GetPanel("minigames");
+  if (m_pList) m_pList->SetIsVisible(show);
+}
+
+bool StartHostedMinigame(const std::string& id, ZAVMinigameBase*& minigame, ZAVRenderHelper*& helper) {
+  EndHostedMinigame(minigame, helper);
+  minigame = CreateMinigame(id, nullptr);
+  if (!minigame) return false;
+  helper = new ZAVRenderHelper(minigame);
+  ui::GetUIMan().InsertPanel(helper);
+  return true;
+}
+
+void EndHostedMinigame(ZAVMinigameBase*& minigame, ZAVRenderHelper*& helper) {
+  if (!minigame) return;
+  minigame->Exit();
+  delete helper;
+  helper = nullptr;
+  delete minigame;
+  minigame = nullptr;
+}
+
+void ZAVMiniDemoState::StartMinigame(const std::string& id) {
+  EndMinigame();
+  ShowList(false);
+  if (!StartHostedMinigame(id, m_pMinigame, m_pHelper)) {
+    ShowList(true);
+    return;
+  }
+  if (ui::UIWidget* controls = ui::GetUIMan().GetPanel("minigame_control_panel"))
+    ui::GetUIMan().PushPanelToFront(controls);
+}
+
+void ZAVMiniDemoState::EndMinigame() {
+  if (!m_pMinigame) return;
+  ShowList(true);
+  EndHostedMinigame(m_pMinigame, m_pHelper);
+}
+
+void ZAVMiniDemoState::ButtonDown(const input::MouseButtonState& button, const math::Vec2& pos) {
+  if (!m_pMinigame) return;
+  m_bPressOnInterface = ui::GetUIMan().IsPointOverInteractive(pos);
+  if (!m_bPressOnInterface) m_pMinigame->OnMouseDown(button.button, pos);
+}
+
+void ZAVMiniDemoState::ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) {
+  if (!m_pMinigame) return;
+  m_bPressOnInterface = false;
+  m_pMinigame->OnMouseUp(button.button, pos);
+}
+
+void ZAVMiniDemoState::ButtonHeld(const input::MouseButtonState& button, const math::Vec2& pos) {
+  if (m_pMinigame && !m_bPressOnInterface) m_pMinigame->OnMouseHeld(button.button, pos);
+}
+
+void ZAVMiniDemoState::Wheel(int32_t step, const math::Vec2& pos) {
+  if (m_pMinigame) m_pMinigame->OnMouseWheel(step, pos);
+}
+
+void ZAVMiniDemoState::Move(const math::Vec2& oldPos, const math::Vec2& newPos) {
+  if (m_pMinigame) m_pMinigame->OnMouseMove(oldPos, newPos);
+}
+
+void ZAVMiniDemoState::KeyDown(const input::KeyState& key) {
+  if (!m_pMinigame || console::Console::GetInstance().IsShown()) return;
+  m_pMinigame->OnKeyDown(key.key);
+  if (key.key == VK_ESCAPE) EndMinigame();
+}
+
+void ZAVMiniDemoState::KeyHeld(const input::KeyState& key) {
+  if (!m_pMinigame || console::Console::GetInstance().IsShown() || ui::GetUIMan().GetEditBox()) return;
+  m_pMinigame->OnKeyHeld(key.key);
+}
+
+ZAVMiniDemoState* GetMinigameDemo() {
+  return dynamic_cast<ZAVMiniDemoState*>(gameflow::GameFlowManager::GetInstance().Find("minidemo"));
+}
+
+void ZAVMiniDemoState::RegisterLua(lua_State* L) {
+  if (!L) return;
+  lua::Class<ZAVMiniDemoState>(L, "ZAVMiniDemoState")
+      .Method("StartMinigame", &ZAVMiniDemoState::StartMinigame)
+      .Method("EndMinigame", &ZAVMiniDemoState::EndMinigame);
+  lua::Def(L, "GetMinigameDemo", &GetMinigameDemo);
+}

@@ -1,0 +1,210 @@
+// The game's menu on the demo's own panels and scripts, without a device: the name entry that
+// opens by itself, the duplicate-name refusal, one profile per opening of the entry, picking
+// and deleting profiles, the seven-profile limit, and the replay list's script.
+#include "game/zav_menu_state.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/console.h"
+#include "foundation/game_rms.h"
+#include "foundation/log.h"
+#include "game/zav_rms.h"
+#include "gameflow/game_flow_manager.h"
+#include "gameflow/ui_popup.h"
+#include "support/fake_graphics.h"
+#include "support/test_env.h"
+#include "game/game_test_env.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_mover.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+class MenuTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    s_dir = testenv::MakeTempDir("zav_menu");
+    ASSERT_EQ(chdir(kData.c_str()), 0);
+    console::Console& console = console::Console::GetInstance();
+    ASSERT_TRUE(console.Init("scripts/console.lua"));
+    console.SetEcho(false);
+    lua_State* L = console.GetLuaState();
+    GameRMS::RegisterLuaClass(L);
+    ui::UIWidget::RegisterLua(L);
+    ui::UIManager::RegisterLua(L);
+    ui::UIMover::RegisterLua(L);
+    gameflow::GameFlowManager::RegisterLua(L);
+    gameflow::UIPopupManager::RegisterLua(L);
+    ZAVMenuState::RegisterLua(L);
+    for (const char* file : {"ui/title_screen_bg.ui", "ui/profile_panel.ui", "ui/fairy_text_bubble.ui", "ui/vizudorezi.ui"})
+      if (ui::UIWidget* panel = ui::GetUIMan().AddPanel(file)) panel->SetIsVisible(false);
+    gameflow::UIPopupManager& popups = gameflow::UIPopupManager::GetInstance();
+    for (const char* file : {"ui/settings.ui", "ui/choose_profile.ui", "ui/create_profile.ui", "ui/prompt.ui"})
+      popups.AddPopup(file, "");
+  }
+
+  void SetUp() override {
+    std::remove((s_dir + "/corvane_brask.rms").c_str());
+    rms = new ZAVRMS(s_dir + "/corvane_brask.rms");
+    rms->Load();
+    app.m_pRMS = rms;
+    g_pGameApp = &app;
+    menu = new ZAVMenuState(nullptr, "ui/ART_menu.ui", "", "");
+  }
+  void TearDown() override {
+    menu->Exit();
+    const std::vector<ui::UIWidget*> panels = menu->GetPanels();
+    delete menu;
+    for (ui::UIWidget* panel : panels) ui::GetUIMan().RemovePanel(panel, true);
+    for (const char* popup : {"settings", "choose_profile", "create_profile", "prompt"})
+      if (ui::UIWidget* panel = Panel(popup)) panel->SetIsVisible(false);
+    g_pGameApp = nullptr;
+    app.m_pRMS = nullptr;
+    delete rms;
+  }
+
+  static ui::UIWidget* Panel(const std::string& name) { return ui::GetUIMan().GetPanel(name); }
+  static bool Shown(const std::string& name) { return Panel(name) && Panel(name)->GetIsVisible(); }
+  static ui::UIWidget* Widget(const std::string& panel, const std::string& name) {
+    return Panel(panel) ? Panel(panel)->GetWidgetByName(name) : nullptr;
+  }
+  // Lets the popups' animations run to their end.
+  void Settle() {
+    for (int i = 0; i < 8; ++i) menu->Update(0.5f);
+  }
+  // Types a name into the open entry and confirms it with the widget given.
+  void Submit(const std::string& name, const std::string& sender) {
+    Widget("create_profile", "NameField")->SetText(name);
+    menu->OnCreateProfile(Widget("create_profile", sender));
+  }
+  void AddProfile(const std::string& name) {
+    menu->OnNewProfile();
+    Settle();
+    Submit(name, "OKButton");
+    Settle();
+  }
+
+  static std::string s_dir;
+  fakegfx::FakeGraphics gfx;
+  gametest::StoreApp app;
+  ZAVRMS* rms = nullptr;
+  ZAVMenuState* menu = nullptr;
+};
+std::string MenuTest::s_dir;
+
+TEST_F(MenuTest, WithoutProfilesTheNameEntryOpensAndANameIsTakenOnce) {
+  ASSERT_TRUE(menu->Enter());
+  EXPECT_TRUE(Shown("create_profile"));
+  EXPECT_FALSE(Shown("ART_Menu"));
+  EXPECT_FALSE(Widget("create_profile", "CancelButton")->GetIsActive());
+  Settle();  // the profile list that opened with it has gone again
+  EXPECT_FALSE(Shown("choose_profile"));
+
+  // Enter in the field, then a click on OK: one profile.
+  Submit("Tom", "NameField");
+  menu->OnCreateProfile(Widget("create_profile", "OKButton"));
+  Settle();
+  EXPECT_EQ(rms->GetProfileC(), 1);
+  EXPECT_EQ(rms->GetName(), "Tom");
+  EXPECT_TRUE(Shown("ART_Menu"));
+  EXPECT_FALSE(Shown("create_profile"));
+
+  // The same name in other letter case is refused with the message; the entry stays open.
+  menu->OnPlayerName();
+  menu->OnNewProfile();
+  Settle();
+  EXPECT_TRUE(Widget("create_profile", "CancelButton")->GetIsActive());
+  Submit("tOM", "OKButton");
+  Settle();
+  EXPECT_EQ(rms->GetProfileC(), 1);
+  EXPECT_TRUE(Shown("Prompt"));
+  EXPECT_EQ(Widget("Prompt", "namebox")->GetSourceText(), "NAME_DUPLICATE");
+  EXPECT_TRUE(Shown("create_profile"));
+}
+
+TEST_F(MenuTest, ProfilesArePickedFromTheListAndDeleted) {
+  rms->AddProfile("Tom", "", "english");
+  rms->Save();  // entering the menu reads the save file again
+  ASSERT_TRUE(menu->Enter());
+  Settle();
+  menu->OnPlayerName();
+  AddProfile("Ann");
+  ASSERT_EQ(rms->GetProfileC(), 2);
+  EXPECT_EQ(rms->GetName(), "Ann");
+
+  // The list names the profiles in order; a click on the first picks it, one on an empty
+  // entry opens the name entry.
+  menu->OnPlayerName();
+  Settle();
+  EXPECT_EQ(Widget("choose_profile", "entry1")->GetText(), "Tom");
+  EXPECT_EQ(Widget("choose_profile", "entry2")->GetText(), "Ann");
+  EXPECT_EQ(Widget("choose_profile", "entry3")->GetText(), "");
+  menu->OnProfileEntry(Widget("choose_profile", "entry1"));
+  EXPECT_EQ(rms->GetName(), "Tom");
+  menu->OnProfileDown();
+  EXPECT_EQ(rms->GetName(), "Ann");
+  menu->OnProfileUp();
+  EXPECT_EQ(rms->GetName(), "Tom");
+
+  // Deleting the current profile leaves the other one current, saved at once.
+  menu->OnDeleteProfile();
+  EXPECT_EQ(rms->GetProfileC(), 1);
+  EXPECT_EQ(rms->GetName(), "Ann");
+  ZAVRMS reread(s_dir + "/corvane_brask.rms");
+  reread.Load();
+  EXPECT_EQ(reread.GetProfileC(), 1);
+  EXPECT_EQ(reread.GetNameFromID(0), "Ann");
+
+  // The last one gone: the name entry opens by itself, without a way back.
+  menu->OnDeleteProfile();
+  EXPECT_EQ(rms->GetProfileC(), 0);
+  Settle();
+  EXPECT_TRUE(Shown("create_profile"));
+  EXPECT_FALSE(Widget("create_profile", "CancelButton")->GetIsActive());
+}
+
+TEST_F(MenuTest, SevenProfilesAreTheLimit) {
+  for (const char* name : {"Aa", "Bb", "Cc", "Dd", "Ee", "Ff", "Gg"}) rms->AddProfile(name, "", "english");
+  rms->Save();
+  ASSERT_TRUE(menu->Enter());
+  Settle();
+  menu->OnPlayerName();
+  Settle();
+  menu->OnNewProfile();
+  Settle();
+  EXPECT_FALSE(Shown("create_profile"));
+  EXPECT_EQ(Widget("choose_profile", "entry7")->GetText(), "Gg");
+  EXPECT_EQ(Widget("choose_profile", "NewProfile")->GetColor(), 0xFF999999u);
+}
+
+TEST(MenuNames, OnlyLettersAndDigitsAreTyped) {
+  for (char16_t c : std::u16string(u"azAZ09")) EXPECT_TRUE(ZAVMenuState::IsProfileNameChar(c));
+  for (char16_t c : std::u16string(u" _-.\u00e9/")) EXPECT_FALSE(ZAVMenuState::IsProfileNameChar(c));
+}
+
+TEST_F(MenuTest, TheReplayListSaysWhenItIsEmpty) {
+  ui::UIWidget* list = ui::GetUIMan().AddPanel("ui/minigames.ui");
+  ASSERT_NE(list, nullptr);
+  console::Console& console = console::Console::GetInstance();
+  console.Do("REPLAY_MINIGAMES = {} InitTweaks()");
+  EXPECT_TRUE(list->GetWidgetByName("ReplayNone")->GetIsVisible());
+  EXPECT_FALSE(list->GetWidgetByName("Replay1")->GetIsVisible());
+
+  console.Do("REPLAY_MINIGAMES = { { Id = 'tripeaks[a]', Name = 'A' }, { Id = 'jigsaw[b]', Name = 'B' } } InitTweaks()");
+  EXPECT_FALSE(list->GetWidgetByName("ReplayNone")->GetIsVisible());
+  EXPECT_TRUE(list->GetWidgetByName("Replay2")->GetIsVisible());
+  EXPECT_EQ(list->GetWidgetByName("Replay2")->GetText(), "B");
+  EXPECT_FALSE(list->GetWidgetByName("Replay3")->GetIsVisible());
+  console.Do("REPLAY_MINIGAMES = {}");
+  ui::GetUIMan().RemovePanel(list, true);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The minigame replay screen without a device: a minigame starts from its id over the hidden
+// list, Escape closes it and shows the list again, a second start closes the first, an id the
+// factory refuses leaves the list up.
+#include "game/zav_mini_demo_state.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/console.h"
+#include "foundation/keyboard_manager.h"
+#include "foundation/log.h"
+#include "foundation/mouse_manager.h"
+#include "gameflow/game_flow_manager.h"
+#include "minigame/minigame_factory.h"
+#include "minigame/zav_minigame_base.h"
+#include "platform/window/virtual_keys.h"
+#include "support/fake_graphics.h"
+#include "support/test_env.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+int g_keys = 0;
+
+class Counting : public ZAVMinigameBase {
+ public:
+  using ZAVMinigameBase::ZAVMinigameBase;
+  void StartLevel() override {}
+  void OnKeyDown(int32_t) override { ++g_keys; }
+};
+
+ZAVMinigameBase* Build(ZAVMinigameWorld* world, const std::string&, const std::string&, int32_t number) {
+  return new Counting(world, "", number);
+}
+
+class MiniDemoTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    const std::string dir = testenv::MakeTempDir("zav_mini_demo");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(console::Console::GetInstance().Init(testenv::Fixture("console/console.lua")));
+    console::Console::GetInstance().SetEcho(false);
+    testenv::WriteFile("ui/minigames.ui",
+                       "Panel = { Name = 'minigames', Children = {} }\n");
+    testenv::WriteFile("ui/minigames.lua", "BGScene = {}\n");
+  }
+  void SetUp() override { minigame::SetKindBuilder(2, &Build); }
+  void TearDown() override { minigame::SetKindBuilder(2, nullptr); }
+
+  static bool ListShown() { return ui::GetUIMan().GetPanel("minigames")->GetIsVisible(); }
+  static void Key(ZAVMiniDemoState& s, int32_t code) {
+    input::KeyState key;
+    key.key = code;
+    s.KeyDown(key);
+  }
+  fakegfx::FakeGraphics g;
+};
+
+TEST_F(MiniDemoTest, MinigamesStartAndCloseOverTheList) {
+  ZAVMiniDemoState state(nullptr);
+  ASSERT_TRUE(state.Enter());
+  EXPECT_TRUE(ListShown());
+
+  state.StartMinigame("tripeaks[one]");
+  ZAVMinigameBase* first = state.GetMinigame();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(ListShown());
+
+  // A second start replaces the first.
+  state.StartMinigame("tripeaks[two]");
+  ASSERT_NE(state.GetMinigame(), nullptr);
+  EXPECT_FALSE(ListShown());
+
+  // Keys reach the minigame; Escape closes it and the list comes back.
+  g_keys = 0;
+  Key(state, 'A');
+  EXPECT_EQ(g_keys, 1);
+  Key(state, VK_ESCAPE);
+  EXPECT_EQ(g_keys, 2);
+  EXPECT_EQ(state.GetMinigame(), nullptr);
+  EXPECT_TRUE(ListShown());
+
+  // Refused ids leave the list up and nothing running.
+  state.StartMinigame("unknown[x]");
+  EXPECT_EQ(state.GetMinigame(), nullptr);
+  EXPECT_TRUE(ListShown());
+  state.Exit();
+}
+
+}  // namespace
