@@ -189,6 +189,9 @@ add_custom_target(demo_hud_pictures
   COMMAND gen_hud_pictures ${OSTREL_DATA_DIR}
   DEPENDS gen_hud_pictures
   COMMENT "Drawing the demo's HUD pictures into data/ui_img"
+  VERBATIM)
+
+# --- Demo menu pictures -----------------------------------------------------------------------
 # The menus' pictures, the window icon (src/game/zav_icon.h) and the sprite sets of the
 # minigame folders are committed as drawn; `cmake --build <dir> --target demo_menu_pictures`
 # draws them again (tools/gen_menu_pictures.cpp).

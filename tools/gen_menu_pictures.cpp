@@ -21,7 +21,7 @@ const Rgb kDeep{0.05, 0.06, 0.13};
 const Rgb kGold{1.00, 0.80, 0.38};
 const Rgb kPale{0.95, 0.90, 0.75};
 
-void Glow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
+void MenuGlow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
   cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, radius);
   cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
   cairo_pattern_add_color_stop_rgba(g, 0.4, c.r, c.g, c.b, alpha * 0.4);
@@ -41,7 +41,7 @@ void Beacon(cairo_t* cr, double s, bool lit) {
   cairo_set_source(cr, sky);
   cairo_fill(cr);
   cairo_pattern_destroy(sky);
-  if (lit) Glow(cr, s * 0.5, s * 0.3, s * 0.45, kGold, 0.9);
+  if (lit) MenuGlow(cr, s * 0.5, s * 0.3, s * 0.45, kGold, 0.9);
   FillPolygon(cr, {{0, s}, {0, s * 0.82}, {s * 0.3, s * 0.74}, {s * 0.7, s * 0.76}, {s, s * 0.86}, {s, s}},
               Rgb{0.16, 0.14, 0.18});
   FillPolygon(cr, {{s * 0.38, s * 0.78}, {s * 0.43, s * 0.36}, {s * 0.57, s * 0.36}, {s * 0.62, s * 0.78}},
@@ -100,7 +100,7 @@ bool Switch(const std::string& path, bool on) {
   cairo_set_source_rgb(cr, kGold.r * 0.8, kGold.g * 0.8, kGold.b * 0.8);
   cairo_stroke(cr);
   if (on) {
-    Glow(cr, 16, 16, 12, kGold, 1.0);
+    MenuGlow(cr, 16, 16, 12, kGold, 1.0);
     cairo_arc(cr, 16, 16, 6, 0, 2 * kPi);
     cairo_set_source_rgb(cr, kPale.r, kPale.g, kPale.b);
     cairo_fill(cr);
@@ -125,7 +125,7 @@ bool LevelTile(const std::string& path, int w, int h, int look) {
   if (look == 1) cairo_set_source_rgb(cr, kGold.r, kGold.g, kGold.b);
   else cairo_set_source_rgb(cr, 0.20, 0.17, 0.15);
   cairo_stroke(cr);
-  if (look == 1) Glow(cr, w * 0.5, h * 0.5, w * 0.4, kGold, 0.6);
+  if (look == 1) MenuGlow(cr, w * 0.5, h * 0.5, w * 0.4, kGold, 0.6);
   // The rune: a stave with two branches.
   cairo_set_line_width(cr, w * 0.07);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -155,7 +155,7 @@ bool Bubble(const std::string& path) {
   cairo_set_line_width(cr, 4);
   cairo_set_source_rgb(cr, kGold.r, kGold.g, kGold.b);
   cairo_stroke(cr);
-  Glow(p.cr, 470, 30, 40, kGold, 0.7);
+  MenuGlow(p.cr, 470, 30, 40, kGold, 0.7);
   return p.Save(path);
 }
 

@@ -14,7 +14,7 @@
 #include "game/zav_game_zoomin.h"
 #include "game/zav_game_ui.h"
 #include "game/zav_rms.h"
-#include "game/zav_story_demo_state.h"
+#include "game/zav_cutscene_fmv_state.h"
 #include "game/zav_vars.h"
 #include "gameflow/cutscene.h"
 #include "gameflow/game_flow_manager.h"
@@ -47,7 +47,7 @@ console::Console& Lua() { return console::Console::GetInstance(); }
 
 // The cut-scene player of the "story" state, lent to picture stories over the room.
 gameflow::Cutscene* StoryPlayer() {
-  auto* story = dynamic_cast<ZAVStoryDemoState*>(gameflow::GameFlowManager::GetInstance().Find("story"));
+  auto* story = dynamic_cast<ZAVCutSceneFMVState*>(gameflow::GameFlowManager::GetInstance().Find("story"));
   return story ? story->GetCutscene() : nullptr;
 }
 

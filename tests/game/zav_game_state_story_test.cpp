@@ -9,7 +9,7 @@
 #include "game/game_test_env.h"
 #include "game/zav_game.h"
 #include "game/zav_game_state.h"
-#include "game/zav_story_demo_state.h"
+#include "game/zav_cutscene_fmv_state.h"
 #include "game/zav_vars.h"
 #include "gameflow/cutscene.h"
 #include "gameflow/game_flow_manager.h"
@@ -37,8 +37,8 @@ class GameStateStoryTest : public ::testing::Test {
     env.Write("infos/items.lua", "ITEMS = {}\n");
     env.Write("console.lua", "-- no scripts\n");
     ASSERT_TRUE(console::Console::GetInstance().Init(env.dir + "/console.lua"));
-    story = dynamic_cast<ZAVStoryDemoState*>(flow().Find("story"));
-    if (!story) story = static_cast<ZAVStoryDemoState*>(flow().AddState("story", new ZAVStoryDemoState(nullptr)));
+    story = dynamic_cast<ZAVCutSceneFMVState*>(flow().Find("story"));
+    if (!story) story = static_cast<ZAVCutSceneFMVState*>(flow().AddState("story", new ZAVCutSceneFMVState(nullptr, "ui/story.ui", "", "")));
     ASSERT_NE(story, nullptr);
     ASSERT_TRUE(story->Enter());
     gameflow::GameFlowManager::GetInstance().CancelTaggedScripts("");
@@ -61,7 +61,7 @@ class GameStateStoryTest : public ::testing::Test {
   }
 
   gametest::Env env{"game_state_story"};
-  ZAVStoryDemoState* story = nullptr;  // owned by the flow manager
+  ZAVCutSceneFMVState* story = nullptr;  // owned by the flow manager
 };
 
 TEST_F(GameStateStoryTest, AStoryHoldsTheRoomShowsSkipAfterFiveSecondsAndTheLastPageOpensTheCredits) {
