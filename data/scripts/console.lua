@@ -512,10 +512,10 @@ end
 dofile("scripts/world.lua")
 -- ------------------------------------------------------------------ in-game HUD
 
--- START_GENERIC_POPUP with a text key (no ".ui" file) shows the game screen's message pop-up.
+-- START_GENERIC_POPUP with a whole text key ("..._TXT") shows the game screen's message pop-up.
 local StartPanelPopup = START_GENERIC_POPUP
 function START_GENERIC_POPUP(text, closeWidget)
-	if text == nil or string.sub(text, -3) == ".ui" then
+	if text == nil or string.sub(text, -4) ~= "_TXT" or GetUIMan():GetPanel("generic_popup") == nil then
 		return StartPanelPopup(text, closeWidget)
 	end
 	local panel = GetUIMan():GetPanel("generic_popup")
