@@ -24,127 +24,13 @@
 #include "graphics/dx8_graphics.h"
 #include "support/offscreen_device.h"
 #include "support/test_env.h"
+#include "e2e/e2e_harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBinaryDir = OSTREL_BINARY_DIR;
-const std::string kDataDir = std::string(OSTREL_SOURCE_DIR) + "/data";
-
-// A copy of the demo's loose files (no archive, no screenshots).
-bool CopyData(const fs::path& to) {
-  std::error_code ec;
-  fs::create_directories(to, ec);
-  for (auto it = fs::recursive_directory_iterator(kDataDir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const fs::path rel = fs::relative(it->path(), kDataDir);
-    if (it->is_directory()) {
-      fs::create_directories(to / rel);
-      continue;
-    }
-    const std::string ext = it->path().extension().string();
-    if (ext == ".arc" || ext == ".bmp") continue;
-    fs::copy_file(it->path(), to / rel, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-  }
-  return !ec;
-}
-
-// Starts a program in a folder with a home of its own, its output going to a file.
-pid_t StartProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home,
-                   const fs::path& output) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (chdir(cwd.c_str()) != 0) _exit(127);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-  FILE* out = std::freopen(output.c_str(), "w", stdout);
-  if (out) dup2(fileno(stdout), fileno(stderr));
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
-// The program's exit code, or -1 when it had to be killed after the time limit.
-int WaitProgram(pid_t pid, int seconds) {
-  if (pid < 0) return -2;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
-
-int RunProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home, const fs::path& output,
-               int seconds) {
-  return WaitProgram(StartProgram(args, cwd, home, output), seconds);
-}
-
-// Every text appears in the log, in this order.
-::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& texts) {
-  size_t at = 0;
-  for (const std::string& t : texts) {
-    const size_t found = log.find(t, at);
-    if (found == std::string::npos)
-      return ::testing::AssertionFailure() << "\"" << t << "\" missing after offset " << at;
-    at = found + t.size();
-  }
-  return ::testing::AssertionSuccess();
-}
-
-SDL_Surface* LoadRgb(const std::string& path) {
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) return nullptr;
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  return rgb;
-}
-
-// The two pictures have the same size, their channels differ by 4 on average at most, and
-// fewer than 1 % of their pixels differ by more than 48 in a channel.
-::testing::AssertionResult LooksLike(const std::string& actualPath, const std::string& expectedPath) {
-  SDL_Surface* a = LoadRgb(actualPath);
-  SDL_Surface* e = LoadRgb(expectedPath);
-  ::testing::AssertionResult result = ::testing::AssertionSuccess();
-  if (!a || !e) {
-    result = ::testing::AssertionFailure() << "cannot read " << (a ? expectedPath : actualPath);
-  } else if (a->w != e->w || a->h != e->h) {
-    result = ::testing::AssertionFailure() << "size " << a->w << "x" << a->h << " instead of " << e->w << "x" << e->h;
-  } else {
-    double sum = 0.0;
-    long far = 0;
-    for (int y = 0; y < a->h; ++y) {
-      const auto* pa = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch;
-      const auto* pe = static_cast<const uint8_t*>(e->pixels) + size_t(y) * e->pitch;
-      for (int x = 0; x < a->w; ++x) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-          const int d = std::abs(int(pa[x * 4 + c]) - int(pe[x * 4 + c]));
-          sum += d;
-          worst = std::max(worst, d);
-        }
-        if (worst > 48) ++far;
-      }
-    }
-    const double pixels = double(a->w) * a->h;
-    const double mean = sum / (pixels * 3.0);
-    if (mean > 4.0 || double(far) > pixels * 0.01)
-      result = ::testing::AssertionFailure() << "mean difference " << mean << ", " << far << " pixels far off";
-  }
-  if (a) SDL_FreeSurface(a);
-  if (e) SDL_FreeSurface(e);
-  return result;
-}
+using namespace e2e;
 
 // Pixels of a screen rectangle (fractions; the part inside `hole` left out) whose channels
 // together are more than `by` above the same pixel of the other picture (which may be larger:
@@ -186,25 +72,13 @@ int CountGold(const std::string& path, const SDL_Rect& area) {
 
 TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   const std::string program = kBinaryDir + "/ostrel";
-  const std::string packer = kBinaryDir + "/tools/arcpack";
-  if (!fs::exists(program) || !fs::exists(packer)) GTEST_SKIP() << "build the ostrel and arcpack targets first";
+  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
   ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
 
   const fs::path work = testenv::MakeTempDir("e2e_demo");
   const fs::path data = work / "data";
   const fs::path home = work / "home";
-  fs::create_directories(home);
-  ASSERT_TRUE(CopyData(data));
-  const std::string driver = testenv::ReadFile(testenv::Fixture("e2e/driver.lua"));
-  ASSERT_FALSE(driver.empty());
-  testenv::WriteFile((data / "scripts/console.lua").string(),
-                     testenv::ReadFile((data / "scripts/console.lua").string()) + "\n" + driver);
-  ASSERT_EQ(RunProgram({packer, "-x", "localization/*.txt", data.string(), (data / "corvane.arc").string()}, work, home,
-                work / "arcpack.out", 60),
-            0);
-  // Only the archive holds the driver: the loose copy is the demo's own.
-  fs::copy_file(kDataDir + "/scripts/console.lua", data / "scripts/console.lua", fs::copy_options::overwrite_existing);
-
+  ASSERT_TRUE(PrepareRun(work, "e2e/driver.lua"));
   const int code = RunProgram({program}, data, home, work / "ostrel.out", 180);
   ASSERT_NE(code, -1) << "the program did not finish in time";
   EXPECT_EQ(code, 0);
