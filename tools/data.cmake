@@ -180,3 +180,12 @@ add_custom_target(demo_pair_pictures
   DEPENDS gen_pair_pictures
   COMMENT "Drawing the pair-matching pictures into data/minigames/butterflies and data/minigames/counterfeit"
   VERBATIM)
+
+# --- Rune mahjong stones ----------------------------------------------------------------------
+# data/minigames/mahjong/ (faces, edges, overlays and their sprite file) is committed as drawn;
+# `cmake --build <dir> --target demo_rune_pictures` draws it again (tools/gen_rune_pictures.cpp).
+add_custom_target(demo_rune_pictures
+  COMMAND gen_rune_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_rune_pictures
+  COMMENT "Drawing the rune mahjong stones into data/minigames/mahjong"
+  VERBATIM)

@@ -31,6 +31,7 @@
 #include "minigame/butterflies.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/room_script_data.h"
+#include "minigame/zav_minigame_mahjong.h"
 #include "minigame/zav_minigame_pictureswap.h"
 #include "scene/part2d_cache.h"
 #include "scene/vfx_drops.h"
@@ -146,6 +147,8 @@ void ZAVApp::LoadGameData() {
   ui::SpriteSet::GetInstance().Load("ui_img/sprites.lua");
   // The butterflies and coins of the pair-matching minigames.
   ui::SpriteSet::GetInstance().Load("minigames/pair_sprites.lua");
+  // Rune mahjong: its stones and the script class of its board.
+  RegisterMahjongGame(L);
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
   vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor
