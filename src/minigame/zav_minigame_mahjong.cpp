@@ -200,16 +200,18 @@ void ZAVMinigameMahjong::OnExitReleased() {
 
 void ZAVMinigameMahjong::OnNextReleased() {
   m_bSolved = false;
-  if (m_ArcadeLevel >= kLastArcadeLevel) {
+  const int32_t level = std::max(m_ArcadeLevel, 0) + 1;
+  char name[32];
+  std::snprintf(name, sizeof name, "MAHJONG%.2d", level);
+  // Past the last arcade level (of the store, or of the data) the series ends.
+  if (m_ArcadeLevel >= kLastArcadeLevel || !ZAVRuneData::GetInstance().HasLevel(name)) {
     m_bClosing = true;
     m_CloseDelay = 0.0f;
     return;
   }
   m_bClosing = false;
-  m_ArcadeLevel = std::max(m_ArcadeLevel, 0) + 1;
+  m_ArcadeLevel = level;
   Unlock(m_ArcadeLevel);
-  char name[32];
-  std::snprintf(name, sizeof name, "MAHJONG%.2d", m_ArcadeLevel);
   ZAVRuneData::GetInstance().SelectLevel(name);
   LoadLevel(kBackground);
   m_LevelText = name;

@@ -53,6 +53,11 @@ int32_t ZAVRuneData::FindLevel(const std::string& name) {
   return 0;
 }
 
+bool ZAVRuneData::HasLevel(const std::string& name) {
+  const int32_t i = FindLevel(name);
+  return size_t(i) < m_Records.size() && m_Records[size_t(i)]->Name == name;
+}
+
 void ZAVRuneData::SelectLevel(const std::string& name) {
   Ensure();
   m_Current = FindLevel(name);

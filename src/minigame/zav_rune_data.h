@@ -29,6 +29,8 @@ class ZAVRuneData {
   void LoadData();
   bool ReadFile(const std::string& path);
   int32_t FindLevel(const std::string& name);
+  // A record of exactly that name exists.
+  bool HasLevel(const std::string& name);
   void SelectLevel(const std::string& name);
   std::string GetLayout();
   std::string GetNextLevel();

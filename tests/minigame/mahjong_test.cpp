@@ -11,6 +11,8 @@
 
 #include "foundation/console.h"
 #include "foundation/crt_rand.h"
+#include "foundation/keyboard_manager.h"
+#include "platform/window/system.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/pair_match_fixture.h"
 #include "minigame/zav_minigame_mahjong.h"
@@ -389,10 +391,15 @@ TEST_F(MahjongTest, TheLevelChainSolvesAndTheArcadeNextUnlocksTheFollowingLevel)
   EXPECT_FALSE(game->m_pNextButton->GetIsActive());
   EXPECT_FALSE(game->m_bSolved);
 
-  game->m_ArcadeLevel = 25;
-  game->OnNextReleased();
-  EXPECT_TRUE(game->m_bClosing);
-  EXPECT_TRUE(game->IsReadyToClose());
+  // The data hold no MAHJONG03: the series ends there, as it does after level 25.
+  for (int last : {2, 25}) {
+    game->m_bClosing = false;
+    game->m_ArcadeLevel = last;
+    game->OnNextReleased();
+    EXPECT_TRUE(game->m_bClosing);
+    EXPECT_TRUE(game->IsReadyToClose());
+    EXPECT_EQ(game->m_ArcadeLevel, last);
+  }
 
   // Exit after a solved arcade level unlocks the next one (never past the last).
   base.reset(CreateMinigame("mahjong[MAHJONG01]", nullptr));
@@ -406,6 +413,103 @@ TEST_F(MahjongTest, TheLevelChainSolvesAndTheArcadeNextUnlocksTheFollowingLevel)
   EXPECT_TRUE(env.rms->IsUnlocked(2));
   EXPECT_TRUE(game->IsReadyToClose());
   minigame::SetKindBuilder(3, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class MahjongEditorTest : public MahjongTest {
+ protected:
+  void SetUp() override {
+    MahjongTest::SetUp();
+    env.rms->AddProfile("my_pet_is_lazy", "", "english");
+    win::SetMessageBoxHook([this](const std::string& text, const std::string& caption) {
+      boxes.push_back(caption + ": " + text);
+    });
+    console::Console::GetInstance().Do(
+        "called = '' function StopRJEditor() called = called .. 'stop' end "
+        "function EditRJCards() called = called .. 'cards' end");
+  }
+  void TearDown() override {
+    win::SetMessageBoxHook(nullptr);
+    MahjongTest::TearDown();
+  }
+  static std::string Called() {
+    lua_State* L = console::Console::GetInstance().GetLuaState();
+    lua_getglobal(L, "called");
+    std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return s;
+  }
+  std::vector<std::string> boxes;
+};
+
+TEST_F(MahjongEditorTest, TheEditorOpensForACheatProfileAndClosesOnlyOnAnEvenCount) {
+  auto t = Table({1, 1, 2, 2, 3, 3});
+  env.rms->SetProfile(0);
+  t->OnKey(112);
+  EXPECT_EQ(t->GetEditor(), nullptr);  // not for an ordinary profile
+  env.rms->SetProfile(1);
+  t->OnKey(112);
+  ASSERT_NE(t->GetEditor(), nullptr);
+  EXPECT_EQ(t->m_BrushFace, 1);
+
+  // The brush face wraps both ways.
+  t->OnKey(37);
+  EXPECT_EQ(t->m_BrushFace, 24);
+  t->OnKey(39);
+  EXPECT_EQ(t->m_BrushFace, 1);
+
+  // The preview stone under the pointer is not counted; an odd count refuses to close.
+  t->GetEditor()->OnMouseMove(math::Vec2(0, 0), math::Vec2(0.7f, 0.6f));
+  t->GetEditor()->Render();
+  t->RemoveTile(At(*t, 2, 6));
+  t->OnKey(112);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Cannot Save: Odd number of tiles!"});
+  ASSERT_NE(t->GetEditor(), nullptr);
+  EXPECT_EQ(t->m_TileCount, 5);
+
+  // Keys run the game's editor scripts; F9 only stops, also with Ctrl.
+  input::KeyboardManager::GetInstance().KeyDown(17);
+  t->OnKey(120);
+  input::KeyboardManager::GetInstance().KeyUp(17);
+  t->OnKey(67);
+  EXPECT_EQ(Called(), "stopcards");
+
+  // Ctrl+F8 saves back to the board's own file.
+  t->GetEditor()->SetTileBrush("card", 9);
+  t->GetEditor()->GetBrush()->SetPosition(t->CellToPosition(2, 6) + math::Vec2(0.01f, 0.01f));
+  t->GetEditor()->OnMouseButton(0, t->CellToPosition(2, 6) + math::Vec2(0.01f, 0.01f));
+  input::KeyboardManager::GetInstance().KeyDown(17);
+  t->OnKey(119);
+  input::KeyboardManager::GetInstance().KeyUp(17);
+  EXPECT_EQ(boxes.size(), 1u);
+  ZAVRuneTable copy;
+  copy.TableBase::Load("levels/four.lua");
+  copy.CountTiles();
+  EXPECT_EQ(copy.m_TileCount, 6);
+
+  // Even: closing deals the edited board.
+  t->OnKey(112);
+  EXPECT_EQ(t->GetEditor(), nullptr);
+  EXPECT_EQ(t->m_TileCount, 6);
+  // The level deals rune 1; without end runes on the board two are dealt in too.
+  for (ZAVRuneTile* tile : t->Tiles()) EXPECT_TRUE(tile->m_Value == 1 || tile->m_Value == 24) << tile->m_Value;
+}
+
+TEST_F(MahjongEditorTest, ClosingWithNoStonesIsRefused) {
+  auto t = Table({});
+  env.rms->SetProfile(1);
+  t->StartRJEditor();
+  ASSERT_NE(t->GetEditor(), nullptr);
+  for (ZAVRuneTile* tile : t->Tiles()) {
+    t->RemoveTile(tile);
+    delete tile;
+  }
+  t->ShutdownRJEditor();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Cannot Save: No tiles!"});
+  EXPECT_NE(t->GetEditor(), nullptr);
 }
 
 }  // namespace
