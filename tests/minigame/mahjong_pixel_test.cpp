@@ -23,19 +23,6 @@
 
 namespace {
 
-std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
-  EXPECT_TRUE(g->BeginFrame());
-  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-  g->SetDefaultRenderStates();
-  panel->Render(false);
-  g->EndFrame();
-  return testgfx::ReadBackBuffer(g);
-}
-
-uint32_t Pixel(const std::vector<uint32_t>& px, const math::Vec2& p) {
-  return px[size_t(p.y * 768.0f + 0.5f) * 1024 + size_t(p.x * 1024.0f + 0.5f)];
-}
-
 // A point on the plain stone beside the rune.
 math::Vec2 StonePoint(ZAVRuneTable& t, ZAVRuneTile* tile) {
   return tile->GetPosition() + math::Vec2(t.m_TileSize.x * 0.15f, t.m_TileSize.y * 0.5f);
@@ -80,10 +67,10 @@ TEST(MahjongPixels, APairClickedWithTheMouseLeavesTheBoard) {
     const math::Vec2 centreA = a->GetPosition() + t.m_TileSize * 0.5f;
     const math::Vec2 centreB = b->GetPosition() + t.m_TileSize * 0.5f;
     const int column = a->m_Column, row = a->m_Row, layer = a->m_pLayer->m_LayerID;
-    std::vector<uint32_t> px = Frame(g, game->m_pPanel);
+    std::vector<uint32_t> px = testgfx::PanelFrame(g, game->m_pPanel);
     const uint32_t stone = testgfx::FilePixel("minigames/mahjong/" + FacePictureName(a->m_Value).substr(7) + ".png",
                                               int(56 * 0.15f), 38);
-    EXPECT_TRUE(testenv::NearColour(Pixel(px, spot), stone, 40));
+    EXPECT_TRUE(testenv::NearColour(testgfx::ScreenPixel(px, spot), stone, 40));
 
     mouse.Move(centreA);
     game->OnMouseMove(math::Vec2(0.0f, 0.0f), centreA);
@@ -98,15 +85,15 @@ TEST(MahjongPixels, APairClickedWithTheMouseLeavesTheBoard) {
     EXPECT_TRUE(t.m_bPairInFlight);
     for (int i = 0; i < 120 && t.m_bPairInFlight; ++i) {
       game->Update(1.0f / 60.0f);
-      Frame(g, game->m_pPanel);
+      testgfx::PanelFrame(g, game->m_pPanel);
     }
     EXPECT_FALSE(t.m_bPairInFlight);
     for (int i = 0; i < 120; ++i) game->Update(1.0f / 60.0f);  // sparks and shards fade
     EXPECT_EQ(t.m_TileCount, 40);
     EXPECT_EQ(t.FindLayer(layer)->GetTile(column, row), nullptr);
     EXPECT_EQ(game->m_pPanel->GetWidgetByName("runejong_tiles")->GetText(), "040");
-    px = Frame(g, game->m_pPanel);
-    EXPECT_FALSE(testenv::NearColour(Pixel(px, spot), stone, 40));
+    px = testgfx::PanelFrame(g, game->m_pPanel);
+    EXPECT_FALSE(testenv::NearColour(testgfx::ScreenPixel(px, spot), stone, 40));
   }
   EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
   EXPECT_FALSE(log.Has("Unable to load board")) << log.All();
