@@ -53,6 +53,8 @@ add_custom_command(
 
 add_custom_target(demo_data ALL DEPENDS ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${ostrel_anim_binaries} ${OSTREL_DATA_ARC})
 
+  VERBATIM)
+
 # --- Demo sounds --------------------------------------------------------------------------
 # data/sounds/ (the sound bank, the segments and the Ogg files) is committed as generated;
 # `cmake --build <dir> --target demo_sounds` makes it again with tools/gen_sounds.cpp.
@@ -198,4 +200,13 @@ add_custom_target(demo_hud_pictures
 add_custom_target(demo_menu_pictures
   COMMAND gen_menu_pictures ${OSTREL_DATA_DIR} ${CMAKE_SOURCE_DIR}/src
   DEPENDS gen_menu_pictures
+  VERBATIM)
+
+# --- Rune mahjong stones ----------------------------------------------------------------------
+# data/minigames/mahjong/ (faces, edges, overlays and their sprite file) is committed as drawn;
+# `cmake --build <dir> --target demo_rune_pictures` draws it again (tools/gen_rune_pictures.cpp).
+add_custom_target(demo_rune_pictures
+  COMMAND gen_rune_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_rune_pictures
+  COMMENT "Drawing the rune mahjong stones into data/minigames/mahjong"
   VERBATIM)

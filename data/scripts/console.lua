@@ -546,5 +546,56 @@ function FairyJoins()
 	local room = GetRoom and GetRoom()
 	if room then
 		room:ShowFairy()
+
+-- ------------------------------------------------------------------ rune mahjong editor
+
+-- The board editor's keys (a cheat profile only): the boards of the demo in turn, clearing the
+-- board, leaving the editor and the brushes.
+local RJ_BACKGROUND = "levels/runejong_background_01.lua"
+local RJ_BOARDS = { "levels/runejong_01.lua", "levels/runejong_02.lua", "levels/runejong_bonus_01.lua",
+	"levels/runejong_bonus_02.lua", "levels/runejong_bonus_03.lua" }
+local rjBoard = 1
+
+function Runejong_LoadNext(backwards)
+	local board = GetRunejongBoard()
+	if board == nil then
+		return
+	end
+	rjBoard = (rjBoard + (backwards and -2 or 0)) % #RJ_BOARDS + 1
+	board:Load(RJ_BOARDS[rjBoard], RJ_BACKGROUND)
+end
+
+function Runejong_ClearAll()
+	local board = GetRunejongBoard()
+	if board then
+		board:Load(RJ_BACKGROUND, "")
+	end
+end
+
+function StopRJEditor()
+	local board = GetRunejongBoard()
+	if board then
+		board:ShutdownRJEditor()
+	end
+end
+
+function EditRJBackgrounds()
+	local board = GetRunejongBoard()
+	if board then
+		board:SetBackground("backgrounds/runejong_board.png")
+	end
+end
+
+function EditRJCards()
+	local board = GetRunejongBoard()
+	if board then
+		board:SetTile("card", 1)
+	end
+end
+
+function EditRJDecals()
+	local board = GetRunejongBoard()
+	if board then
+		board:SetDeco("decals/lantern_glow.png")
 	end
 end

@@ -35,6 +35,7 @@
 #include "minigame/butterflies.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/room_script_data.h"
+#include "minigame/zav_minigame_mahjong.h"
 #include "minigame/zav_minigame_pictureswap.h"
 #include "scene/part2d_cache.h"
 #include "scene/vfx_drops.h"
@@ -185,6 +186,20 @@ void ZAVApp::LoadGameData() {
   JournalEntryData::GetInstance();
   ZAVMinigameButterfliesData::GetInstance();
   ItemDatabase::GetInstance();
+  AdvanceLoading(10);
+  ZAVBGSceneCache::GetInstance().LoadAll();
+  AdvanceLoading(10);
+  ui::LoadUISkins("ui/test.skin");
+  AdvanceLoading(10);
+  // The animated sprites of scene effects (the drops).
+  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
+  // The interface's named pictures (the help pages).
+  ui::SpriteSet::GetInstance().Load("ui_img/sprites.lua");
+  // The butterflies and coins of the pair-matching minigames.
+  ui::SpriteSet::GetInstance().Load("minigames/pair_sprites.lua");
+  // Rune mahjong: its stones and the script class of its board.
+  RegisterMahjongGame(L);
+  part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
   vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();

@@ -7,6 +7,7 @@
 #include "minigame/room_minigame_data.h"
 #include "minigame/simon_says_kinds.h"
 #include "minigame/swap_kinds.h"
+#include "minigame/zav_minigame_mahjong.h"
 #include "minigame/zav_minigame_base.h"
 
 namespace minigame {
@@ -46,6 +47,7 @@ void RegisterKinds() {
   RegisterSwapKinds();
   RegisterPairMatchKinds();
   RegisterStandInMinigame();
+  RegisterMahjongKinds();
 }
 
 }  // namespace minigame

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/dx8_graphics.h"
 #include "support/offscreen_device.h"
+#include "ui/ui_widget.h"
 
 namespace testgfx {
 
@@ -46,6 +48,21 @@ inline uint32_t FilePixel(const std::string& file, int x, int y) {
   const uint32_t p = static_cast<const uint32_t*>(c->pixels)[size_t(y) * (c->pitch / 4) + size_t(x)];
   SDL_FreeSurface(c);
   return p;
+}
+
+// One frame of a panel (and the minigame its render helper draws) on black, read back.
+inline std::vector<uint32_t> PanelFrame(Dx8Graphics* g, ui::UIWidget* panel) {
+  EXPECT_TRUE(g->BeginFrame());
+  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+  g->SetDefaultRenderStates();
+  panel->Render(false);
+  g->EndFrame();
+  return ReadBackBuffer(g);
+}
+
+// The pixel of a 1024 x 768 frame at a screen position.
+inline uint32_t ScreenPixel(const std::vector<uint32_t>& px, const math::Vec2& p) {
+  return px[size_t(p.y * 768.0f + 0.5f) * 1024 + size_t(p.x * 1024.0f + 0.5f)];
 }
 
 }  // namespace testgfx

@@ -1,0 +1,156 @@
+// Rune mahjong on a real offscreen device with the demo's data: the arcade level started as the
+// main menu starts it, a pair of free stones clicked through the minigame's mouse handlers flies
+// together and leaves the board, which then shows the table where the stone stood. And every
+// demo level can be played to its end with the board's own rules.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/crt_rand.h"
+#include "foundation/mouse_manager.h"
+#include "graphics/dx8_graphics.h"
+#include "minigame/minigame_factory.h"
+#include "minigame/zav_minigame_mahjong.h"
+#include "minigame/zav_rune_data.h"
+#include "minigame/zav_rune_table.h"
+#include "support/data_device.h"
+#include "support/log_capture.h"
+#include "ui/sprite_set.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+// A point on the plain stone beside the rune.
+math::Vec2 StonePoint(ZAVRuneTable& t, ZAVRuneTile* tile) {
+  return tile->GetPosition() + math::Vec2(t.m_TileSize.x * 0.15f, t.m_TileSize.y * 0.5f);
+}
+
+// Two free stones of one ordinary rune, or nulls.
+std::pair<ZAVRuneTile*, ZAVRuneTile*> FreePair(ZAVRuneTable& t) {
+  std::vector<ZAVRuneTile*> tiles = t.Tiles();
+  for (ZAVRuneTile* a : tiles)
+    for (ZAVRuneTile* b : tiles)
+      if (a != b && a->m_Value == b->m_Value && a->m_Value < 24 && t.IsTileSelectable(a) && t.IsTileSelectable(b))
+        return {a, b};
+  return {nullptr, nullptr};
+}
+
+TEST(MahjongPixels, APairClickedWithTheMouseLeavesTheBoard) {
+  testgfx::DataDevice device("mahjong");
+  Dx8Graphics* g = device.g;
+  ASSERT_NE(g, nullptr);
+  testenv::LogCapture log;
+  RegisterMahjongGame(nullptr);
+  RegisterMahjongKinds();
+  ZAVRuneData::GetInstance().LoadData();
+  CrtSrand(11);
+  {
+    std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("mahjong[MAHJONG01]", nullptr));
+    auto* game = dynamic_cast<ZAVMinigameMahjong*>(base.get());
+    ASSERT_NE(game, nullptr);
+    ZAVRuneTable& t = *game->m_pTable;
+    EXPECT_EQ(t.m_TileCount, 42);
+    input::MouseManager& mouse = input::MouseManager::GetInstance();
+
+    // A click during the deal-in lands every stone at once.
+    game->OnMouseDown(input::MOUSE_LEFT, math::Vec2(0.5f, 0.5f));
+    game->Update(1.0f / 60.0f);
+    ASSERT_EQ(t.GetShuffle(), nullptr);
+    for (int i = 0; i < 120; ++i) game->Update(1.0f / 60.0f);  // the landing sparks fade
+
+    auto [a, b] = FreePair(t);
+    ASSERT_NE(a, nullptr);
+    const math::Vec2 spot = StonePoint(t, a);
+    const math::Vec2 centreA = a->GetPosition() + t.m_TileSize * 0.5f;
+    const math::Vec2 centreB = b->GetPosition() + t.m_TileSize * 0.5f;
+    const int column = a->m_Column, row = a->m_Row, layer = a->m_pLayer->m_LayerID;
+    std::vector<uint32_t> px = testgfx::PanelFrame(g, game->m_pPanel);
+    const uint32_t stone = testgfx::FilePixel("minigames/mahjong/" + FacePictureName(a->m_Value).substr(7) + ".png",
+                                              int(56 * 0.15f), 38);
+    EXPECT_TRUE(testenv::NearColour(testgfx::ScreenPixel(px, spot), stone, 40));
+
+    mouse.Move(centreA);
+    game->OnMouseMove(math::Vec2(0.0f, 0.0f), centreA);
+    EXPECT_EQ(a->m_State, tabletop::TableTile::kHighlighted);
+    game->OnMouseDown(input::MOUSE_LEFT, centreA);
+    game->OnMouseUp(input::MOUSE_LEFT, centreA);
+    EXPECT_EQ(t.m_pFirst, a);
+    mouse.Move(centreB);
+    game->OnMouseMove(centreA, centreB);
+    game->OnMouseDown(input::MOUSE_LEFT, centreB);
+    game->OnMouseUp(input::MOUSE_LEFT, centreB);
+    EXPECT_TRUE(t.m_bPairInFlight);
+    for (int i = 0; i < 120 && t.m_bPairInFlight; ++i) {
+      game->Update(1.0f / 60.0f);
+      testgfx::PanelFrame(g, game->m_pPanel);
+    }
+    EXPECT_FALSE(t.m_bPairInFlight);
+    for (int i = 0; i < 120; ++i) game->Update(1.0f / 60.0f);  // sparks and shards fade
+    EXPECT_EQ(t.m_TileCount, 40);
+    EXPECT_EQ(t.FindLayer(layer)->GetTile(column, row), nullptr);
+    EXPECT_EQ(game->m_pPanel->GetWidgetByName("runejong_tiles")->GetText(), "040");
+    px = testgfx::PanelFrame(g, game->m_pPanel);
+    EXPECT_FALSE(testenv::NearColour(testgfx::ScreenPixel(px, spot), stone, 40));
+  }
+  EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
+  EXPECT_FALSE(log.Has("Unable to load board")) << log.All();
+  EXPECT_FALSE(log.Has("Error loading Particle")) << log.All();
+  minigame::SetKindBuilder(3, nullptr);
+}
+
+// Depth-first over removals of free pairs (tray stones are taken one by one); solved when the
+// end runes are free together or no stone is left.
+bool Solve(ZAVRuneTable& t, int& budget) {
+  if (--budget < 0) return false;
+  std::vector<ZAVRuneTile*> free;
+  for (ZAVRuneTile* tile : t.Tiles())
+    if (t.IsTileSelectable(tile)) free.push_back(tile);
+  if (t.Tiles().empty()) return true;
+  int ends = 0;
+  for (ZAVRuneTile* tile : free) ends += tile->m_Value == 24;
+  if (ends >= 2) return true;
+  auto take = [&](std::vector<ZAVRuneTile*> stones) {
+    std::vector<std::pair<tabletop::TableLayer*, std::pair<int, int>>> places;
+    for (ZAVRuneTile* s : stones) {
+      places.push_back({s->m_pLayer, {s->m_Column, s->m_Row}});
+      t.RemoveTile(s);
+    }
+    const bool solved = Solve(t, budget);
+    for (size_t i = stones.size(); i-- > 0;) {
+      places[i].first->PlaceTile(stones[i], places[i].second.first, places[i].second.second);
+      if (solved) delete stones[i];
+    }
+    return solved;
+  };
+  for (size_t i = 0; i < free.size(); ++i) {
+    if (free[i]->m_Value > 24 && take({free[i]})) return true;
+    for (size_t j = i + 1; j < free.size(); ++j)
+      if (free[i]->m_Value == free[j]->m_Value && free[i]->m_Value < 24 && take({free[i], free[j]})) return true;
+  }
+  return false;
+}
+
+TEST(MahjongDemo, EveryLevelCanBePlayedToItsEnd) {
+  testgfx::DataDevice device("mahjong_levels");
+  testenv::LogCapture log;
+  ZAVRuneData& data = ZAVRuneData::GetInstance();
+  data.LoadData();
+  ASSERT_GE(data.GetLevelCount(), 5u);
+  for (size_t i = 0; i < data.GetLevelCount(); ++i) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      CrtSrand(seed);
+      data.SelectLevel(data.GetLevel(i)->Name);
+      ZAVRuneTable t;
+      t.Load(data.GetLayout(), ZAVMinigameMahjong::kBackground);
+      EXPECT_EQ(t.m_TileCount % 2, 0) << data.GetLevel(i)->Name;
+      int budget = 20000;
+      EXPECT_TRUE(Solve(t, budget)) << data.GetLevel(i)->Name << " seed " << seed;
+    }
+  }
+  EXPECT_FALSE(log.Has("Unable to load board")) << log.All();
+}
+
+}  // namespace
