@@ -15,4 +15,6 @@ MINIGAME_DATA = {
 	-- The pair-matching minigames: the butterflies of the garden, the counterfeit coins of the cellar.
 	{ Name = "BUTTERFLY1", Group = "garden", Number = 64 },
 	{ Name = "cf001a", Group = "cellar", Number = 63 },
+	-- Tripeaks in the cellar: the moon table chains to the star table.
+	{ Name = "tp_cellar", Group = "cellar", Number = 120 },
 }

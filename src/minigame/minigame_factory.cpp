@@ -7,6 +7,7 @@
 #include "minigame/simon_says_kinds.h"
 #include "minigame/swap_kinds.h"
 #include "minigame/zav_minigame_base.h"
+#include "minigame/zav_minigame_tripeaks.h"
 
 namespace minigame {
 
@@ -44,6 +45,7 @@ void RegisterKinds() {
   RegisterSimonKinds();
   RegisterSwapKinds();
   RegisterPairMatchKinds();
+  RegisterTripeaksKinds();
 }
 
 }  // namespace minigame
