@@ -1,4 +1,4 @@
-// Draws the tripeaks cards with Cairo: faces of the moon, number and star suits for the numbers
+// Draws the tripeaks cards with Cairo (128 x 128 pictures): faces of the moon, number and star suits for the numbers
 // 1 to 6, the card back, the card's shadow and the selection frame, and the buttons and counters
 // of the tripeaks panel. Deterministic.
 //
@@ -13,7 +13,15 @@
 
 namespace {
 
+// Cards are laid out on 72 x 100 units and stretched onto 128 x 128 pictures, so that the whole
+// texture is the card.
 constexpr int kW = 72, kH = 100;
+constexpr int kSide = 128;
+
+// A square picture whose drawing units are card units (or w x h units).
+struct CardPicture : Picture {
+  CardPicture(double w = kW, double h = kH) : Picture(kSide, kSide) { cairo_scale(cr, kSide / w, kSide / h); }
+};
 
 const Rgb kIvory{0.97, 0.94, 0.86};
 const Rgb kInk{0.16, 0.18, 0.36};
@@ -86,7 +94,7 @@ void Pips(int n, double out[6][2]) {
 }
 
 bool Face(const std::string& path, const char* suit, int n) {
-  Picture p(kW, kH);
+  CardPicture p;
   cairo_t* cr = p.cr;
   const std::string s = suit;
   const Rgb colour = s == "moon" ? kMoon : s == "star" ? kStar : kNum;
@@ -104,7 +112,7 @@ bool Face(const std::string& path, const char* suit, int n) {
 }
 
 bool Back(const std::string& path) {
-  Picture p(kW, kH);
+  CardPicture p;
   cairo_t* cr = p.cr;
   CardBase(cr, Rgb{0.14, 0.17, 0.40}, Rgb{0.85, 0.72, 0.35});
   cairo_set_line_width(cr, 1.0);
@@ -125,7 +133,7 @@ bool Back(const std::string& path) {
 }
 
 bool Shadow(const std::string& path) {
-  Picture p(kW, kH);
+  CardPicture p;
   cairo_t* cr = p.cr;
   for (int i = 0; i < 4; ++i) {
     RoundedRect(cr, 1.5 + i, 1.5 + i, kW - 3 - 2 * i, kH - 3 - 2 * i, 7);
@@ -136,7 +144,7 @@ bool Shadow(const std::string& path) {
 }
 
 bool Selection(const std::string& path) {
-  Picture p(kW + 16, kH + 16);
+  CardPicture p(kW + 16, kH + 16);
   cairo_t* cr = p.cr;
   cairo_set_line_width(cr, 4.0);
   RoundedRect(cr, 4, 4, kW + 8, kH + 8, 9);

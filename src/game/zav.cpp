@@ -32,6 +32,7 @@
 #include "minigame/room_minigame_data.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_pictureswap.h"
+#include "minigame/zav_minigame_tripeaks.h"
 #include "scene/part2d_cache.h"
 #include "scene/vfx_drops.h"
 #include "platform/window/virtual_keys.h"
@@ -127,6 +128,7 @@ void ZAVApp::LoadGameData() {
   ZAVVars::RegisterLua(L);
   GameInventory::RegisterLua(L);
   ZAVGameState::RegisterLua(L);
+  RegisterTripeaksLua();
   AdvanceLoading(10);
   ZAVCutsceneData::GetInstance();
   RoomScriptData::GetInstance();
