@@ -15,6 +15,7 @@
 #include "minigame/minigame_factory.h"
 #include "minigame/minigame_test_world.h"
 #include "minigame/tripeaks_table.h"
+#include "minigame/zav_editor_util.h"
 #include "minigame/zav_minigame_tripeaks.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
@@ -414,6 +415,81 @@ TEST_F(TripeaksTest, RecordsThatCannotBePlayedAreRefused) {
   const TripeaksLevelData* one = ZAVMinigameTripeaksData::GetInstance().Find("One");
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->NextLevel, "two");
+}
+
+// The editor is a developer tool: with no application (as here once the profile store is set
+// aside) it is allowed; for the test profile it is refused.
+TEST_F(TripeaksTest, F1TogglesTheEditorForDevelopersAndASavedBoardHoldsNoPiles) {
+  auto t = Table(1);
+  Settle(*t);
+  t->OnKey(112);
+  EXPECT_EQ(t->GetEditor(), nullptr);  // not a developer profile
+  ASSERT_NE(t->GetPileCard(0), nullptr);
+  GameApp* app = g_pGameApp;
+  g_pGameApp = nullptr;
+  std::vector<int32_t> before;
+  t->ForEachCard([&](tabletop::TableTile*& slot) { before.push_back(slot->m_Value); });
+  t->OnKey(113);  // F2 with the editor closed: nothing
+  std::vector<int32_t> after;
+  t->ForEachCard([&](tabletop::TableTile*& slot) { after.push_back(slot->m_Value); });
+  EXPECT_EQ(after, before);
+  t->OnKey(112);
+  ASSERT_NE(t->GetEditor(), nullptr);
+  EXPECT_EQ(t->GetPileCard(0), nullptr);
+  auto* brush = dynamic_cast<tabletop::TableTileBrush*>(t->GetEditor()->GetBrush());
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(brush->m_Name, "card");
+  t->OnKey(113);  // new numbers and a new pile
+  EXPECT_EQ(t->CountAllTiles(), 6);
+  ASSERT_NE(t->GetPileCard(0), nullptr);
+  ASSERT_TRUE(t->Save("levels/saved.lua"));
+  EXPECT_EQ(t->m_FileName, "levels/saved.lua");
+  t->OnKey(112);
+  EXPECT_EQ(t->GetEditor(), nullptr);
+  ASSERT_NE(t->GetPileCard(0), nullptr);
+  EXPECT_EQ(t->GetShuffle(), nullptr);
+  // The saved board holds the five board cards and no pile; played, it deals a new pile.
+  auto saved = std::make_unique<ZAVTriTable>(1, 1);
+  saved->Load("levels/saved.lua", "levels/bg.lua");
+  EXPECT_EQ(saved->GetBoardCardCount(), 5);
+  EXPECT_NE(saved->GetPileCard(0), nullptr);
+  g_pGameApp = app;
+}
+
+TEST_F(TripeaksTest, TheWheelOverTheShownOptionsPanelScrollsItsList) {
+  console::Console::GetInstance().Do("ups = 0 downs = 0 function ScrollEnvUp() ups = ups + 1 end "
+                                     "function ScrollEnvDown() downs = downs + 1 end");
+  ZAVEditorUtil& util = ZAVEditorUtil::GetInstance();
+  const math::Vec2 over(0.85f, 0.5f), elsewhere(0.2f, 0.5f);
+  EXPECT_FALSE(util.OnMouseWheel(-1, over));  // not loaded yet
+  env.Write("opt.png", "");
+  env.Write("ui/table_options.ui", R"(Panel = { Name = "table_options", Type = "Widget", Pos = { 0.7, 0 },
+    Size = { 0.3, 1 }, MouseOff = "opt.png" })");
+  ui::UIWidget* panel = ui::GetUIMan().AddPanel("ui/table_options.ui");
+  ASSERT_NE(panel, nullptr);
+  panel->SetIsVisible(true);
+  EXPECT_TRUE(util.OnMouseWheel(-1, over));
+  EXPECT_TRUE(util.OnMouseWheel(1, over));
+  EXPECT_TRUE(util.OnMouseWheel(0, over));
+  EXPECT_FALSE(util.OnMouseWheel(1, elsewhere));
+  EXPECT_EQ(LuaNumber("ups"), 1.0);
+  EXPECT_EQ(LuaNumber("downs"), 1.0);
+  // Through the editor: the brush keeps its layer while the list scrolls.
+  GameApp* app = g_pGameApp;
+  g_pGameApp = nullptr;
+  auto t = Table(1);
+  Settle(*t);
+  t->OnKey(112);
+  ASSERT_NE(t->GetEditor(), nullptr);
+  const int32_t layer = t->GetEditor()->GetBrush()->m_Layer;
+  t->OnMouseWheel(1, over);
+  EXPECT_EQ(t->GetEditor()->GetBrush()->m_Layer, layer);
+  EXPECT_EQ(LuaNumber("downs"), 2.0);
+  panel->SetIsVisible(false);
+  EXPECT_FALSE(util.OnMouseWheel(1, over));
+  g_pGameApp = app;
+  ui::GetUIMan().RemovePanel(panel, true);
+  EXPECT_EQ(util.GetTableOptions(), nullptr);
 }
 
 }  // namespace
