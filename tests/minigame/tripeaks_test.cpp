@@ -492,4 +492,29 @@ TEST_F(TripeaksTest, TheWheelOverTheShownOptionsPanelScrollsItsList) {
   EXPECT_EQ(util.GetTableOptions(), nullptr);
 }
 
+TEST_F(TripeaksTest, ScriptsReachTheGameAndItsTableThroughLua) {
+  ZAVMinigameTripeaks::RegisterLuaBindings(console::Console::GetInstance().GetLuaState());
+  std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("tripeaks[two]", &world));
+  auto* game = dynamic_cast<ZAVMinigameTripeaks*>(base.get());
+  ASSERT_NE(game, nullptr);
+  ZAVTriTable* t = game->GetTable();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->m_Piles, 2);
+  Settle(*t);
+  console::Console::GetInstance().Do("GetTripeaks():SetLevel(2) GetTripeaks():GetTable():Redeal(false)");
+  EXPECT_EQ(ZAVTriData::GetInstance().m_Index, 1);
+  EXPECT_EQ(t->m_DealState, 1);
+  Settle(*t);
+  console::Console::GetInstance().Do("GetTripeaks():GetTable():Reshuffle()");
+  EXPECT_EQ(t->m_ReshufflesLeft, 1);
+  Settle(*t);
+  console::Console::GetInstance().Do("GetTripeaks():GetTable():Undo()");
+  EXPECT_TRUE(t->m_Undo.empty());
+  console::Console::GetInstance().Do("GetTripeaks():ShutdownLevel()");
+  EXPECT_EQ(game->GetTable(), nullptr);
+  console::Console::GetInstance().Do("GetTripeaks():Restart()");
+  ASSERT_NE(game->GetTable(), nullptr);
+  EXPECT_EQ(game->GetTable()->GetBoardCardCount(), 1);
+}
+
 }  // namespace
