@@ -517,4 +517,18 @@ TEST_F(TripeaksTest, ScriptsReachTheGameAndItsTableThroughLua) {
   EXPECT_EQ(game->GetTable()->GetBoardCardCount(), 1);
 }
 
+TEST_F(TripeaksTest, FixedCardsKeepTheirValueAndTheWasteRowBelongsToThePiles) {
+  env.Write("levels/fixed.lua", R"(TableTop = { Width = 26, Height = 13, Layers = {
+    { LayerID = 0, Tiles = { { X = 2, Y = 0, Name = "card", Value = 9 }, { X = 6, Y = 0, Name = "card", Value = -2 },
+                             { X = 20, Y = 11, Name = "card", Value = 3 } } } } })");
+  ZAVTriTable t(1, 1);
+  t.Load("levels/fixed.lua", "levels/bg.lua");
+  EXPECT_EQ(At(t, 2, 0)->m_Value, 9);
+  EXPECT_EQ(At(t, 2, 0)->GetNumber(), 3);
+  EXPECT_GE(At(t, 6, 0)->m_Value, 1);
+  EXPECT_LE(At(t, 6, 0)->m_Value, 8);
+  EXPECT_EQ(At(t, 20, 11), nullptr);
+  EXPECT_EQ(t.GetBoardCardCount(), 2);
+}
+
 }  // namespace
