@@ -210,3 +210,13 @@ add_custom_target(demo_rune_pictures
   DEPENDS gen_rune_pictures
   COMMENT "Drawing the rune mahjong stones into data/minigames/mahjong"
   VERBATIM)
+
+# --- Tripeaks pictures --------------------------------------------------------------------
+# data/minigames/tripeaks/ (card faces of the moon, number and star suits, the back, shadow and
+# selection frame, the panel's buttons) is committed as drawn; `cmake --build <dir> --target
+# demo_tripeaks_pictures` draws it again (tools/gen_tripeaks_pictures.cpp).
+add_custom_target(demo_tripeaks_pictures
+  COMMAND gen_tripeaks_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_tripeaks_pictures
+  COMMENT "Drawing the tripeaks pictures into data/minigames/tripeaks"
+  VERBATIM)

@@ -17,4 +17,6 @@ MINIGAME_DATA = {
 	{ Name = "cf001a", Group = "cellar", Number = 63 },
 	-- Rune mahjong in the cellar: two chained boards.
 	{ Name = "RJ_CELLAR_1", Group = "cellar", Number = 140 },
+	-- Tripeaks in the cellar: the moon table chains to the star table.
+	{ Name = "tp_cellar", Group = "cellar", Number = 120 },
 }

@@ -598,4 +598,53 @@ function EditRJDecals()
 	if board then
 		board:SetDeco("decals/lantern_glow.png")
 	end
+
+-- ------------------------------------------------------------------ tripeaks
+
+-- The running tripeaks game's table, or nil.
+local function TripeaksTable()
+	local game = GetTripeaks and GetTripeaks()
+	return game and game:GetTable()
+end
+
+function Tripeaks_Undo()
+	local t = TripeaksTable()
+	if t then t:Undo() end
+end
+
+-- The table editor's keys (developer profiles only): the next or previous numbered layout, an
+-- empty board, leaving the editor and the brushes.
+function Tripeaks_LoadNext(forward)
+	local game = GetTripeaks and GetTripeaks()
+	if game then game:LoadNextLevel(forward) end
+end
+
+function Tripeaks_ClearAll()
+	local game = GetTripeaks and GetTripeaks()
+	if game then game:ClearAll() end
+end
+
+function StopTPEditor()
+	local t = TripeaksTable()
+	if t then t:ShutdownEditor() end
+end
+
+function EditTPBackgrounds()
+	local t = TripeaksTable()
+	if t then t:SetBackground("backgrounds/tripeaks_board.png") end
+end
+
+function EditTPCards()
+	local t = TripeaksTable()
+	if t then t:SetTile("card", 0) end
+end
+
+function EditTPDecals()
+	local t = TripeaksTable()
+	if t then t:SetDeco("decals/leaf.png") end
+end
+
+function EditTPTransients()
+	local t = TripeaksTable()
+	if t then t:SetTransient("decals/mote.png") end
 end

@@ -37,6 +37,7 @@
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_mahjong.h"
 #include "minigame/zav_minigame_pictureswap.h"
+#include "minigame/zav_minigame_tripeaks.h"
 #include "scene/part2d_cache.h"
 #include "scene/vfx_drops.h"
 #include "platform/window/virtual_keys.h"
@@ -175,6 +176,7 @@ void ZAVApp::LoadGameData() {
   ui::LoadUISkins("ui/test.skin");
   if (IsQuitting()) return;
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
+  RegisterTripeaksLua();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();
   AdvanceLoading(10);

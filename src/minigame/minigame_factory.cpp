@@ -9,6 +9,7 @@
 #include "minigame/swap_kinds.h"
 #include "minigame/zav_minigame_mahjong.h"
 #include "minigame/zav_minigame_base.h"
+#include "minigame/zav_minigame_tripeaks.h"
 
 namespace minigame {
 
@@ -48,6 +49,7 @@ void RegisterKinds() {
   RegisterPairMatchKinds();
   RegisterStandInMinigame();
   RegisterMahjongKinds();
+  RegisterTripeaksKinds();
 }
 
 }  // namespace minigame

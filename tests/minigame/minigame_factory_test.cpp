@@ -79,6 +79,8 @@ TEST(MinigameFactory, NumbersFromTheTableAndCompletedGamesRefused) {
   EXPECT_TRUE(log.Has("OnLocks"));
   EXPECT_TRUE(log.Has("StartedOnHint"));
 
+  // The first build installs the kinds' own builders; the test's builder replaces the one of kind 2.
+  EXPECT_EQ(CreateMinigame("", nullptr), nullptr);
   minigame::SetKindBuilder(2, &BuildTripeaks);
   std::unique_ptr<ZAVMinigameBase> game(CreateMinigame("TriPeaks[l1]", nullptr));
   ASSERT_NE(game, nullptr);
