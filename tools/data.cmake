@@ -180,3 +180,12 @@ add_custom_target(demo_pair_pictures
   DEPENDS gen_pair_pictures
   COMMENT "Drawing the pair-matching pictures into data/minigames/butterflies and data/minigames/counterfeit"
   VERBATIM)
+
+# --- Dwarven well pictures ----------------------------------------------------------------
+# data/minigames/dwarven/ is committed as drawn; `cmake --build <dir> --target
+# demo_dwarven_pictures` draws it again (tools/gen_dwarven_pictures.cpp, Cairo).
+add_custom_target(demo_dwarven_pictures
+  COMMAND gen_dwarven_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_dwarven_pictures
+  COMMENT "Drawing the dwarven well's pictures into data/minigames/dwarven"
+  VERBATIM)

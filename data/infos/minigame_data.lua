@@ -15,4 +15,6 @@ MINIGAME_DATA = {
 	-- The pair-matching minigames: the butterflies of the garden, the counterfeit coins of the cellar.
 	{ Name = "BUTTERFLY1", Group = "garden", Number = 64 },
 	{ Name = "cf001a", Group = "cellar", Number = 63 },
+	-- The dwarven well under the cellar (the collapse chain).
+	{ Name = "cl_cellar_01", Group = "cellar", Number = 170 },
 }

@@ -30,6 +30,7 @@
 #include "graphics/graphics.h"
 #include "minigame/butterflies.h"
 #include "minigame/room_minigame_data.h"
+#include "minigame/zav_minigame_collapse.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_pictureswap.h"
 #include "scene/part2d_cache.h"
@@ -127,6 +128,7 @@ void ZAVApp::LoadGameData() {
   ZAVVars::RegisterLua(L);
   GameInventory::RegisterLua(L);
   ZAVGameState::RegisterLua(L);
+  LoadDwarvenGame(L);
   AdvanceLoading(10);
   ZAVCutsceneData::GetInstance();
   RoomScriptData::GetInstance();

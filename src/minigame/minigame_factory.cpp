@@ -6,6 +6,7 @@
 #include "minigame/room_minigame_data.h"
 #include "minigame/simon_says_kinds.h"
 #include "minigame/swap_kinds.h"
+#include "minigame/zav_minigame_collapse.h"
 #include "minigame/zav_minigame_base.h"
 
 namespace minigame {
@@ -44,6 +45,7 @@ void RegisterKinds() {
   RegisterSimonKinds();
   RegisterSwapKinds();
   RegisterPairMatchKinds();
+  RegisterCollapseKinds();
 }
 
 }  // namespace minigame
