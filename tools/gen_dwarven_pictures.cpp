@@ -252,13 +252,14 @@ bool Lantern(const std::string& path) {
   return p.Save(path);
 }
 
-// The cellar wall behind the well: dark stone under a lantern's warm light.
+// The cellar wall behind the well: dark stone under a lantern's warm light. Square, so that the
+// padded texture is the picture itself; the top 768 rows show.
 bool Cellar(const std::string& path) {
-  Picture p(1024, 768);
+  Picture p(1024, 1024);
   cairo_t* cr = p.cr;
-  FillRect(cr, 0, 0, 1024, 768, Rgb{0.08, 0.07, 0.10});
+  FillRect(cr, 0, 0, 1024, 1024, Rgb{0.08, 0.07, 0.10});
   Lcg r{31};
-  for (int y = 0; y < 768; y += 48)
+  for (int y = 0; y < 1024; y += 48)
     for (int x = ((y / 48) % 2) * -40; x < 1024; x += 80) {
       const Rgb c = Mix(Rgb{0.14, 0.12, 0.16}, Rgb{0.24, 0.21, 0.24}, r.Next());
       RoundedRect(cr, x + 3, y + 3, 74, 42, 8);
