@@ -11,11 +11,13 @@
 
 #include "foundation/console.h"
 #include "foundation/crt_rand.h"
+#include "foundation/mouse_manager.h"
 #include "game/game_test_env.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/minigame_test_world.h"
 #include "minigame/zav_dwarven_block.h"
 #include "minigame/zav_dwarven_data.h"
+#include "minigame/zav_dwarven_editor.h"
 #include "minigame/zav_dwarven_ui.h"
 #include "minigame/zav_dwarven_well.h"
 #include "minigame/zav_minigame_collapse.h"
@@ -444,6 +446,98 @@ TEST_F(DwarvenTest, ResetReloadsTheLevelAndEnablesTheResetButtonAgain) {
   EXPECT_TRUE(bonus->GetWidgetByName("reset_button")->GetIsActive());
   well.reset();
   EXPECT_EQ(ZAVDwarvenWell::GetCurrent(), nullptr);
+}
+
+// ---------------------------------------------------------------- editor
+
+TEST_F(DwarvenTest, TheEditorTurnsSpecialsIntoRedBlocksAndClosingStartsAgain) {
+  Data("{ Set_Quota_1 = 2, Special_Percentage = 1, Special_Wild = 1 }");
+  auto well = Well({{"normal", "blue", 4, 18}, {"wall", "none", 5, 18}, {"bomb", "none", 6, 18}});
+  EXPECT_EQ(BlockAt(*well, 4, 18)->m_Kind, Block::kWild);
+  // F1 opens it only for a profile named with the cheat word.
+  well->OnKey(112);
+  EXPECT_EQ(well->GetEditor(), nullptr);
+  well->SetEditorOpen(true);
+  ASSERT_NE(dynamic_cast<ZAVDwarvenEditor*>(well->GetEditor()), nullptr);
+  for (int c : {4, 6}) {
+    EXPECT_EQ(BlockAt(*well, c, 18)->m_Kind, Block::kNormal);
+    EXPECT_EQ(BlockAt(*well, c, 18)->m_Colour, 2);
+  }
+  EXPECT_EQ(BlockAt(*well, 5, 18)->m_Kind, Block::kWall);
+  well->OnKey(112);  // not allowed either way: it stays open
+  ASSERT_NE(well->GetEditor(), nullptr);
+  well->SetEditorOpen(false);
+  EXPECT_EQ(well->GetEditor(), nullptr);
+  EXPECT_EQ(BlockAt(*well, 4, 18)->m_Kind, Block::kWild);
+  EXPECT_EQ(BlockAt(*well, 6, 18)->m_Kind, Block::kWild);
+}
+
+TEST_F(DwarvenTest, TheEditorsColourFollowsTheArrowsAndTheWheelInBlockMode) {
+  Data("{ Set_Quota_1 = 2 }");
+  auto well = Well({{"normal", "blue", 4, 18}});
+  well->SetEditorOpen(true);
+  auto* editor = dynamic_cast<ZAVDwarvenEditor*>(well->GetEditor());
+  ASSERT_NE(editor, nullptr);
+  auto brushColour = [&] {
+    auto* brush = dynamic_cast<well::BlockBrush*>(editor->GetBrush());
+    return brush && brush->GetBlock() ? brush->GetBlock()->m_Colour : -1;
+  };
+  editor->m_ColourIndex = 6;
+  well->OnKey(39);  // Right from black: red
+  EXPECT_EQ(editor->m_ColourIndex, 0);
+  EXPECT_EQ(brushColour(), 2);
+  well->OnKey(37);  // Left from red: black
+  EXPECT_EQ(editor->m_ColourIndex, 6);
+  EXPECT_EQ(brushColour(), 5);
+  editor->OnMouseWheel(1, At(*well, 1, 1));
+  EXPECT_EQ(editor->m_ColourIndex, 6);  // not in block mode
+  editor->EditBlocks();
+  editor->OnMouseWheel(1, At(*well, 1, 1));
+  EXPECT_EQ(editor->m_ColourIndex, 0);
+  editor->OnMouseWheel(-1, At(*well, 1, 1));
+  EXPECT_EQ(editor->m_ColourIndex, 6);
+
+  // Control+F8 saves to the well's file, and does nothing without one.
+  well->m_FileName.clear();
+  editor->SaveLevel(true);
+  for (const std::string& m : editor->m_Messages) EXPECT_NE(m, "Level saved");
+  well->m_FileName = "saved.lua";
+  editor->SaveLevel(true);
+  EXPECT_EQ(editor->GetShownMessages().back(), "Level saved");
+  std::unique_ptr<ZAVDwarvenWell> reread = std::make_unique<ZAVDwarvenWell>(0);
+  EXPECT_TRUE(reread->Load("saved.lua", -1, -1));
+}
+
+TEST_F(DwarvenTest, BackdropItemsArePickedPlacedAndDeletedInTheEditor) {
+  gfx.loadWidth = 64;
+  gfx.loadHeight = 64;
+  Data("{ Set_Quota_1 = 2 }");
+  env.Write("level.lua", WellFile({{"normal", "blue", 20, 18}}) +
+                             "Transient = { { Image = \"dust.png\", Pos = { 0.1, 0.1 }, Dir = { 0.01, 0 }, Layer = 2 } }\n");
+  auto well = std::make_unique<ZAVDwarvenWell>(0);
+  ASSERT_TRUE(well->LoadLevel("level.lua", "level.lua"));
+  ASSERT_EQ(well->m_pBackdrop->GetItems().size(), 1u);
+  well->SetEditorOpen(true);
+  auto* editor = dynamic_cast<ZAVDwarvenEditor*>(well->GetEditor());
+  ASSERT_NE(editor, nullptr);
+  const math::Vec2 onItem(0.12f, 0.12f);
+  editor->OnMouseDown(input::MOUSE_LEFT, onItem);
+  auto* brush = dynamic_cast<TransientBrush*>(editor->GetBrush());
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(editor->m_EditMode, ZAVDwarvenEditor::kModeBackdrop);
+  // First click: the start; second click: the direction, and the item joins the backdrop.
+  editor->OnMouseDown(input::MOUSE_LEFT, math::Vec2(0.5f, 0.5f));
+  EXPECT_TRUE(brush->m_bPlacing);
+  editor->OnMouseMove(math::Vec2(0.5f, 0.5f), math::Vec2(0.6f, 0.5f));
+  editor->OnMouseDown(input::MOUSE_LEFT, math::Vec2(0.6f, 0.5f));
+  EXPECT_FALSE(brush->m_bPlacing);
+  ASSERT_EQ(well->m_pBackdrop->GetItems().size(), 2u);
+  EXPECT_NEAR(well->m_pBackdrop->GetItems().back()->m_Dir.x, 0.1f, 1e-5f);
+  EXPECT_NEAR(well->m_pBackdrop->GetItems().back()->m_Dir.y, 0.0f, 1e-5f);
+  // A right click takes a backdrop item first.
+  editor->DropBrush();
+  editor->OnMouseDown(input::MOUSE_RIGHT, onItem);
+  EXPECT_EQ(well->m_pBackdrop->GetItems().size(), 1u);
 }
 
 // ---------------------------------------------------------------- collapse
