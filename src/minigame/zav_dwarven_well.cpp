@@ -5,6 +5,7 @@
 
 #include "audio/audio_manager.h"
 #include "foundation/console.h"
+#include "foundation/game_application.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
@@ -40,6 +41,12 @@ void PromptReleased(void* receiver, int32_t, ui::UIWidget*) {
 
 ZAVDwarvenWell* LuaGetDwarvenWell() { return ZAVDwarvenWell::GetCurrent(); }
 
+// The editor scripts' way to close (or open) the editor; opening stays a cheat profile's.
+void LuaSetEditorOpen(ZAVDwarvenWell* well, bool open) {
+  if (open && g_pGameApp && !g_pGameApp->IsCheating()) return;
+  if (open != (well->GetEditor() != nullptr)) well->SetEditorOpen(open);
+}
+
 }  // namespace
 
 ZAVDwarvenWell::ZAVDwarvenWell(int32_t gameValue)
@@ -70,7 +77,9 @@ void ZAVDwarvenWell::SetCurrent(ZAVDwarvenWell* well) { s_pCurrent = well; }
 
 void ZAVDwarvenWell::RegisterLuaBindings(lua_State* L) {
   if (!L) return;
-  lua::Class<ZAVDwarvenWell>(L, "ZAVDwarvenWell").Method("ResetLevel", &ZAVDwarvenWell::ResetLevel);
+  lua::Class<ZAVDwarvenWell>(L, "ZAVDwarvenWell")
+      .Method("ResetLevel", &ZAVDwarvenWell::ResetLevel)
+      .Method("SetEditorOpen", &LuaSetEditorOpen);
   lua::Def(L, "GetDwarvenWell", &LuaGetDwarvenWell);
 }
 

@@ -466,7 +466,14 @@ TEST_F(DwarvenTest, TheEditorTurnsSpecialsIntoRedBlocksAndClosingStartsAgain) {
   EXPECT_EQ(BlockAt(*well, 5, 18)->m_Kind, Block::kWall);
   well->OnKey(112);  // not allowed either way: it stays open
   ASSERT_NE(well->GetEditor(), nullptr);
-  well->SetEditorOpen(false);
+  // F9 runs the editor scripts' "StartDwarvenEditor(false)", which closes it through Lua.
+  console::Console& console = console::Console::GetInstance();
+  ZAVDwarvenWell::RegisterLuaBindings(console.GetLuaState());
+  ZAVDwarvenWell::SetCurrent(well.get());
+  console.Do("function StartDwarvenEditor(open) GetDwarvenWell():SetEditorOpen(open) end");
+  well->OnKey(120);
+  EXPECT_EQ(well->GetEditor(), nullptr);
+  console.Do("StartDwarvenEditor(true)");
   EXPECT_EQ(well->GetEditor(), nullptr);
   EXPECT_EQ(BlockAt(*well, 4, 18)->m_Kind, Block::kWild);
   EXPECT_EQ(BlockAt(*well, 6, 18)->m_Kind, Block::kWild);
