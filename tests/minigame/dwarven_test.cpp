@@ -325,6 +325,30 @@ TEST_F(DwarvenTest, HoverTagsTheGroupAndHighlightsTheBestQuota) {
   EXPECT_TRUE(well->m_HoverGroup.empty());
 }
 
+TEST_F(DwarvenTest, TheHUDClampsTheClicksAndMovesTheHighlight) {
+  ZAVDwarvenUI hud(nullptr);
+  hud.Init();
+  ASSERT_NE(hud.m_pClicks, nullptr);
+  struct Case {
+    int clicks;
+    const char* shown;
+  } cases[] = {{1200, "999"}, {-4, "0"}, {42, "42"}};
+  for (const Case& c : cases) {
+    hud.SetClicks(c.clicks);
+    EXPECT_EQ(hud.m_pClicks->GetText(), c.shown);
+  }
+  const int quotas[] = {6, 4};
+  hud.SetQuotas(quotas, 2);
+  EXPECT_EQ(hud.m_pQuotas[0]->GetText(), "6");
+  EXPECT_EQ(hud.m_pQuotas[1]->GetText(), "4");
+  for (int i = 2; i < 6; ++i) EXPECT_EQ(hud.m_pQuotas[size_t(i)]->GetStateImage(0).GetImageName(), "dwarven_quota_unused");
+  hud.HighlightQuota(1, true);
+  hud.HighlightQuota(0, true);
+  EXPECT_EQ(hud.m_Highlighted, 0);
+  EXPECT_EQ(hud.m_pQuotas[1]->GetStateImage(0).GetImageName(), "dwarven_quota_uncheck");
+  EXPECT_EQ(hud.m_pQuotas[0]->GetStateImage(0).GetImageName(), "dwarven_quota_selected");
+}
+
 TEST_F(DwarvenTest, AClickBreaksTheGroupAndTheBlocksAboveFall) {
   Data("{ Set_Quota_1 = 5, Clicks_Available = 3 }");
   auto well = Well({{"normal", "red", 4, 18}, {"normal", "red", 5, 18}, {"normal", "blue", 4, 17},
