@@ -21,6 +21,7 @@
 #include "minigame/zav_dwarven_ui.h"
 #include "minigame/zav_dwarven_well.h"
 #include "minigame/zav_minigame_collapse.h"
+#include "platform/window/virtual_keys.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
 #include "ui/ui_manager.h"
@@ -559,7 +560,17 @@ TEST_F(DwarvenTest, BackdropItemsArePickedPlacedAndDeletedInTheEditor) {
   // First click: the start; second click: the direction, and the item joins the backdrop.
   editor->OnMouseDown(input::MOUSE_LEFT, math::Vec2(0.5f, 0.5f));
   EXPECT_TRUE(brush->m_bPlacing);
-  editor->OnMouseMove(math::Vec2(0.5f, 0.5f), math::Vec2(0.6f, 0.5f));
+  // Shift held: a mostly sideways first move keeps the direction horizontal until released.
+  win::SetVirtualKeyDown(VK_LSHIFT, true);
+  editor->OnMouseMove(math::Vec2(0.5f, 0.5f), math::Vec2(0.6f, 0.52f));
+  EXPECT_EQ(brush->m_AxisLock, 2);
+  editor->OnMouseMove(math::Vec2(0.6f, 0.52f), math::Vec2(0.62f, 0.7f));
+  EXPECT_FLOAT_EQ(brush->m_Pos.y, brush->m_Start.y);
+  win::SetVirtualKeyDown(VK_LSHIFT, false);
+  editor->OnMouseMove(math::Vec2(0.62f, 0.7f), math::Vec2(0.62f, 0.7f));
+  EXPECT_EQ(brush->m_AxisLock, 0);
+  EXPECT_GT(brush->m_Pos.y, brush->m_Start.y + 0.1f);
+  editor->OnMouseMove(math::Vec2(0.62f, 0.7f), math::Vec2(0.6f, 0.5f));
   editor->OnMouseDown(input::MOUSE_LEFT, math::Vec2(0.6f, 0.5f));
   EXPECT_FALSE(brush->m_bPlacing);
   ASSERT_EQ(well->m_pBackdrop->GetItems().size(), 2u);
