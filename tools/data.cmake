@@ -220,3 +220,12 @@ add_custom_target(demo_tripeaks_pictures
   DEPENDS gen_tripeaks_pictures
   COMMENT "Drawing the tripeaks pictures into data/minigames/tripeaks"
   VERBATIM)
+
+# --- Dwarven well pictures ----------------------------------------------------------------
+# data/minigames/dwarven/ is committed as drawn; `cmake --build <dir> --target
+# demo_dwarven_pictures` draws it again (tools/gen_dwarven_pictures.cpp, Cairo).
+add_custom_target(demo_dwarven_pictures
+  COMMAND gen_dwarven_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_dwarven_pictures
+  COMMENT "Drawing the dwarven well's pictures into data/minigames/dwarven"
+  VERBATIM)

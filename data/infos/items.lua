@@ -42,7 +42,7 @@ ITEMS =
 	{ StringID = "rm004_coin", Name = "ITEM_rm004_coin", Description = "DESC_rm004_coin", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/coin_small.png", LargeIcon = "inventory/coin_large.png", SelectScript = "PickupItem", Cursor = "hand" },
 	{ StringID = "rm004_coin_box", Name = "ITEM_rm004_coin_box", IsShown = true, SelectScript = "StartMinigame('counterfeit[cf001a]')", Cursor = "magnify" },
 	{ StringID = "rm004_cat", Name = "ITEM_rm004_cat", IsShown = true, SelectScript = "ShowItemText('TEXT_rm004_cat')", Cursor = "text_bubble" },
-	{ StringID = "rm004_well", Name = "ITEM_rm004_well", IsShown = true, SelectScript = "StartMinigame('collapse')", Cursor = "magnify" },
+	{ StringID = "rm004_well", Name = "ITEM_rm004_well", IsShown = true, SelectScript = "StartMinigame('collapse[cl_cellar_01]')", Cursor = "magnify" },
 	{ StringID = "rm004_stairs", Name = "ITEM_rm004_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "up" },
 
 	-- The tower

@@ -19,4 +19,6 @@ MINIGAME_DATA = {
 	{ Name = "RJ_CELLAR_1", Group = "cellar", Number = 140 },
 	-- Tripeaks in the cellar: the moon table chains to the star table.
 	{ Name = "tp_cellar", Group = "cellar", Number = 120 },
+	-- The dwarven well under the cellar (the collapse chain).
+	{ Name = "cl_cellar_01", Group = "cellar", Number = 170 },
 }

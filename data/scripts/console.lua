@@ -648,3 +648,19 @@ function EditTPTransients()
 	local t = TripeaksTable()
 	if t then t:SetTransient("decals/mote.png") end
 end
+
+-- ------------------------------------------------------------------ the dwarven well editor
+
+-- F9 in the well editor closes it; the well then starts its level again.
+function StartDwarvenEditor(open)
+	local well = GetDwarvenWell()
+	if well then
+		well:SetEditorOpen(open)
+	end
+end
+
+-- The editor's modes have no option panels in the demo: the request is only logged.
+function Dwarven_EditBackground() LOG("Dwarven editor: background") end
+function Dwarven_EditDecals() LOG("Dwarven editor: decorations") end
+function Dwarven_EditTransient() LOG("Dwarven editor: backdrop items") end
+function Dwarven_ClearAll() LOG("Dwarven editor: clear all") end

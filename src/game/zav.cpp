@@ -34,6 +34,7 @@
 #include "graphics/graphics.h"
 #include "minigame/butterflies.h"
 #include "minigame/room_minigame_data.h"
+#include "minigame/zav_minigame_collapse.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_mahjong.h"
 #include "minigame/zav_minigame_pictureswap.h"
@@ -177,6 +178,7 @@ void ZAVApp::LoadGameData() {
   if (IsQuitting()) return;
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   RegisterTripeaksLua();
+  LoadDwarvenGame(L);
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();
   AdvanceLoading(10);

@@ -8,6 +8,7 @@
 #include "minigame/simon_says_kinds.h"
 #include "minigame/swap_kinds.h"
 #include "minigame/zav_minigame_mahjong.h"
+#include "minigame/zav_minigame_collapse.h"
 #include "minigame/zav_minigame_base.h"
 #include "minigame/zav_minigame_tripeaks.h"
 
@@ -50,6 +51,7 @@ void RegisterKinds() {
   RegisterStandInMinigame();
   RegisterMahjongKinds();
   RegisterTripeaksKinds();
+  RegisterCollapseKinds();
 }
 
 }  // namespace minigame

@@ -94,7 +94,7 @@ TEST(MinigameFactory, NumbersFromTheTableAndCompletedGamesRefused) {
 
   ZAVVars::SetInt(107, ZAVMinigameBase::kCompletedValue);
   EXPECT_EQ(CreateMinigame("tripeaks", nullptr), nullptr);
-  EXPECT_EQ(CreateMinigame("collapse[x]", nullptr), nullptr);  // no builder installed
+  EXPECT_EQ(CreateMinigame("hidden_object[x]", nullptr), nullptr);  // no builder installed
   EXPECT_EQ(CreateMinigame("unknown", nullptr), nullptr);
   minigame::SetKindBuilder(2, nullptr);
 }

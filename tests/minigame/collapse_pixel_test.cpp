@@ -1,0 +1,83 @@
+// The demo's first cellar well on a real offscreen device: the pointer moved over the bottom
+// layer and pressed through the minigame's handlers breaks the layer, and once the blocks have
+// fallen the next layer shows where it was.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/crt_rand.h"
+#include "foundation/mouse_manager.h"
+#include "graphics/dx8_graphics.h"
+#include "minigame/minigame_factory.h"
+#include "minigame/zav_dwarven_data.h"
+#include "minigame/zav_dwarven_well.h"
+#include "minigame/zav_minigame_collapse.h"
+#include "support/data_device.h"
+#include "support/log_capture.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
+  EXPECT_TRUE(g->BeginFrame());
+  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+  g->SetDefaultRenderStates();
+  panel->Render(false);
+  g->EndFrame();
+  return testgfx::ReadBackBuffer(g);
+}
+
+uint32_t ScreenPixel(const std::vector<uint32_t>& px, const math::Vec2& p) {
+  return px[size_t(p.y * 768.0f) * 1024 + size_t(p.x * 1024.0f)];
+}
+
+TEST(CollapsePixels, AGroupClickedWithTheMouseBreaksAndTheLayerAboveFallsIntoItsPlace) {
+  testgfx::DataDevice device("collapse");
+  Dx8Graphics* g = device.g;
+  ASSERT_NE(g, nullptr);
+  testenv::LogCapture log;
+  CrtSrand(5);
+  ZAVDwarvenData::GetInstance().Reset();
+  LoadDwarvenGame(nullptr);
+  RegisterCollapseKinds();
+  {
+    std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("collapse[cl_cellar_01]", nullptr));
+    auto* game = dynamic_cast<ZAVMinigameCollapse*>(base.get());
+    ASSERT_NE(game, nullptr);
+    game->m_Scale = 1.0f;
+    game->m_Alpha = 1.0f;
+    ZAVDwarvenWell& well = *game->m_pWell;
+    // The middle of a block of the bottom layer (red) and of the layer above it (blue).
+    const math::Vec2 bottom = well.CellToPosition(12, 15) + well.GetCellSize() * 0.5f;
+    const math::Vec2 above = well.CellToPosition(12, 14) + well.GetCellSize() * 0.5f;
+    const uint32_t red = testgfx::FilePixel("minigames/dwarven/gem_red.png", 32, 32);
+    const uint32_t blue = testgfx::FilePixel("minigames/dwarven/gem_blue.png", 32, 32);
+
+    std::vector<uint32_t> px = Frame(g, game->m_pPanel);
+    EXPECT_TRUE(testenv::NearColour(ScreenPixel(px, bottom), red, 24)) << std::hex << ScreenPixel(px, bottom);
+    EXPECT_TRUE(testenv::NearColour(ScreenPixel(px, above), blue, 24)) << std::hex << ScreenPixel(px, above);
+
+    input::MouseManager& mouse = input::MouseManager::GetInstance();
+    const math::Vec2 away(0.02f, 0.02f);
+    mouse.Move(bottom);
+    game->OnMouseMove(away, bottom);
+    EXPECT_EQ(well.m_HoverSize, 9);
+    game->OnMouseDown(input::MOUSE_LEFT, bottom);
+    game->OnMouseUp(input::MOUSE_LEFT, bottom);
+    mouse.Move(away);
+    game->OnMouseMove(bottom, away);
+    for (int i = 0; i < 45; ++i) game->Update(1.0f / 30.0f);
+    EXPECT_TRUE(well.IsStill());
+
+    px = Frame(g, game->m_pPanel);
+    EXPECT_TRUE(testenv::NearColour(ScreenPixel(px, bottom), blue, 24)) << std::hex << ScreenPixel(px, bottom);
+    base.reset();
+  }
+  EXPECT_FALSE(log.Has("Unable to load")) << log.All();
+  EXPECT_FALSE(log.Has("Missing Sprite")) << log.All();
+  minigame::SetKindBuilder(8, nullptr);
+  ZAVDwarvenData::GetInstance().Reset();
+}
+
+}  // namespace
