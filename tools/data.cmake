@@ -53,8 +53,6 @@ add_custom_command(
 
 add_custom_target(demo_data ALL DEPENDS ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${ostrel_anim_binaries} ${OSTREL_DATA_ARC})
 
-  VERBATIM)
-
 # --- Demo sounds --------------------------------------------------------------------------
 # data/sounds/ (the sound bank, the segments and the Ogg files) is committed as generated;
 # `cmake --build <dir> --target demo_sounds` makes it again with tools/gen_sounds.cpp.

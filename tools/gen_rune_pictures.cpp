@@ -206,7 +206,7 @@ bool FaceDown(const std::string& path) {
 }
 
 bool Sprites(const std::string& dir) {
-  FILE* f = std::fopen((dir + "/sprites.lua").c_str(), "w");
+  FILE* f = std::fopen((dir + "/stones.lua").c_str(), "w");
   if (!f) return false;
   std::fprintf(f, "-- The rune mahjong stones, drawn by tools/gen_rune_pictures.cpp.\nSprites =\n{\n");
   auto one = [f](const std::string& name, const std::string& file, int count) {

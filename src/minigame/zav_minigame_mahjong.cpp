@@ -236,7 +236,7 @@ void LuaSetTile(ZAVRuneTable* t, const std::string& name, int32_t value) { t->Se
 }  // namespace
 
 void RegisterMahjongGame(lua_State* L) {
-  ui::SpriteSet::GetInstance().Load("minigames/mahjong/sprites.lua");
+  ui::SpriteSet::GetInstance().Load("minigames/mahjong/stones.lua");
   if (!L) return;
   lua::Class<ZAVRuneTable>(L, "RuneTable")
       .Method("StartRJEditor", &ZAVRuneTable::StartRJEditor)
