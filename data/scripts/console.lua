@@ -546,6 +546,8 @@ function FairyJoins()
 	local room = GetRoom and GetRoom()
 	if room then
 		room:ShowFairy()
+	end
+end
 
 -- ------------------------------------------------------------------ rune mahjong editor
 
@@ -598,6 +600,7 @@ function EditRJDecals()
 	if board then
 		board:SetDeco("decals/lantern_glow.png")
 	end
+end
 
 -- ------------------------------------------------------------------ tripeaks
 

@@ -177,8 +177,10 @@ void ZAVApp::LoadGameData() {
   ui::LoadUISkins("ui/test.skin");
   if (IsQuitting()) return;
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
+  // The minigames' script classes, sprite sets and popups.
   RegisterTripeaksLua();
   LoadDwarvenGame(L);
+  RegisterMahjongGame(L);
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();
   AdvanceLoading(10);
@@ -190,20 +192,6 @@ void ZAVApp::LoadGameData() {
   JournalEntryData::GetInstance();
   ZAVMinigameButterfliesData::GetInstance();
   ItemDatabase::GetInstance();
-  AdvanceLoading(10);
-  ZAVBGSceneCache::GetInstance().LoadAll();
-  AdvanceLoading(10);
-  ui::LoadUISkins("ui/test.skin");
-  AdvanceLoading(10);
-  // The animated sprites of scene effects (the drops).
-  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
-  // The interface's named pictures (the help pages).
-  ui::SpriteSet::GetInstance().Load("ui_img/sprites.lua");
-  // The butterflies and coins of the pair-matching minigames.
-  ui::SpriteSet::GetInstance().Load("minigames/pair_sprites.lua");
-  // Rune mahjong: its stones and the script class of its board.
-  RegisterMahjongGame(L);
-  part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
   vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();

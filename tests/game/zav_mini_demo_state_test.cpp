@@ -48,7 +48,10 @@ class MiniDemoTest : public ::testing::Test {
                        "Panel = { Name = 'minigames', Children = {} }\n");
     testenv::WriteFile("ui/minigames.lua", "BGScene = {}\n");
   }
-  void SetUp() override { minigame::SetKindBuilder(2, &Build); }
+  void SetUp() override {
+    CreateMinigame("", nullptr);  // the kinds install their builders first; the test replaces kind 2
+    minigame::SetKindBuilder(2, &Build);
+  }
   void TearDown() override { minigame::SetKindBuilder(2, nullptr); }
 
   static bool ListShown() { return ui::GetUIMan().GetPanel("minigames")->GetIsVisible(); }
