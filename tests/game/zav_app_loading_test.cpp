@@ -42,12 +42,12 @@ TEST(ZAVLoading, UnitsFromTheSequencePanelsAndScriptsAndTheFiveStates) {
   testenv::LogCapture log;
   app.LoadGameData();
 
-  // By the log line: 24 of its own and one for the prompt box's panel. Then one per panel file
+  // By the log line: 24 of its own, one for the prompt box's panel and one for the no-moves pop-up. Then one per panel file
   // of the states and of the scripts' interface, and the 100 the script passed.
   EXPECT_EQ(app.m_loadingMax, 1323);
-  EXPECT_TRUE(log.Has("Loading units : 25, total units 1323"));
+  EXPECT_TRUE(log.Has("Loading units : 26, total units 1323"));
   const int32_t afterInit = app.m_loadingTotal;
-  EXPECT_GE(afterInit, 25 + 100 + 6);
+  EXPECT_GE(afterInit, 26 + 100 + 6);
   EXPECT_EQ(ui::GetUIMan().m_pLoadCallback, nullptr);
   ui::GetUIMan().AddPanel("ui/extra.ui");  // the loading bar is done with
   EXPECT_EQ(app.m_loadingTotal, afterInit);
