@@ -2,6 +2,7 @@
 
 #include "foundation/strman.h"
 #include "game/zav_vars.h"
+#include "minigame/combination_kinds.h"
 #include "minigame/pair_match.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/simon_says_kinds.h"
@@ -44,6 +45,7 @@ void RegisterKinds() {
   RegisterSimonKinds();
   RegisterSwapKinds();
   RegisterPairMatchKinds();
+  RegisterCombinationKinds();
 }
 
 }  // namespace minigame

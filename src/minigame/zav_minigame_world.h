@@ -41,4 +41,10 @@ class ZAVMinigameWorld {
   virtual bool IsTextBubbleVisible() const { return false; }
   // Opens the HUD's text bubble at a point with a text, a portrait and a time in seconds.
   virtual void ShowTextBubble(float x, float y, const std::string& text, const std::string& portrait, float seconds) {}
+  // Flies the named inventory entry from the point into the HUD's inventory bar.
+  virtual void StartItemFlight(const std::string& name, const math::Vec2& from) {}
+  // Tells the HUD's tutorial, when there is one, that the named item was used.
+  virtual void TellTutorialItemUsed(const std::string& name) {}
+  // The HUD has a button under the pointer (its tooltip is up).
+  virtual bool IsHUDButtonUnderPointer() { return false; }
 };

@@ -1,0 +1,27 @@
+#include "minigame/combination_kinds.h"
+
+#include "minigame/minigame_factory.h"
+#include "minigame/zav_minigame_combination.h"
+#include "minigame/zav_minigame_experiment.h"
+
+namespace {
+
+constexpr int32_t kCombinationKind = 13;
+constexpr int32_t kExperimentKind = 14;
+
+ZAVMinigameBase* BuildCombination(ZAVMinigameWorld* world, const std::string&, const std::string& param,
+                                  int32_t number) {
+  return new ZAVMinigameCombinationBase(world, param, number);
+}
+
+ZAVMinigameBase* BuildExperiment(ZAVMinigameWorld* world, const std::string&, const std::string& param,
+                                 int32_t number) {
+  return new ZAVMinigameExperiment(world, param, number);
+}
+
+}  // namespace
+
+void RegisterCombinationKinds() {
+  minigame::SetKindBuilder(kCombinationKind, &BuildCombination);
+  minigame::SetKindBuilder(kExperimentKind, &BuildExperiment);
+}
