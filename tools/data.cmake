@@ -180,3 +180,13 @@ add_custom_target(demo_pair_pictures
   DEPENDS gen_pair_pictures
   COMMENT "Drawing the pair-matching pictures into data/minigames/butterflies and data/minigames/counterfeit"
   VERBATIM)
+
+# --- Combination close-up pictures ----------------------------------------------------------
+# data/minigames/combination/ and the experiment's lamp data/count/light.png are committed as
+# drawn; `cmake --build <dir> --target demo_combination_pictures` draws them again
+# (tools/gen_combination_pictures.cpp, Cairo).
+add_custom_target(demo_combination_pictures
+  COMMAND gen_combination_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_combination_pictures
+  COMMENT "Drawing the combination close-ups' pictures into data/minigames/combination"
+  VERBATIM)

@@ -15,4 +15,9 @@ MINIGAME_DATA = {
 	-- The pair-matching minigames: the butterflies of the garden, the counterfeit coins of the cellar.
 	{ Name = "BUTTERFLY1", Group = "garden", Number = 64 },
 	{ Name = "cf001a", Group = "cellar", Number = 63 },
+	-- The combination close-ups, the experiment and the hidden-object room.
+	{ Name = "cu001_item001", Group = "bedroom", Number = 100 },
+	{ Name = "cb020a", Group = "workshop", Number = 101 },
+	{ Name = "cb017b_2", Group = "workshop", Number = 102 },
+	{ Name = "ex001a", Group = "cellar", Number = 103 },
 }

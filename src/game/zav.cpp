@@ -29,6 +29,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "minigame/butterflies.h"
+#include "minigame/combination_kinds.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_pictureswap.h"
@@ -146,6 +147,7 @@ void ZAVApp::LoadGameData() {
   ui::SpriteSet::GetInstance().Load("ui_img/sprites.lua");
   // The butterflies and coins of the pair-matching minigames.
   ui::SpriteSet::GetInstance().Load("minigames/pair_sprites.lua");
+  LoadCombinationSprites();
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   if (IsQuitting()) return;
   vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor

@@ -3,6 +3,7 @@
 #include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_combination.h"
 #include "minigame/zav_minigame_experiment.h"
+#include "ui/sprite_set.h"
 
 namespace {
 
@@ -25,3 +26,5 @@ void RegisterCombinationKinds() {
   minigame::SetKindBuilder(kCombinationKind, &BuildCombination);
   minigame::SetKindBuilder(kExperimentKind, &BuildExperiment);
 }
+
+void LoadCombinationSprites() { ui::SpriteSet::GetInstance().Load("minigames/combination_sprites.lua"); }
