@@ -5,6 +5,9 @@
 #include "foundation/math.h"
 
 class ZAVAnimationList;
+namespace ui {
+class UIListWidget;
+}
 class ZAVMinigameBase;
 
 class ZAVMinigameWorld {
@@ -47,4 +50,23 @@ class ZAVMinigameWorld {
   virtual void TellTutorialItemUsed(const std::string& name) {}
   // The HUD has a button under the pointer (its tooltip is up).
   virtual bool IsHUDButtonUnderPointer() { return false; }
+
+  // The hidden-object room's use of the HUD's "inventory_ho" panel.
+  // The clue list ("inv_list"), or null without a HUD.
+  virtual ui::UIListWidget* GetClueList() { return nullptr; }
+  virtual void SetInventoryListVisible(bool visible) {}
+  virtual void SetInventorySlotsVisible(bool visible) {}
+  // The title widget translates the key.
+  virtual void SetInventoryTitle(const std::string& key) {}
+  virtual void SetHiddenObjectPanelVisible(bool visible) {}
+  // Shows the HUD's item panel with a text.
+  virtual void ShowItemPanel(const std::string& text) {}
+  virtual void SetItemQuantityText(const std::string& text) {}
+  virtual bool IsFairyTextBubbleOpen() const { return false; }
+  // Drops whatever the pointer holds or drags.
+  virtual void CancelDrag() {}
+  // While blocked no click reaches the room or the minigame.
+  virtual void SetInputBlocked(bool blocked) {}
+  virtual void ShowHintAt(const math::Vec2& point) {}
+  virtual void RenderHintEffect() {}
 };
