@@ -51,4 +51,18 @@ ITEMS =
 	{ StringID = "rm005_musicbox", Name = "ITEM_rm005_musicbox", IsShown = true, SelectScript = "StartMinigame('simonsays[ss003a]')", Cursor = "magnify" },
 	{ StringID = "rm005_beacon", Name = "ITEM_rm005_beacon", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm005_beacon')", DragDropScript = "UseItemOn", ActionItem = "rm001_item_008", SucceedString = "OK_rm005_beacon", FailString = "FAIL_rm005_beacon", Cursor = "magnify" },
 	{ StringID = "rm005_stairs", Name = "ITEM_rm005_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "down" },
+
+	-- The attic of the tower, played as a hidden-object room; the compass is handed out at the end.
+	{ StringID = "ho_lantern", Name = "ITEM_ho_lantern", IsShown = true },
+	{ StringID = "ho_scroll", Name = "ITEM_ho_scroll", IsShown = true },
+	{ StringID = "ho_bottle", Name = "ITEM_ho_bottle", IsShown = true },
+	{ StringID = "ho_spoon", Name = "ITEM_ho_spoon", IsShown = true },
+	{ StringID = "ho_bell", Name = "ITEM_ho_bell", IsShown = true },
+	{ StringID = "ho_key", Name = "ITEM_ho_key", IsShown = true },
+	{ StringID = "ho_feather", Name = "ITEM_ho_feather", IsShown = true },
+	{ StringID = "ho_shell", Name = "ITEM_ho_shell", IsShown = true },
+	{ StringID = "ho_candle", Name = "ITEM_ho_candle", IsShown = true },
+	{ StringID = "ho_book", Name = "ITEM_ho_book", IsShown = true },
+	{ StringID = "ho_cup", Name = "ITEM_ho_cup", IsShown = true },
+	{ StringID = "ho_compass", Name = "ITEM_ho_compass", IsShown = true, IsInventoryItem = true, SmallIcon = "rooms/ho_tower/compass.png", LargeIcon = "rooms/ho_tower/compass.png" },
 }

@@ -20,4 +20,5 @@ MINIGAME_DATA = {
 	{ Name = "cb020a", Group = "workshop", Number = 101 },
 	{ Name = "cb017b_2", Group = "workshop", Number = 102 },
 	{ Name = "ex001a", Group = "cellar", Number = 103 },
+	{ Name = "rooms/ho_tower.lua", Group = "tower", Number = 104 },
 }

@@ -2,6 +2,8 @@
 // into the win, misses that spin the pointer, progress restored from the minigame's variable.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -206,6 +208,30 @@ TEST_F(HiddenObjectTest, FiveMissesInARowSpinThePointerUntilTheCircleCloses) {
   EXPECT_LE(elapsed, 5.0f + 1e-3f);
   game->Update(0.05f);
   EXPECT_FALSE(world.inputBlocked);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's attic: its room, items and panel fit together.
+TEST_F(HiddenObjectTest, TheDemoAtticListsNineCluesWithTheCompassAmongThem) {
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
+  ASSERT_TRUE(ItemDatabase::GetInstance().Load());
+  {
+    auto game = std::make_unique<ZAVMinigameHiddenObj>(&world, "ho_tower", "rooms/ho_tower.lua", kVar);
+    game->Init();
+    EXPECT_EQ(game->m_RoomItems.size(), 13u);
+    EXPECT_EQ(game->m_ClueCount, 9);
+    EXPECT_EQ(game->m_Rewards, std::vector<std::string>{"ho_compass"});
+    ZAVGameItem* compass = game->FindItem("ho_compass");
+    ASSERT_NE(compass, nullptr);
+    EXPECT_TRUE(game->FindClue(compass, nullptr, nullptr));
+    EXPECT_NE(game->m_pPanel, nullptr);
+  }
+  ASSERT_EQ(chdir(old), 0);
 }
 
 }  // namespace
