@@ -287,8 +287,9 @@ bool Light() {
 }
 
 // The attic under the beacon: beams, a round window, shelves and a chest.
+// Room pictures are power-of-two sized: the background's 1024 x 768 lie at the top of 1024 x 1024.
 bool AtticBackground() {
-  Picture pic(1024, 768);
+  Picture pic(1024, 1024);
   cairo_t* cr = pic.cr;
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 768);
   cairo_pattern_add_color_stop_rgb(p, 0, 0.16, 0.13, 0.2);
@@ -332,9 +333,16 @@ const Thing kThings[] = {
     {"book", 830, 505, 70, 36},    {"cup", 470, 480, 50, 40},      {"compass", 560, 700, 54, 54},
 };
 
-// Each thing in its own colour and shape, outlined in ink.
+int Pow2(int n) {
+  int p = 1;
+  while (p < n) p *= 2;
+  return p;
+}
+
+// Each thing in its own colour and shape, outlined in ink, in the top-left corner of a
+// power-of-two picture.
 bool DrawThing(const Thing& t, int index) {
-  Picture pic(t.w, t.h);
+  Picture pic(Pow2(t.w), Pow2(t.h));
   cairo_t* cr = pic.cr;
   const Rgb colours[12] = {{0.9, 0.7, 0.3},  {0.92, 0.86, 0.7}, {0.3, 0.6, 0.45}, {0.75, 0.75, 0.8},
                            {0.85, 0.65, 0.25}, {0.8, 0.6, 0.2},  {0.9, 0.9, 0.95}, {0.95, 0.75, 0.7},

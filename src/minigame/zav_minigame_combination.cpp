@@ -306,7 +306,8 @@ void ZAVMinigameCombinationBase::Render(const math::Vec2& topLeft, const math::V
 void ZAVMinigameCombinationBase::OnMouseUp(int32_t button, const math::Vec2& position) {
   if (!InputOpen()) return;
   ZAVMinigameBase::OnMouseUp(button, position);
-  if (m_bFairyShown) return;
+  // A release that already left (the click after a solve) leaves once.
+  if (m_bFairyShown || m_bClosing) return;
   if (GetPanelName() == kFirstCloseUp && m_pCompletedPanel && m_CompletedDelay != -1.0f &&
       !(!m_pCompletedPanel->GetIsVisible() && m_CompletedDelay >= 5.0f))
     return;

@@ -303,6 +303,22 @@ TEST_F(CombinationTest, APanelWithoutPiecesPassesAndTheLastSocketSolvesAtOnce) {
   EXPECT_TRUE(game->m_bSolved);
 }
 
+TEST_F(CombinationTest, LeavingSolvedStartsTheNextCloseUpAtOnceAndStaysShown) {
+  Panel("cb_next", W("sockets_panel", 0, 0, 1, 1, "", W("ITEM_key", 0.1f, 0.1f, 0.1f, 0.1f)) +
+                       W("end_script_panel", 0, 0, 1, 1, "",
+                         W("e0", 0, 0, 0.1f, 0.1f, "Text = \"Other()\",") +
+                             W("e1", 0, 0, 0.1f, 0.1f, "Text = \"StartMinigame('combination[cb_two]')\",")));
+  auto game = Open("cb_next");
+  game->OnInventoryItemDrop(Carry("key"), math::Vec2(0.15f, 0.15f));
+  ASSERT_TRUE(game->m_bSolved);
+  game->OnMouseUp(0, math::Vec2(0.9f, 0.9f));  // the click that continues
+  EXPECT_TRUE(game->m_bClosing);
+  EXPECT_EQ(gameflow::GameFlowManager::GetInstance().GetDelayScriptCount(), 1);
+  EXPECT_EQ(game->m_EndScripts, std::vector<std::string>{"Other()"});
+  EXPECT_EQ(game->m_AlphaTarget, 1.0f);
+  EXPECT_EQ(game->m_ScaleTarget, 1.0f);
+}
+
 TEST_F(CombinationTest, TheAutoCheckedPanelSolvesFromItsSavedSockets) {
   const std::string pieces = W("sockets_panel", 0, 0, 1, 1, "", W("ITEM_key", 0.1f, 0.1f, 0.1f, 0.1f));
   Panel("cb017b_2", pieces);
