@@ -177,9 +177,11 @@ void ZAVMinigameHiddenObj::StartLevel() {
     }
     m_ClueCount = std::min(m_Rows * m_Columns, int32_t(candidates.size()));
   }
+  // Bit 0 is also the completed-panel bit of the base: an item without a record (the room's
+  // background, drawn first) can never be found, so its bit restores nothing.
   for (size_t k = 0; m_Number >= 0 && k < m_RoomItems.size(); ++k) {
-    if (!ZAVVars::TestBit(m_Number, int32_t(k))) continue;
     ZAVGameItem* item = m_RoomItems[k];
+    if (!item->m_pItemData || !ZAVVars::TestBit(m_Number, int32_t(k))) continue;
     int32_t row = 0, column = 0;
     if (FindClue(item, &row, &column)) m_pClueList->SetItemColor(kGrey, row, column, false);
     FoundItemFlight flight;

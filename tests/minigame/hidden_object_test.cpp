@@ -33,6 +33,12 @@ class ClueWorld : public minigametest::TestWorld {
   void SetInputBlocked(bool blocked) override { inputBlocked = blocked; }
   void SetItemQuantityText(const std::string& text) override { quantity = text; }
   void SetHiddenObjectPanelVisible(bool visible) override { panelShown = visible; }
+  void ShowHintAt(const math::Vec2& point) override {
+    hint = point;
+    ++hints;
+  }
+  math::Vec2 hint;
+  int hints = 0;
   ui::UIListWidget list{nullptr, "inv_list"};
   bool inputBlocked = false;
   bool panelShown = false;
@@ -61,6 +67,7 @@ class HiddenObjectTest : public ::testing::Test {
                (i >= plain ? ", IsInventoryItem = true" : "") + " },\n";
     }
     env.Write("rooms/ho.lua", layers + "}\n");
+    env.Write("rooms/ho_nolist.lua", layers + "}\n");
     env.Write("infos/items.lua", items + "}\n");
     ASSERT_TRUE(ItemDatabase::GetInstance().Load());
   }
@@ -159,12 +166,34 @@ TEST_F(HiddenObjectTest, AFindFliesToItsClueFadesAndTheLastFadeWins) {
   EXPECT_TRUE(game->m_bSolved);
 }
 
+TEST_F(HiddenObjectTest, HintsPointAtItemsStillToFindAndHelpComesOnceAfterAMinute) {
+  Room(2, 0);
+  auto game = Open("rooms/ho_nolist.lua");
+  EXPECT_FALSE(game->m_bListShown);
+  game->OnMouseUp(0, Centre(game->m_RoomItems[1]));
+  EXPECT_EQ(world.quantity, "1");  // without the list the quantity counts down
+  EXPECT_TRUE(game->ShowHint());
+  EXPECT_NEAR(world.hint.x, Centre(game->m_RoomItems[2]).x, 1e-5f);
+  game->OnMouseUp(0, Centre(game->m_RoomItems[2]));
+  EXPECT_FALSE(game->ShowHint());
+  EXPECT_EQ(world.hints, 1);
+
+  auto other = Open();
+  for (int i = 0; i < 1190; ++i) other->Update(0.05f);
+  EXPECT_EQ(world.bubble, "");
+  for (int i = 0; i < 20; ++i) other->Update(0.05f);
+  EXPECT_EQ(world.bubble, "HELP_POPUP_TXT");
+  EXPECT_EQ(ZAVVars::GetInt(ZAVMinigameHiddenObj::kHelpShownVar), 1);
+}
+
 TEST_F(HiddenObjectTest, FoundItemsOfAnEarlierPlayStayFoundAndCountForTheWin) {
   Room(12, 0);
   ZAVVars::SetInt(kVar + ZAVMinigameBase::kStartedOffset, 1);  // played before: nothing is cut down
+  ZAVVars::SetBit(kVar, 0);  // the completed-panel bit: the background has no record
   ZAVVars::SetBit(kVar, 1);
   ZAVVars::SetBit(kVar, 4);
   auto game = Open();
+  EXPECT_EQ(game->m_RoomItems[0]->m_Alpha, 1.0f);
   EXPECT_EQ(game->m_ClueCount, 9);
   EXPECT_EQ(world.quantity, "12");
   ASSERT_EQ(game->m_Flights.size(), 2u);
