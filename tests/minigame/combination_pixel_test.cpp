@@ -92,7 +92,37 @@ TEST(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
   GameInventory::GetInstance().Clear();
   EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
   EXPECT_FALSE(log.Has("Unable to load UI panel")) << log.All();
-  for (int32_t kind : {13, 14}) minigame::SetKindBuilder(kind, nullptr);
+  for (int32_t kind : {0, 13, 14}) minigame::SetKindBuilder(kind, nullptr);
+}
+
+TEST(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {
+  testgfx::DataDevice device("experiment");
+  ASSERT_NE(device.g, nullptr);
+  testenv::LogCapture log;
+  RegisterCombinationKinds();
+  LoadCombinationSprites();
+  minigametest::TestWorld world;
+  {
+    auto bench = Open("experiment[ex001a]", world);
+    ASSERT_TRUE(bench);
+    ASSERT_EQ(bench->m_Switches.size(), 3u);
+    // The flask's middle under the pointer, and a flask beside it in the dark.
+    ui::UIWidget* lit = bench->m_Switches[0].widget;
+    ui::UIWidget* dark = bench->m_Switches[2].widget;
+    world.pointer = lit->GetPosition() + lit->GetSize() * 0.5f;
+    bench->Update(0.01f);
+    const std::vector<uint32_t> px = Frame(device.g, bench->m_pPanel);
+    auto brightness = [&](const ui::UIWidget* w) {
+      const uint32_t c = At(px, w->GetPosition() + w->GetSize() * 0.5f);
+      return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+    };
+    EXPECT_GT(brightness(lit), 3 * brightness(dark) + 30);
+    // A release anywhere leaves: the dark has no hover.
+    bench->OnMouseUp(0, world.pointer);
+    EXPECT_TRUE(bench->m_bClosing);
+  }
+  EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
+  for (int32_t kind : {0, 13, 14}) minigame::SetKindBuilder(kind, nullptr);
 }
 
 }  // namespace
