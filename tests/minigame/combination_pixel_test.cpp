@@ -39,13 +39,25 @@ std::unique_ptr<ZAVMinigameCombinationBase> Open(const std::string& id, minigame
       dynamic_cast<ZAVMinigameCombinationBase*>(CreateMinigame(id, &world)));
 }
 
-TEST(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
-  testgfx::DataDevice device("combination");
-  ASSERT_NE(device.g, nullptr);
+class CombinationPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(device.g, nullptr);
+    RegisterCombinationKinds();
+    LoadCombinationSprites();
+  }
+  void TearDown() override {
+    EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
+    EXPECT_FALSE(log.Has("Unable to load UI panel")) << log.All();
+    for (int32_t kind : {0, 13, 14}) minigame::SetKindBuilder(kind, nullptr);
+  }
+
+  testgfx::DataDevice device{"combination"};
   testenv::LogCapture log;
-  RegisterCombinationKinds();
-  LoadCombinationSprites();
   minigametest::TestWorld world;
+};
+
+TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
   GameInventory::GetInstance().Clear();
   ASSERT_TRUE(GameInventory::GetInstance().AddItemByName("rm001_item_003", false, false));
   int32_t key = -1;
@@ -90,18 +102,9 @@ TEST(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     EXPECT_FALSE(box->m_bSolved);
   }
   GameInventory::GetInstance().Clear();
-  EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
-  EXPECT_FALSE(log.Has("Unable to load UI panel")) << log.All();
-  for (int32_t kind : {0, 13, 14}) minigame::SetKindBuilder(kind, nullptr);
 }
 
-TEST(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {
-  testgfx::DataDevice device("experiment");
-  ASSERT_NE(device.g, nullptr);
-  testenv::LogCapture log;
-  RegisterCombinationKinds();
-  LoadCombinationSprites();
-  minigametest::TestWorld world;
+TEST_F(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {
   {
     auto bench = Open("experiment[ex001a]", world);
     ASSERT_TRUE(bench);
@@ -121,8 +124,6 @@ TEST(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {
     bench->OnMouseUp(0, world.pointer);
     EXPECT_TRUE(bench->m_bClosing);
   }
-  EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
-  for (int32_t kind : {0, 13, 14}) minigame::SetKindBuilder(kind, nullptr);
 }
 
 }  // namespace
