@@ -227,3 +227,13 @@ add_custom_target(demo_dwarven_pictures
   DEPENDS gen_dwarven_pictures
   COMMENT "Drawing the dwarven well's pictures into data/minigames/dwarven"
   VERBATIM)
+
+# --- Combination close-up pictures ----------------------------------------------------------
+# data/minigames/combination/ and the experiment's lamp data/count/light.png are committed as
+# drawn; `cmake --build <dir> --target demo_combination_pictures` draws them again
+# (tools/gen_combination_pictures.cpp, Cairo).
+add_custom_target(demo_combination_pictures
+  COMMAND gen_combination_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_combination_pictures
+  COMMENT "Drawing the combination close-ups' pictures into data/minigames/combination"
+  VERBATIM)

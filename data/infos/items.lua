@@ -54,4 +54,17 @@ ITEMS =
 
 	-- The chest's close-up in the bedroom
 	{ StringID = "cu001_lantern", Name = "ITEM_rm001_item_008", Description = "DESC_rm001_item_008", IsInventoryItem = true, IsShown = true, ShowHint = true, InventoryItem = "rm001_item_008", SelectScript = "TakeFromCloseUp('cu001_lantern', 'rm001_item_008')", Cursor = "hand" },
+	-- The attic of the tower, played as a hidden-object room; the compass is handed out at the end.
+	{ StringID = "ho_lantern", Name = "ITEM_ho_lantern", IsShown = true },
+	{ StringID = "ho_scroll", Name = "ITEM_ho_scroll", IsShown = true },
+	{ StringID = "ho_bottle", Name = "ITEM_ho_bottle", IsShown = true },
+	{ StringID = "ho_spoon", Name = "ITEM_ho_spoon", IsShown = true },
+	{ StringID = "ho_bell", Name = "ITEM_ho_bell", IsShown = true },
+	{ StringID = "ho_key", Name = "ITEM_ho_key", IsShown = true },
+	{ StringID = "ho_feather", Name = "ITEM_ho_feather", IsShown = true },
+	{ StringID = "ho_shell", Name = "ITEM_ho_shell", IsShown = true },
+	{ StringID = "ho_candle", Name = "ITEM_ho_candle", IsShown = true },
+	{ StringID = "ho_book", Name = "ITEM_ho_book", IsShown = true },
+	{ StringID = "ho_cup", Name = "ITEM_ho_cup", IsShown = true },
+	{ StringID = "ho_compass", Name = "ITEM_ho_compass", IsShown = true, IsInventoryItem = true, SmallIcon = "rooms/ho_tower/compass.png", LargeIcon = "rooms/ho_tower/compass.png" },
 }

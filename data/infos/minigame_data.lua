@@ -21,4 +21,10 @@ MINIGAME_DATA = {
 	{ Name = "tp_cellar", Group = "cellar", Number = 120 },
 	-- The dwarven well under the cellar (the collapse chain).
 	{ Name = "cl_cellar_01", Group = "cellar", Number = 170 },
+	-- The combination close-ups, the experiment and the hidden-object room.
+	{ Name = "cu001_item001", Group = "bedroom", Number = 100 },
+	{ Name = "cb020a", Group = "workshop", Number = 101 },
+	{ Name = "cb017b_2", Group = "workshop", Number = 102 },
+	{ Name = "ex001a", Group = "cellar", Number = 103 },
+	{ Name = "rooms/ho_tower.lua", Group = "tower", Number = 104 },
 }

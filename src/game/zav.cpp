@@ -33,6 +33,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "minigame/butterflies.h"
+#include "minigame/combination_kinds.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/zav_minigame_collapse.h"
 #include "minigame/room_script_data.h"
@@ -181,6 +182,7 @@ void ZAVApp::LoadGameData() {
   RegisterTripeaksLua();
   LoadDwarvenGame(L);
   RegisterMahjongGame(L);
+  LoadCombinationSprites();
   AdvanceLoading(10);
   ZAVBGSceneCache::GetInstance().LoadAll();
   AdvanceLoading(10);

@@ -1,8 +1,8 @@
 #include "minigame/minigame_factory.h"
 
 #include "foundation/strman.h"
-#include "game/zav_stand_in_minigame.h"
 #include "game/zav_vars.h"
+#include "minigame/combination_kinds.h"
 #include "minigame/pair_match.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/simon_says_kinds.h"
@@ -48,10 +48,10 @@ void RegisterKinds() {
   RegisterSimonKinds();
   RegisterSwapKinds();
   RegisterPairMatchKinds();
-  RegisterStandInMinigame();
   RegisterMahjongKinds();
   RegisterTripeaksKinds();
   RegisterCollapseKinds();
+  RegisterCombinationKinds();
 }
 
 }  // namespace minigame

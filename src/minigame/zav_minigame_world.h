@@ -5,6 +5,9 @@
 #include "foundation/math.h"
 
 class ZAVAnimationList;
+namespace ui {
+class UIListWidget;
+}
 class ZAVMinigameBase;
 
 class ZAVMinigameWorld {
@@ -41,4 +44,29 @@ class ZAVMinigameWorld {
   virtual bool IsTextBubbleVisible() const { return false; }
   // Opens the HUD's text bubble at a point with a text, a portrait and a time in seconds.
   virtual void ShowTextBubble(float x, float y, const std::string& text, const std::string& portrait, float seconds) {}
+  // Flies the named inventory entry from the point into the HUD's inventory bar.
+  virtual void StartItemFlight(const std::string& name, const math::Vec2& from) {}
+  // Tells the HUD's tutorial, when there is one, that the named item was used.
+  virtual void TellTutorialItemUsed(const std::string& name) {}
+  // The HUD has a button under the pointer (its tooltip is up).
+  virtual bool IsHUDButtonUnderPointer() { return false; }
+
+  // The hidden-object room's use of the HUD's "inventory_ho" panel.
+  // The clue list ("inv_list"), or null without a HUD.
+  virtual ui::UIListWidget* GetClueList() { return nullptr; }
+  virtual void SetInventoryListVisible(bool visible) {}
+  virtual void SetInventorySlotsVisible(bool visible) {}
+  // The title widget translates the key.
+  virtual void SetInventoryTitle(const std::string& key) {}
+  virtual void SetHiddenObjectPanelVisible(bool visible) {}
+  // Shows the HUD's item panel with a text.
+  virtual void ShowItemPanel(const std::string& text) {}
+  virtual void SetItemQuantityText(const std::string& text) {}
+  virtual bool IsFairyTextBubbleOpen() const { return false; }
+  // Drops whatever the pointer holds or drags.
+  virtual void CancelDrag() {}
+  // While blocked no click reaches the room or the minigame.
+  virtual void SetInputBlocked(bool blocked) {}
+  virtual void ShowHintAt(const math::Vec2& point) {}
+  virtual void RenderHintEffect() {}
 };

@@ -88,7 +88,8 @@ TEST_F(DemoData, EveryItemHasItsTextsIconsAndCursor) {
 TEST_F(DemoData, TheFiveRoomsLoadWithTheirPicturesAndItems) {
   fakegfx::FakeGraphics gfx;
   std::set<std::string> placed;
-  for (const char* room : {"bedroom", "workshop", "garden", "cellar", "tower"}) {
+  // The five rooms and the tower's attic, played as a hidden-object room.
+  for (const char* room : {"bedroom", "workshop", "garden", "cellar", "tower", "ho_tower"}) {
     SCOPED_TRACE(room);
     const std::string path = std::string("rooms/") + room + ".lua";
     ZAVLevel level;

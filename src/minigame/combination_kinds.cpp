@@ -1,0 +1,40 @@
+#include "minigame/combination_kinds.h"
+
+#include "minigame/minigame_factory.h"
+#include "minigame/zav_minigame_combination.h"
+#include "game/zav_level.h"
+#include "minigame/zav_minigame_experiment.h"
+#include "minigame/zav_minigame_hiddenobj.h"
+#include "ui/sprite_set.h"
+
+namespace {
+
+constexpr int32_t kHiddenObjectKind = 0;
+constexpr int32_t kCombinationKind = 13;
+constexpr int32_t kExperimentKind = 14;
+
+ZAVMinigameBase* BuildCombination(ZAVMinigameWorld* world, const std::string&, const std::string& param,
+                                  int32_t number) {
+  return new ZAVMinigameCombinationBase(world, param, number);
+}
+
+ZAVMinigameBase* BuildExperiment(ZAVMinigameWorld* world, const std::string&, const std::string& param,
+                                 int32_t number) {
+  return new ZAVMinigameExperiment(world, param, number);
+}
+
+// The parameter is the room file; the panel is named after the room.
+ZAVMinigameBase* BuildHiddenObject(ZAVMinigameWorld* world, const std::string&, const std::string& param,
+                                   int32_t number) {
+  return new ZAVMinigameHiddenObj(world, ZAVLevel::RoomNameOf(param), param, number);
+}
+
+}  // namespace
+
+void RegisterCombinationKinds() {
+  minigame::SetKindBuilder(kHiddenObjectKind, &BuildHiddenObject);
+  minigame::SetKindBuilder(kCombinationKind, &BuildCombination);
+  minigame::SetKindBuilder(kExperimentKind, &BuildExperiment);
+}
+
+void LoadCombinationSprites() { ui::SpriteSet::GetInstance().Load("minigames/combination_sprites.lua"); }

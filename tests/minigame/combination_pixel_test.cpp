@@ -1,0 +1,129 @@
+// The demo's combination close-ups on a real offscreen device, driven through the minigames'
+// input handlers: the chest shows its empty keyhole, takes the key dropped from the inventory,
+// shows it in the lock and is solved; a lever of the signal box turns under the pointer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game_inventory.h"
+#include "game/item_database.h"
+#include "graphics/dx8_graphics.h"
+#include "minigame/combination_kinds.h"
+#include "minigame/minigame_factory.h"
+#include "minigame/minigame_test_world.h"
+#include "minigame/zav_minigame_combination.h"
+#include "support/data_device.h"
+#include "support/log_capture.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
+  panel->Tick(0.01f);
+  EXPECT_TRUE(g->BeginFrame());
+  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+  g->SetDefaultRenderStates();
+  panel->Render(false);
+  g->EndFrame();
+  return testgfx::ReadBackBuffer(g);
+}
+
+uint32_t At(const std::vector<uint32_t>& px, const math::Vec2& p) {
+  return px[size_t(p.y * 768.0f + 0.5f) * 1024 + size_t(p.x * 1024.0f + 0.5f)];
+}
+
+std::unique_ptr<ZAVMinigameCombinationBase> Open(const std::string& id, minigametest::TestWorld& world) {
+  return std::unique_ptr<ZAVMinigameCombinationBase>(
+      dynamic_cast<ZAVMinigameCombinationBase*>(CreateMinigame(id, &world)));
+}
+
+class CombinationPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(device.g, nullptr);
+    RegisterCombinationKinds();
+    LoadCombinationSprites();
+  }
+  void TearDown() override {
+    EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
+    EXPECT_FALSE(log.Has("Unable to load UI panel")) << log.All();
+    for (int32_t kind : {0, 13, 14}) minigame::SetKindBuilder(kind, nullptr);
+  }
+
+  testgfx::DataDevice device{"combination"};
+  testenv::LogCapture log;
+  minigametest::TestWorld world;
+};
+
+TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
+  GameInventory::GetInstance().Clear();
+  ASSERT_TRUE(GameInventory::GetInstance().AddItemByName("rm001_item_003", false, false));
+  int32_t key = -1;
+  GameInventory::GetInstance().FindItem("rm001_item_003", &key);
+  {
+    auto chest = Open("combination[cu001_item001]", world);
+    ASSERT_TRUE(chest);
+    ASSERT_EQ(chest->m_Sockets.size(), 1u);
+    ui::UIWidget* socket = chest->m_Sockets[0];
+    // The top of the key's bow: the lock plate before, the key's brass after.
+    const math::Vec2 bow = socket->GetPosition() + math::Vec2(48.0f / 1024.0f, 22.0f / 768.0f);
+    const uint32_t brass = testgfx::FilePixel("minigames/combination/chest_key.png", 48, 22);
+    const uint32_t before = At(Frame(device.g, chest->m_pPanel), bow);
+    EXPECT_FALSE(testenv::NearColour(before, brass, 24));
+
+    // A drop beside the lock does nothing; one on the keyhole fills the socket.
+    chest->OnInventoryItemDrop(key, math::Vec2(0.25f, 0.6f));
+    EXPECT_FALSE(socket->GetIsVisible());
+    chest->OnInventoryItemDrop(key, socket->GetPosition() + socket->GetSize() * 0.5f);
+    EXPECT_TRUE(socket->GetIsVisible());
+    EXPECT_TRUE(chest->m_bSolved);
+    EXPECT_EQ(GameInventory::GetInstance().GetItemStatus("rm001_item_003"), GameInvItem::STATUS_REMOVED);
+    EXPECT_TRUE(testenv::NearColour(At(Frame(device.g, chest->m_pPanel), bow), brass, 24));
+    // Solved without a completed panel: the next release continues and leaves.
+    chest->OnMouseUp(0, math::Vec2(0.05f, 0.05f));
+    EXPECT_TRUE(chest->m_bClosing);
+  }
+  {
+    auto box = Open("combination[cb020a]", world);
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->m_Switches.size(), 3u);
+    ui::UIWidget* lever = box->m_Switches[0].widget;
+    EXPECT_EQ(lever->GetStateImage(0).GetImageName(), "cb_lever_1");
+    // The knob of a lever down at position 1, then up at 2 after a press on the lever's rod.
+    const math::Vec2 rod = lever->GetPosition() + math::Vec2(48.0f / 1024.0f, 195.0f / 768.0f);
+    const math::Vec2 up = lever->GetPosition() + math::Vec2(48.0f / 1024.0f, 110.0f / 768.0f);
+    const uint32_t knob = testgfx::FilePixel("minigames/combination/lever_2.png", 48, 110);
+    EXPECT_FALSE(testenv::NearColour(At(Frame(device.g, box->m_pPanel), up), knob, 40));
+    box->OnMouseDown(0, rod);
+    EXPECT_EQ(lever->GetStateImage(0).GetImageName(), "cb_lever_2");
+    EXPECT_TRUE(testenv::NearColour(At(Frame(device.g, box->m_pPanel), up), knob, 40));
+    EXPECT_FALSE(box->m_bSolved);
+  }
+  GameInventory::GetInstance().Clear();
+}
+
+TEST_F(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {
+  {
+    auto bench = Open("experiment[ex001a]", world);
+    ASSERT_TRUE(bench);
+    ASSERT_EQ(bench->m_Switches.size(), 3u);
+    // The flask's middle under the pointer, and a flask beside it in the dark.
+    ui::UIWidget* lit = bench->m_Switches[0].widget;
+    ui::UIWidget* dark = bench->m_Switches[2].widget;
+    world.pointer = lit->GetPosition() + lit->GetSize() * 0.5f;
+    bench->Update(0.01f);
+    const std::vector<uint32_t> px = Frame(device.g, bench->m_pPanel);
+    auto brightness = [&](const ui::UIWidget* w) {
+      const uint32_t c = At(px, w->GetPosition() + w->GetSize() * 0.5f);
+      return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+    };
+    EXPECT_GT(brightness(lit), 3 * brightness(dark) + 30);
+    // A release anywhere leaves: the dark has no hover.
+    bench->OnMouseUp(0, world.pointer);
+    EXPECT_TRUE(bench->m_bClosing);
+  }
+}
+
+}  // namespace
