@@ -94,7 +94,9 @@ TEST(MinigameFactory, NumbersFromTheTableAndCompletedGamesRefused) {
 
   ZAVVars::SetInt(107, ZAVMinigameBase::kCompletedValue);
   EXPECT_EQ(CreateMinigame("tripeaks", nullptr), nullptr);
-  EXPECT_EQ(CreateMinigame("hidden_object[x]", nullptr), nullptr);  // no builder installed
+  minigame::SetKindBuilder(minigame::FindKind("jigsaw"), nullptr);
+  EXPECT_EQ(CreateMinigame("jigsaw[x]", nullptr), nullptr);  // no builder installed
+  minigame::RegisterKinds();
   EXPECT_EQ(CreateMinigame("unknown", nullptr), nullptr);
   minigame::SetKindBuilder(2, nullptr);
 }
