@@ -374,6 +374,11 @@ int main(int argc, char** argv) {
   // Pair matching: the coin click and the deal.
   all.push_back({"subgame_piece_gem", "coin_clink.ogg", 0.8f});
   all.push_back({"subgame_match_deal_hard", "deal_hard.ogg", 0.7f});
+  // The journals' page turns.
+  all.push_back({"journal_open", "whoosh.ogg", 0.5f});
+  all.push_back({"journal_close", "whoosh.ogg", 0.4f});
+  // A dialogue's new line.
+  all.push_back({"sting_cutscene_text", "type.ogg", 0.5f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

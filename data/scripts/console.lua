@@ -496,7 +496,8 @@ function StartDialogue(name)
 end
 
 -- The story pop-ups' panels are loaded once, hidden, before the first screen.
-local STORY_PANELS = { "ui/help.ui", "ui/rooms.ui", "ui/items.ui", "ui/cutscene_ui.ui", "ui/tutorial_popup.ui" }
+local STORY_PANELS = { "ui/help.ui", "ui/rooms.ui", "ui/items.ui", "ui/cutscene_ui.ui", "ui/tutorial_popup.ui", "ui/journal.ui",
+	"ui/journal_magic_runes.ui" }
 local InitUIBeforeStory = OnInitUI
 function OnInitUI()
 	local ui = GetUIMan()

@@ -56,4 +56,7 @@ SoundBank =
 	{ Name = "subgame_piece_soft", Filename = "sounds/return.ogg", SoundBias = 0.7 },
 	{ Name = "subgame_part_drop_light", Filename = "sounds/return.ogg", SoundBias = 0.7 },
 	{ Name = "hint_appear", Filename = "sounds/pickup.ogg", SoundBias = 0.6 },
+	{ Name = "journal_open", Filename = "sounds/whoosh.ogg", SoundBias = 0.5 },
+	{ Name = "journal_close", Filename = "sounds/whoosh.ogg", SoundBias = 0.4 },
+	{ Name = "sting_cutscene_text", Filename = "sounds/type.ogg", SoundBias = 0.5 },
 }

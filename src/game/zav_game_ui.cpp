@@ -85,7 +85,10 @@ ZAVGameUI::ZAVGameUI(ZAVGame* game) : m_pGame(game) {
   if (m_pTextBubble) m_pTextBubble->SetIsVisible(false);
   m_pYesNo = PanelOrLoad("yesno", "ui/yesno.ui");
   m_pSettings = PanelOrLoad("settings", "ui/settings.ui");
-  m_pLanguage = PanelOrLoad("language", "ui/language.ui");
+  // A game may choose its language elsewhere (the demo: a drop-down in its settings).
+  m_pLanguage = ui::GetUIMan().GetPanel("language");
+  if (!m_pLanguage && vfs::FileSystem::GetInstance().FileExists("ui/language.ui"))
+    m_pLanguage = PanelOrLoad("language", "ui/language.ui");
   m_pFairyTextBubble = PanelOrLoad("fairy_text_bubble", "ui/fairy_text_bubble.ui");
   if (m_pFairyTextBubble) m_pFairyTextBubble->SetIsVisible(false);
   m_pFoundRake = ui::GetUIMan().GetWidget("found_rake");

@@ -14,6 +14,8 @@
 #include "gameflow/game_flow_manager.h"
 #include "support/fake_graphics.h"
 #include "support/test_env.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
 
 namespace gametest {
 
@@ -84,6 +86,13 @@ inline std::string ConsoleString(const char* global) {
   std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
   lua_pop(L, 1);
   return v;
+}
+
+// The pop-up panels a room's HUD loads start hidden, as the game's popup list keeps them.
+inline void HidePopupPanels() {
+  for (const char* popup : {"pause", "settings", "journal", "journal_magic_runes", "text_bubble", "fairy_text_bubble",
+                            "generic_popup", "found_rake", "yesno", "tutorial_popup"})
+    if (ui::UIWidget* panel = ui::GetUIMan().GetPanel(popup)) panel->SetIsVisible(false);
 }
 
 }  // namespace gametest

@@ -78,14 +78,17 @@ class WorldDemo : public ::testing::Test {
 TEST_F(WorldDemo, TheKeyOpensTheChestWhoseLanternIsTakenOnce) {
   ZAVGame world;
   ASSERT_TRUE(world.Load("rooms/bedroom.lua"));
-  // The popup panels the world loaded start hidden, as the game's popup list keeps them.
-  for (const char* popup : {"pause", "settings"})
-    if (ui::UIWidget* panel = ui::GetUIMan().GetPanel(popup)) panel->SetIsVisible(false);
+  gametest::HidePopupPanels();
   s_pRoom = &world;
   lua_State* L = console::Console::GetInstance().GetLuaState();
   lua::Def(L, "GetRoom", &GetRoomForTest);
   lua::Def(L, "GetWorld", &GetWorldForTest);
-  RunQueued();
+  // The room holds its clicks until its own script has run.
+  for (int i = 0; i < 100 && !(world.IsIdle() && i > 40); ++i) {
+    world.Tick(0.016f);
+    RunQueued();
+  }
+  ASSERT_TRUE(world.IsIdle());
   const math::Vec2 chest = Centre(world.FindItem("rm001_chest"));
 
   Click(world, Centre(world.FindItem("rm001_item_003")));
@@ -110,7 +113,7 @@ TEST_F(WorldDemo, TheKeyOpensTheChestWhoseLanternIsTakenOnce) {
   for (int i = 0; i < 40; ++i) world.Tick(0.016f);
   Click(world, Centre(closeUp->FindItem("cu001_lantern")));
   EXPECT_TRUE(inventory.IsItemUnused("rm001_item_008"));
-  for (int i = 0; i < 120 && world.GetCloseUp(); ++i) world.Tick(0.016f);
+  for (int i = 0; i < 600 && world.GetCloseUp(); ++i) world.Tick(0.016f);  // the lantern lands first
   EXPECT_EQ(world.GetCloseUp(), nullptr);
   EXPECT_TRUE(env.rms->IsRoomCleared("cu001_item001"));
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_test_env.h"
 #include "game/zav_game.h"
 #include "game/zav_game_zoomin.h"
 #include "graphics/dx8_graphics.h"
@@ -49,8 +50,7 @@ TEST(WorldPixels, ACloseUpShowsOverTheDarkenedRoom) {
   {
     ZAVGame world;
     ASSERT_TRUE(world.Load("rooms/bedroom.lua"));
-    // The game's popup list keeps the pause panel hidden until it opens.
-    if (ui::UIWidget* pause = ui::GetUIMan().GetPanel("pause")) pause->SetIsVisible(false);
+    gametest::HidePopupPanels();
     world.StartZoomin("rooms/cu001_item001.lua");
     ASSERT_NE(world.GetCloseUp(), nullptr);
     for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
@@ -73,7 +73,7 @@ TEST(WorldPixels, ACloseUpShowsOverTheDarkenedRoom) {
     ASSERT_EQ(want >> 24, 255u) << picture;
     EXPECT_TRUE(testenv::NearColour(screen(left + x, top + y), want, 12)) << picture << " " << x << "," << y;
   }
-  EXPECT_FALSE(log.Has("Unable"));
+  EXPECT_FALSE(log.Has("Unable")) << log.All();
   ASSERT_EQ(chdir(old), 0);
   testgfx::DestroyDevice(g);
   testgfx::CloseWindow(window);

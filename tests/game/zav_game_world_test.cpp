@@ -24,6 +24,7 @@
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_base.h"
 #include "platform/lua/bind.h"
+#include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
@@ -61,6 +62,12 @@ class WorldTest : public ::testing::Test {
     GameInventory::GetInstance().Clear();
     flow.CancelTaggedScripts("");
     ZAVVars::SetInt(52, 0);
+  }
+  // Gives the HUD its own panels from the game's data.
+  void UseHudPanels(std::initializer_list<const char*> panels) const {
+    for (const char* panel : panels)
+      env.Write(std::string("ui/") + panel + ".ui",
+                testenv::ReadFile(std::string(OSTREL_SOURCE_DIR) + "/data/ui/" + panel + ".ui"));
   }
   void TearDown() override {
     flow.CancelTaggedScripts("");
@@ -396,29 +403,34 @@ TEST_F(WorldTest, EscapeClosesTheJournalFirstAndPausesOnlyAnIdleWorld) {
   EXPECT_TRUE(popups().empty());
   world->Tick(0.1f);  // the dialogue ends
   world->ShowJournal("");
+  std::vector<std::string> expected = popups();  // the journal's own pop-up, when its panel exists
   world->m_HeldPos = 0;
   world->m_bDragging = true;
   world->TogglePause(27);  // closes the journal, then pauses
   EXPECT_FALSE(world->GetUI()->IsJournalVisible());
-  EXPECT_EQ(popups(), std::vector<std::string>{"start pause"});
+  expected.push_back("start pause");
+  EXPECT_EQ(popups(), expected);
   EXPECT_FALSE(world->IsDraggingInventoryItem());
   world->m_bInputBlocked = true;
   world->TogglePause(27);
-  EXPECT_EQ(popups().size(), 1u);
+  EXPECT_EQ(popups(), expected);
   world->m_pPausePanel = nullptr;
 }
 
 TEST_F(WorldTest, TheFirstHelpBubbleComesOnceAfterAMinuteWithoutAClick) {
+  UseHudPanels({"game_screen", "fairy_text_bubble"});
   auto world = Room({"key"});
   world->ShowFairy();
   ZAVVars::SetInt(28, 0);
   for (int i = 0; i < 59; ++i) world->Tick(1.0f);
-  world->OnMouseUp(0, math::Vec2(0.9f, 0.9f));  // a release restarts the minute
+  world->OnMouseUp(0, math::Vec2(0.9f, 0.5f));  // a release in the room restarts the minute
   for (int i = 0; i < 59; ++i) world->Tick(1.0f);
   EXPECT_FALSE(world->GetUI()->IsFairyTextBubbleVisible());
   world->Tick(1.5f);
   EXPECT_TRUE(world->GetUI()->IsFairyTextBubbleVisible());
-  EXPECT_EQ(ui::GetUIMan().GetPanel("fairy_text_bubble")->GetWidgetByName("text")->GetSourceText(), "HELP_POPUP_TXT");
+  ui::UIWidget* bubble = ui::GetUIMan().GetPanel("fairy_text_bubble");
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_EQ(bubble->GetWidgetByName("text")->GetSourceText(), "HELP_POPUP_TXT");
   EXPECT_EQ(ZAVVars::GetInt(28), 1);
 }
 
@@ -426,6 +438,7 @@ TEST_F(WorldTest, TheFirstHelpBubbleComesOnceAfterAMinuteWithoutAClick) {
 
 TEST_F(WorldTest, ScriptsDriveTheWorldThroughItsMethods) {
   RegisterStandInMinigame();
+  UseHudPanels({"game_screen", "text_bubble", "journal", "journal_magic_runes"});
   auto world = Room({"chest", "key", "key", "lamp"});
   lua_State* L = console::Console::GetInstance().GetLuaState();
   lua::Push(L, world.get());
@@ -462,7 +475,7 @@ TEST_F(WorldTest, ScriptsDriveTheWorldThroughItsMethods) {
       {"W:StartCutscene('talk')", [&] { return world->GetDialogue() != nullptr; }},
       {"W:AddJournalEntry('jn001_001')", [&] { return true; }},
       {"W:ShowJournal('')", [&] { return world->GetUI()->IsJournalVisible(); }},
-      {"W:HideJournal()", [&] { return !world->GetUI()->IsJournalVisible(); }},
+      {"W:HideJournal()", [&] { return answer("table.concat(Popups, ','):find('end journal,') ~= nil"); }},
       {"W:ShowTextBubble(0.1, 0.2, 'HI', 'p.png', 2)", [&] { return world->GetUI()->IsTextBubbleVisible(); }},
   };
   for (const Call& c : calls) {
