@@ -21,7 +21,7 @@ ITEMS =
 	{ StringID = "rm002_oilcan", Name = "ITEM_rm002_oilcan", Description = "DESC_rm002_oilcan", IsInventoryItem = true, IsShown = true, ShowHint = true, ReuseQuantity = 2, SmallIcon = "inventory/oilcan_small.png", LargeIcon = "inventory/oilcan_large.png", SelectScript = "PickupItem", ActionItem = "rm001_item_008", Cursor = "hand" },
 	{ StringID = "rm002_stove", Name = "ITEM_rm002_stove", IsShown = true, SelectScript = "StartMinigame('simonsays[ss011a]')", Cursor = "magnify" },
 	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, LockId = 2, SelectScript = "StartMinigame('count_chimes')", DragDropScript = "UseItemOn", Cursor = "magnify" },
-	{ StringID = "rm002_mosaic", Name = "ITEM_rm002_mosaic", IsShown = true, SelectScript = "StartMinigame('ps002a')", Cursor = "magnify" },
+	{ StringID = "rm002_mosaic", Name = "ITEM_rm002_mosaic", IsShown = true, SelectScript = "StartMinigame('part_swap[ps002a]')", Cursor = "magnify" },
 	{ StringID = "rm002_switches", Name = "ITEM_rm002_switches", IsShown = true, SelectScript = "OpenCloseUp('cb017b_2')", Cursor = "magnify" },
 	{ StringID = "rm002_door_left", Name = "ITEM_rm002_door_left", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('bedroom')", Cursor = "left" },
 	{ StringID = "rm002_door_right", Name = "ITEM_rm002_door_right", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "right" },

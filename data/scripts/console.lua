@@ -362,6 +362,18 @@ end
 -- The minigames the replay list offers, in list order: { Id = "kind[param]", Name = string key }.
 -- Each minigame kind adds its entries here.
 REPLAY_MINIGAMES = {
+	{ Id = "simonsays[ss011a]", Name = "REPLAY_COOKING_TXT" },
+	{ Id = "simonsays[ss018a]", Name = "REPLAY_HARP_TXT" },
+	{ Id = "simonsays[ss003a]", Name = "REPLAY_MUSICBOX_TXT" },
+	{ Id = "count_chimes", Name = "REPLAY_CHIMES_TXT" },
+	{ Id = "count_goblin", Name = "REPLAY_GOBLIN_TXT" },
+	{ Id = "count_mushroom", Name = "REPLAY_MUSHROOMS_TXT" },
+	{ Id = "jigsaw[jg001a]", Name = "REPLAY_JIGSAW_TXT" },
+	{ Id = "picture_swap[psw_harbour]", Name = "REPLAY_PICTURESWAP_TXT" },
+	{ Id = "part_swap[ps002a]", Name = "REPLAY_MOSAIC_TXT" },
+	{ Id = "butterflies[BUTTERFLY1]", Name = "REPLAY_BUTTERFLIES_TXT" },
+	{ Id = "counterfeit[cf001a]", Name = "REPLAY_COINS_TXT" },
+	{ Id = "tripeaks[tp_cellar]", Name = "REPLAY_TRIPEAKS_TXT" },
 }
 REPLAY_SLOTS = 12
 
