@@ -855,3 +855,7 @@ void ZAVGame::RenderHintEffect() {
   if (!m_pCloseUp && m_pHintEffect)
     m_pHintEffect->Render(math::Vec2(0.0f, 0.0f), 1.0f, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
 }
+
+void ZAVGame::TellTutorialItemPickedUp(const std::string& name) {
+  if (ZAVTutorial* tutorial = GetTutorial()) tutorial->OnMinigameFinished(name);
+}

@@ -141,6 +141,8 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   ZAVAnimationList& GetAnimations() override { return *m_pAnimations; }
   bool IsTextBubbleVisible() const override;
   void BringHUDToFront() override;
+  // A solved minigame ending: the tutorial hears its panel name.
+  void TellTutorialItemPickedUp(const std::string& name) override;
   // The first close-up minigame was solved: room releases wait until the tutorial clears it.
   void BlockFirstCloseUpClicks() override { m_bFirstCloseUpBlock = true; }
 

@@ -18,6 +18,7 @@
 #include "game/zav_game_ui.h"
 #include "game/zav_game_zoomin.h"
 #include "game/zav_stand_in_minigame.h"
+#include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
 #include "minigame/minigame_factory.h"
@@ -432,6 +433,15 @@ TEST_F(WorldTest, TheFirstHelpBubbleComesOnceAfterAMinuteWithoutAClick) {
   ASSERT_NE(bubble, nullptr);
   EXPECT_EQ(bubble->GetWidgetByName("text")->GetSourceText(), "HELP_POPUP_TXT");
   EXPECT_EQ(ZAVVars::GetInt(28), 1);
+}
+
+TEST_F(WorldTest, ASolvedMinigameEndingMovesTheTutorialOn) {
+  auto world = Room({"chest"});
+  ZAVTutorial* tutorial = world->GetTutorial();
+  ASSERT_NE(tutorial, nullptr);
+  tutorial->SetStep(1);
+  static_cast<ZAVMinigameWorld*>(world.get())->TellTutorialItemPickedUp("CU001_ITEM001");
+  EXPECT_EQ(tutorial->GetStep(), 3);
 }
 
 // ------------------------------------------------------------------ script class
