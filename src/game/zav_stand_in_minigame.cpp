@@ -16,4 +16,7 @@ void ZAVStandInMinigame::OnMouseUp(int32_t button, const math::Vec2& position) {
   if (button == 0 && !m_bClosing && m_bInputAllowed && (!m_pPanel || m_pPanel->HitTest(position))) OnSolved();
 }
 
-void RegisterStandInMinigame() { minigame::SetKindBuilder(minigame::FindKind("experiment"), &BuildStandIn); }
+void RegisterStandInMinigame() {
+  CreateMinigame("", nullptr);  // the kinds' own builders first: the stand-in then replaces the experiment's
+  minigame::SetKindBuilder(minigame::FindKind("experiment"), &BuildStandIn);
+}
