@@ -1,7 +1,6 @@
 // A demo room drawn on a real offscreen device: every layer shows its picture from the top
 // left over its rectangle, unscaled, in drawing order.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,22 +11,12 @@
 #include "game/zav_level.h"
 #include "graphics/dx8_graphics.h"
 #include "support/log_capture.h"
+#include "support/data_device.h"
 #include "support/offscreen_device.h"
 
 namespace {
 
 const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
-
-// The pixel of a picture file as 0xAARRGGBB.
-uint32_t PicturePixel(const std::string& file, int x, int y) {
-  SDL_Surface* s = IMG_Load(file.c_str());
-  if (!s) return 0;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  const uint32_t p = static_cast<const uint32_t*>(c->pixels)[size_t(y) * (c->pitch / 4) + x];
-  SDL_FreeSurface(c);
-  return p;
-}
 
 TEST(RoomPixels, TheBedroomShowsItsLayersInPlace) {
   SDL_Window* window = testgfx::OpenWindow("room");
@@ -62,7 +51,7 @@ TEST(RoomPixels, TheBedroomShowsItsLayersInPlace) {
       {"rooms/bedroom/door.png", 60, 200, 900, 250},
   };
   for (const Case& c : cases) {
-    const uint32_t want = PicturePixel(c.picture, c.x, c.y);
+    const uint32_t want = testgfx::FilePixel(c.picture, c.x, c.y);
     EXPECT_EQ(want >> 24, 255u) << c.picture;
     EXPECT_TRUE(testenv::NearColour(screen(c.left + c.x, c.top + c.y), want, 12)) << c.picture << " " << c.x;
   }

@@ -1,7 +1,6 @@
 // The playing world drawn on a real offscreen device: a close-up open over the bedroom shows its
 // panel unscaled while the room behind it is darkened to a quarter of its brightness.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "game/zav_game_zoomin.h"
 #include "graphics/dx8_graphics.h"
 #include "support/log_capture.h"
+#include "support/data_device.h"
 #include "support/offscreen_device.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -20,17 +20,6 @@
 namespace {
 
 const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
-
-// The pixel of a picture file as 0xAARRGGBB.
-uint32_t PicturePixel(const std::string& file, int x, int y) {
-  SDL_Surface* s = IMG_Load(file.c_str());
-  if (!s) return 0;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  const uint32_t p = static_cast<const uint32_t*>(c->pixels)[size_t(y) * (c->pitch / 4) + x];
-  SDL_FreeSurface(c);
-  return p;
-}
 
 uint32_t Scaled(uint32_t argb, float f) {
   auto channel = [&](int shift) { return static_cast<uint32_t>(((argb >> shift) & 0xFFu) * f + 0.5f) << shift; };
@@ -64,12 +53,12 @@ TEST(WorldPixels, ACloseUpShowsOverTheDarkenedRoom) {
   }
   auto screen = [&](int x, int y) { return px[size_t(y) * 1024 + size_t(x)]; };
   // The room behind: a quarter of the background's brightness.
-  EXPECT_TRUE(testenv::NearColour(screen(200, 100), Scaled(PicturePixel("rooms/bedroom/background.jpg", 200, 100), 0.25f), 12));
+  EXPECT_TRUE(testenv::NearColour(screen(200, 100), Scaled(testgfx::FilePixel("rooms/bedroom/background.jpg", 200, 100), 0.25f), 12));
   // The close-up's panel (the velvet lining) and its lantern at full brightness.
   for (const auto& [picture, x, y, left, top] :
        {std::tuple<const char*, int, int, int, int>{"rooms/cu001_item001/inside.png", 60, 250, 262, 159},
         {"rooms/cu001_item001/inside.png", 250, 60, 262, 159}}) {
-    const uint32_t want = PicturePixel(picture, x, y);
+    const uint32_t want = testgfx::FilePixel(picture, x, y);
     ASSERT_EQ(want >> 24, 255u) << picture;
     EXPECT_TRUE(testenv::NearColour(screen(left + x, top + y), want, 12)) << picture << " " << x << "," << y;
   }

@@ -2,7 +2,6 @@
 // and the minigames' mouse handlers: coins and butterflies show their pictures, a clicked coin
 // lights up, a found pair lands in its round widget, and both levels are played to the end.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "minigame/minigame_test_world.h"
 #include "minigame/zav_render_helper.h"
 #include "support/log_capture.h"
+#include "support/data_device.h"
 #include "support/offscreen_device.h"
 #include "support/test_env.h"
 #include "ui/sprite_set.h"
@@ -25,16 +25,6 @@
 namespace {
 
 const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
-
-uint32_t PicturePixel(const std::string& file, int x, int y) {
-  SDL_Surface* s = IMG_Load(file.c_str());
-  if (!s) return 0;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  const uint32_t p = static_cast<const uint32_t*>(c->pixels)[size_t(y) * (c->pitch / 4) + x];
-  SDL_FreeSurface(c);
-  return p;
-}
 
 int Brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
 
@@ -114,7 +104,7 @@ TEST_F(PairPixels, CellarCoinsArePairedByClicksUntilTheLastRoundIsWon) {
     auto [a, b] = FindPair(game.m_Items);
     ASSERT_NE(a, nullptr);
     const std::string picture = "minigames/counterfeit/" + a->GetImageName() + ".png";
-    const uint32_t rim = PicturePixel(picture, 32 - 22, 32);
+    const uint32_t rim = testgfx::FilePixel(picture, 32 - 22, 32);
     EXPECT_TRUE(testenv::NearColour(At(a->m_Position, -22, 0), rim, 24)) << std::hex << At(a->m_Position, -22, 0);
     const int before = Brightness(At(a->m_Position, -22, 0));
     game.OnMouseDown(0, a->m_Position);
