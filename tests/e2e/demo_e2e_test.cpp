@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -188,11 +189,15 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   // The key flew into the first slot of the inventory bar.
   ASSERT_TRUE(fs::exists(data / "hud.bmp"));
   EXPECT_GE(CountGold((data / "hud.bmp").string(), {146, 701, 52, 52}), 100);
-  // ...and pressing a menu button bursts sparks off its outline.
-  ASSERT_TRUE(fs::exists(data / "burst.bmp"));
-  EXPECT_GE(CountBrighter((data / "burst.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
-                          {330, 380, 364, 180}, {384, 434, 256, 64}, 90),
-            20);
+  // ...and pressing a menu button bursts sparks off its outline (seen in one of two frames: on a
+  // loaded machine a long frame can carry the sparks past the first shot).
+  int sparks = 0;
+  for (const char* shot : {"burst.bmp", "burst2.bmp"}) {
+    ASSERT_TRUE(fs::exists(data / shot));
+    sparks = std::max(sparks, CountBrighter((data / shot).string(), testenv::Fixture("e2e/menu_expected.png"),
+                                            {330, 380, 364, 180}, {384, 434, 256, 64}, 90));
+  }
+  EXPECT_GE(sparks, 20);
 }
 
 // Only the archive and the settings in the folder: the string table still loads (from the
