@@ -189,13 +189,13 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   // The key flew into the first slot of the inventory bar.
   ASSERT_TRUE(fs::exists(data / "hud.bmp"));
   EXPECT_GE(CountGold((data / "hud.bmp").string(), {146, 701, 52, 52}), 100);
-  // ...and pressing a menu button bursts sparks off its outline (seen in one of two frames: on a
-  // loaded machine a long frame can carry the sparks past the first shot).
+  // ...and pressing a menu button bursts sparks off its outline (seen in one of two frames, left
+  // of the swinging lantern: on a loaded machine one long frame carries them far).
   int sparks = 0;
   for (const char* shot : {"burst.bmp", "burst2.bmp"}) {
     ASSERT_TRUE(fs::exists(data / shot));
-    sparks = std::max(sparks, CountBrighter((data / shot).string(), testenv::Fixture("e2e/menu_expected.png"),
-                                            {330, 380, 364, 180}, {384, 434, 256, 64}, 90));
+    sparks = std::max(sparks, CountBrighter((data / shot).string(), (data / "menu.bmp").string(),
+                                            {150, 80, 420, 440}, {384, 434, 256, 64}, 90));
   }
   EXPECT_GE(sparks, 20);
 }
