@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -49,6 +50,21 @@ int CountGold(const fs::path& path, const SDL_Rect& area) {
   return count;
 }
 
+// Pixels of the area that are near white (a clue's text).
+int CountWhite(const fs::path& path, const SDL_Rect& area) {
+  SDL_Surface* a = LoadRgb(path.string());
+  int count = 0;
+  if (a) {
+    for (int y = std::max(area.y, 0); y < area.y + area.h && y < a->h; ++y)
+      for (int x = std::max(area.x, 0); x < area.x + area.w && x < a->w; ++x) {
+        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+      }
+    SDL_FreeSurface(a);
+  }
+  return count;
+}
+
 TEST(BedroomEndToEnd, KeyChestCloseUpAndHintByRealInput) {
   const std::string program = kBinaryDir + "/ostrel";
   if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
@@ -69,7 +85,10 @@ TEST(BedroomEndToEnd, KeyChestCloseUpAndHintByRealInput) {
                             "E2E: candle refused key unused=true", "Saving screenshot at returned.bmp",
                             "E2E: close-up open=true key in bar=false", "Saving screenshot at closeup.bmp",
                             "E2E: lantern taken=true close-up closed=true", "Saving screenshot at beforehint.bmp",
-                            "E2E: hint button shown=true", "Saving screenshot at hint.bmp", "Exiting game state game",
+                            "E2E: hint button shown=true", "Saving screenshot at hint.bmp",
+                            "LUA Script loaded from rooms/tower.lua", "LUA Script loaded from rooms/ho_tower.lua",
+                            "E2E: attic clues=9 ", "Saving screenshot at attic.bmp", "Saving screenshot at found.bmp",
+                            "Exiting game state game",
                             "Entering game state menu", "Graphics shutdown"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
@@ -92,6 +111,15 @@ TEST(BedroomEndToEnd, KeyChestCloseUpAndHintByRealInput) {
     sparks = std::max(sparks, CountBrighter(data / "hint.bmp", data / "beforehint.bmp",
                                             {lens.x - 110, lens.y - 90, 220, 180}, 120));
   EXPECT_GE(sparks, 200) << sparks;
+
+  // The attic's clues in the HUD's list: white text that turns grey for the compass once found.
+  int x = 0, y = 0, w = 0, h = 0;
+  const size_t cell = log.find("E2E: compass cell ");
+  ASSERT_NE(cell, std::string::npos);
+  ASSERT_EQ(std::sscanf(log.c_str() + cell, "E2E: compass cell %d %d %d %d", &x, &y, &w, &h), 4);
+  EXPECT_GE(CountWhite(data / "attic.bmp", {52, 6, 650, 90}), 500);
+  EXPECT_GE(CountWhite(data / "attic.bmp", {x, y, w, h}), 20);
+  EXPECT_LT(CountWhite(data / "found.bmp", {x, y, w, h}), 5);
 }
 
 }  // namespace

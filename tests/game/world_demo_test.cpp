@@ -144,7 +144,6 @@ TEST_F(WorldDemo, TheKeyOpensTheChestWhoseLanternIsTakenOnce) {
 // find greys its clue, five misses block input across the game state's per-frame reset until
 // the spin ends, the hint points at a clue still to find, and leaving gives the bar back.
 TEST_F(WorldDemo, TheTowerAtticIsAHiddenObjectRoomInTheHudsClueList) {
-  ZAVVars::SetInt(104, 0);
   ZAVGame world;
   ASSERT_TRUE(Enter(world, "rooms/tower.lua"));
   ui::UIWidget* screen = world.GetUI()->GetGameScreen();
@@ -176,6 +175,7 @@ TEST_F(WorldDemo, TheTowerAtticIsAHiddenObjectRoomInTheHudsClueList) {
   Click(world, Centre(found));
   EXPECT_TRUE(found->m_bTaken);
   EXPECT_EQ(clues->GetCell(0, 0, false)->m_Color, ZAVMinigameHiddenObj::kGrey);
+  EXPECT_TRUE(ZAVVars::TestBit(game->m_Number, game->IndexOf(found)));  // kept in the profile
 
   const math::Vec2 nothing(0.5f, 0.05f);  // the attic's wall: no clue there
   for (int i = 0; i < ZAVMinigameHiddenObj::kMissesToSpin; ++i) Click(world, nothing);
