@@ -538,6 +538,30 @@ void Bell(cairo_t* cr, double w, double h) {
   Paint(cr, kBrass, h * 0.77, h * 0.91, 2);
 }
 
+// The open trapdoor to the attic, a wooden ladder leaning up into its dark square.
+void AtticLadder(cairo_t* cr, double w, double h) {
+  cairo_rectangle(cr, w * 0.05, h * 0.01, w * 0.9, h * 0.12);  // the hatch's frame
+  Paint(cr, kDarkWood, 0, h * 0.13, 2.5);
+  cairo_rectangle(cr, w * 0.14, h * 0.03, w * 0.72, h * 0.08);  // the dark attic above
+  Set(cr, kInk);
+  cairo_fill(cr);
+  Glow(cr, w * 0.5, h * 0.07, w * 0.3, kGold, 0.35);
+  for (double x : {0.22, 0.7}) {  // the rails
+    cairo_move_to(cr, w * x, h * 0.08);
+    cairo_line_to(cr, w * (x + 0.08), h * 0.08);
+    cairo_line_to(cr, w * (x + 0.12 + (x > 0.5 ? 0.08 : -0.08)), h * 0.99);
+    cairo_line_to(cr, w * (x + 0.04 + (x > 0.5 ? 0.08 : -0.08)), h * 0.99);
+    cairo_close_path(cr);
+    Paint(cr, kWood, h * 0.08, h, 2);
+  }
+  for (int i = 0; i < 7; ++i) {  // the rungs, wider toward the floor
+    const double y = h * (0.18 + 0.12 * i);
+    const double spread = 0.02 + 0.012 * i;
+    cairo_rectangle(cr, w * (0.26 - spread), y, w * (0.48 + 2 * spread), h * 0.03);
+    Paint(cr, kWood, y, y + h * 0.03, 1.5);
+  }
+}
+
 void Harp(cairo_t* cr, double w, double h) {
   cairo_move_to(cr, w * 0.2, h * 0.95);
   cairo_line_to(cr, w * 0.2, h * 0.15);
@@ -811,7 +835,8 @@ std::vector<Room> Rooms() {
         {"rm005_harp", "harp.png", 120, 320, 160, 240, 15, Harp, ""},
         {"rm005_musicbox", "musicbox.png", 760, 440, 150, 120, 15, MusicBox, ""},
         {"rm005_bell", "bell.png", 660, 620, 70, 80, 5, Bell, ""},
-        {"rm005_stairs", "stairs.png", 840, 600, 180, 160, 30, Stairs, ""}}},
+        {"rm005_stairs", "stairs.png", 840, 600, 180, 160, 30, Stairs, ""},
+        {"rm005_attic", "attic.png", 790, 20, 140, 380, 25, AtticLadder, ""}}},
   };
 }
 

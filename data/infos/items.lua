@@ -51,6 +51,7 @@ ITEMS =
 	{ StringID = "rm005_musicbox", Name = "ITEM_rm005_musicbox", IsShown = true, SelectScript = "StartMinigame('simonsays[ss003a]')", Cursor = "magnify" },
 	{ StringID = "rm005_beacon", Name = "ITEM_rm005_beacon", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm005_beacon')", DragDropScript = "UseItemOn", ActionItem = "rm001_item_008", SucceedString = "OK_rm005_beacon", FailString = "FAIL_rm005_beacon", Cursor = "magnify" },
 	{ StringID = "rm005_stairs", Name = "ITEM_rm005_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "down" },
+	{ StringID = "rm005_attic", Name = "ITEM_rm005_attic", IsShown = true, SelectScript = "StartMinigame('hidden_object[rooms/ho_tower.lua]')", Cursor = "up" },
 
 	-- The chest's close-up in the bedroom
 	{ StringID = "cu001_lantern", Name = "ITEM_rm001_item_008", Description = "DESC_rm001_item_008", IsInventoryItem = true, IsShown = true, ShowHint = true, InventoryItem = "rm001_item_008", SelectScript = "TakeFromCloseUp('cu001_lantern', 'rm001_item_008')", Cursor = "hand" },

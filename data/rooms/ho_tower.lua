@@ -14,5 +14,5 @@ Layers =
 	{ Name = "ho_candle", Image = "ho_tower/candle.png", X = 720, Y = 470, Width = 30, Height = 70, LayerID = 10 },
 	{ Name = "ho_book", Image = "ho_tower/book.png", X = 830, Y = 505, Width = 70, Height = 36, LayerID = 10 },
 	{ Name = "ho_cup", Image = "ho_tower/cup.png", X = 470, Y = 480, Width = 50, Height = 40, LayerID = 10 },
-	{ Name = "ho_compass", Image = "ho_tower/compass.png", X = 560, Y = 700, Width = 54, Height = 54, LayerID = 10 },
+	{ Name = "ho_compass", Image = "ho_tower/compass.png", X = 300, Y = 600, Width = 54, Height = 54, LayerID = 10 },
 }

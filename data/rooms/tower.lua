@@ -7,4 +7,5 @@ Layers =
 	{ Name = "rm005_musicbox", Image = "tower/musicbox.png", X = 760, Y = 440, Width = 150, Height = 120, LayerID = 15 },
 	{ Name = "rm005_bell", Image = "tower/bell.png", X = 660, Y = 620, Width = 70, Height = 80, LayerID = 5 },
 	{ Name = "rm005_stairs", Image = "tower/stairs.png", X = 840, Y = 600, Width = 180, Height = 160, LayerID = 30 },
+	{ Name = "rm005_attic", Image = "tower/attic.png", X = 790, Y = 20, Width = 140, Height = 380, LayerID = 25 },
 }

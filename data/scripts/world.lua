@@ -75,3 +75,13 @@ function StartStandInMinigame()
 		world:StartMinigame("experiment[standin]")
 	end
 end
+
+-- The select script of a room item that plays a minigame over the room: StartMinigame(id).
+if StartMinigame == nil then
+	function StartMinigame(id)
+		local world = GetWorld()
+		if world then
+			world:StartMinigame(id)
+		end
+	end
+end

@@ -261,6 +261,7 @@ void ZAVGame::UpdateHover() {
 }
 
 void ZAVGame::Tick(float dt) {
+  if (m_bMinigameInputBlock) m_bInputBlocked = true;
   // 1. Ready unless room scripts, a waiting world script or a starting minigame hold the room.
   m_bReady = true;
   if (m_ScriptHold.GetRemaining() > 0.0f) {
@@ -725,6 +726,7 @@ void ZAVGame::EndMinigame() {
     return;
   }
   m_bInputBlocked = false;
+  m_bMinigameInputBlock = false;
   if (m_pMinigame) {
     ZAVGameState* state = FindGameState();
     // A solved minigame saves here; the minigame base keeps no end scripts of its own yet.

@@ -74,7 +74,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   void AddDimRequest(const void* owner, float level);
   void RemoveDimRequest(const void* owner);
   void RunScriptDelayed(const std::string& text, float seconds) override;
-  void CancelDrag() {
+  void CancelDrag() override {
     m_bDragging = false;
     m_HeldPos = -1;
   }
@@ -90,7 +90,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   bool IsHintActive() const override;
   void StopHint() override;
   void UpdateHintEffect(float dt);
-  void RenderHintEffect();
+  void RenderHintEffect() override;
 
   // Minigames: built by the factory, drawn and fed by the world, ended when they ask to close.
   void StartMinigame(const std::string& id);
@@ -145,6 +145,23 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   void TellTutorialItemPickedUp(const std::string& name) override;
   // The first close-up minigame was solved: room releases wait until the tutorial clears it.
   void BlockFirstCloseUpClicks() override { m_bFirstCloseUpBlock = true; }
+
+  // The HUD as the hidden-object room and the combination close-ups use it.
+  void StartItemFlight(const std::string& name, const math::Vec2& from) override;
+  void TellTutorialItemUsed(const std::string& name) override;
+  bool IsHUDButtonUnderPointer() override;
+  ui::UIListWidget* GetClueList() override;
+  void SetInventoryListVisible(bool visible) override;
+  void SetInventorySlotsVisible(bool visible) override;
+  void SetInventoryTitle(const std::string& key) override;
+  void SetHiddenObjectPanelVisible(bool visible) override;
+  void ShowItemPanel(const std::string& text) override;
+  void SetItemQuantityText(const std::string& text) override;
+  bool IsFairyTextBubbleOpen() const override;
+  // A minigame's block outlasts the game state's per-frame reset of the flag until lifted.
+  void SetInputBlocked(bool blocked) override;
+  void ShowHintAt(const math::Vec2& point) override { ShowHintAt(point.x, point.y); }
+  bool m_bMinigameInputBlock = false;
 
   // The last text the world put on the info bar (empty when it cleared it).
   const std::string& GetInfoBarText() const { return m_InfoBarText; }

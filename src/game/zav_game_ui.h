@@ -158,6 +158,8 @@ class ZAVGameUI {
   ui::UIWidget* GetGameScreen() const { return m_pGameScreen; }
   ui::UIWidget* GetPanelBottom() const { return m_pPanelBottom; }
   ui::UIWidget* GetTooltipWidget() const { return m_pTooltipText; }
+  // The inventory list ("inv_list"): the hidden-object room's clues.
+  ui::UIWidget* GetInventoryList() const { return m_pInvList; }
 
   // The arc of a flight: from a to b, bulging sideways by the distance times the bulge.
   static math::Vec2 ArcPoint(float t, float bulge, const math::Vec2& a, const math::Vec2& b);

@@ -15,6 +15,7 @@
 #include "game/zav_game_ui.h"
 #include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
+#include "minigame/zav_animation.h"
 #include "scene/part2d.h"
 #include "ui/ui_manager.h"
 
@@ -467,6 +468,10 @@ void ZAVGameUI::RenderInventory() {
     }
   }
   if (m_pItemEffect) m_pItemEffect->Render(math::Vec2(0.0f, 0.0f), 1.0f, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
+  if (m_pGame) {
+    m_pGame->GetAnimations().Render(math::Vec2(0.0f, 0.0f), 0, 0);
+    m_pGame->RenderMinigameOverlay();
+  }
   if (m_pTutorial) m_pTutorial->Render();
   if (m_pFairyChargeEffect)
     m_pFairyChargeEffect->Render(math::Vec2(0.0f, 0.0f), 1.0f, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));

@@ -6,7 +6,10 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/console.h"
 #include "game/game_inventory.h"
@@ -18,7 +21,9 @@
 #include "game/zav_game_zoomin.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
+#include "minigame/zav_minigame_hiddenobj.h"
 #include "platform/lua/bind.h"
+#include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
@@ -68,6 +73,21 @@ class WorldDemo : public ::testing::Test {
     world.OnMouseUp(0, at);
     RunQueued();
   }
+  // Loads the room as the scripts' room and world and waits until its own script has run and
+  // it takes clicks.
+  bool Enter(ZAVGame& world, const std::string& room) {
+    if (!world.Load(room)) return false;
+    gametest::HidePopupPanels();
+    s_pRoom = &world;
+    lua_State* L = console::Console::GetInstance().GetLuaState();
+    lua::Def(L, "GetRoom", &GetRoomForTest);
+    lua::Def(L, "GetWorld", &GetWorldForTest);
+    for (int i = 0; i < 100 && !(world.IsIdle() && i > 40); ++i) {
+      world.Tick(0.016f);
+      RunQueued();
+    }
+    return world.IsIdle();
+  }
   static math::Vec2 Centre(const ZAVGameItem* item) { return item->m_Sprite.m_Pos + item->m_Sprite.m_Size * 0.5f; }
 
   gametest::Env env{"world_demo"};  // the profile store lives here; the game data is read from data/
@@ -77,18 +97,7 @@ class WorldDemo : public ::testing::Test {
 
 TEST_F(WorldDemo, TheKeyOpensTheChestWhoseLanternIsTakenOnce) {
   ZAVGame world;
-  ASSERT_TRUE(world.Load("rooms/bedroom.lua"));
-  gametest::HidePopupPanels();
-  s_pRoom = &world;
-  lua_State* L = console::Console::GetInstance().GetLuaState();
-  lua::Def(L, "GetRoom", &GetRoomForTest);
-  lua::Def(L, "GetWorld", &GetWorldForTest);
-  // The room holds its clicks until its own script has run.
-  for (int i = 0; i < 100 && !(world.IsIdle() && i > 40); ++i) {
-    world.Tick(0.016f);
-    RunQueued();
-  }
-  ASSERT_TRUE(world.IsIdle());
+  ASSERT_TRUE(Enter(world, "rooms/bedroom.lua"));
   const math::Vec2 chest = Centre(world.FindItem("rm001_chest"));
 
   Click(world, Centre(world.FindItem("rm001_item_003")));
@@ -128,6 +137,72 @@ TEST_F(WorldDemo, TheKeyOpensTheChestWhoseLanternIsTakenOnce) {
   EXPECT_EQ(world.GetUI()->GetReturnFlights().size(), 1u);
   EXPECT_EQ(world.GetInfoBarText().compare(0, 5, "FAIL_"), 0);
   EXPECT_TRUE(inventory.IsItemUnused("rm001_item_008"));
+  s_pRoom = nullptr;
+}
+
+// The tower's attic ladder plays the attic as a hidden-object room in the HUD's clue list: a
+// find greys its clue, five misses block input across the game state's per-frame reset until
+// the spin ends, the hint points at a clue still to find, and leaving gives the bar back.
+TEST_F(WorldDemo, TheTowerAtticIsAHiddenObjectRoomInTheHudsClueList) {
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "rooms/tower.lua"));
+  ui::UIWidget* screen = world.GetUI()->GetGameScreen();
+  ASSERT_NE(screen, nullptr);
+  ui::UIWidget* panel = screen->GetWidgetByName("inventory_ho");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->GetIsVisible());
+
+  Click(world, Centre(world.FindItem("rm005_attic")));
+  auto* game = dynamic_cast<ZAVMinigameHiddenObj*>(world.GetMinigame());
+  ASSERT_NE(game, nullptr);
+  ui::UIListWidget* clues = world.GetClueList();
+  ASSERT_NE(clues, nullptr);
+  EXPECT_EQ(game->m_pClueList, clues);
+  EXPECT_TRUE(clues->GetIsVisible());
+  EXPECT_TRUE(panel->GetIsVisible());
+  EXPECT_FALSE(world.GetUI()->GetSlot(0).slot->GetIsVisible());
+  EXPECT_EQ(screen->GetWidgetByName("inv_title")->GetText(), "CLUES_TXT");
+  // Nine of the attic's eleven things and the compass, its reward, which always stays a clue.
+  std::vector<ZAVGameItem*> listed;
+  for (int32_t row = 0; row < clues->RowCount(); ++row)
+    for (int32_t column = 0; column < 3; ++column)
+      if (const int32_t data = clues->GetItemData(row, column); data > 0) listed.push_back(game->m_RoomItems[data - 1]);
+  ASSERT_EQ(listed.size(), 9u);
+  EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](ZAVGameItem* i) { return i->m_Name == "ho_compass"; }));
+  for (int i = 0; i < 120 && !(world.m_bReady && game->m_bInputAllowed); ++i) world.Tick(0.016f);
+
+  ZAVGameItem* found = listed.front();
+  Click(world, Centre(found));
+  EXPECT_TRUE(found->m_bTaken);
+  EXPECT_EQ(clues->GetCell(0, 0, false)->m_Color, ZAVMinigameHiddenObj::kGrey);
+  EXPECT_TRUE(ZAVVars::TestBit(game->m_Number, game->IndexOf(found)));  // kept in the profile
+
+  const math::Vec2 nothing(0.5f, 0.05f);  // the attic's wall: no clue there
+  for (int i = 0; i < ZAVMinigameHiddenObj::kMissesToSpin; ++i) Click(world, nothing);
+  EXPECT_TRUE(world.IsInputBlocked());
+  world.m_bInputBlocked = false;  // the game state's reset at the start of a frame
+  world.Tick(0.016f);
+  EXPECT_TRUE(world.IsInputBlocked());
+  for (int i = 0; i < 400 && world.IsInputBlocked(); ++i) {  // the interface ticks the minigame
+    world.m_bInputBlocked = false;
+    world.Tick(0.016f);
+    game->Update(0.016f);
+  }
+  EXPECT_FALSE(world.IsInputBlocked());
+
+  ASSERT_TRUE(world.FindHint(false));
+  EXPECT_TRUE(world.m_bHintActive);
+  EXPECT_TRUE(std::any_of(listed.begin() + 1, listed.end(), [&](ZAVGameItem* i) {
+    const math::Vec2 d = Centre(i) - world.m_HintPoint;
+    return std::abs(d.x) < 1e-4f && std::abs(d.y) < 1e-4f;
+  }));
+
+  world.EndMinigame();
+  EXPECT_EQ(world.GetMinigame(), nullptr);
+  EXPECT_FALSE(panel->GetIsVisible());
+  EXPECT_TRUE(world.GetUI()->GetSlot(0).slot->GetIsVisible());
+  EXPECT_FALSE(clues->GetIsVisible());
+  EXPECT_EQ(screen->GetWidgetByName("inv_title")->GetText(), "INVENTORY_TXT");
   s_pRoom = nullptr;
 }
 

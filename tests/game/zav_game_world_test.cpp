@@ -444,6 +444,79 @@ TEST_F(WorldTest, ASolvedMinigameEndingMovesTheTutorialOn) {
   EXPECT_EQ(tutorial->GetStep(), 3);
 }
 
+// What the hidden-object room and the combination close-ups ask of their world reaches the HUD.
+TEST_F(WorldTest, MinigamesReachTheHudThroughTheWorld) {
+  UseHudPanels({"game_screen", "fairy_text_bubble"});
+  auto world = Room({"chest"});
+  ZAVMinigameWorld& asked = *world;
+  ui::UIWidget* screen = world->GetUI()->GetGameScreen();
+  ASSERT_NE(screen, nullptr);
+
+  asked.ShowItemPanel("ITEM_KEY");
+  asked.SetItemQuantityText("7");
+  EXPECT_TRUE(screen->GetWidgetByName("item_panel")->GetIsVisible());
+  EXPECT_EQ(screen->GetWidgetByName("item_text")->GetSourceText(), "ITEM_KEY");
+  EXPECT_EQ(screen->GetWidgetByName("item_quantity")->GetText(), "7");
+
+  // A piece's item flies into the bar by its name; a name not carried flies nowhere.
+  GameInventory& inventory = GameInventory::GetInstance();
+  inventory.AddItemByName("key", true, false);
+  inventory.AddItemByName("coin", true, false);
+  asked.StartItemFlight("lamp", math::Vec2(0.5f, 0.5f));
+  EXPECT_TRUE(world->GetUI()->GetPickupFlights().empty());
+  asked.StartItemFlight("coin", math::Vec2(0.5f, 0.5f));
+  int32_t coin = -1;
+  inventory.FindItem("coin", &coin);
+  ASSERT_EQ(world->GetUI()->GetPickupFlights().size(), 1u);
+  EXPECT_EQ(world->GetUI()->GetPickupFlights()[0].position, coin);
+
+  EXPECT_FALSE(asked.IsFairyTextBubbleOpen());
+  world->ShowFairyTextBubble("HELP_POPUP_TXT");
+  EXPECT_TRUE(asked.IsFairyTextBubbleOpen());
+
+  ui::UIWidget* menu = screen->GetWidgetByName("MenuBtn");
+  world->OnMouseMove(kBeside, menu->GetPosition() + menu->GetSize() * 0.5f);
+  EXPECT_TRUE(asked.IsHUDButtonUnderPointer());
+  world->OnMouseMove(kBeside, Over(0));
+  EXPECT_FALSE(asked.IsHUDButtonUnderPointer());
+
+  // The lens pieces' item used in a close-up moves the tutorial on; an unknown name does not.
+  ZAVTutorial* tutorial = world->GetTutorial();
+  ASSERT_NE(tutorial, nullptr);
+  tutorial->SetStep(5);
+  ItemDatabase::GetInstance().Find("coin")->Name = "ITEM_rm001_item_011";
+  asked.TellTutorialItemUsed("nothing");
+  EXPECT_EQ(tutorial->GetStep(), 5);
+  asked.TellTutorialItemUsed("coin");
+  EXPECT_EQ(tutorial->GetStep(), 10);
+}
+
+// A minigame's input block survives the game state's reset of the flag each frame until the
+// minigame lifts it; lifting leaves a block the minigame did not set alone; ending clears it.
+TEST_F(WorldTest, AMinigamesInputBlockLastsUntilItIsLifted) {
+  auto world = Room({"chest"});
+  ZAVMinigameWorld& asked = *world;
+  asked.SetInputBlocked(true);
+  world->m_bInputBlocked = false;
+  world->Tick(0.016f);
+  EXPECT_TRUE(world->IsInputBlocked());
+  world->OnMouseUp(0, Over(0));
+  EXPECT_TRUE(gametest::QueuedScripts().empty());
+  asked.SetInputBlocked(false);
+  world->Tick(0.016f);
+  EXPECT_FALSE(world->IsInputBlocked());
+
+  world->m_bInputBlocked = true;  // a room fade's block
+  asked.SetInputBlocked(false);
+  EXPECT_TRUE(world->IsInputBlocked());
+
+  asked.SetInputBlocked(true);
+  world->EndMinigame();
+  world->m_bInputBlocked = false;
+  world->Tick(0.016f);
+  EXPECT_FALSE(world->IsInputBlocked());
+}
+
 // ------------------------------------------------------------------ script class
 
 TEST_F(WorldTest, ScriptsDriveTheWorldThroughItsMethods) {

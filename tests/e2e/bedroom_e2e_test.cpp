@@ -1,0 +1,125 @@
+// The bedroom played by real input in the real program (tests/fixtures/e2e/bedroom_driver.lua):
+// from a fresh profile through the intro story, the key found and flown into the inventory
+// bar, dragged from its slot onto the candle (it flies back) and onto the chest (the chest's
+// close-up opens), the lantern taken from the close-up, and the fairy's hint circle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_harness.h"
+#include "support/test_env.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+// Pixels of the area whose channels together are more than `by` above the other picture's.
+int CountBrighter(const fs::path& actual, const fs::path& other, const SDL_Rect& area, int by) {
+  SDL_Surface* a = LoadRgb(actual.string());
+  SDL_Surface* o = LoadRgb(other.string());
+  int count = 0;
+  if (a && o && a->w == o->w && a->h == o->h) {
+    for (int y = std::max(area.y, 0); y < area.y + area.h && y < a->h; ++y)
+      for (int x = std::max(area.x, 0); x < area.x + area.w && x < a->w; ++x) {
+        const auto* pa = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+        const auto* po = static_cast<const uint8_t*>(o->pixels) + size_t(y) * o->pitch + size_t(x) * 4;
+        if (int(pa[0]) + pa[1] + pa[2] > int(po[0]) + po[1] + po[2] + by) ++count;
+      }
+  }
+  if (a) SDL_FreeSurface(a);
+  if (o) SDL_FreeSurface(o);
+  return count;
+}
+
+// Pixels of the area that are gold (the key, the lantern): red well above blue and bright.
+int CountGold(const fs::path& path, const SDL_Rect& area) {
+  SDL_Surface* a = LoadRgb(path.string());
+  int count = 0;
+  if (a) {
+    for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
+      for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
+        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+        if (p[0] > 150 && p[0] > p[2] + 60) ++count;
+      }
+    SDL_FreeSurface(a);
+  }
+  return count;
+}
+
+// Pixels of the area that are near white (a clue's text).
+int CountWhite(const fs::path& path, const SDL_Rect& area) {
+  SDL_Surface* a = LoadRgb(path.string());
+  int count = 0;
+  if (a) {
+    for (int y = std::max(area.y, 0); y < area.y + area.h && y < a->h; ++y)
+      for (int x = std::max(area.x, 0); x < area.x + area.w && x < a->w; ++x) {
+        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+      }
+    SDL_FreeSurface(a);
+  }
+  return count;
+}
+
+TEST(BedroomEndToEnd, KeyChestCloseUpAndHintByRealInput) {
+  const std::string program = kBinaryDir + "/ostrel";
+  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
+  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
+
+  const fs::path work = testenv::MakeTempDir("e2e_bedroom");
+  const fs::path data = work / "data";
+  ASSERT_TRUE(PrepareRun(work, "e2e/bedroom_driver.lua"));
+  const int code = RunProgram({program}, data, work / "home", work / "ostrel.out", 180);
+  ASSERT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+
+  const std::string log =
+      testenv::ReadFile((work / "home/.local/share/Halvex/ostrel_venthe_brask/corvane_brask.log").string());
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state story", "Entering game state game",
+                            "E2E: bedroom entered", "E2E: key taken=true", "Saving screenshot at bar.bmp",
+                            "E2E: candle refused key unused=true", "Saving screenshot at returned.bmp",
+                            "E2E: close-up open=true key in bar=false", "Saving screenshot at closeup.bmp",
+                            "E2E: lantern taken=true close-up closed=true", "Saving screenshot at beforehint.bmp",
+                            "E2E: hint button shown=true", "Saving screenshot at hint.bmp",
+                            "LUA Script loaded from rooms/tower.lua", "LUA Script loaded from rooms/ho_tower.lua",
+                            "E2E: attic clues=9 ", "Saving screenshot at attic.bmp", "Saving screenshot at found.bmp",
+                            "Exiting game state game",
+                            "Entering game state menu", "Graphics shutdown"}));
+  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
+  EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
+  EXPECT_EQ(log.find("attempt to"), std::string::npos);  // no script error
+
+  // The key in the bar's first slot, photographed once it landed and again after it flew back
+  // from the candle; the chest's close-up over the darkened room.
+  for (const char* shot : {"bar", "closeup"}) {
+    SCOPED_TRACE(shot);
+    ASSERT_TRUE(fs::exists(data / (std::string(shot) + ".bmp")));
+    EXPECT_TRUE(LooksLike((data / (std::string(shot) + ".bmp")).string(),
+                          testenv::Fixture("e2e/bedroom_" + std::string(shot) + "_expected.png")));
+  }
+  const SDL_Rect slot1{146, 701, 52, 52};
+  EXPECT_GE(CountGold(data / "returned.bmp", slot1), 100);
+  EXPECT_LT(CountGold(data / "closeup.bmp", slot1), 20);  // the key was used up
+  // The hint circles one of the three lens pieces with sparks (which one is chosen at random).
+  int sparks = 0;
+  for (const SDL_Point& lens : {SDL_Point{164, 584}, SDL_Point{874, 684}, SDL_Point{490, 320}})
+    sparks = std::max(sparks, CountBrighter(data / "hint.bmp", data / "beforehint.bmp",
+                                            {lens.x - 110, lens.y - 90, 220, 180}, 120));
+  EXPECT_GE(sparks, 200) << sparks;
+
+  // The attic's clues in the HUD's list: white text that turns grey for the compass once found.
+  int x = 0, y = 0, w = 0, h = 0;
+  const size_t cell = log.find("E2E: compass cell ");
+  ASSERT_NE(cell, std::string::npos);
+  ASSERT_EQ(std::sscanf(log.c_str() + cell, "E2E: compass cell %d %d %d %d", &x, &y, &w, &h), 4);
+  EXPECT_GE(CountWhite(data / "attic.bmp", {52, 6, 650, 90}), 500);
+  EXPECT_GE(CountWhite(data / "attic.bmp", {x, y, w, h}), 20);
+  EXPECT_LT(CountWhite(data / "found.bmp", {x, y, w, h}), 5);
+}
+
+}  // namespace
