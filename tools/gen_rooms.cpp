@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 #include <cairo.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -623,6 +624,169 @@ void Beacon(cairo_t* cr, double w, double h) {
   Paint(cr, kStone, h * 0.7, h * 0.95, 3);
 }
 
+// A garden table with the lighthouse puzzle half laid out on it.
+void PuzzleTable(cairo_t* cr, double w, double h) {
+  for (double x : {0.12, 0.82}) {
+    cairo_rectangle(cr, w * x, h * 0.45, w * 0.06, h * 0.53);
+    Paint(cr, kDarkWood, h * 0.45, h * 0.98, 2);
+  }
+  cairo_move_to(cr, w * 0.12, h * 0.2);
+  cairo_line_to(cr, w * 0.88, h * 0.2);
+  cairo_line_to(cr, w * 0.98, h * 0.5);
+  cairo_line_to(cr, w * 0.02, h * 0.5);
+  cairo_close_path(cr);
+  Paint(cr, kWood, h * 0.2, h * 0.5, 2.5);
+  const Colour tiles[] = {kSea, kGold, kDusk, kPale, kGlass};
+  for (int i = 0; i < 7; ++i) {  // pieces, a knob on each
+    const double x = w * (0.2 + 0.09 * i) + (i % 2) * 3, y = h * (0.26 + 0.07 * (i % 3));
+    cairo_rectangle(cr, x, y, w * 0.08, h * 0.07);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w * 0.08, y + h * 0.035, h * 0.022, 0, 2 * kPi);
+    Paint(cr, tiles[i % 5], y, y + h * 0.07, 1.0);
+  }
+}
+
+// A painter's easel holding a little harbour picture at night.
+void HarbourEasel(cairo_t* cr, double w, double h) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (const auto& [x0, x1] : {std::pair{0.3, 0.12}, std::pair{0.7, 0.88}, std::pair{0.5, 0.5}}) {
+    cairo_move_to(cr, w * x0, h * 0.04);
+    cairo_line_to(cr, w * x1, h * 0.98);
+  }
+  Set(cr, kDarkWood);
+  cairo_set_line_width(cr, 7);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, w * 0.08, h * 0.14, w * 0.84, h * 0.46);
+  Paint(cr, kDarkWood, h * 0.14, h * 0.6, 2.5);
+  const double x = w * 0.13, y = h * 0.17, pw = w * 0.74, ph = h * 0.4;
+  cairo_rectangle(cr, x, y, pw, ph);
+  Paint(cr, kNight, y, y + ph, 0);
+  cairo_rectangle(cr, x, y + ph * 0.6, pw, ph * 0.4);
+  Set(cr, kSea);
+  cairo_fill(cr);
+  cairo_arc(cr, x + pw * 0.75, y + ph * 0.25, pw * 0.08, 0, 2 * kPi);
+  Set(cr, kPale);
+  cairo_fill(cr);
+  cairo_move_to(cr, x + pw * 0.2, y + ph * 0.72);  // a boat with its sail
+  cairo_line_to(cr, x + pw * 0.5, y + ph * 0.72);
+  cairo_line_to(cr, x + pw * 0.44, y + ph * 0.82);
+  cairo_line_to(cr, x + pw * 0.26, y + ph * 0.82);
+  cairo_close_path(cr);
+  cairo_move_to(cr, x + pw * 0.35, y + ph * 0.7);
+  cairo_line_to(cr, x + pw * 0.35, y + ph * 0.3);
+  cairo_line_to(cr, x + pw * 0.5, y + ph * 0.66);
+  cairo_close_path(cr);
+  Paint(cr, kGold, y + ph * 0.3, y + ph * 0.82, 1.0);
+  cairo_rectangle(cr, w * 0.05, h * 0.6, w * 0.9, h * 0.05);  // the ledge
+  Paint(cr, kWood, h * 0.6, h * 0.65, 2);
+}
+
+// A card table on a barrel: three peaks of cards laid face down, one turned up.
+void CardBarrel(cairo_t* cr, double w, double h) {
+  RoundRect(cr, w * 0.25, h * 0.35, w * 0.5, h * 0.62, 12);
+  Paint(cr, kWood, h * 0.35, h * 0.97, 2.5);
+  for (double y : {0.5, 0.85}) {
+    cairo_rectangle(cr, w * 0.25, h * y, w * 0.5, h * 0.05);
+    Paint(cr, kStone, h * y, h * (y + 0.05), 1.0);
+  }
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h * 0.3);
+  cairo_scale(cr, w * 0.48, h * 0.13);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  Paint(cr, kDarkWood, h * 0.17, h * 0.43, 2.5);
+  for (int peak = 0; peak < 3; ++peak)
+    for (int i = 0; i < 2; ++i) {
+      const double cx = w * (0.22 + 0.28 * peak) + (i ? 8 : -8), cy = h * (0.2 + 0.06 * i);
+      RoundRect(cr, cx - 9, cy - 12, 18, 24, 3);
+      Paint(cr, (peak == 1 && i == 1) ? kPale : kDusk, cy - 12, cy + 12, 1.2);
+    }
+  cairo_arc(cr, w * 0.5 + 8, h * 0.26, 4, 0, 2 * kPi);  // the moon on the turned card
+  Set(cr, kGold);
+  cairo_fill(cr);
+}
+
+// A stone slab on the wall with rune tiles stacked on its shelf.
+void RuneSlab(cairo_t* cr, double w, double h) {
+  RoundRect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.7, 10);
+  Paint(cr, kStone, h * 0.05, h * 0.75, 3);
+  cairo_rectangle(cr, 0, h * 0.75, w, h * 0.08);
+  Paint(cr, kDarkWood, h * 0.75, h * 0.83, 2);
+  for (int layer = 0; layer < 2; ++layer)
+    for (int i = 0; i < 4 - layer; ++i) {
+      const double x = w * (0.14 + 0.19 * i + 0.095 * layer), y = h * (0.42 - 0.2 * layer);
+      RoundRect(cr, x, y, w * 0.17, h * 0.3, 4);
+      Paint(cr, kPale, y, y + h * 0.3, 1.5);
+      cairo_move_to(cr, x + w * 0.085, y + h * 0.06);  // the rune: a stave with two twigs
+      cairo_line_to(cr, x + w * 0.085, y + h * 0.24);
+      cairo_move_to(cr, x + w * 0.085, y + h * 0.1 + 4 * ((i + layer) % 3));
+      cairo_line_to(cr, x + w * 0.13, y + h * 0.16);
+      cairo_move_to(cr, x + w * 0.085, y + h * 0.18);
+      cairo_line_to(cr, x + w * 0.04, y + h * 0.12 + 3 * (i % 2));
+      Set(cr, Colour{0.55, 0.2, 0.18});
+      cairo_set_line_width(cr, 2.5);
+      cairo_stroke(cr);
+    }
+}
+
+// A shelf of three flasks, the chalk sign for them drawn above.
+void FlaskShelf(cairo_t* cr, double w, double h) {
+  const Colour liquids[] = {kGold, kGlass, Colour{0.55, 0.2, 0.18}};
+  for (int i = 0; i < 3; ++i) {
+    const double cx = w * (0.2 + 0.3 * i);
+    cairo_move_to(cr, cx - w * 0.04, h * 0.3);
+    cairo_line_to(cr, cx - w * 0.04, h * 0.5);
+    cairo_line_to(cr, cx - w * 0.13, h * 0.78);
+    cairo_line_to(cr, cx + w * 0.13, h * 0.78);
+    cairo_line_to(cr, cx + w * 0.04, h * 0.5);
+    cairo_line_to(cr, cx + w * 0.04, h * 0.3);
+    cairo_close_path(cr);
+    Set(cr, kGlass, 0.35);
+    cairo_fill_preserve(cr);
+    Set(cr, kPale, 0.9);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    const double level = h * (0.7 - 0.08 * i);
+    cairo_move_to(cr, cx - w * 0.13 + (h * 0.78 - level) * 0.3, level);
+    cairo_line_to(cr, cx + w * 0.13 - (h * 0.78 - level) * 0.3, level);
+    cairo_line_to(cr, cx + w * 0.12, h * 0.77);
+    cairo_line_to(cr, cx - w * 0.12, h * 0.77);
+    cairo_close_path(cr);
+    Set(cr, liquids[i], 0.85);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, h * 0.14, w * 0.06, 0, 2 * kPi);  // the chalk circle
+    Set(cr, kPale, 0.7);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }
+  cairo_rectangle(cr, 0, h * 0.78, w, h * 0.1);
+  Paint(cr, kDarkWood, h * 0.78, h * 0.88, 2);
+}
+
+// A clockwork box on the bench, its lid open on an empty gear axle.
+void ClockworkBox(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.12, h * 0.42);
+  cairo_line_to(cr, w * 0.2, h * 0.05);
+  cairo_line_to(cr, w * 0.8, h * 0.05);
+  cairo_line_to(cr, w * 0.88, h * 0.42);
+  cairo_close_path(cr);
+  Paint(cr, kDarkWood, h * 0.05, h * 0.42, 2);
+  RoundRect(cr, w * 0.05, h * 0.42, w * 0.9, h * 0.55, 6);
+  Paint(cr, kBrass, h * 0.42, h * 0.97, 2.5);
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.28, h * 0.52);
+  Gear(cr, w * 0.36, w * 0.36);
+  cairo_restore(cr);
+  cairo_arc(cr, w * 0.68, h * 0.7, w * 0.05, 0, 2 * kPi);  // the axle the missing gear fits
+  Paint(cr, kStone, h * 0.65, h * 0.75, 1.5);
+  cairo_arc(cr, w * 0.68, h * 0.7, w * 0.17, 0, 2 * kPi);
+  Set(cr, kInk, 0.5);
+  cairo_set_dash(cr, std::array<double, 2>{4, 4}.data(), 2, 0);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 // ---------------------------------------------------------------- rooms
 
 struct Layer {
@@ -755,7 +919,8 @@ std::vector<Room> Rooms() {
         {"rm002_oilcan", "oilcan.png", 640, 360, 80, 80, 5, OilCan, ""},
         {"rm002_door_left", "door_left.png", 0, 250, 80, 280, 30, ArchedDoor, ""},
         {"rm002_door_right", "door_right.png", 944, 250, 80, 280, 30, ArchedDoor, ""},
-        {"rm002_hatch", "hatch.png", 420, 640, 180, 90, 30, Hatch, ""}}},
+        {"rm002_hatch", "hatch.png", 420, 540, 180, 90, 30, Hatch, ""},
+        {"rm002_clockwork", "clockwork.png", 520, 340, 100, 92, 8, ClockworkBox, ""}}},
       {"garden",
        [](cairo_t* cr) {
          cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 420);
@@ -799,8 +964,10 @@ std::vector<Room> Rooms() {
         {"rm003_path", "path.png", 640, 400, 120, 160, 25, PathSign, ""},
         {"rm003_shell", "shell.png", 360, 660, 70, 60, 5, Shell, ""},
         {"rm003_feather", "feather.png", 880, 640, 80, 80, 5, Feather, ""},
-        {"rm003_back", "back.png", 20, 640, 100, 120, 30, PathSign, ""},
-        {"rm003_mushrooms", "mushrooms.png", 250, 560, 140, 90, 10, MushroomRing, ""}}},
+        {"rm003_back", "back.png", 20, 500, 100, 120, 30, PathSign, ""},
+        {"rm003_mushrooms", "mushrooms.png", 250, 560, 140, 90, 10, MushroomRing, ""},
+        {"rm003_puzzle", "puzzle.png", 270, 440, 150, 120, 18, PuzzleTable, ""},
+        {"rm003_easel", "easel.png", 430, 330, 120, 200, 18, HarbourEasel, ""}}},
       {"cellar",
        [](cairo_t* cr) {
          Indoor(cr, kStone, 560);
@@ -824,7 +991,10 @@ std::vector<Room> Rooms() {
         {"rm004_bottle", "bottle.png", 150, 600, 60, 110, 5, Bottle, ""},
         {"rm004_coin", "coin.png", 620, 680, 44, 44, 5, Coin, ""},
         {"rm004_coin_box", "coin_box.png", 760, 390, 140, 110, 12, CoinBox, ""},
-        {"rm004_stairs", "stairs.png", 30, 380, 200, 200, 30, Stairs, ""}}},
+        {"rm004_stairs", "stairs.png", 30, 380, 200, 200, 30, Stairs, ""},
+        {"rm004_cards", "cards.png", 240, 600, 150, 110, 12, CardBarrel, ""},
+        {"rm004_runes", "runes.png", 640, 150, 140, 130, 22, RuneSlab, ""},
+        {"rm004_flasks", "flasks.png", 260, 170, 130, 150, 22, FlaskShelf, ""}}},
       {"tower",
        [](cairo_t* cr) {
          Indoor(cr, Colour{0.22, 0.24, 0.36}, 540);

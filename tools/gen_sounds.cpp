@@ -268,6 +268,9 @@ int main(int argc, char** argv) {
   sounds.push_back({"theme_cutscene_1.ogg", Theme(4, 0.891f, 1)});
   sounds.push_back({"voice_intro_1.ogg", Voice(220.0f, {0, 3, 7, 5})});
   sounds.push_back({"voice_intro_2.ogg", Voice(196.0f, {0, -2, 3, 0})});
+  // The garden's ambience: a low gust of wind and a brighter rustle of leaves.
+  sounds.push_back({"wind.ogg", Noise(2.5f, 0.45f, 0.008f, 0.0f)});
+  sounds.push_back({"leaves.ogg", Noise(1.2f, 0.2f, 0.35f, 0.12f)});
   sounds.push_back({"voice_intro_3.ogg", Voice(174.6f, {0, 5, 3, -2})});
   sounds.push_back({"voice_intro_4.ogg", Voice(261.6f, {0, 4, 7, 12})});
   // The sequence and counting games: note sets and the answer sounds.
@@ -379,6 +382,12 @@ int main(int argc, char** argv) {
   all.push_back({"journal_close", "whoosh.ogg", 0.4f});
   // A dialogue's new line.
   all.push_back({"sting_cutscene_text", "type.ogg", 0.5f});
+  // The rooms' ambience.
+  all.push_back({"ambient_wind", "wind.ogg", 0.5f});
+  all.push_back({"ambient_leaves", "leaves.ogg", 0.4f});
+  // The tripeaks deal and the jiggle of a locked minigame piece.
+  all.push_back({"tripeaks_deal", "deal_soft.ogg", 0.8f});
+  all.push_back({"subgame_knob_jiggle", "tick.ogg", 0.7f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

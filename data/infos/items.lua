@@ -22,10 +22,11 @@ ITEMS =
 	{ StringID = "rm002_stove", Name = "ITEM_rm002_stove", IsShown = true, SelectScript = "StartMinigame('simonsays[ss011a]')", Cursor = "magnify" },
 	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, LockId = 2, SelectScript = "StartMinigame('count_chimes')", DragDropScript = "UseItemOn", Cursor = "magnify" },
 	{ StringID = "rm002_mosaic", Name = "ITEM_rm002_mosaic", IsShown = true, SelectScript = "StartMinigame('part_swap[ps002a]')", Cursor = "magnify" },
-	{ StringID = "rm002_switches", Name = "ITEM_rm002_switches", IsShown = true, SelectScript = "OpenCloseUp('cb017b_2')", Cursor = "magnify" },
+	{ StringID = "rm002_switches", Name = "ITEM_rm002_switches", IsShown = true, SelectScript = "StartMinigame('combination[cb020a]')", Cursor = "magnify" },
 	{ StringID = "rm002_door_left", Name = "ITEM_rm002_door_left", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('bedroom')", Cursor = "left" },
 	{ StringID = "rm002_door_right", Name = "ITEM_rm002_door_right", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "right" },
 	{ StringID = "rm002_hatch", Name = "ITEM_rm002_hatch", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('cellar')", Cursor = "down" },
+	{ StringID = "rm002_clockwork", Name = "ITEM_rm002_clockwork", IsShown = true, SelectScript = "StartMinigame('combination[cb017b_2]')", Cursor = "magnify" },
 
 	-- The garden
 	{ StringID = "rm003_shell", Name = "ITEM_rm003_shell", Description = "DESC_rm003_shell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/shell_small.png", LargeIcon = "inventory/shell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
@@ -36,6 +37,8 @@ ITEMS =
 	{ StringID = "rm003_gate", Name = "ITEM_rm003_gate", IsShown = true, LockId = 1, SelectScript = "BlockerItemClicked", DragDropScript = "BlockerItemDropped", ActionItem = "rm003_shell", ItemToHide = "rm003_gate", ItemToShow = "rm003_path", SucceedString = "OK_rm003_gate", FailString = "FAIL_rm003_gate", Cursor = "magnify" },
 	{ StringID = "rm003_path", Name = "ITEM_rm003_path", IsVisible = false, IsHidden = true, IsShown = true, SelectScript = "GoToRoom('tower')", Cursor = "up" },
 	{ StringID = "rm003_back", Name = "ITEM_rm003_back", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "down" },
+	{ StringID = "rm003_puzzle", Name = "ITEM_rm003_puzzle", IsShown = true, SelectScript = "StartMinigame('jigsaw[jg001a]')", Cursor = "magnify" },
+	{ StringID = "rm003_easel", Name = "ITEM_rm003_easel", IsShown = true, SelectScript = "StartMinigame('picture_swap[psw_harbour]')", Cursor = "magnify" },
 
 	-- The cellar
 	{ StringID = "rm004_bottle", Name = "ITEM_rm004_bottle", Description = "DESC_rm004_bottle", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bottle_small.png", LargeIcon = "inventory/bottle_large.png", SelectScript = "PickupItem", Cursor = "hand" },
@@ -44,6 +47,9 @@ ITEMS =
 	{ StringID = "rm004_cat", Name = "ITEM_rm004_cat", IsShown = true, SelectScript = "ShowItemText('TEXT_rm004_cat')", Cursor = "text_bubble" },
 	{ StringID = "rm004_well", Name = "ITEM_rm004_well", IsShown = true, SelectScript = "StartMinigame('collapse[cl_cellar_01]')", Cursor = "magnify" },
 	{ StringID = "rm004_stairs", Name = "ITEM_rm004_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "up" },
+	{ StringID = "rm004_cards", Name = "ITEM_rm004_cards", IsShown = true, SelectScript = "StartMinigame('tripeaks[tp_cellar]')", Cursor = "magnify" },
+	{ StringID = "rm004_runes", Name = "ITEM_rm004_runes", IsShown = true, SelectScript = "StartMinigame('mahjong[RJ_CELLAR_1]')", Cursor = "magnify" },
+	{ StringID = "rm004_flasks", Name = "ITEM_rm004_flasks", IsShown = true, SelectScript = "StartMinigame('experiment[ex001a]')", Cursor = "magnify" },
 
 	-- The tower
 	{ StringID = "rm005_bell", Name = "ITEM_rm005_bell", Description = "DESC_rm005_bell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bell_small.png", LargeIcon = "inventory/bell_large.png", SelectScript = "PickupItem", Cursor = "hand" },

@@ -8,4 +8,7 @@ Layers =
 	{ Name = "rm004_coin", Image = "cellar/coin.png", X = 620, Y = 680, Width = 44, Height = 44, LayerID = 5 },
 	{ Name = "rm004_coin_box", Image = "cellar/coin_box.png", X = 760, Y = 390, Width = 140, Height = 110, LayerID = 12 },
 	{ Name = "rm004_stairs", Image = "cellar/stairs.png", X = 30, Y = 380, Width = 200, Height = 200, LayerID = 30 },
+	{ Name = "rm004_cards", Image = "cellar/cards.png", X = 240, Y = 600, Width = 150, Height = 110, LayerID = 12 },
+	{ Name = "rm004_runes", Image = "cellar/runes.png", X = 640, Y = 150, Width = 140, Height = 130, LayerID = 22 },
+	{ Name = "rm004_flasks", Image = "cellar/flasks.png", X = 260, Y = 170, Width = 130, Height = 150, LayerID = 22 },
 }

@@ -8,6 +8,8 @@ Layers =
 	{ Name = "rm003_path", Image = "garden/path.png", X = 640, Y = 400, Width = 120, Height = 160, LayerID = 25 },
 	{ Name = "rm003_shell", Image = "garden/shell.png", X = 360, Y = 660, Width = 70, Height = 60, LayerID = 5 },
 	{ Name = "rm003_feather", Image = "garden/feather.png", X = 880, Y = 640, Width = 80, Height = 80, LayerID = 5 },
-	{ Name = "rm003_back", Image = "garden/back.png", X = 20, Y = 640, Width = 100, Height = 120, LayerID = 30 },
+	{ Name = "rm003_back", Image = "garden/back.png", X = 20, Y = 500, Width = 100, Height = 120, LayerID = 30 },
 	{ Name = "rm003_mushrooms", Image = "garden/mushrooms.png", X = 250, Y = 560, Width = 140, Height = 90, LayerID = 10 },
+	{ Name = "rm003_puzzle", Image = "garden/puzzle.png", X = 270, Y = 440, Width = 150, Height = 120, LayerID = 18 },
+	{ Name = "rm003_easel", Image = "garden/easel.png", X = 430, Y = 330, Width = 120, Height = 200, LayerID = 18 },
 }

@@ -10,5 +10,6 @@ Layers =
 	{ Name = "rm002_oilcan", Image = "workshop/oilcan.png", X = 640, Y = 360, Width = 80, Height = 80, LayerID = 5 },
 	{ Name = "rm002_door_left", Image = "workshop/door_left.png", X = 0, Y = 250, Width = 80, Height = 280, LayerID = 30 },
 	{ Name = "rm002_door_right", Image = "workshop/door_right.png", X = 944, Y = 250, Width = 80, Height = 280, LayerID = 30 },
-	{ Name = "rm002_hatch", Image = "workshop/hatch.png", X = 420, Y = 640, Width = 180, Height = 90, LayerID = 30 },
+	{ Name = "rm002_hatch", Image = "workshop/hatch.png", X = 420, Y = 540, Width = 180, Height = 90, LayerID = 30 },
+	{ Name = "rm002_clockwork", Image = "workshop/clockwork.png", X = 520, Y = 340, Width = 100, Height = 92, LayerID = 8 },
 }

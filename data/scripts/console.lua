@@ -374,8 +374,13 @@ REPLAY_MINIGAMES = {
 	{ Id = "butterflies[BUTTERFLY1]", Name = "REPLAY_BUTTERFLIES_TXT" },
 	{ Id = "counterfeit[cf001a]", Name = "REPLAY_COINS_TXT" },
 	{ Id = "tripeaks[tp_cellar]", Name = "REPLAY_TRIPEAKS_TXT" },
+	{ Id = "mahjong[RJ_CELLAR_1]", Name = "REPLAY_RUNES_TXT" },
+	{ Id = "collapse[cl_cellar_01]", Name = "REPLAY_WELL_TXT" },
+	{ Id = "combination[cb020a]", Name = "REPLAY_SIGNALBOX_TXT" },
+	{ Id = "experiment[ex001a]", Name = "REPLAY_FLASKS_TXT" },
 }
-REPLAY_SLOTS = 12
+-- The buttons "Replay1" .. "Replay<REPLAY_SLOTS>" of ui/minigames.ui.
+REPLAY_SLOTS = 18
 
 -- Fills the replay list's buttons; an empty list says so.
 function InitTweaks()
@@ -400,7 +405,15 @@ function InitTweaks()
 	panel:SetIsVisible(true)
 end
 
+-- A button of the list: the minigame starts a moment later, so that the release that chose it
+-- does not reach the new minigame (a close-up would take it for a click beside its pieces).
 function PlayReplay(i)
+	if REPLAY_MINIGAMES[i] and GetMinigameDemo() then
+		DelayScript("StartReplay(" .. i .. ")", 0.001)
+	end
+end
+
+function StartReplay(i)
 	local entry = REPLAY_MINIGAMES[i]
 	local demo = GetMinigameDemo()
 	if entry and demo then

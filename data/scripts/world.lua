@@ -76,12 +76,19 @@ function StartStandInMinigame()
 	end
 end
 
--- The select script of a room item that plays a minigame over the room: StartMinigame(id).
-if StartMinigame == nil then
-	function StartMinigame(id)
-		local world = GetWorld()
-		if world then
-			world:StartMinigame(id)
-		end
+-- An item's select script or a minigame's end script: the minigame "kind[param]" opens over
+-- the room (or over the open close-up).
+function StartMinigame(id)
+	local world = GetWorld()
+	if world then
+		world:StartMinigame(id)
+	end
+end
+
+-- A passage on the room picture (a door, a hatch, a path): the room "rooms/<name>.lua" fades in.
+function GoToRoom(name)
+	local game = GetGame()
+	if game then
+		game:LoadLevel("rooms/" .. name .. ".lua")
 	end
 end

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "game/zav_cursor.h"
 #include "game/zav_game_item.h"
 #include "game/zav_level.h"
+#include "minigame/minigame_factory.h"
+#include "minigame/room_minigame_data.h"
 #include "platform/window/cursor_file.h"
 #include "support/fake_graphics.h"
 #include "support/test_env.h"
@@ -134,6 +137,54 @@ TEST_F(DemoData, TheTwelveCursorsAnimate) {
     EXPECT_GT(cursor.frames.size(), 1u);
     EXPECT_EQ(cursor.frames[0].width, 32);
   }
+}
+
+// A minigame identifier names a kind the factory builds and a record of the minigame table.
+::testing::AssertionResult Playable(const std::string& identifier) {
+  const minigame::MinigameId id = minigame::SplitIdentifier(identifier);
+  if (minigame::FindKind(id.kind) < 0) return ::testing::AssertionFailure() << "unknown kind " << id.kind;
+  if (!RoomMinigameData::GetInstance().Find(id.param.empty() ? identifier : id.param))
+    return ::testing::AssertionFailure() << "no minigame record for " << identifier;
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(DemoData, RoomItemsAndTheReplayListOpenWhatExists) {
+  ASSERT_TRUE(RoomMinigameData::GetInstance().Load());
+  const std::regex minigame(R"(StartMinigame\('([^']+)'\))"), closeUp(R"(OpenCloseUp\('([^']+)'\))");
+  std::smatch m;
+  for (const ItemData* item : db.GetItems()) {
+    SCOPED_TRACE(item->StringID);
+    if (std::regex_search(item->SelectScript, m, minigame)) {
+      EXPECT_TRUE(Playable(m[1]));
+    }
+    if (std::regex_search(item->SelectScript, m, closeUp)) {
+      EXPECT_TRUE(fs::exists("rooms/" + m[1].str() + ".lua")) << m[1];
+    }
+  }
+  // Every entry of the replay list is playable and has its button; every kind but the
+  // hidden-object room (played over a room of the world) has an entry.
+  const std::string console = testenv::ReadFile("scripts/console.lua");
+  const std::string list = console.substr(console.find("REPLAY_MINIGAMES = {"));
+  const std::string panel = testenv::ReadFile("ui/minigames.ui");
+  ASSERT_TRUE(std::regex_search(list, m, std::regex(R"(REPLAY_SLOTS = (\d+))")));
+  const int slots = std::stoi(m[1]);
+  EXPECT_NE(panel.find("\"Replay" + std::to_string(slots) + "\""), std::string::npos);
+  EXPECT_EQ(panel.find("\"Replay" + std::to_string(slots + 1) + "\""), std::string::npos);
+  std::set<int32_t> kinds;
+  int entries = 0;
+  const std::string entriesText = list.substr(0, list.find("\n}\n"));
+  const std::regex entry(R"re(Id = "([^"]+)")re");
+  for (std::sregex_iterator it(entriesText.begin(), entriesText.end(), entry), end;
+       it != end; ++it, ++entries) {
+    SCOPED_TRACE((*it)[1].str());
+    EXPECT_TRUE(Playable((*it)[1]));
+    kinds.insert(minigame::FindKind(minigame::SplitIdentifier((*it)[1]).kind));
+  }
+  EXPECT_LT(entries, slots);  // a free button stays for one more entry
+  for (int32_t kind = 0; kind < minigame::kKindCount; ++kind)
+    if (kind != minigame::FindKind("hidden_object")) {
+      EXPECT_TRUE(kinds.count(kind)) << minigame::kKindNames[kind];
+    }
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// The real program on the demo data with tests/fixtures/e2e/rooms_driver.lua: a new game walks
+// through the rooms' passages and opens, by clicks on room items, every minigame of the
+// workshop, the garden and the cellar, leaving each again. Checked afterwards: the order of the
+// log, that no file, widget or script was missing, and a picture of the signal box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_harness.h"
+#include "support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
+  const std::string program = kBinaryDir + "/ostrel";
+  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
+  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
+
+  const fs::path work = testenv::MakeTempDir("e2e_rooms");
+  const fs::path data = work / "data";
+  const fs::path home = work / "home";
+  ASSERT_TRUE(PrepareRun(work, "e2e/rooms_driver.lua"));
+  const int code = RunProgram({program}, data, home, work / "ostrel.out", 120);
+  ASSERT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+
+  const std::string log =
+      testenv::ReadFile((home / ".local/share/Halvex/ostrel_venthe_brask/corvane_brask.log").string());
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(InOrder(log, {"LUA Script loaded from rooms/bedroom.lua", "Entering game state game",
+                            "LUA Script loaded from rooms/workshop.lua", "E2E: rooms rm001_door passage=true",
+                            "UI panel cb017b_2 loaded", "E2E: rooms rm002_clockwork opened cb017b_2=true",
+                            "E2E: rooms left cb017b_2=true", "UI panel cb020a loaded",
+                            "E2E: rooms rm002_switches opened cb020a=true", "Saving screenshot at rooms_signalbox.bmp",
+                            "E2E: rooms left cb020a=true", "LUA Script loaded from rooms/garden.lua",
+                            "E2E: rooms rm002_door_right passage=true", "UI panel jg001a loaded",
+                            "E2E: rooms rm003_puzzle opened jg001a=true",
+                            "Entering game state menu",
+                            "E2E: rooms left jg001a back with rm003_easel", "UI panel psw_harbour loaded",
+                            "E2E: rooms rm003_easel opened psw_harbour=true",
+                            "E2E: rooms left psw_harbour back with rm003_back", "E2E: rooms rm003_back passage=true",
+                            "LUA Script loaded from rooms/cellar.lua", "E2E: rooms rm002_hatch passage=true",
+                            "E2E: rooms rm004_cards opened tripeaks=true", "E2E: rooms left tripeaks back with rm004_runes",
+                            "UI panel runejong_game loaded", "E2E: rooms rm004_runes opened runejong_game=true",
+                            "E2E: rooms left runejong_game back with rm004_flasks", "UI panel ex001a loaded",
+                            "E2E: rooms rm004_flasks opened ex001a=true", "E2E: rooms left ex001a=true",
+                            "E2E: rooms done"}));
+  // Every file, widget, script and minigame the rooms ask for is there.
+  for (const char* missing : {"E2E: no widget", "Unable to load file", "Couldn't find file", "not found",
+                              "No ui Widget", "attempt to", "Minigame not initialized"}) {
+    EXPECT_EQ(log.find(missing), std::string::npos) << missing;
+  }
+
+  // The signal box over the darkened workshop (the jigsaw's pieces scatter where they like).
+  const fs::path shot = data / "rooms_signalbox.bmp";
+  ASSERT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(LooksLike(shot.string(), testenv::Fixture("e2e/rooms_signalbox_expected.png")));
+}
+
+}  // namespace
