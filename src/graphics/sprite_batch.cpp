@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "graphics/dx8_graphics.h"
 #include "graphics/dx8_surface.h"
@@ -38,16 +37,18 @@ void TextureTexels(Image* image, float& width, float& height) {
   height = float(surface->GetTextureHeight());
 }
 
-bool IsWhole(float f) { return f == std::floor(f); }
+// Whole numbers within the range of screen and texel coordinates (no call to floor).
+bool IsWhole(float f) { return f > -1e7f && f < 1e7f && float(int32_t(f)) == f; }
 
 // True for a quad built as BL, TL, BR, TR, BR, TL that is upright, on whole pixels (the layer
 // adds half a pixel) and unscaled against a texture of texW x texH texels whose texel edges fall
 // on its pixel edges: each pixel centre samples a texel centre, so any filter gives that texel.
 bool MapsTexelsToPixels(const ScreenVertex* v, float texW, float texH) {
   const ScreenVertex &bl = v[0], &tl = v[1], &br = v[2], &tr = v[3];
-  if (texW <= 0.0f || std::memcmp(&v[4], &br, sizeof(ScreenVertex)) != 0 ||
-      std::memcmp(&v[5], &tl, sizeof(ScreenVertex)) != 0)
-    return false;
+  auto same = [](const ScreenVertex& a, const ScreenVertex& b) {
+    return a.x == b.x && a.y == b.y && a.rhw == b.rhw && a.u == b.u && a.v == b.v;
+  };
+  if (texW <= 0.0f || !same(v[4], br) || !same(v[5], tl)) return false;
   if (bl.rhw != 1.0f || tl.rhw != 1.0f || br.rhw != 1.0f || tr.rhw != 1.0f) return false;
   if (bl.x != tl.x || br.x != tr.x || tl.y != tr.y || bl.y != br.y) return false;
   if (bl.u != tl.u || br.u != tr.u || tl.v != tr.v || bl.v != br.v) return false;
