@@ -243,10 +243,11 @@ struct SdlScene {
     }
     return true;
   }
-  void Frame() {
+  // One frame; without sprites, the frame around them alone.
+  void Frame(bool sprites = true) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), nullptr, 0);
+    if (sprites) SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), nullptr, 0);
     SDL_RenderPresent(renderer);
     glFinish();
   }
@@ -269,7 +270,8 @@ void BM_SdlRenderGeometry(benchmark::State& state) {
 
 // A batch frame and an SDL frame in turns, each timed on its own (wall and this thread's
 // CPU): a loaded machine slows both alike, so the ratios of the medians hold where separate
-// runs drift apart.
+// runs drift apart. In the same turns, to show where the difference lies: both frames without
+// sprites (clear, present, finish).
 void BM_PairBatchSdl(benchmark::State& state) {
   Scene scene;
   if (!OpenScene(scene, state)) return;
@@ -280,28 +282,33 @@ void BM_PairBatchSdl(benchmark::State& state) {
     return;
   }
   SpriteBatch batch;
-  std::vector<double> wall[2], cpu[2];
+  enum Side { kBatch, kSdl, kEmpty, kSdlEmpty, kSides };
+  std::vector<double> wall[kSides], cpu[kSides];
   for (auto _ : state) {
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < kSides; ++side) {
       double w0 = bench::WallMs(), c0 = bench::ThreadCpuMs();
-      if (side == 0) {
-        scene.BeginFrame();
-        for (auto& s : scene.sprites) batch.Queue(s.get(), s->m_Pos);
-        batch.Flush(math::Vec2(), true);
-        scene.EndFrame();
+      if (side == kSdl || side == kSdlEmpty) {
+        sdl.Frame(side == kSdl);
       } else {
-        sdl.Frame();
+        scene.BeginFrame();
+        if (side == kBatch) {
+          for (auto& s : scene.sprites) batch.Queue(s.get(), s->m_Pos);
+          batch.Flush(math::Vec2(), true);
+        }
+        scene.EndFrame();
       }
       wall[side].push_back(bench::WallMs() - w0);
       cpu[side].push_back(bench::ThreadCpuMs() - c0);
     }
   }
   if (!wall[0].empty()) {
-    state.counters["batch_ms"] = bench::Median(wall[0]);
-    state.counters["sdl_ms"] = bench::Median(wall[1]);
-    state.counters["fps_ratio"] = bench::Median(wall[1]) / bench::Median(wall[0]);
-    state.counters["batch_cpu_ms"] = bench::Median(cpu[0]);
-    state.counters["sdl_cpu_ms"] = bench::Median(cpu[1]);
+    state.counters["batch_ms"] = bench::Median(wall[kBatch]);
+    state.counters["sdl_ms"] = bench::Median(wall[kSdl]);
+    state.counters["fps_ratio"] = bench::Median(wall[kSdl]) / bench::Median(wall[kBatch]);
+    state.counters["batch_cpu_ms"] = bench::Median(cpu[kBatch]);
+    state.counters["sdl_cpu_ms"] = bench::Median(cpu[kSdl]);
+    state.counters["empty_ms"] = bench::Median(wall[kEmpty]);
+    state.counters["sdl_empty_ms"] = bench::Median(wall[kSdlEmpty]);
   }
   sdl.Close();
   scene.Close();

@@ -972,6 +972,23 @@ void Dx8Graphics::DrawVertices(const ScreenVertex* vertices, int32_t count, int3
   LogDrawError(m_pDevice->DrawPrimitive(c.type, 0, c.count));
 }
 
+void Dx8Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) {
+  if (!m_pDevice) return;
+  uint32_t mag = D3DTEXF_POINT, min = D3DTEXF_POINT;
+  m_pDevice->GetTextureStageState(0, D3DTSS_MAGFILTER, &mag);
+  m_pDevice->GetTextureStageState(0, D3DTSS_MINFILTER, &min);
+  const bool change = mag != D3DTEXF_POINT || min != D3DTEXF_POINT;
+  if (change) {
+    m_pDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    m_pDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+  }
+  DrawVertices(vertices, count, type);
+  if (change) {
+    m_pDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, mag);
+    m_pDevice->SetTextureStageState(0, D3DTSS_MINFILTER, min);
+  }
+}
+
 void Dx8Graphics::DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices,
                               int32_t indexCount, int32_t type) {
   if (!m_pDevice) return;

@@ -103,6 +103,10 @@ class Dx8Graphics : public Graphics {
   void SetTransform(int32_t kind, const math::Mat4& matrix) override;
   void SetViewport(const Viewport& viewport) override;
   void DrawVertices(const ScreenVertex* vertices, int32_t count, int32_t type) override;
+  // DrawVertices with stage 0 sampled point-wise (its filters put back after). For quads whose
+  // texels fall one to one on pixel centres: every filter gives the same pixels there, and point
+  // sampling costs a software rasteriser the least.
+  void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type);
   void DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount,
                    int32_t type) override;
   void DrawIndexedDualTexture(const DualTextureVertex* vertices, int32_t vertexCount, const uint16_t* indices,

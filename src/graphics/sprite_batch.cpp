@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/dx8_graphics.h"
+#include "graphics/dx8_surface.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "ui/ui_sprite.h"
@@ -11,12 +13,49 @@ namespace {
 
 constexpr int32_t kScratchVertices = 20000;
 int32_t g_pendingVertices = 0;
+// Every pending quad maps texels one to one onto pixels (see MapsTexelsToPixels).
+bool g_pendingExact = true;
 
-void DrawPending(Graphics* g) {
+void DrawPending(Graphics* g, Dx8Graphics* dx8) {
   if (g_pendingVertices > 0) {
-    g->DrawVertices(GetScratchVertices(), g_pendingVertices, Graphics::TriangleList);
+    if (dx8 && g_pendingExact)
+      dx8->DrawVerticesPointSampled(GetScratchVertices(), g_pendingVertices, Graphics::TriangleList);
+    else
+      g->DrawVertices(GetScratchVertices(), g_pendingVertices, Graphics::TriangleList);
     g_pendingVertices = 0;
   }
+  g_pendingExact = true;
+}
+
+// Texels of a single-level texture, or 0 x 0 where point sampling is not to be chosen.
+void TextureTexels(Image* image, float& width, float& height) {
+  width = height = 0.0f;
+  auto* surface = dynamic_cast<Dx8Surface*>(image ? image->GetSurface() : nullptr);
+  auto* texture = surface ? surface->GetTexture() : nullptr;
+  if (!texture || texture->GetLevelCount() != 1) return;
+  width = float(surface->GetTextureWidth());
+  height = float(surface->GetTextureHeight());
+}
+
+// Whole numbers within the range of screen and texel coordinates (no call to floor).
+bool IsWhole(float f) { return f > -1e7f && f < 1e7f && float(int32_t(f)) == f; }
+
+// True for a quad built as BL, TL, BR, TR, BR, TL that is upright, on whole pixels (the layer
+// adds half a pixel) and unscaled against a texture of texW x texH texels whose texel edges fall
+// on its pixel edges: each pixel centre samples a texel centre, so any filter gives that texel.
+bool MapsTexelsToPixels(const ScreenVertex* v, float texW, float texH) {
+  const ScreenVertex &bl = v[0], &tl = v[1], &br = v[2], &tr = v[3];
+  auto same = [](const ScreenVertex& a, const ScreenVertex& b) {
+    return a.x == b.x && a.y == b.y && a.rhw == b.rhw && a.u == b.u && a.v == b.v;
+  };
+  if (texW <= 0.0f || !same(v[4], br) || !same(v[5], tl)) return false;
+  if (bl.rhw != 1.0f || tl.rhw != 1.0f || br.rhw != 1.0f || tr.rhw != 1.0f) return false;
+  if (bl.x != tl.x || br.x != tr.x || tl.y != tr.y || bl.y != br.y) return false;
+  if (bl.u != tl.u || br.u != tr.u || tl.v != tr.v || bl.v != br.v) return false;
+  const float x0 = tl.x + 0.5f, y0 = tl.y + 0.5f, x1 = br.x + 0.5f, y1 = br.y + 0.5f;
+  const float u0 = tl.u * texW, v0 = tl.v * texH, u1 = br.u * texW, v1 = br.v * texH;
+  return x1 > x0 && y1 > y0 && IsWhole(x0) && IsWhole(y0) && IsWhole(x1) && IsWhole(y1) && IsWhole(u0) &&
+         IsWhole(v0) && u1 - u0 == x1 - x0 && v1 - v0 == y1 - y0;
 }
 
 uintptr_t TextureKey(const SpriteBatch::Entry& e) {
@@ -86,10 +125,15 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
   if (sortByTexture && !std::is_sorted(m_keys.begin(), m_keys.end()))
     std::stable_sort(m_order.begin(), m_order.end(), [this](int32_t a, int32_t b) { return m_keys[size_t(a)] < m_keys[size_t(b)]; });
 
+  // Draws whose quads all map texels one to one onto pixels are sampled point-wise (the same
+  // pixels, less work for a software rasteriser).
+  Dx8Graphics* dx8 = dynamic_cast<Dx8Graphics*>(g);
   const Entry& first = m_entries[size_t(m_order[0])];
   Image* current = first.sprite ? first.sprite->m_pImage : nullptr;
   uintptr_t currentKey = m_keys[size_t(m_order[0])];
-  g->BindTexture(0, current);
+  float texW = 0.0f, texH = 0.0f;
+  g->BindTexture(0, current);  // builds an unloaded surface's texture again
+  if (dx8) TextureTexels(current, texW, texH);
   ScreenVertex* scratch = GetScratchVertices();
   for (size_t k = 0; k < count; ++k) {
     const size_t i = size_t(m_order[k]);
@@ -97,12 +141,13 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     ui::UISprite* sprite = e.sprite;
     if (!sprite || !sprite->m_pImage) continue;
     if (!current || m_keys[i] != currentKey) {
-      DrawPending(g);
+      DrawPending(g, dx8);
       current = sprite->m_pImage;
       currentKey = m_keys[i];
       g->BindTexture(0, current);
+      if (dx8) TextureTexels(current, texW, texH);
     } else if (g_pendingVertices + 6 > kScratchVertices) {
-      DrawPending(g);
+      DrawPending(g, dx8);
       g->BindTexture(0, current);
     }
     sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
@@ -113,8 +158,9 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
       sprite->FillRotatedQuad(v);
     else
       sprite->FillQuad(v);
+    if (g_pendingExact && (!dx8 || e.rotated || !MapsTexelsToPixels(v, texW, texH))) g_pendingExact = false;
     g_pendingVertices += 6;
   }
-  DrawPending(g);
+  DrawPending(g, dx8);
   m_count = 0;
 }

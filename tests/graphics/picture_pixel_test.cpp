@@ -372,4 +372,53 @@ TEST_F(PicturePixels, UnloadedSurfaceIsBuiltAgainWhenBound) {
   surface->SetKeepLoaded(false);
 }
 
+// The batch samples point-wise where texels fall one to one on pixel centres and bilinearly
+// elsewhere: either way its pixels are those of the same sprites drawn one by one.
+TEST_F(PicturePixels, BatchDrawsTheSamePixelsAsSingleSprites) {
+  auto pattern = [](int w, int h) {
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int i = 0; i < w * h; ++i) px[size_t(i)] = (uint32_t(40 + i * 7 % 216) << 24) | uint32_t(i * 2654435761u >> 8);
+    return px;
+  };
+  WritePng("pics/pattern.png", pattern(16, 16), 16, 16);
+  WritePng("pics/odd.png", pattern(12, 10), 12, 10);  // padded into a 16 x 16 texture
+  WritePng("pics/scaled.png", pattern(16, 16), 16, 16);
+  struct Case {
+    const char* file;
+    float x, y, scale;
+  } const cases[] = {
+      {"pics/pattern.png", 10, 10, 1},  {"pics/pattern.png", 40, 10, 1},  {"pics/odd.png", 70, 10, 1},
+      {"pics/scaled.png", 100, 10, 2},  {"pics/scaled.png", 140.3f, 10.6f, 1},
+  };
+  std::vector<std::unique_ptr<ui::UISprite>> sprites;
+  for (const Case& c : cases) {
+    sprites.push_back(std::make_unique<ui::UISprite>());
+    ASSERT_TRUE(sprites.back()->Create(c.file, Vec2(0, 0), Vec2(1, 1), false));
+    sprites.back()->m_Size = sprites.back()->m_Size * c.scale;
+  }
+  auto region = [&] {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 180; ++x) out.push_back(At(x, y));
+    return out;
+  };
+  Begin();
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    sprites[i]->m_Pos = Px(cases[i].x, cases[i].y);
+    sprites[i]->Render();
+  }
+  End();
+  const std::vector<uint32_t> single = region();
+  SpriteBatch batch;
+  Begin();
+  for (size_t i = 0; i < sprites.size(); ++i) batch.Queue(sprites[i].get(), Px(cases[i].x, cases[i].y));
+  batch.Flush(Vec2(), true);
+  uint32_t filter = 0;
+  g->GetDevice()->GetTextureStageState(0, D3DTSS_MAGFILTER, &filter);
+  EXPECT_EQ(filter, uint32_t(D3DTEXF_LINEAR));  // put back after the point-sampled draws
+  End();
+  EXPECT_EQ(region(), single);
+  EXPECT_NE(At(12, 12), kBack);
+}
+
 }  // namespace
