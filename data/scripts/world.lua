@@ -75,3 +75,21 @@ function StartStandInMinigame()
 		world:StartMinigame("experiment[standin]")
 	end
 end
+
+-- The select script of a room item that starts a minigame ("kind[param]").
+if StartMinigame == nil then
+	function StartMinigame(id)
+		local world = GetWorld()
+		if world then
+			world:StartMinigame(id)
+		end
+	end
+end
+
+-- The skip button of a running minigame's control panel.
+function SkipMinigame()
+	local world = GetWorld()
+	if world then
+		world:SkipMinigame()
+	end
+end
