@@ -379,6 +379,8 @@ int main(int argc, char** argv) {
   all.push_back({"journal_close", "whoosh.ogg", 0.4f});
   // A dialogue's new line.
   all.push_back({"sting_cutscene_text", "type.ogg", 0.5f});
+  // A solved minigame's win sting.
+  all.push_back({"sting_minigame_win", "sequence_correct.ogg", 1.0f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

@@ -59,4 +59,5 @@ SoundBank =
 	{ Name = "journal_open", Filename = "sounds/whoosh.ogg", SoundBias = 0.5 },
 	{ Name = "journal_close", Filename = "sounds/whoosh.ogg", SoundBias = 0.4 },
 	{ Name = "sting_cutscene_text", Filename = "sounds/type.ogg", SoundBias = 0.5 },
+	{ Name = "sting_minigame_win", Filename = "sounds/sequence_correct.ogg", SoundBias = 1.0 },
 }

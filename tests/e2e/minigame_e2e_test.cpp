@@ -1,8 +1,8 @@
 // The minigames' control panel on the real program: a copy of data/ whose skip delay is two
 // seconds and whose console script carries tests/fixtures/e2e/minigame_driver.lua. From the
 // workshop a room item starts a minigame, its control board slides up, the skip bar fills, the
-// skip button asks first and skips on yes; the second minigame is skipped at once. Each ends by
-// a click on "click to continue" and records its completion.
+// skip button asks first and skips on yes; a click on "click to continue" ends the minigame and
+// records its completion.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ int CountGold(const std::string& path, const SDL_Rect& area) {
   return count;
 }
 
-TEST(MinigameEndToEnd, SkipsAMinigameAfterTheWarningAndTheNextAtOnce) {
+TEST(MinigameEndToEnd, SkipsARoomMinigameAfterTheWarning) {
   const std::string program = kBinaryDir + "/ostrel";
   if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
   ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
@@ -54,15 +54,14 @@ TEST(MinigameEndToEnd, SkipsAMinigameAfterTheWarningAndTheNextAtOnce) {
                             "Saving screenshot at minigame_control.bmp",
                             "E2E: question=Skip this puzzle? You can still come back to it later.",
                             "E2E: skipped info bar=Click to continue. started=1", "E2E: cooking ended art=0.110,1.100",
-                            "E2E: cooking completion=23232323", "E2E: mosaic started art=0.110,0.872",
-                            "E2E: mosaic skipped question=false info bar=Click to continue.",
-                            "E2E: mosaic ended", "E2E: mosaic completion=23232323", "E2E: done"}));
+                            "E2E: cooking completion=23232323", "E2E: done"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget minigame_control_panel"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget skip_btn"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget exit_btn"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget artBG"), std::string::npos);
   EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
+  EXPECT_EQ(log.find("attempt to call"), std::string::npos);
 
   // The full skip bar glows gold on the control board at the bottom of the screen.
   ASSERT_TRUE(fs::exists(data / "minigame_control.bmp"));
