@@ -2,7 +2,8 @@
 // seconds and whose console script carries tests/fixtures/e2e/minigame_driver.lua. From the
 // workshop a room item starts a minigame, its control board slides up, the skip bar fills, the
 // skip button asks first and skips on yes; a click on "click to continue" ends the minigame and
-// records its completion.
+// records its completion. The next minigame is left unsolved by its exit button, then started
+// again and skipped without a question.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ int CountGold(const std::string& path, const SDL_Rect& area) {
   return count;
 }
 
-TEST(MinigameEndToEnd, SkipsARoomMinigameAfterTheWarning) {
+TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndSkipsAtOnce) {
   const std::string program = kBinaryDir + "/ostrel";
   if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
   ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
@@ -54,7 +55,10 @@ TEST(MinigameEndToEnd, SkipsARoomMinigameAfterTheWarning) {
                             "Saving screenshot at minigame_control.bmp",
                             "E2E: question=Skip this puzzle? You can still come back to it later.",
                             "E2E: skipped info bar=Click to continue. started=1", "E2E: cooking ended art=0.110,1.100",
-                            "E2E: cooking completion=23232323", "E2E: done"}));
+                            "E2E: cooking completion=23232323", "E2E: mosaic started art=0.110,0.872",
+                            "E2E: mosaic left art=0.110,1.100", "E2E: mosaic completion=0 started=1",
+                            "E2E: mosaic again art=0.110,0.872", "E2E: mosaic skipped question=false",
+                            "E2E: mosaic ended art=0.110,1.100", "E2E: mosaic completion=23232323", "E2E: done"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget minigame_control_panel"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget skip_btn"), std::string::npos);
