@@ -237,3 +237,12 @@ add_custom_target(demo_combination_pictures
   DEPENDS gen_combination_pictures
   COMMENT "Drawing the combination close-ups' pictures into data/minigames/combination"
   VERBATIM)
+
+# --- Minigame control panel pictures ------------------------------------------------------------
+# The control board and the skip bar in data/ui_img/ are committed as drawn;
+# `cmake --build <dir> --target demo_control_pictures` draws them again (tools/gen_control_pictures.cpp).
+add_custom_target(demo_control_pictures
+  COMMAND gen_control_pictures ${OSTREL_DATA_DIR}
+  DEPENDS gen_control_pictures
+  COMMENT "Drawing the minigame control panel's pictures into data/ui_img"
+  VERBATIM)

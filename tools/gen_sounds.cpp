@@ -388,6 +388,8 @@ int main(int argc, char** argv) {
   // The tripeaks deal and the jiggle of a locked minigame piece.
   all.push_back({"tripeaks_deal", "deal_soft.ogg", 0.8f});
   all.push_back({"subgame_knob_jiggle", "tick.ogg", 0.7f});
+  // A solved minigame's win sting.
+  all.push_back({"sting_minigame_win", "sequence_correct.ogg", 1.0f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

@@ -92,3 +92,11 @@ function GoToRoom(name)
 		game:LoadLevel("rooms/" .. name .. ".lua")
 	end
 end
+
+-- The skip button of a running minigame's control panel.
+function SkipMinigame()
+	local world = GetWorld()
+	if world then
+		world:SkipMinigame()
+	end
+end

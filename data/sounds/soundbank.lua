@@ -63,4 +63,5 @@ SoundBank =
 	{ Name = "ambient_leaves", Filename = "sounds/leaves.ogg", SoundBias = 0.4 },
 	{ Name = "tripeaks_deal", Filename = "sounds/deal_soft.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_knob_jiggle", Filename = "sounds/tick.ogg", SoundBias = 0.7 },
+	{ Name = "sting_minigame_win", Filename = "sounds/sequence_correct.ogg", SoundBias = 1.0 },
 }

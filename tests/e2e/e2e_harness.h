@@ -161,3 +161,37 @@ inline bool PrepareRun(const fs::path& work, const std::string& driverFixture) {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+// A text of a data file replaced in a run's copy of the demo.
+struct DataPatch {
+  std::string file;  // relative to data/
+  std::string from;
+  std::string to;
+};
+
+// PrepareRun, then every patch applied to the copy (each text must be found) and the archive
+// packed again from the patched copy.
+inline bool PrepareRun(const fs::path& work, const std::string& driverFixture, const std::vector<DataPatch>& patches) {
+  if (!PrepareRun(work, driverFixture)) return false;
+  const fs::path data = work / "data";
+  for (const DataPatch& p : patches) {
+    const std::string path = (data / p.file).string();
+    std::string text = testenv::ReadFile(path);
+    const size_t at = text.find(p.from);
+    if (at == std::string::npos) return false;
+    testenv::WriteFile(path, text.replace(at, p.from.size(), p.to));
+  }
+  const fs::path console = data / "scripts/console.lua";
+  const std::string demoConsole = testenv::ReadFile(console.string());
+  testenv::WriteFile(console.string(), demoConsole + "\n" + testenv::ReadFile(testenv::Fixture("e2e/e2e_lib.lua")) +
+                                           "\n" + testenv::ReadFile(testenv::Fixture(driverFixture)));
+  const int packed = RunProgram({kBinaryDir + "/tools/arcpack", "-x", "localization/*.txt", data.string(),
+                                 (data / "corvane.arc").string()},
+                                work, work / "home", work / "arcpack.out", 60);
+  testenv::WriteFile(console.string(), demoConsole);
+  return packed == 0;
+}
+
+}  // namespace e2e

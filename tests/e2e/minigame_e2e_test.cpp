@@ -1,0 +1,79 @@
+// The minigames' control panel on the real program: a copy of data/ whose skip delay is two
+// seconds and whose console script carries tests/fixtures/e2e/minigame_driver.lua. From the
+// workshop a room item starts a minigame, its control board slides up, the skip bar fills, the
+// skip button asks first and skips on yes; a click on "click to continue" ends the minigame and
+// records its completion. The cooking game (one round) is left unsolved by its exit button, then
+// started again and played by watching the screen: the lit bottle is clicked.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_harness.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace e2e;
+
+// Pixels of the area whose colour is the skip bar's lantern gold.
+int CountGold(const std::string& path, const SDL_Rect& area) {
+  SDL_Surface* a = LoadRgb(path);
+  int count = 0;
+  if (a) {
+    for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
+      for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
+        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+        if (p[0] > 150 && p[0] > p[2] + 60) ++count;
+      }
+    SDL_FreeSurface(a);
+  }
+  return count;
+}
+
+TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndCompletesByPlay) {
+  const std::string program = kBinaryDir + "/ostrel";
+  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
+  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
+
+  const fs::path work = testenv::MakeTempDir("e2e_minigame");
+  const fs::path data = work / "data";
+  ASSERT_TRUE(PrepareRun(work, "e2e/minigame_driver.lua",
+                         {{"infos/constants.lua", "\"SKIP_BUTTON_DELAY\", Data = 30", "\"SKIP_BUTTON_DELAY\", Data = 2"},
+                          {"infos/constants.lua", "\"COOKING_MAX_ROUNDS\", Data = 5", "\"COOKING_MAX_ROUNDS\", Data = 1"},
+                          {"infos/constants.lua", "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 2.0",
+                           "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 0.5"}}));
+  const int code = RunProgram({program}, data, work / "home", work / "ostrel.out", 120);
+  ASSERT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+
+  const std::string log =
+      testenv::ReadFile((work / "home/.local/share/Halvex/ostrel_venthe_brask/corvane_brask.log").string());
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(InOrder(log, {"Entering game state game", "E2E: bedroom art=0.110,1.100", "rooms/workshop.lua",
+                            "E2E: mosaic started art=0.110,0.872", "E2E: skip bar full art=0.110,0.872 skip=1.00 skipped warning=0",
+                            "Saving screenshot at minigame_control.bmp",
+                            "E2E: question=Skip this puzzle? You can still come back to it later.",
+                            "E2E: skipped info bar=Click to continue. started=1", "E2E: mosaic ended art=0.110,1.100",
+                            "E2E: mosaic completion=23232323", "E2E: cooking started art=0.110,0.872",
+                            "E2E: cooking left art=0.110,1.100", "E2E: cooking completion=0 started=1",
+                            "E2E: cooking again art=0.110,0.872", "E2E: bottle lit=",
+                            "E2E: cooking solved info bar=Click to continue.", "E2E: cooking ended art=0.110,1.100",
+                            "E2E: cooking completion=23232323", "E2E: done"}));
+  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
+  EXPECT_EQ(log.find("Can't find widget minigame_control_panel"), std::string::npos);
+  EXPECT_EQ(log.find("Can't find widget skip_btn"), std::string::npos);
+  EXPECT_EQ(log.find("Can't find widget exit_btn"), std::string::npos);
+  EXPECT_EQ(log.find("Can't find widget artBG"), std::string::npos);
+  EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
+  EXPECT_EQ(log.find("attempt to call"), std::string::npos);
+
+  // The full skip bar glows gold on the control board at the bottom of the screen.
+  ASSERT_TRUE(fs::exists(data / "minigame_control.bmp"));
+  EXPECT_GE(CountGold((data / "minigame_control.bmp").string(), {416, 711, 212, 14}), 2000);
+}
+
+}  // namespace
