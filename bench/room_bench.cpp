@@ -1,6 +1,7 @@
 // Frame time of the busiest room: the real program, in a child process, on a copy of the demo
 // whose console script creates a profile, walks into the garden (its scene with clouds, glowing
-// lanterns, rain and fireflies, the light layer on, a bolt struck every second, the HUD) and
+// lanterns, rain and fireflies, the light layer on, a bolt struck every second, the HUD; runs
+// without the light layer and without the scene show their shares) and
 // marks the start and the end of a stretch of frames through `OstrelRoomBenchMark`, reached from
 // Lua through LuaJIT's FFI (the program exports its symbols). Beside it, the main loop's frame
 // with nothing drawn on the same offscreen device: pump, clear, present, the loop's 1 ms sleep.
@@ -159,19 +160,23 @@ bool ComposeGarden(const fs::path& data) {
   return true;
 }
 
+// What the garden shows in a run.
+enum Variant { kWhole, kNoLight, kDemoRoom };
+
 // A copy of the demo whose archive's console script ends with the test library and the driver.
-bool PrepareDemo(const fs::path& data) {
+bool PrepareDemo(const fs::path& data, Variant variant) {
   std::error_code ec;
   fs::remove_all(kWork, ec);
   fs::create_directories(data, ec);
   fs::copy(OSTREL_SOURCE_DIR "/data", data, fs::copy_options::recursive, ec);
-  if (ec || !ComposeGarden(data)) return false;
+  if (ec || (variant != kDemoRoom && !ComposeGarden(data))) return false;
   for (auto it = fs::recursive_directory_iterator(data); it != fs::recursive_directory_iterator(); ++it)
     if (it->path().extension() == ".bmp") fs::remove(it->path(), ec);
   const fs::path console = data / "scripts/console.lua";
   const std::string original = ReadText(console);
   std::ofstream(console) << original << "\n"
                          << ReadText(OSTREL_SOURCE_DIR "/tests/fixtures/e2e/e2e_lib.lua") << "\n"
+                         << "BENCH_LIGHT = " << (variant == kWhole ? "true" : "false") << "\n"
                          << ReadText(OSTREL_SOURCE_DIR "/bench/room_bench_driver.lua");
   fs::remove(data / "corvane.arc", ec);
   const std::string pack = (kBuild / "tools/arcpack").string() + " -x 'localization/*.txt' " + data.string() + " " +
@@ -241,15 +246,16 @@ void Report(benchmark::State& state, const std::map<std::string, double>& r) {
 }
 
 // One frame of the garden: its wall time, the main thread's and the process's CPU, and each
-// profiler group's share, per frame.
+// profiler group's share, per frame. Arguments: the whole garden; without the light layer; the
+// demo's room file as it is (no scene), without the light layer.
 void BM_GardenFrame(benchmark::State& state) {
-  if (!PrepareDemo(kWork / "data")) {
+  if (!PrepareDemo(kWork / "data", static_cast<Variant>(state.range(0)))) {
     state.SkipWithError("cannot prepare the demo copy");
     return;
   }
   Report(state, InChild(&RunGarden));
 }
-BENCHMARK(BM_GardenFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GardenFrame)->Arg(kWhole)->Arg(kNoLight)->Arg(kDemoRoom)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyFrame(benchmark::State& state) { Report(state, InChild(&RunEmpty)); }
 BENCHMARK(BM_EmptyFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 -- Driver of room_bench, appended after the test library (tests/fixtures/e2e/e2e_lib.lua): a new
--- profile, the first room, then the garden with its light layer on; after three seconds of
--- rain it marks ten seconds of frames, striking a bolt over the sea every second. Not part of
--- the game.
+-- profile, the first room, then the garden with its light layer on (unless BENCH_LIGHT is
+-- false); after three seconds of rain it marks ten seconds of frames, striking a bolt over the
+-- sea every second. Not part of the game.
 local ffi = require("ffi")
 ffi.cdef[[ void OstrelRoomBenchMark(int phase); ]]
 
@@ -34,7 +34,7 @@ E2E_STEPS = {
 	{ ready = function() return GetCurrentState() == "game" and GetRoom() ~= nil end, run = function()
 		GetGame():LoadLevel("rooms/garden.lua")
 	end },
-	{ ready = InGarden, run = function() GetWorld():SetLightEnabled(true); E2E_MoveTo(512, 560) end },
+	{ ready = InGarden, run = function() GetWorld():SetLightEnabled(BENCH_LIGHT ~= false); E2E_MoveTo(512, 560) end },
 	{ run = function() DelayScript("BenchStart()", 3.0) end },
 }
 
