@@ -16,7 +16,7 @@
 #include "game/game_inventory.h"
 #include "game/item_database.h"
 #include "game/zav_cursor.h"
-#include "game/zav_cutscene.h"
+#include "game/zav_dialogue.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_state.h"
 #include "game/zav_game_ui.h"

@@ -1,0 +1,44 @@
+// A dialogue started by a room script stays open in the world until it has been read: the world
+// builds the one dialogue class its pop-up is made of, on the demo's own story table and panel.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/console.h"
+#include "game/game_test_env.h"
+#include "game/item_database.h"
+#include "game/zav_dialogue.h"
+#include "game/zav_game.h"
+#include "gameflow/game_flow_manager.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+TEST(WorldDialogue, AStartedDialogueStaysOpenUntilRead) {
+  gametest::Env env{"world_dialogue"};
+  fakegfx::FakeGraphics gfx;
+  gametest::GivePictureMasks(gfx, 255);
+  ASSERT_EQ(chdir(kData.c_str()), 0);
+  ASSERT_TRUE(ItemDatabase::GetInstance().Load());
+  ASSERT_TRUE(console::Console::GetInstance().Init(kData + "/scripts/console.lua"));
+  {
+    ZAVGame world;
+    ASSERT_TRUE(world.Load("rooms/bedroom.lua"));
+    gametest::HidePopupPanels();
+    world.StartCutscene("rm001_fairy_2a");
+    for (int i = 0; i < 30; ++i) world.Tick(0.016f);
+    ZAVCutscene* dialogue = world.GetDialogue();
+    ASSERT_NE(dialogue, nullptr);
+    EXPECT_FALSE(dialogue->IsDone());
+    EXPECT_EQ(dialogue->m_StoryName, "rm001_fairy_2a");
+    ASSERT_NE(dialogue->m_pPanel, nullptr);
+    EXPECT_TRUE(dialogue->m_pPanel->GetIsVisible());
+    EXPECT_TRUE(world.IsDialogueOpen());
+  }
+  gameflow::GameFlowManager::GetInstance().CancelTaggedScripts("");
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#!/bin/sh
+# The soak: the real program on a copy of the demo, driven by tests/soak/soak_driver.lua (random
+# clicks, drags and keys across the menu, rooms and minigames) for a given time, headless, with
+# its resident memory sampled every ten seconds. Meant for an AddressSanitizer build; not run by
+# CI. Figures in bench/README.md.
+#
+#   tests/soak/soak.sh PROGRAM ARCPACK [SECONDS] [WORK] [SEED]
+#
+# e.g. cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-fsanitize=address \
+#        -DCMAKE_C_FLAGS=-fsanitize=address -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \
+#        -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF && cmake --build build-asan --target ostrel
+#      tests/soak/soak.sh build-asan/ostrel build/tools/arcpack 600
+# WORK (default /tmp/ostrel_soak) receives data/, home/, output.txt (the program's output with any
+# sanitizer report), rss.csv (seconds, kB) and the log under home/.
+set -u
+src=$(cd "$(dirname "$0")/../.." && pwd)
+program=$(realpath "$1")
+arcpack=$(realpath "$2")
+seconds=${3:-600}
+work=${4:-/tmp/ostrel_soak}
+seed=${5:-20261214}
+
+rm -rf "$work"
+mkdir -p "$work/home"
+cp -r "$src/data" "$work/data"
+rm -f "$work/data/corvane.arc"
+find "$work/data" -name '*.bmp' -delete
+console="$work/data/scripts/console.lua"
+cp "$console" "$work/console.lua"
+{
+  echo
+  cat "$src/tests/fixtures/e2e/e2e_lib.lua"
+  echo
+  echo "SOAK_SECONDS = $seconds"
+  echo "SOAK_SEED = $seed"
+  cat "$src/tests/soak/soak_driver.lua"
+} >> "$console"
+"$arcpack" -x 'localization/*.txt' "$work/data" "$work/data/corvane.arc" > "$work/arcpack.txt" || exit 1
+cp "$work/console.lua" "$console"  # only the archive drives
+
+cd "$work/data" || exit 1
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
+  XDG_RUNTIME_DIR="$work/home" ASAN_OPTIONS="detect_leaks=1" \
+  LSAN_OPTIONS="suppressions=$src/tests/soak/lsan.supp:print_suppressions=0" \
+  "$program" > "$work/output.txt" 2>&1 &
+pid=$!
+start=$(date +%s)
+echo "seconds,rss_kb" > "$work/rss.csv"
+limit=$((seconds + 300))
+while kill -0 "$pid" 2>/dev/null; do
+  now=$(($(date +%s) - start))
+  rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+  [ -n "$rss" ] && echo "$now,$rss" >> "$work/rss.csv"
+  if [ "$now" -gt "$limit" ]; then
+    echo "soak: still running after $now s, stopped" >&2
+    kill "$pid"
+    break
+  fi
+  sleep 10
+done
+wait "$pid"
+code=$?
+
+# Leaks are the program's when a frame of their stack is in its sources; SDL with Mesa's
+# offscreen GL leaves about 7 KB in libraries it has unloaded (unknown modules) by itself.
+own_leaks=$(awk '/^(Direct|Indirect) leak/ { if (own) n++; own = 0; block = 1 }
+  block && / \.\.\/src\// { own = 1 } /^$/ { if (block && own) n++; block = 0; own = 0 }
+  END { if (block && own) n++; print n + 0 }' "$work/output.txt")
+errors=$(grep -c 'ERROR: AddressSanitizer' "$work/output.txt")
+echo "exit code: $code (LeakSanitizer makes it 1 when it reports any leak)"
+echo "wall seconds: $(($(date +%s) - start))"
+echo "AddressSanitizer errors: $errors"
+echo "leaks with a frame in the program's sources: $own_leaks"
+grep -h 'SUMMARY: AddressSanitizer' "$work/output.txt"
+grep -h 'SOAK: \(start\|done\)' "$work/home/.local/share"/*/*/corvane_brask.log 2>/dev/null
+awk -F, 'NR > 1 { if ($1 <= 60) first = $2; else { if (min == "" || $2 < min) min = $2; if ($2 > max) max = $2; last = $2 } }
+  END { print "rss kB at 60 s: " first ", after: min " min ", max " max ", last " last }' "$work/rss.csv"
+grep -q 'SOAK: done' "$work/home/.local/share"/*/*/corvane_brask.log 2>/dev/null && [ "$errors" -eq 0 ] && [ "$own_leaks" -eq 0 ]
