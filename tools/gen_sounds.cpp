@@ -379,6 +379,10 @@ int main(int argc, char** argv) {
   all.push_back({"journal_close", "whoosh.ogg", 0.4f});
   // A dialogue's new line.
   all.push_back({"sting_cutscene_text", "type.ogg", 0.5f});
+  // The board games: the tripeaks deal, the rune stones popping out, a minigame won.
+  all.push_back({"tripeaks_deal", "deal_soft.ogg", 0.6f});
+  all.push_back({"runejong_placed", "tick.ogg", 0.6f});
+  all.push_back({"sting_minigame_win", "sequence_correct.ogg", 0.9f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

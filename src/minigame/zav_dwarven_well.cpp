@@ -41,6 +41,25 @@ void PromptReleased(void* receiver, int32_t, ui::UIWidget*) {
 
 ZAVDwarvenWell* LuaGetDwarvenWell() { return ZAVDwarvenWell::GetCurrent(); }
 
+// The centre of a resting block with a same-coloured neighbour to its right or below (a group
+// that a click breaks), or (-1, -1): scripts that point at the well.
+math::Vec2 LuaBreakableBlock(ZAVDwarvenWell* w) {
+  if (!w->IsStill() || w->IsFrozen()) return math::Vec2(-1.0f, -1.0f);
+  w->RebuildGrid();
+  auto groupable = [](const well::BaseBlock* b) {
+    return b && b->IsAlive() && !b->m_bMoving && b->CanConnect() && b->m_Colour < well::kColourNone;
+  };
+  for (int32_t r = 0; r < w->GetRows(); ++r)
+    for (int32_t c = 0; c < w->GetColumns(); ++c) {
+      const well::BaseBlock* b = w->GetBlockAtCell(c, r);
+      if (!groupable(b)) continue;
+      for (const well::BaseBlock* n : {w->GetBlockAtCell(c + 1, r), w->GetBlockAtCell(c, r + 1)})
+        if (n != b && groupable(n) && n->m_Colour == b->m_Colour)
+          return w->CellToPosition(c, r) + w->GetCellSize() * 0.5f;
+    }
+  return math::Vec2(-1.0f, -1.0f);
+}
+
 // The editor scripts' way to close (or open) the editor; opening stays a cheat profile's.
 void LuaSetEditorOpen(ZAVDwarvenWell* well, bool open) {
   if (open && g_pGameApp && !g_pGameApp->IsCheating()) return;
@@ -79,7 +98,8 @@ void ZAVDwarvenWell::RegisterLuaBindings(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVDwarvenWell>(L, "ZAVDwarvenWell")
       .Method("ResetLevel", &ZAVDwarvenWell::ResetLevel)
-      .Method("SetEditorOpen", &LuaSetEditorOpen);
+      .Method("SetEditorOpen", &LuaSetEditorOpen)
+      .Method("GetBreakableBlock", &LuaBreakableBlock);
   lua::Def(L, "GetDwarvenWell", &LuaGetDwarvenWell);
 }
 
@@ -519,6 +539,7 @@ void ZAVDwarvenWell::OnMouseDown(int32_t button, const math::Vec2& pos) {
     const ZAVDwarvenBlock* db = AsDwarven(b);
     if (!db || !shatter->SetImage(ZAVDwarvenBlock::SpriteName(db->m_Kind, db->m_Colour, ""), 4, 4)) continue;
     shatter->m_Position = at;
+    shatter->SetDamping(0.5f);
     shatter->Explode(math::Vec2(0.25f, 0.33f), math::Vec2(0.33f, 1.0f), math::Vec2(45.0f, 270.0f),
                      math::Vec2(0.0f, 0.0f));
     m_Shatters.push_back(std::move(shatter));
