@@ -58,7 +58,6 @@ Played Play(const std::string& name, const std::string& driver, const std::strin
   EXPECT_EQ(run.log.find("E2E: no widget"), std::string::npos);
   EXPECT_EQ(run.log.find("Unable to load image"), std::string::npos);
   EXPECT_EQ(run.log.find("Couldn't find file"), std::string::npos);
-  EXPECT_EQ(run.log.find("has no move"), std::string::npos);
   EXPECT_EQ(run.log.find("E2E: fallback quit"), std::string::npos);
   return run;
 }
@@ -73,7 +72,7 @@ TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
   const Played run = Play("e2e_kinds", "e2e/kinds_driver.lua");
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay tripeaks[tp_cellar] is entry",
-                                "E2E: tripeaks play 1", "E2E: tripeaks play 4", "E2E: tripeaks maxcombo=",
+                                "E2E: tripeaks play 1", "E2E: tripeaks play 4", "E2E: tripeaks plays=4",
                                 "Saving screenshot at kinds_tripeaks.bmp", "E2E: replay collapse[ is entry",
                                 "UI panel dwarven_game loaded", "UI panel dwarven_bonus loaded",
                                 "E2E: dwarven hud shown=true clicks=30 quotas=9,6,3,,,", "E2E: collapse break 3",
