@@ -87,13 +87,14 @@ TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
 TEST(KindsEndToEnd, AnArcadeMahjongLevelIsPlayedFromTheMenu) {
   if (!Ready()) GTEST_SKIP() << "build the ostrel, arcpack and demo_data targets first";
   // The arcade opens when the game is finished, or at once for the developer profile named here.
-  const Played run = Play("e2e_kinds_mahjong", "e2e/kinds_mahjong_driver.lua",
-                       "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n");
+  const Played run =
+      Play("e2e_kinds_mahjong", "e2e/kinds_mahjong_driver.lua",
+           "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n");
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"E2E: developer profile=true", "E2E: click level01", "E2E: click PlayBG",
                                 "E2E: mahjong tiles=", "E2E: mahjong pair 1", "E2E: mahjong pair 2",
-                                "E2E: mahjong tiles=", "Saving screenshot at kinds_mahjong.bmp", "E2E: click exit_btn",
-                                "E2E: click BackBG", "E2E: click YesWidget", "Graphics shutdown"}));
+                                "E2E: mahjong pairs matched=2", "Saving screenshot at kinds_mahjong.bmp",
+                                "E2E: click exit_btn", "E2E: click BackBG", "E2E: click YesWidget", "Graphics shutdown"}));
   // The buttons under the board.
   EXPECT_TRUE(AreaLooksLike(run.data / "kinds_mahjong.bmp", {240, 668, 780, 40}, "kinds_mahjong_expected.png"));
 }
