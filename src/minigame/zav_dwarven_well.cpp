@@ -41,23 +41,30 @@ void PromptReleased(void* receiver, int32_t, ui::UIWidget*) {
 
 ZAVDwarvenWell* LuaGetDwarvenWell() { return ZAVDwarvenWell::GetCurrent(); }
 
-// The centre of a resting block with a same-coloured neighbour to its right or below (a group
-// that a click breaks), or (-1, -1): scripts that point at the well.
-math::Vec2 LuaBreakableBlock(ZAVDwarvenWell* w) {
-  if (!w->IsStill() || w->IsFrozen()) return math::Vec2(-1.0f, -1.0f);
+// The centre of a block that a click acts on now, or (-1, -1): a block with a neighbour of its
+// colour (a group, looked for column by column), else a special (paint first, the row slicer
+// last). Scripts that point at the well.
+math::Vec2 LuaClickableBlock(ZAVDwarvenWell* w) {
+  const math::Vec2 none(-1.0f, -1.0f);
+  if (!w->IsStill() || w->IsFrozen()) return none;
   w->RebuildGrid();
-  auto groupable = [](const well::BaseBlock* b) {
-    return b && b->IsAlive() && !b->m_bMoving && b->CanConnect() && b->m_Colour < well::kColourNone;
-  };
-  for (int32_t r = 0; r < w->GetRows(); ++r)
-    for (int32_t c = 0; c < w->GetColumns(); ++c) {
+  auto joins = [](const well::BaseBlock* b) { return b && b->IsAlive() && !b->m_bMoving && b->CanConnect(); };
+  for (int32_t c = 0; c < w->GetColumns(); ++c)
+    for (int32_t r = 0; r < w->GetRows(); ++r) {
       const well::BaseBlock* b = w->GetBlockAtCell(c, r);
-      if (!groupable(b)) continue;
-      for (const well::BaseBlock* n : {w->GetBlockAtCell(c + 1, r), w->GetBlockAtCell(c, r + 1)})
-        if (n != b && groupable(n) && n->m_Colour == b->m_Colour)
+      if (!joins(b) || b->m_Colour >= well::kColourNone) continue;
+      for (const well::BaseBlock* n : {w->GetBlockAtCell(c + 1, r), w->GetBlockAtCell(c, r + 1),
+                                       w->GetBlockAtCell(c - 1, r), w->GetBlockAtCell(c, r - 1)})
+        if (n != b && joins(n) && (n->m_Colour == b->m_Colour || n->m_Colour == well::kColourAny))
           return w->CellToPosition(c, r) + w->GetCellSize() * 0.5f;
     }
-  return math::Vec2(-1.0f, -1.0f);
+  for (int32_t kind : {ZAVDwarvenBlock::kPaint, ZAVDwarvenBlock::kBomb, ZAVDwarvenBlock::kVSlicer,
+                       ZAVDwarvenBlock::kHSlicer})
+    for (well::BaseBlock* b : w->GetBlocks()) {
+      const auto* block = dynamic_cast<const ZAVDwarvenBlock*>(b);
+      if (block && block->m_Kind == kind && block->IsAlive()) return b->GetPosition() + b->GetSpriteSize() * 0.5f;
+    }
+  return none;
 }
 
 // The editor scripts' way to close (or open) the editor; opening stays a cheat profile's.
@@ -99,7 +106,7 @@ void ZAVDwarvenWell::RegisterLuaBindings(lua_State* L) {
   lua::Class<ZAVDwarvenWell>(L, "ZAVDwarvenWell")
       .Method("ResetLevel", &ZAVDwarvenWell::ResetLevel)
       .Method("SetEditorOpen", &LuaSetEditorOpen)
-      .Method("GetBreakableBlock", &LuaBreakableBlock);
+      .Method("GetClickableBlock", &LuaClickableBlock);
   lua::Def(L, "GetDwarvenWell", &LuaGetDwarvenWell);
 }
 
