@@ -1,7 +1,8 @@
 // Draws the pictures of the dwarven well with Cairo: cut gems of each colour (plain and
 // selected), the jewels set into gem blocks, stone walls, the blocker, the specials (bomb,
 // slicers, paint pots), the wild gem, the sparkle and highlight, the dug-out tile behind the
-// blocks, the lights and the cellar wall behind the well. Deterministic.
+// blocks, the lights, the cellar wall behind the well and the HUD's plates and quota marks.
+// Deterministic.
 //
 //   gen_dwarven_pictures DATA_FOLDER
 #include <cairo.h>
@@ -276,6 +277,54 @@ bool Dust(const std::string& path) {
   return p.Save(path);
 }
 
+// A quota mark of the HUD: a stone disc with a ring, open (empty ring), selected (a glowing
+// golden ring) or unused (dim, no ring).
+bool QuotaMark(const std::string& path, int look) {
+  Picture p(64, 64);
+  cairo_t* cr = p.cr;
+  if (look == 1) Glow(cr, 32, 32, 32, kLantern, 0.8);
+  cairo_pattern_t* g = cairo_pattern_create_radial(26, 24, 2, 32, 32, 26);
+  const Rgb stone = look == 2 ? Mix(kStone, kBlack, 0.5) : kStone;
+  const Rgb light = Mix(stone, kWhite, 0.3), dark = Mix(stone, kBlack, 0.5);
+  cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
+  cairo_arc(cr, 32, 32, 26, 0, 2 * kPi);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  if (look != 2) {
+    cairo_set_line_width(cr, look == 1 ? 5 : 3);
+    if (look == 1) cairo_set_source_rgb(cr, 1.0, 0.85, 0.4);
+    else cairo_set_source_rgba(cr, 0.85, 0.8, 0.7, 0.8);
+    cairo_arc(cr, 32, 32, 22, 0, 2 * kPi);
+    cairo_stroke(cr);
+  }
+  return p.Save(path);
+}
+
+// The HUD's plate behind the click count and the quotas: dark slate in an iron frame.
+bool HudPlate(const std::string& path, int w, int h) {
+  Picture p(w, h);
+  cairo_t* cr = p.cr;
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.14, 0.18, 0.92);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.08, 0.07, 0.10, 0.92);
+  RoundedRect(cr, 4, 4, w - 8, h - 8, 14);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_source_rgb(cr, 0.45, 0.40, 0.34);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  for (double x : {14.0, w - 14.0})
+    for (double y : {14.0, h - 14.0}) {
+      cairo_set_source_rgb(cr, 0.75, 0.72, 0.65);
+      cairo_arc(cr, x, y, 3.5, 0, 2 * kPi);
+      cairo_fill(cr);
+    }
+  return p.Save(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,5 +360,10 @@ int main(int argc, char** argv) {
   ok = Lantern(dir + "lantern.png") && ok;
   ok = Dust(dir + "dust.png") && ok;
   ok = Cellar(dir + "cellar.jpg") && ok;
+  ok = QuotaMark(dir + "quota_uncheck.png", 0) && ok;
+  ok = QuotaMark(dir + "quota_selected.png", 1) && ok;
+  ok = QuotaMark(dir + "quota_unused.png", 2) && ok;
+  ok = HudPlate(dir + "hud_plate.png", 256, 512) && ok;
+  ok = HudPlate(dir + "bonus_plate.png", 256, 256) && ok;
   return ok ? 0 : 1;
 }

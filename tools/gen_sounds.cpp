@@ -390,6 +390,8 @@ int main(int argc, char** argv) {
   all.push_back({"subgame_knob_jiggle", "tick.ogg", 0.7f});
   // A solved minigame's win sting.
   all.push_back({"sting_minigame_win", "sequence_correct.ogg", 1.0f});
+  // The rune stones popping out.
+  all.push_back({"runejong_placed", "tick.ogg", 0.6f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

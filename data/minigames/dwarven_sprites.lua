@@ -1,4 +1,4 @@
--- The dwarven well's block pictures by the names the well asks for. Drawn by
+-- The dwarven well's block and HUD pictures by the names the well asks for. Drawn by
 -- tools/gen_dwarven_pictures.cpp.
 Sprites =
 {
@@ -57,4 +57,7 @@ Sprites =
 	{ Name = "dwarven_tile_sparkle", ImageFile = "minigames/dwarven/sparkle.png", SpriteC = 1, FrameTime = 10 },
 	{ Name = "dwarven_tile_highlight", ImageFile = "minigames/dwarven/highlight.png", SpriteC = 1, FrameTime = 10 },
 	{ Name = "dwarven_bgtile_normal", ImageFile = "minigames/dwarven/bgtile.png", SpriteC = 1, FrameTime = 10 },
+	{ Name = "dwarven_quota_uncheck", ImageFile = "minigames/dwarven/quota_uncheck.png", SpriteC = 1, FrameTime = 10 },
+	{ Name = "dwarven_quota_selected", ImageFile = "minigames/dwarven/quota_selected.png", SpriteC = 1, FrameTime = 10 },
+	{ Name = "dwarven_quota_unused", ImageFile = "minigames/dwarven/quota_unused.png", SpriteC = 1, FrameTime = 10 },
 }

@@ -601,20 +601,23 @@ function Runejong_ClearAll()
 end
 
 function StopRJEditor()
+	CloseEnvList()
 	local board = GetRunejongBoard()
 	if board then
 		board:ShutdownRJEditor()
 	end
 end
 
+-- Backgrounds and decorations are picked from the options panel's list.
 function EditRJBackgrounds()
-	local board = GetRunejongBoard()
-	if board then
-		board:SetBackground("backgrounds/runejong_board.png")
-	end
+	ShowEnvList("backgrounds", function(image)
+		local board = GetRunejongBoard()
+		if board then board:SetBackground(image) end
+	end)
 end
 
 function EditRJCards()
+	CloseEnvList()
 	local board = GetRunejongBoard()
 	if board then
 		board:SetTile("card", 1)
@@ -622,10 +625,10 @@ function EditRJCards()
 end
 
 function EditRJDecals()
-	local board = GetRunejongBoard()
-	if board then
-		board:SetDeco("decals/lantern_glow.png")
-	end
+	ShowEnvList("decals", function(image)
+		local board = GetRunejongBoard()
+		if board then board:SetDeco(image) end
+	end)
 end
 
 -- ------------------------------------------------------------------ tripeaks
@@ -654,28 +657,37 @@ function Tripeaks_ClearAll()
 end
 
 function StopTPEditor()
+	CloseEnvList()
 	local t = TripeaksTable()
 	if t then t:ShutdownEditor() end
 end
 
+-- Backgrounds, decorations and moving backdrop items are picked from the options panel's list.
 function EditTPBackgrounds()
-	local t = TripeaksTable()
-	if t then t:SetBackground("backgrounds/tripeaks_board.png") end
+	ShowEnvList("backgrounds", function(image)
+		local t = TripeaksTable()
+		if t then t:SetBackground(image) end
+	end)
 end
 
 function EditTPCards()
+	CloseEnvList()
 	local t = TripeaksTable()
 	if t then t:SetTile("card", 0) end
 end
 
 function EditTPDecals()
-	local t = TripeaksTable()
-	if t then t:SetDeco("decals/leaf.png") end
+	ShowEnvList("decals", function(image)
+		local t = TripeaksTable()
+		if t then t:SetDeco(image) end
+	end)
 end
 
 function EditTPTransients()
-	local t = TripeaksTable()
-	if t then t:SetTransient("decals/mote.png") end
+	ShowEnvList("transients", function(image)
+		local t = TripeaksTable()
+		if t then t:SetTransient(image) end
+	end)
 end
 
 -- ------------------------------------------------------------------ the dwarven well editor
@@ -693,3 +705,96 @@ function Dwarven_EditBackground() LOG("Dwarven editor: background") end
 function Dwarven_EditDecals() LOG("Dwarven editor: decorations") end
 function Dwarven_EditTransient() LOG("Dwarven editor: backdrop items") end
 function Dwarven_ClearAll() LOG("Dwarven editor: clear all") end
+
+-- ------------------------------------------------------------------ board editor options
+
+-- The board editors' options panel "table_options": a list of the pictures the brush can take,
+-- ENV_ROWS rows at a time. The wheel over the panel scrolls it (the editors call ScrollEnvUp
+-- and ScrollEnvDown), a click on a row hands the picture to the editor's mode.
+ENV_PICTURES = {
+	backgrounds = { "backgrounds/tripeaks_board.png", "backgrounds/runejong_board.png", "backgrounds/board_felt.png",
+		"backgrounds/garden.png" },
+	decals = { "decals/leaf.png", "decals/lantern_glow.png", "decals/light.png", "decals/cloud.png", "decals/mote.png",
+		"minigames/dwarven/lantern.png", "minigames/dwarven/sparkle.png" },
+	transients = { "decals/mote.png", "decals/cloud.png", "decals/leaf.png", "minigames/dwarven/dust.png" },
+}
+ENV_ROWS = 5
+local envList, envFirst, envTake = {}, 1, nil
+
+local function EnvRows()
+	local panel = GetUIMan():GetPanel("table_options")
+	if panel == nil then
+		return
+	end
+	for i = 1, ENV_ROWS do
+		local row = panel:GetWidgetByName("env_" .. i)
+		local image = envList[envFirst + i - 1]
+		if row then
+			row:SetIsVisible(image ~= nil)
+			-- The file's name without folder and extension.
+			row:SetText(image and image:match("([^/]+)%.%w+$") or "")
+		end
+	end
+end
+
+function ShowEnvList(kind, take)
+	envList, envFirst, envTake = ENV_PICTURES[kind] or {}, 1, take
+	local panel = GetUIMan():AddPanel("ui/table_options.ui")
+	if panel then
+		EnvRows()
+		panel:SetIsVisible(true)
+		GetUIMan():PushPanelToFront(panel)
+	end
+end
+
+function CloseEnvList()
+	local panel = GetUIMan():GetPanel("table_options")
+	if panel then
+		panel:SetIsVisible(false)
+	end
+end
+
+function ScrollEnvUp()
+	if envFirst > 1 then
+		envFirst = envFirst - 1
+		EnvRows()
+	end
+end
+
+function ScrollEnvDown()
+	if envFirst + ENV_ROWS <= #envList then
+		envFirst = envFirst + 1
+		EnvRows()
+	end
+end
+
+function PickEnv(row)
+	local image = envList[envFirst + row - 1]
+	if image and envTake then
+		envTake(image)
+	end
+end
+
+-- ------------------------------------------------------------------ the dwarven well's HUD
+
+-- The collapse panel loads the HUD's two panels ("dwarven_game", "dwarven_bonus"); the well
+-- fills them in. Once the minigame is shown the HUD goes in front of it.
+function LoadDwarvenHUD()
+	GetUIMan():AddPanel("ui/dwarven_game.ui")
+	GetUIMan():AddPanel("ui/dwarven_bonus.ui")
+	DelayScript("RaiseDwarvenHUD()", 0)
+end
+
+function RaiseDwarvenHUD()
+	local hud = GetUIMan():GetPanel("dwarven_game")
+	if hud then
+		GetUIMan():PushPanelToFront(hud)
+	end
+end
+
+function DwarvenReset()
+	local well = GetDwarvenWell()
+	if well then
+		well:ResetLevel()
+	end
+end

@@ -64,4 +64,5 @@ SoundBank =
 	{ Name = "tripeaks_deal", Filename = "sounds/deal_soft.ogg", SoundBias = 0.8 },
 	{ Name = "subgame_knob_jiggle", Filename = "sounds/tick.ogg", SoundBias = 0.7 },
 	{ Name = "sting_minigame_win", Filename = "sounds/sequence_correct.ogg", SoundBias = 1.0 },
+	{ Name = "runejong_placed", Filename = "sounds/tick.ogg", SoundBias = 0.6 },
 }

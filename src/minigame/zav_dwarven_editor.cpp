@@ -9,6 +9,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
 #include "minigame/zav_dwarven_well.h"
+#include "minigame/zav_editor_util.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void ZAVDwarvenEditor::SetMode(int32_t mode) {
 }
 
 void ZAVDwarvenEditor::OnMouseWheel(int32_t notches, const math::Vec2& pos) {
+  if (ZAVEditorUtil::GetInstance().OnMouseWheel(notches, pos)) return;
   well::WellEditor::OnMouseWheel(notches, pos);
   if (m_EditMode == kModeBlocks) CycleColour(notches > 0);
 }

@@ -13,7 +13,11 @@ constexpr const char* kQuotaSelected = "dwarven_quota_selected";
 constexpr const char* kQuotaUnused = "dwarven_quota_unused";
 }  // namespace
 
-ZAVDwarvenUI::~ZAVDwarvenUI() { ShowBonus(false); }
+// The game panel goes with the HUD: it would stay over the screen that follows the well.
+ZAVDwarvenUI::~ZAVDwarvenUI() {
+  ShowBonus(false);
+  SetGameVisible(false);
+}
 
 void ZAVDwarvenUI::Init() {
   ui::UIManager& manager = ui::GetUIMan();

@@ -41,6 +41,32 @@ void PromptReleased(void* receiver, int32_t, ui::UIWidget*) {
 
 ZAVDwarvenWell* LuaGetDwarvenWell() { return ZAVDwarvenWell::GetCurrent(); }
 
+// The centre of a block that a click acts on now, or (-1, -1): a block with a neighbour of its
+// colour (a group, looked for column by column), else a special (paint first, the row slicer
+// last). Scripts that point at the well.
+math::Vec2 LuaClickableBlock(ZAVDwarvenWell* w) {
+  const math::Vec2 none(-1.0f, -1.0f);
+  if (!w->IsStill() || w->IsFrozen()) return none;
+  w->RebuildGrid();
+  auto joins = [](const well::BaseBlock* b) { return b && b->IsAlive() && !b->m_bMoving && b->CanConnect(); };
+  for (int32_t c = 0; c < w->GetColumns(); ++c)
+    for (int32_t r = 0; r < w->GetRows(); ++r) {
+      const well::BaseBlock* b = w->GetBlockAtCell(c, r);
+      if (!joins(b) || b->m_Colour >= well::kColourNone) continue;
+      for (const well::BaseBlock* n : {w->GetBlockAtCell(c + 1, r), w->GetBlockAtCell(c, r + 1),
+                                       w->GetBlockAtCell(c - 1, r), w->GetBlockAtCell(c, r - 1)})
+        if (n != b && joins(n) && (n->m_Colour == b->m_Colour || n->m_Colour == well::kColourAny))
+          return w->CellToPosition(c, r) + w->GetCellSize() * 0.5f;
+    }
+  for (int32_t kind : {ZAVDwarvenBlock::kPaint, ZAVDwarvenBlock::kBomb, ZAVDwarvenBlock::kVSlicer,
+                       ZAVDwarvenBlock::kHSlicer})
+    for (well::BaseBlock* b : w->GetBlocks()) {
+      const auto* block = dynamic_cast<const ZAVDwarvenBlock*>(b);
+      if (block && block->m_Kind == kind && block->IsAlive()) return b->GetPosition() + b->GetSpriteSize() * 0.5f;
+    }
+  return none;
+}
+
 // The editor scripts' way to close (or open) the editor; opening stays a cheat profile's.
 void LuaSetEditorOpen(ZAVDwarvenWell* well, bool open) {
   if (open && g_pGameApp && !g_pGameApp->IsCheating()) return;
@@ -79,7 +105,8 @@ void ZAVDwarvenWell::RegisterLuaBindings(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVDwarvenWell>(L, "ZAVDwarvenWell")
       .Method("ResetLevel", &ZAVDwarvenWell::ResetLevel)
-      .Method("SetEditorOpen", &LuaSetEditorOpen);
+      .Method("SetEditorOpen", &LuaSetEditorOpen)
+      .Method("GetClickableBlock", &LuaClickableBlock);
   lua::Def(L, "GetDwarvenWell", &LuaGetDwarvenWell);
 }
 
@@ -519,6 +546,7 @@ void ZAVDwarvenWell::OnMouseDown(int32_t button, const math::Vec2& pos) {
     const ZAVDwarvenBlock* db = AsDwarven(b);
     if (!db || !shatter->SetImage(ZAVDwarvenBlock::SpriteName(db->m_Kind, db->m_Colour, ""), 4, 4)) continue;
     shatter->m_Position = at;
+    shatter->SetDamping(0.5f);
     shatter->Explode(math::Vec2(0.25f, 0.33f), math::Vec2(0.33f, 1.0f), math::Vec2(45.0f, 270.0f),
                      math::Vec2(0.0f, 0.0f));
     m_Shatters.push_back(std::move(shatter));

@@ -233,6 +233,20 @@ void LuaSetBackground(ZAVRuneTable* t, const std::string& image) { t->SetBackgro
 void LuaLoad(ZAVRuneTable* t, const std::string& layout, const std::string& background) { t->Load(layout, background); }
 void LuaSetDeco(ZAVRuneTable* t, const std::string& picture) { t->SetDeco(picture); }
 void LuaSetTile(ZAVRuneTable* t, const std::string& name, int32_t value) { t->SetTile(name, value); }
+
+// The centre of stone 1 or 2 of a pair of plain runes that can be matched now (end runes and
+// tray stones left out), or (-1, -1): scripts that point at the board.
+math::Vec2 LuaFreePair(ZAVRuneTable* t, int32_t which) {
+  if (t->GetShuffle()) return math::Vec2(-1.0f, -1.0f);
+  const std::vector<ZAVRuneTile*> tiles = t->Tiles();
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (tiles[i]->m_Value >= ZAVRuneTable::kEndRune || !t->IsTileSelectable(tiles[i])) continue;
+    for (size_t j = i + 1; j < tiles.size(); ++j)
+      if (tiles[j]->m_Value == tiles[i]->m_Value && t->IsTileSelectable(tiles[j]))
+        return (which == 2 ? tiles[j] : tiles[i])->GetPosition() + t->m_TileSize * 0.5f;
+  }
+  return math::Vec2(-1.0f, -1.0f);
+}
 }  // namespace
 
 void RegisterMahjongGame(lua_State* L) {
@@ -249,6 +263,7 @@ void RegisterMahjongGame(lua_State* L) {
       .Method("Undo", &ZAVRuneTable::Undo)
       .Method("Shuffle", &ZAVRuneTable::Shuffle)
       .Method("Hint", &ZAVRuneTable::Hint)
-      .Method("EndRJ", &ZAVRuneTable::EndRJ);
+      .Method("EndRJ", &ZAVRuneTable::EndRJ)
+      .Method("GetFreePair", &LuaFreePair);
   lua::Def(L, "GetRunejongBoard", &GetRunejongBoard);
 }

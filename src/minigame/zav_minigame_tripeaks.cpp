@@ -234,6 +234,19 @@ void ZAVMinigameTripeaks::OnMouseUp(int32_t button, const math::Vec2& position) 
 
 namespace {
 ZAVMinigameTripeaks* GetTripeaks() { return s_pCurrent; }
+
+// The centre of a card that can be played now, or (-1, -1) (also while cards fly): scripts
+// that point at the table.
+math::Vec2 LuaPlayableCard(ZAVTriTable* t) {
+  math::Vec2 found(-1.0f, -1.0f);
+  if (t->GetShuffle()) return found;
+  t->ForEachCard([&](tabletop::TableTile*& slot) {
+    auto* card = dynamic_cast<ZAVTriTile*>(slot);
+    if (found.x < 0.0f && card && !card->m_bFaceDown && t->FindTargetPile(card) >= 0)
+      found = card->GetPosition() + t->m_TileSize * 0.5f;
+  });
+  return found;
+}
 }  // namespace
 
 void ZAVMinigameTripeaks::RegisterLuaBindings(lua_State* L) {
@@ -253,7 +266,8 @@ void ZAVMinigameTripeaks::RegisterLuaBindings(lua_State* L) {
       .Method("SetBackground", &ZAVTriTable::SetBackground)
       .Method("Reshuffle", &ZAVTriTable::Reshuffle)
       .Method("Redeal", &ZAVTriTable::Redeal)
-      .Method("EndTripeaks", +[](ZAVTriTable*, bool) {});
+      .Method("EndTripeaks", +[](ZAVTriTable*, bool) {})
+      .Method("GetPlayableCard", &LuaPlayableCard);
   lua::Class<ZAVMinigameTripeaks>(L, "ZAVMinigameTripeaks")
       .Method("LoadLevel", &ZAVMinigameTripeaks::LoadLevel)
       .Method("LoadNextLevel", &ZAVMinigameTripeaks::LoadNextLevel)

@@ -7,6 +7,7 @@
 #include "foundation/keyboard_manager.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
+#include "minigame/zav_editor_util.h"
 #include "minigame/zav_rune_table.h"
 #include "platform/window/system.h"
 
@@ -35,6 +36,11 @@ void Run(const char* script) { console::Console::GetInstance().Do(script); }
 GameScript* Script(GameScript& own) { return g_pGameApp && g_pGameApp->GetScript() ? g_pGameApp->GetScript() : &own; }
 
 }  // namespace
+
+void ZAVRuneEditor::OnMouseWheel(int32_t step, const math::Vec2& position) {
+  if (ZAVEditorUtil::GetInstance().OnMouseWheel(step, position)) return;
+  TableEditor::OnMouseWheel(step, position);
+}
 
 void ZAVRuneEditor::OnKey(int32_t key) {
   if (!m_pBrush) return;

@@ -87,6 +87,7 @@ void ZAVRuneSFX::BurstMatch(int32_t count, const math::Vec2& position, const mat
 void ZAVRuneSFX::ShatterFace(tabletop::TableTile* tile, const math::Vec2& position) {
   auto fx = std::make_unique<vfx::VFXShatterRectFX>(true);
   if (!fx->SetImage(FacePictureName(tile->m_Value), 3, 4)) return;
+  fx->SetDamping(0.5f);
   fx->m_Position = position;
   fx->Explode(math::Vec2(0.1f, 0.15f), math::Vec2(0.33f, 0.75f), math::Vec2(0.3f, 270.0f), math::Vec2(0.0f, 0.0f));
   m_Shatters.push_back(std::move(fx));

@@ -93,6 +93,8 @@ class ZAVRuneEditor : public tabletop::TableEditor {
  public:
   using TableEditor::TableEditor;
   void OnKey(int32_t key) override;
+  // The options panel's list takes the wheel first.
+  void OnMouseWheel(int32_t step, const math::Vec2& position) override;
 };
 
 class ZAVRuneTable : public tabletop::TableBase, public lua::WeakTarget {

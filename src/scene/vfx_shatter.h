@@ -71,6 +71,8 @@ class VFXShatterFXBase {
   // Takes ownership of the sprite and builds the pieces again.
   bool SetSprite(VFXShatterElement* sprite, uint32_t columns, uint32_t rows);
   void SetFadeStart(float fraction);
+  // The minigames' name for the fade start: pieces keep full strength for this share of their life.
+  void SetDamping(float value) { SetFadeStart(value); }
   // Each range is (low, high).
   void Explode(const math::Vec2& speed, const math::Vec2& lifetime, const math::Vec2& spin, const math::Vec2& offset);
   void Update(float dt);

@@ -72,6 +72,8 @@ TEST_F(MiniDemoTest, MinigamesStartAndCloseOverTheList) {
   ZAVMinigameBase* first = state.GetMinigame();
   ASSERT_NE(first, nullptr);
   EXPECT_FALSE(ListShown());
+  // No opening zoom without a world: drawn at full size from the first frame.
+  EXPECT_EQ(first->m_Scale, 1.0f);
 
   // A second start replaces the first.
   state.StartMinigame("tripeaks[two]");

@@ -24,6 +24,7 @@
 #include "platform/window/virtual_keys.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
+#include "support/shatter_check.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
@@ -350,6 +351,19 @@ TEST_F(DwarvenTest, TheHUDClampsTheClicksAndMovesTheHighlight) {
   EXPECT_EQ(hud.m_pQuotas[0]->GetStateImage(0).GetImageName(), "dwarven_quota_selected");
 }
 
+TEST_F(DwarvenTest, TheHUDsGamePanelShowsWithALevelAndGoesWithTheWell) {
+  Data("{ Set_Quota_1 = 2 }");
+  ui::UIWidget* game = ui::GetUIMan().GetPanel("dwarven_game");
+  ASSERT_NE(game, nullptr);
+  game->SetIsVisible(false);
+  auto well = Well({{"normal", "blue", 4, 18}});
+  EXPECT_TRUE(game->GetIsVisible());
+  well->ResetLevel();
+  EXPECT_TRUE(game->GetIsVisible());
+  well.reset();
+  EXPECT_FALSE(game->GetIsVisible());
+}
+
 TEST_F(DwarvenTest, AClickBreaksTheGroupAndTheBlocksAboveFall) {
   Data("{ Set_Quota_1 = 5, Clicks_Available = 3 }");
   auto well = Well({{"normal", "red", 4, 18}, {"normal", "red", 5, 18}, {"normal", "blue", 4, 17},
@@ -361,6 +375,12 @@ TEST_F(DwarvenTest, AClickBreaksTheGroupAndTheBlocksAboveFall) {
   EXPECT_TRUE(well->m_bPulseActive);
   EXPECT_FLOAT_EQ(well->m_PulseScale, 1.5f);
   EXPECT_EQ(well->m_HoverSize, 0);
+  // Each broken block shatters; its pieces keep their strength for half their life.
+  ASSERT_EQ(well->m_Shatters.size(), 2u);
+  for (auto& shatter : well->m_Shatters) {
+    shatter->Update(0.3f);
+    EXPECT_TRUE(testshatter::FadesFromHalfLife(*shatter));
+  }
   Run(*well, 1.0f);
   EXPECT_EQ(BlockAt(*well, 4, 18), blue);
   EXPECT_EQ(BlockAt(*well, 4, 17)->m_Colour, 1);
@@ -528,6 +548,18 @@ TEST_F(DwarvenTest, TheEditorsColourFollowsTheArrowsAndTheWheelInBlockMode) {
   EXPECT_EQ(editor->m_ColourIndex, 0);
   editor->OnMouseWheel(-1, At(*well, 1, 1));
   EXPECT_EQ(editor->m_ColourIndex, 6);
+  // Over the shown options panel the wheel scrolls its list and leaves the colour.
+  console::Console::GetInstance().Do("calls = '' function ScrollEnvDown() calls = calls .. 'down' end");
+  env.Write("opt.png", "");
+  env.Write("ui/table_options.ui",
+            R"(Panel = { Name = "table_options", Pos = { 0, 0 }, Size = { 1, 1 }, MouseOff = "opt.png" })");
+  ui::UIWidget* options = ui::GetUIMan().AddPanel("ui/table_options.ui");
+  ASSERT_NE(options, nullptr);
+  options->SetIsVisible(true);
+  editor->OnMouseWheel(1, At(*well, 1, 1));
+  EXPECT_EQ(editor->m_ColourIndex, 6);
+  EXPECT_EQ(LuaString("calls"), "down");
+  ui::GetUIMan().RemovePanel(options, true);
 
   // Control+F8 saves to the well's file, and does nothing without one.
   well->m_FileName.clear();

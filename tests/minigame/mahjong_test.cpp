@@ -13,6 +13,7 @@
 #include "foundation/crt_rand.h"
 #include "foundation/keyboard_manager.h"
 #include "platform/window/system.h"
+#include "support/shatter_check.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/pair_match_fixture.h"
 #include "minigame/zav_minigame_mahjong.h"
@@ -206,6 +207,16 @@ TEST_F(MahjongTest, APairOfFreeStonesFliesTogetherAndIsRemovedThenUndone) {
   }
   EXPECT_EQ(t->m_TileCount, 0);
   EXPECT_TRUE(t->m_bDone);
+}
+
+TEST_F(MahjongTest, AShatteredFaceFadesFromHalfItsLife) {
+  auto t = Table({1, 2, 3, 2, 4, 4});
+  t->GetSFX()->ShatterFace(At(*t, 2, 6), math::Vec2(0.4f, 0.4f));
+  ASSERT_EQ(t->GetSFX()->m_Shatters.size(), 1u);
+  vfx::VFXShatterFXBase& fx = *t->GetSFX()->m_Shatters[0];
+  EXPECT_EQ(fx.GetPieces().size(), 12u);
+  fx.Update(0.3f);
+  EXPECT_TRUE(testshatter::FadesFromHalfLife(fx));
 }
 
 TEST_F(MahjongTest, CountersFormatAndClamp) {

@@ -1,9 +1,14 @@
 // The demo's files that every minigame reads by fixed names: the effects of the opening poof,
 // the completion burst and the fairy's flight, the fairy's sprite, and the found-item popup of
-// rewards.
+// rewards; the board editors' options panel with its script.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <lua.hpp>
+
+#include <string>
+
+#include "foundation/console.h"
 #include "scene/part2d.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
@@ -51,6 +56,35 @@ TEST_F(MinigameDemoData, TheRewardPopupHasItsImageAndOKButton) {
   EXPECT_LT(p.y, 0.3f);
   EXPECT_GT(p.y + s.y, 0.3f);
   ui::GetUIMan().Shutdown();
+}
+
+// The options panel lists a mode's pictures five rows at a time; the wheel's scripts move the
+// list one row and stop at its ends; a row hands its picture to the mode.
+TEST_F(MinigameDemoData, TheOptionsPanelScrollsTheEditorsPictures) {
+  console::Console& console = console::Console::GetInstance();
+  console.Init("scripts/console.lua");
+  ui::UIWidget::RegisterLua(console.GetLuaState());
+  ui::UIManager::RegisterLua(console.GetLuaState());
+  console.Do("taken = '' ShowEnvList('decals', function(image) taken = image end)");
+  ui::UIWidget* panel = ui::GetUIMan().GetPanel("table_options");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->GetIsVisible());
+  auto row = [&](int i) { return panel->GetWidgetByName("env_" + std::to_string(i))->GetText(); };
+  EXPECT_EQ(row(1), "leaf");
+  console.Do("ScrollEnvUp()");
+  EXPECT_EQ(row(1), "leaf");
+  for (int i = 0; i < 4; ++i) console.Do("ScrollEnvDown()");
+  EXPECT_EQ(row(1), "light");  // seven pictures: two rows down at most
+  EXPECT_EQ(row(5), "sparkle");
+  console.Do("PickEnv(2)");
+  lua_State* L = console.GetLuaState();
+  lua_getglobal(L, "taken");
+  EXPECT_STREQ(lua_tostring(L, -1), "decals/cloud.png");
+  lua_pop(L, 1);
+  console.Do("CloseEnvList()");
+  EXPECT_FALSE(panel->GetIsVisible());
+  ui::GetUIMan().Shutdown();
+  console.Shutdown();
 }
 
 }  // namespace

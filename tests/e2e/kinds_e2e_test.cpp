@@ -1,0 +1,105 @@
+// The board kinds played through the real program on the demo data by real window events:
+// tripeaks and collapse from the minigame replay list (tests/fixtures/e2e/kinds_driver.lua),
+// rune mahjong from the menu's arcade series (kinds_mahjong_driver.lua). The drivers ask the
+// games' Lua classes where a move can be made and click there. Checked afterwards: the log and
+// the parts of the screenshots that stand still (the deals are random, the backdrops move).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_harness.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace e2e;
+
+// The rectangle (pixels) of a picture written as a PNG file.
+bool Crop(const fs::path& from, const SDL_Rect& area, const fs::path& to) {
+  SDL_Surface* whole = LoadRgb(from.string());
+  if (!whole) return false;
+  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Rect source = area;
+  const bool ok = part && SDL_BlitSurface(whole, &source, part, nullptr) == 0 && IMG_SavePNG(part, to.c_str()) == 0;
+  if (part) SDL_FreeSurface(part);
+  SDL_FreeSurface(whole);
+  return ok;
+}
+
+// The screenshot's rectangle looks like the expected picture (the same rectangle of a first
+// run's screenshot, looked at and kept as a fixture).
+::testing::AssertionResult AreaLooksLike(const fs::path& shot, const SDL_Rect& area, const std::string& expected) {
+  const fs::path crop = shot.parent_path() / (shot.stem().string() + "_area.png");
+  if (!Crop(shot, area, crop)) return ::testing::AssertionFailure() << "cannot crop " << shot;
+  return LooksLike(crop.string(), testenv::Fixture("e2e/" + expected));
+}
+
+struct Played {
+  fs::path data;
+  std::string log;
+};
+
+// Runs the program with the driver from a fresh save folder; `config` replaces the settings.
+Played Play(const std::string& name, const std::string& driver, const std::string& config = "") {
+  Played run;
+  const fs::path work = testenv::MakeTempDir(name);
+  run.data = work / "data";
+  EXPECT_TRUE(PrepareRun(work, driver));
+  if (!config.empty()) testenv::WriteFile((run.data / "config.ini").string(), config);
+  const int code = RunProgram({kBinaryDir + "/ostrel"}, run.data, work / "home", work / "ostrel.out", 120);
+  EXPECT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+  run.log = testenv::ReadFile((work / "home/.local/share/Halvex/ostrel_venthe_brask/corvane_brask.log").string());
+  EXPECT_EQ(run.log.find("E2E: no widget"), std::string::npos);
+  EXPECT_EQ(run.log.find("Unable to load image"), std::string::npos);
+  EXPECT_EQ(run.log.find("Couldn't find file"), std::string::npos);
+  EXPECT_EQ(run.log.find("E2E: fallback quit"), std::string::npos);
+  return run;
+}
+
+bool Ready() {
+  return fs::exists(kBinaryDir + "/ostrel") && fs::exists(kBinaryDir + "/tools/arcpack") &&
+         fs::exists(kDataDir + "/localization/english.bin");
+}
+
+TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
+  if (!Ready()) GTEST_SKIP() << "build the ostrel, arcpack and demo_data targets first";
+  const Played run = Play("e2e_kinds", "e2e/kinds_driver.lua");
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay tripeaks[tp_cellar] is entry",
+                                "E2E: tripeaks play 1", "E2E: tripeaks play 4", "E2E: tripeaks plays=4",
+                                "Saving screenshot at kinds_tripeaks.bmp", "E2E: replay collapse[ is entry",
+                                "UI panel dwarven_game loaded", "UI panel dwarven_bonus loaded",
+                                "E2E: dwarven hud shown=true clicks=30 quotas=9,6,3,,,", "E2E: collapse click 7",
+                                "E2E: collapse first well won after", "second light=false",
+                                "E2E: dwarven hud shown=true clicks=30", "Saving screenshot at kinds_collapse.bmp",
+                                "E2E: dwarven hud after leaving=false", "Exiting game state minidemo",
+                                "E2E: click YesWidget", "Graphics shutdown"}));
+  // The table's buttons beside the waste pile; the HUD beside the second well with its quota marks.
+  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_tripeaks.bmp", {670, 535, 260, 80}, "kinds_tripeaks_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {20, 115, 226, 476}, "kinds_collapse_expected.png"));
+  // The first of the chain's two lights is lit once the first well is won.
+  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {410, 10, 200, 80}, "kinds_lights_expected.png"));
+}
+
+TEST(KindsEndToEnd, AnArcadeMahjongLevelIsPlayedFromTheMenu) {
+  if (!Ready()) GTEST_SKIP() << "build the ostrel, arcpack and demo_data targets first";
+  // The arcade opens when the game is finished, or at once for the developer profile named here.
+  const Played run =
+      Play("e2e_kinds_mahjong", "e2e/kinds_mahjong_driver.lua",
+           "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n");
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_TRUE(InOrder(run.log, {"E2E: developer profile=true", "E2E: click level01", "E2E: click PlayBG",
+                                "E2E: mahjong tiles=", "E2E: mahjong pair 1", "E2E: mahjong pair 2",
+                                "E2E: mahjong pairs matched=2", "Saving screenshot at kinds_mahjong.bmp",
+                                "E2E: click exit_btn", "E2E: click BackBG", "E2E: click YesWidget", "Graphics shutdown"}));
+  // The buttons under the board.
+  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_mahjong.bmp", {240, 668, 780, 40}, "kinds_mahjong_expected.png"));
+}
+
+}  // namespace
