@@ -371,7 +371,7 @@ TEST_F(WorldTest, DroppingAHeldItem) {
 TEST_F(WorldTest, DeveloperKeysActOnlyForACheatingProfile) {
   for (bool cheating : {false, true}) {
     SCOPED_TRACE(cheating);
-    if (cheating) ASSERT_TRUE(env.rms->AddProfile(env.app.GetCheatName(), "", "english"));
+    if (cheating) { ASSERT_TRUE(env.rms->AddProfile(env.app.GetCheatName(), "", "english")); }
     auto world = Room({"chest"});
     ui::UIWidget items(nullptr, "items");
     ui::UIWidget rooms(nullptr, "rooms");

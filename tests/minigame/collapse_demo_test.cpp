@@ -31,7 +31,7 @@ class InDemoData {
     EXPECT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
   }
   ~InDemoData() {
-    if (m_old[0]) EXPECT_EQ(chdir(m_old), 0);
+    if (m_old[0]) { EXPECT_EQ(chdir(m_old), 0); }
   }
   InDemoData(const InDemoData&) = delete;
   InDemoData& operator=(const InDemoData&) = delete;
@@ -137,9 +137,10 @@ TEST(CollapseDemo, EveryBlockOfTheDemoWellsHasItsPictures) {
       ASSERT_NE(block, nullptr);
       EXPECT_NE(ui::SpriteSet::GetInstance().GetSprite(block->GetSpriteName()), nullptr) << block->GetSpriteName();
       block->Tag();
-      if (block->m_State == well::kBlockTagged && block->m_Kind != ZAVDwarvenBlock::kWild)
+      if (block->m_State == well::kBlockTagged && block->m_Kind != ZAVDwarvenBlock::kWild) {
         EXPECT_NE(ui::SpriteSet::GetInstance().GetSprite(block->GetSpriteName() + "_selected"), nullptr)
             << block->GetSpriteName();
+      }
     }
     well.GameWell::Clear(-1);
   }

@@ -129,7 +129,7 @@ TEST_F(SimonSaysTest, CookingGrowsOneItemPerRoundAndTheFifthRoundSolves) {
     Click(*game, 0);  // nothing is taken during the answer delay
     EXPECT_EQ(game->m_Input.size(), size_t(round));
     EXPECT_EQ(game->m_bSolved, false);
-    if (round < 5) ASSERT_TRUE(RunUntil(*game, [&] { return game->m_Length == round + 1; }));
+    if (round < 5) { ASSERT_TRUE(RunUntil(*game, [&] { return game->m_Length == round + 1; })); }
   }
   ASSERT_TRUE(RunUntil(*game, [&] { return game->m_bSolved; }));
   EXPECT_EQ(game->m_State, ZAVMinigameSimonsays::STATE_IDLE);

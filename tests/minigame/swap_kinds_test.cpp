@@ -47,7 +47,7 @@ class InDemoData {
     EXPECT_EQ(chdir((std::string(OSTREL_SOURCE_DIR) + "/data").c_str()), 0);
   }
   ~InDemoData() {
-    if (m_old[0]) EXPECT_EQ(chdir(m_old), 0);
+    if (m_old[0]) { EXPECT_EQ(chdir(m_old), 0); }
   }
   InDemoData(const InDemoData&) = delete;
   InDemoData& operator=(const InDemoData&) = delete;

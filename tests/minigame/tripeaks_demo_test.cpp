@@ -75,7 +75,7 @@ class TripeaksDemo : public ::testing::Test {
     ZAVTriData::GetInstance().SetLevel(0);
   }
   void TearDown() override {
-    if (m_old[0]) EXPECT_EQ(chdir(m_old), 0);
+    if (m_old[0]) { EXPECT_EQ(chdir(m_old), 0); }
   }
   static void Settle(ZAVTriTable& t) {
     for (int i = 0; i < 5000 && (t.GetShuffle() || t.m_bFlight || t.m_DealState != 0); ++i) t.Update(0.02f);

@@ -392,7 +392,7 @@ TEST_F(TripeaksTest, ClearedBoardsChainToTheNextRecordAndTheLastSolves) {
     for (int i = 0; i < 400 && game->m_pRecord->Name == name && !game->m_bSolved; ++i) game->Update(0.02f);
     EXPECT_EQ(game->m_pRecord->Name, "two");
     EXPECT_EQ(game->m_bSolved, level == 1);
-    if (level == 0) EXPECT_EQ(game->GetTable()->GetBoardCardCount(), 1);
+    if (level == 0) { EXPECT_EQ(game->GetTable()->GetBoardCardCount(), 1); }
   }
   EXPECT_TRUE(game->m_bSolved);
 }

@@ -76,7 +76,7 @@ TEST_F(DemoBoards, LayoutsLoadOnTheirTables) {
       if (board->IsTileFree(t)) ++*static_cast<int*>(n);
     }, &free, 0);
     // Tripeaks: only the lowest row of cards is free at the start.
-    if (c.free >= 0) EXPECT_EQ(free, c.free) << c.layout;
+    if (c.free >= 0) { EXPECT_EQ(free, c.free) << c.layout; }
     EXPECT_GT(free, 0) << c.layout;
   }
 }

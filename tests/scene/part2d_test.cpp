@@ -458,7 +458,7 @@ TEST_F(Part2DTest, DeathActionsAndTriggers) {
     effect.Update(0.1f);
     EXPECT_EQ(b->GetLiveC(), c.born) << c.trigger;
     EXPECT_EQ(a->GetLiveC(), 0) << c.trigger;
-    if (c.born) EXPECT_FLOAT_EQ(b->GetParticles()[0].m_Speed, 1.0f);
+    if (c.born) { EXPECT_FLOAT_EQ(b->GetParticles()[0].m_Speed, 1.0f); }
   }
 }
 
