@@ -5,7 +5,7 @@
 ITEMS =
 {
 	-- The bedroom
-	{ StringID = "rm001_chest", Name = "ITEM_rm001_chest", IsShown = true, IsGlowing = true, SelectScript = "OpenCloseUp('cu001_item001')", DragDropScript = "UnlockCloseUp", ActionItem = "rm001_item_003", Cursor = "magnify" },
+	{ StringID = "rm001_chest", Name = "ITEM_rm001_chest", IsShown = true, IsGlowing = true, SelectScript = "StartMinigame('combination[cu001_item001]')", ActionItem = "rm001_item_003", Cursor = "magnify" },
 	{ StringID = "rm001_item_003", Name = "ITEM_rm001_item_003", Description = "DESC_rm001_item_003", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/key_small.png", LargeIcon = "inventory/key_large.png", SelectScript = "PickupItem", ActionItem = "rm001_chest", Cursor = "hand" },
 	{ StringID = "rm001_item_008", Name = "ITEM_rm001_item_008", Description = "DESC_rm001_item_008", IsInventoryItem = true, IsVisible = false, SmallIcon = "inventory/lantern_small.png", LargeIcon = "inventory/lantern_large.png", ActionItem = "rm005_beacon" },
 	{ StringID = "rm001_item_011", Name = "ITEM_rm001_item_011", Description = "DESC_rm001_item_011", IsInventoryItem = true, IsVisible = false, MaxQuantity = 3, SmallIcon = "inventory/lens_small.png", LargeIcon = "inventory/lens_large.png", ActionItem = "rm001_item_008" },

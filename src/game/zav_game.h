@@ -143,8 +143,9 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   void BringHUDToFront() override;
   // A solved minigame ending: the tutorial hears its panel name.
   void TellTutorialItemPickedUp(const std::string& name) override;
-  // The first close-up minigame was solved: room releases wait until the tutorial clears it.
-  void BlockFirstCloseUpClicks() override { m_bFirstCloseUpBlock = true; }
+  // The first close-up minigame was solved: room releases wait until the tutorial clears it
+  // (its skip question answered). Without a tutorial still running nothing would clear it.
+  void BlockFirstCloseUpClicks() override;
 
   // The HUD as the hidden-object room and the combination close-ups use it.
   void StartItemFlight(const std::string& name, const math::Vec2& from) override;

@@ -228,11 +228,18 @@ void ZAVGame::LoadLevel(const std::string& path) {
 }
 
 void ZAVGame::SkipTutorial() {
-  if (ZAVTutorial* tutorial = GetTutorial()) tutorial->SetStep(19);
+  m_bFirstCloseUpBlock = false;
+  if (ZAVTutorial* tutorial = GetTutorial()) tutorial->SetStep(ZAVTutorial::kFinished);
 }
 
 void ZAVGame::StartTutorial() {
+  m_bFirstCloseUpBlock = false;
   if (ZAVTutorial* tutorial = GetTutorial()) tutorial->SetStep(4);
+}
+
+void ZAVGame::BlockFirstCloseUpClicks() {
+  const ZAVTutorial* tutorial = GetTutorial();
+  if (tutorial && tutorial->GetStep() != ZAVTutorial::kFinished) m_bFirstCloseUpBlock = true;
 }
 
 namespace {

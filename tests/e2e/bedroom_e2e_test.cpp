@@ -1,7 +1,9 @@
 // The bedroom played by real input in the real program (tests/fixtures/e2e/bedroom_driver.lua):
 // from a fresh profile through the intro story, the key found and flown into the inventory
-// bar, dragged from its slot onto the candle (it flies back) and onto the chest (the chest's
-// close-up opens), the lantern taken from the close-up, and the fairy's hint circle.
+// bar, dragged from its slot onto the candle (it flies back) and onto the chest (its lock opens
+// with the key still in the hand), the key into the keyhole (the chest opens, the fairy flies to
+// the hint button, the lantern lands in the bar), the tutorial's skip question answered, the
+// fairy's hint circle and the tower's attic played as a hidden-object room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,7 +67,7 @@ int CountWhite(const fs::path& path, const SDL_Rect& area) {
   return count;
 }
 
-TEST(BedroomEndToEnd, KeyChestCloseUpAndHintByRealInput) {
+TEST(BedroomEndToEnd, KeyOpensTheChestsLockAndHintByRealInput) {
   const std::string program = kBinaryDir + "/ostrel";
   if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
   ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
@@ -83,8 +85,10 @@ TEST(BedroomEndToEnd, KeyChestCloseUpAndHintByRealInput) {
   EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state story", "Entering game state game",
                             "E2E: bedroom entered", "E2E: key taken=true", "Saving screenshot at bar.bmp",
                             "E2E: candle refused key unused=true", "Saving screenshot at returned.bmp",
-                            "E2E: close-up open=true key in bar=false", "Saving screenshot at closeup.bmp",
-                            "E2E: lantern taken=true close-up closed=true", "Saving screenshot at beforehint.bmp",
+                            "E2E: lock open=true key unused=true", "Saving screenshot at lock.bmp",
+                            "E2E: keyhole filled key unused=false solved=true", "Saving screenshot at unlocked.bmp",
+                            "E2E: chest opened lantern=true", "E2E: tutorial skipped",
+                            "Saving screenshot at beforehint.bmp",
                             "E2E: hint button shown=true", "Saving screenshot at hint.bmp",
                             "LUA Script loaded from rooms/tower.lua", "LUA Script loaded from rooms/ho_tower.lua",
                             "E2E: attic clues=9 ", "Saving screenshot at attic.bmp", "Saving screenshot at found.bmp",
@@ -94,9 +98,9 @@ TEST(BedroomEndToEnd, KeyChestCloseUpAndHintByRealInput) {
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
   EXPECT_EQ(log.find("attempt to"), std::string::npos);  // no script error
 
-  // The key in the bar's first slot, photographed once it landed and again after it flew back
-  // from the candle; the chest's close-up over the darkened room.
-  for (const char* shot : {"bar", "closeup"}) {
+  // The key in the bar's first slot once it landed; the chest's lock over the room with the key
+  // in the hand, then with the key in its keyhole.
+  for (const char* shot : {"bar", "lock", "unlocked"}) {
     SCOPED_TRACE(shot);
     ASSERT_TRUE(fs::exists(data / (std::string(shot) + ".bmp")));
     EXPECT_TRUE(LooksLike((data / (std::string(shot) + ".bmp")).string(),
@@ -104,7 +108,7 @@ TEST(BedroomEndToEnd, KeyChestCloseUpAndHintByRealInput) {
   }
   const SDL_Rect slot1{146, 701, 52, 52};
   EXPECT_GE(CountGold(data / "returned.bmp", slot1), 100);
-  EXPECT_LT(CountGold(data / "closeup.bmp", slot1), 20);  // the key was used up
+  EXPECT_LT(CountGold(data / "unlocked.bmp", slot1), 20);  // the key was used up
   // The hint circles one of the three lens pieces with sparks (which one is chosen at random).
   int sparks = 0;
   for (const SDL_Point& lens : {SDL_Point{164, 584}, SDL_Point{874, 684}, SDL_Point{490, 320}})

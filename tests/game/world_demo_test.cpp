@@ -1,6 +1,6 @@
 // The demo's bedroom played headless with the demo's own item table and scripts: the key is
-// picked up, the chest stays locked until the key is dropped on it, the close-up opens, its
-// lantern is taken and the close-up closes for good.
+// picked up and carried into the chest's lock, which opens, hands the lantern out and leaves
+// the room to the tutorial; the tower's attic is played as a hidden-object room.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,8 +19,10 @@
 #include "game/zav_game_item.h"
 #include "game/zav_game_ui.h"
 #include "game/zav_game_zoomin.h"
+#include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
+#include "minigame/zav_minigame_base.h"
 #include "minigame/zav_minigame_hiddenobj.h"
 #include "platform/lua/bind.h"
 #include "ui/ui_list_widget.h"
@@ -73,6 +75,13 @@ class WorldDemo : public ::testing::Test {
     world.OnMouseUp(0, at);
     RunQueued();
   }
+  // One frame of the game state: the world, the panels (a minigame is ticked by its render
+  // helper) and the queued scripts.
+  void Frame(ZAVGame& world) {
+    world.Tick(0.016f);
+    ui::GetUIMan().Update(0.016f);
+    RunQueued();
+  }
   // Loads the room as the scripts' room and world and waits until its own script has run and
   // it takes clicks.
   bool Enter(ZAVGame& world, const std::string& room) {
@@ -95,48 +104,67 @@ class WorldDemo : public ::testing::Test {
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
 };
 
-TEST_F(WorldDemo, TheKeyOpensTheChestWhoseLanternIsTakenOnce) {
+TEST_F(WorldDemo, TheKeyCarriedIntoTheChestsLockOpensItAndTheFairyTakesOver) {
   ZAVGame world;
   ASSERT_TRUE(Enter(world, "rooms/bedroom.lua"));
   const math::Vec2 chest = Centre(world.FindItem("rm001_chest"));
-
   Click(world, Centre(world.FindItem("rm001_item_003")));
   GameInventory& inventory = GameInventory::GetInstance();
   int32_t key = -1;
   ASSERT_NE(inventory.FindItem("rm001_item_003", &key), nullptr);
-  EXPECT_TRUE(inventory.IsItemUnused("rm001_item_003"));
 
-  Click(world, chest);  // locked
-  EXPECT_EQ(world.GetInfoBarText(), "TEXT_cu001_item001_locked");
-  EXPECT_EQ(world.GetCloseUp(), nullptr);
-
+  // Dropped on the chest, the key opens the lock's close-up and stays in the hand.
   world.m_HeldPos = key;
   world.m_bDragging = true;
   Click(world, chest);
-  ZAVGameZoomin* closeUp = world.GetCloseUp();
-  ASSERT_NE(closeUp, nullptr);
-  EXPECT_EQ(closeUp->m_Name, "cu001_item001");
+  ZAVMinigameBase* lock = world.GetMinigame();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->GetPanelName(), "cu001_item001");
+  const int32_t number = lock->m_Number;
+  EXPECT_TRUE(world.IsDraggingInventoryItem());
+  EXPECT_TRUE(inventory.IsItemUnused("rm001_item_003"));
+  for (int i = 0; i < 60; ++i) Frame(world);
+
+  // Released on the keyhole it fills the socket: the key is used up and the lock solved.
+  ui::UIWidget* socket = lock->m_pPanel->GetWidgetByName("ITEM_rm001_item_003");
+  ASSERT_NE(socket, nullptr);
+  EXPECT_FALSE(socket->GetIsVisible());
+  Click(world, socket->GetPosition() + socket->GetSize() * 0.5f);
+  EXPECT_TRUE(socket->GetIsVisible());
+  EXPECT_TRUE(lock->m_bSolved);
   EXPECT_FALSE(world.IsDraggingInventoryItem());
-  EXPECT_FALSE(inventory.IsInInventory("rm001_item_003"));  // used up
+  EXPECT_FALSE(inventory.IsItemUnused("rm001_item_003"));
 
-  for (int i = 0; i < 40; ++i) world.Tick(0.016f);
-  Click(world, Centre(closeUp->FindItem("cu001_lantern")));
-  EXPECT_TRUE(inventory.IsItemUnused("rm001_item_008"));
-  for (int i = 0; i < 600 && world.GetCloseUp(); ++i) world.Tick(0.016f);  // the lantern lands first
-  EXPECT_EQ(world.GetCloseUp(), nullptr);
-  EXPECT_TRUE(env.rms->IsRoomCleared("cu001_item001"));
+  // The completed panel shows, the fairy takes over and the closed chest hands out the lantern.
+  for (int i = 0; i < 600 && world.GetMinigame(); ++i) Frame(world);
+  for (int i = 0; i < 200; ++i) Frame(world);  // the lantern's flight into the bar
+  EXPECT_EQ(world.GetMinigame(), nullptr);
+  EXPECT_EQ(ZAVVars::GetInt(number), ZAVMinigameBase::kCompletedValue);
+  EXPECT_TRUE(inventory.IsInInventory("rm001_item_008"));
+  EXPECT_EQ(world.GetUI()->GetTutorial()->GetStep(), 3);
 
-  // The open chest has nothing more to show; a wrong item dropped on it flies back.
-  Click(world, chest);
-  EXPECT_EQ(world.GetCloseUp(), nullptr);
-  int32_t lantern = -1;
-  inventory.FindItem("rm001_item_008", &lantern);
-  world.m_HeldPos = lantern;
-  world.m_bDragging = true;
-  Click(world, chest);
-  EXPECT_EQ(world.GetUI()->GetReturnFlights().size(), 1u);
-  EXPECT_EQ(world.GetInfoBarText().compare(0, 5, "FAIL_"), 0);
-  EXPECT_TRUE(inventory.IsItemUnused("rm001_item_008"));
+  // Room clicks wait for the tutorial's skip question; its answer lets them through again.
+  world.OnMouseMove(math::Vec2(0.01f, 0.01f), chest);
+  world.OnMouseUp(0, chest);
+  EXPECT_TRUE(flow.GetDelayedScripts().empty());
+  world.SkipTutorial();
+  world.OnMouseUp(0, chest);
+  ASSERT_FALSE(flow.GetDelayedScripts().empty());
+  EXPECT_EQ(flow.GetDelayedScripts().front().m_Script.find("StartMinigame"), 0u);
+  s_pRoom = nullptr;
+}
+
+// With the tutorial already finished nothing would lift the first close-up's click block, so
+// the room is not blocked.
+TEST_F(WorldDemo, AFinishedTutorialLeavesTheRoomFreeAfterTheFirstCloseUp) {
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "rooms/bedroom.lua"));
+  world.SkipTutorial();
+  world.BlockFirstCloseUpClicks();
+  const math::Vec2 chest = Centre(world.FindItem("rm001_chest"));
+  world.OnMouseMove(math::Vec2(0.01f, 0.01f), chest);
+  world.OnMouseUp(0, chest);
+  EXPECT_FALSE(flow.GetDelayedScripts().empty());
   s_pRoom = nullptr;
 }
 

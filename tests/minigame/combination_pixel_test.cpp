@@ -81,9 +81,9 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     EXPECT_TRUE(chest->m_bSolved);
     EXPECT_EQ(GameInventory::GetInstance().GetItemStatus("rm001_item_003"), GameInvItem::STATUS_REMOVED);
     EXPECT_TRUE(testenv::NearColour(At(Frame(device.g, chest->m_pPanel), bow), brass, 24));
-    // Solved without a completed panel: the next release continues and leaves.
+    // The first close-up shows its completed panel and closes by itself: a release does not leave.
     chest->OnMouseUp(0, math::Vec2(0.05f, 0.05f));
-    EXPECT_TRUE(chest->m_bClosing);
+    EXPECT_FALSE(chest->m_bClosing);
   }
   {
     auto box = Open("combination[cb020a]", world);
