@@ -44,6 +44,8 @@ bool StartHostedMinigame(const std::string& id, ZAVMinigameBase*& minigame, ZAVR
   EndHostedMinigame(minigame, helper);
   minigame = CreateMinigame(id, nullptr);
   if (!minigame) return false;
+  // Without a world nothing zooms it in: the helper draws the snapshot at scale 0 until this.
+  minigame->m_Scale = 1.0f;
   helper = new ZAVRenderHelper(minigame);
   ui::GetUIMan().InsertPanel(helper);
   return true;
