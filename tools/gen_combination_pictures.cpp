@@ -54,6 +54,19 @@ void SoftGlow(cairo_t* cr, double x, double y, double radius, const Rgb& c, doub
   cairo_pattern_destroy(p);
 }
 
+int Pow2(int n) {
+  int p = 1;
+  while (p < n) p *= 2;
+  return p;
+}
+
+// The close-ups' widgets show their whole texture, and textures are power-of-two sized: a
+// picture meant for w x h pixels is drawn stretched over the next power-of-two canvas, so the
+// widget squeezes it back to its drawn shape.
+struct CloseUp : Picture {
+  CloseUp(int w, int h) : Picture(Pow2(w), Pow2(h)) { cairo_scale(cr, double(Pow2(w)) / w, double(Pow2(h)) / h); }
+};
+
 bool Save(Picture& pic, const std::string& name) { return pic.Save(g_root + "/" + name); }
 
 // Planks across a board with a frame, the close-ups' common ground.
@@ -75,7 +88,7 @@ void Rivet(cairo_t* cr, double x, double y) {
 }
 
 bool ChestBoard() {
-  Picture pic(640, 480);
+  CloseUp pic(640, 480);
   cairo_t* cr = pic.cr;
   Planks(cr, 640, 480, kWood);
   for (double x : {90.0, 550.0}) {
@@ -86,7 +99,10 @@ bool ChestBoard() {
   // The lock plate with its keyhole.
   RoundedRect(cr, 250, 150, 140, 180, 20);
   Paint(cr, kBrass, 150, 330, 3);
+  // Hole and slot filled one after the other: their overlap would wind to zero in one path.
   cairo_arc(cr, 320, 215, 18, 0, 2 * kPi);
+  Set(cr, kInk);
+  cairo_fill(cr);
   cairo_move_to(cr, 310, 225);
   cairo_line_to(cr, 304, 285);
   cairo_line_to(cr, 336, 285);
@@ -98,7 +114,7 @@ bool ChestBoard() {
 }
 
 bool ChestKey() {
-  Picture pic(96, 160);
+  CloseUp pic(96, 160);
   cairo_t* cr = pic.cr;
   SoftGlow(cr, 48, 90, 46, kLantern, 0.45);
   cairo_rectangle(cr, 42, 70, 12, 80);
@@ -110,7 +126,7 @@ bool ChestKey() {
 }
 
 bool SignalBoard() {
-  Picture pic(800, 560);
+  CloseUp pic(800, 560);
   cairo_t* cr = pic.cr;
   Planks(cr, 800, 560, kDarkWood);
   // Three rails for the levers, a shelf for the bells, a brass strip for the runes.
@@ -127,7 +143,7 @@ bool SignalBoard() {
 
 // A lever standing at position 1 (down), 2 (middle) or 3 (up).
 bool Lever(int position) {
-  Picture pic(96, 224);
+  CloseUp pic(96, 224);
   cairo_t* cr = pic.cr;
   const double y = 180 - 60 * (position - 1);
   cairo_move_to(cr, 48, 200);
@@ -144,7 +160,7 @@ bool Lever(int position) {
 }
 
 bool Bell(bool lit, const std::string& name) {
-  Picture pic(80, 96);
+  CloseUp pic(80, 96);
   cairo_t* cr = pic.cr;
   if (lit) SoftGlow(cr, 40, 50, 42, kLantern, 0.8);
   cairo_move_to(cr, 14, 80);
@@ -176,7 +192,7 @@ void Rune(cairo_t* cr, int symbol, double cx, double cy, double r) {
 }
 
 bool DialButton(int symbol) {
-  Picture pic(80, 80);
+  CloseUp pic(80, 80);
   cairo_t* cr = pic.cr;
   cairo_arc(cr, 40, 40, 34, 0, 2 * kPi);
   Paint(cr, kIron, 6, 74, 3);
@@ -190,7 +206,7 @@ bool DialButton(int symbol) {
 }
 
 bool RuneLight(int symbol) {
-  Picture pic(80, 80);
+  CloseUp pic(80, 80);
   cairo_t* cr = pic.cr;
   SoftGlow(cr, 40, 40, 38, kLantern, 0.7);
   Rune(cr, symbol, 40, 40, 18);
@@ -203,7 +219,7 @@ bool RuneLight(int symbol) {
 }
 
 bool FuseBoard() {
-  Picture pic(480, 400);
+  CloseUp pic(480, 400);
   cairo_t* cr = pic.cr;
   RoundedRect(cr, 4, 4, 472, 392, 16);
   Paint(cr, kIron, 0, 400, 4);
@@ -219,7 +235,7 @@ bool FuseBoard() {
 }
 
 bool Gear(const std::string& name, int size) {
-  Picture pic(size, size);
+  CloseUp pic(size, size);
   cairo_t* cr = pic.cr;
   const double c = size / 2.0, r = size * 0.42, teeth = 10;
   for (int i = 0; i < 2 * teeth; ++i) {
@@ -235,7 +251,7 @@ bool Gear(const std::string& name, int size) {
 }
 
 bool BenchBoard() {
-  Picture pic(800, 560);
+  CloseUp pic(800, 560);
   cairo_t* cr = pic.cr;
   Planks(cr, 800, 560, Mix(kDarkWood, kNight, 0.3));
   cairo_rectangle(cr, 40, 380, 720, 40);
@@ -256,7 +272,7 @@ bool BenchBoard() {
 
 // A flask filled to one of three levels.
 bool Flask(int level) {
-  Picture pic(96, 160);
+  CloseUp pic(96, 160);
   cairo_t* cr = pic.cr;
   const double fill = level == 1 ? 0.3 : level == 2 ? 0.6 : 1.0;
   cairo_rectangle(cr, 16, 148 - 100 * fill, 64, 100 * fill);
@@ -332,12 +348,6 @@ const Thing kThings[] = {
     {"feather", 90, 500, 70, 40},  {"shell", 230, 505, 50, 36},    {"candle", 720, 470, 30, 70},
     {"book", 830, 505, 70, 36},    {"cup", 470, 480, 50, 40},      {"compass", 300, 600, 54, 54},
 };
-
-int Pow2(int n) {
-  int p = 1;
-  while (p < n) p *= 2;
-  return p;
-}
 
 // Each thing in its own colour and shape, outlined in ink, in the top-left corner of a
 // power-of-two picture.

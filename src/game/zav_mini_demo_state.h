@@ -46,7 +46,7 @@ class ZAVMiniDemoState : public gameflow::UIState {
 };
 
 // A minigame shown over a menu screen: built from its id with no world and drawn by a render
-// helper in the panel list. Start closes a running one first; false when the factory refuses.
+// helper in the panel list at full scale. Start closes a running one first; false when the factory refuses.
 bool StartHostedMinigame(const std::string& id, ZAVMinigameBase*& minigame, ZAVRenderHelper*& helper);
 void EndHostedMinigame(ZAVMinigameBase*& minigame, ZAVRenderHelper*& helper);
 

@@ -34,6 +34,16 @@ uint32_t At(const std::vector<uint32_t>& px, const math::Vec2& p) {
   return px[size_t(p.y * 768.0f + 0.5f) * 1024 + size_t(p.x * 1024.0f + 0.5f)];
 }
 
+// The picture's pixel that a widget of the given size in screen pixels shows at a point inside
+// it (pixels from its top-left): the whole picture is stretched over the widget.
+uint32_t Shown(const std::string& file, const math::Vec2& size, const math::Vec2& at) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return 0;
+  const int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
+  return testgfx::FilePixel(file, int(at.x * float(w) / size.x), int(at.y * float(h) / size.y));
+}
+
 std::unique_ptr<ZAVMinigameCombinationBase> Open(const std::string& id, minigametest::TestWorld& world) {
   return std::unique_ptr<ZAVMinigameCombinationBase>(
       dynamic_cast<ZAVMinigameCombinationBase*>(CreateMinigame(id, &world)));
@@ -67,10 +77,10 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     ASSERT_TRUE(chest);
     ASSERT_EQ(chest->m_Sockets.size(), 1u);
     ui::UIWidget* socket = chest->m_Sockets[0];
-    // The top of the key's bow: the lock plate before, the key's brass after.
-    const math::Vec2 bow = socket->GetPosition() + math::Vec2(48.0f / 1024.0f, 22.0f / 768.0f);
-    const uint32_t brass = testgfx::FilePixel("minigames/combination/chest_key.png", 48, 22);
-    const uint32_t before = At(Frame(device.g, chest->m_pPanel), bow);
+    // The key's shaft over the keyhole: the hole's ink before, the key's brass after.
+    const math::Vec2 shaft = socket->GetPosition() + math::Vec2(48.0f / 1024.0f, 100.0f / 768.0f);
+    const uint32_t brass = Shown("minigames/combination/chest_key.png", {96.0f, 160.0f}, {48.0f, 100.0f});
+    const uint32_t before = At(Frame(device.g, chest->m_pPanel), shaft);
     EXPECT_FALSE(testenv::NearColour(before, brass, 24));
 
     // A drop beside the lock does nothing; one on the keyhole fills the socket.
@@ -80,7 +90,7 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     EXPECT_TRUE(socket->GetIsVisible());
     EXPECT_TRUE(chest->m_bSolved);
     EXPECT_EQ(GameInventory::GetInstance().GetItemStatus("rm001_item_003"), GameInvItem::STATUS_REMOVED);
-    EXPECT_TRUE(testenv::NearColour(At(Frame(device.g, chest->m_pPanel), bow), brass, 24));
+    EXPECT_TRUE(testenv::NearColour(At(Frame(device.g, chest->m_pPanel), shaft), brass, 24));
     // The first close-up shows its completed panel and closes by itself: a release does not leave.
     chest->OnMouseUp(0, math::Vec2(0.05f, 0.05f));
     EXPECT_FALSE(chest->m_bClosing);
@@ -94,8 +104,15 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     // The knob of a lever down at position 1, then up at 2 after a press on the lever's rod.
     const math::Vec2 rod = lever->GetPosition() + math::Vec2(48.0f / 1024.0f, 195.0f / 768.0f);
     const math::Vec2 up = lever->GetPosition() + math::Vec2(48.0f / 1024.0f, 110.0f / 768.0f);
-    const uint32_t knob = testgfx::FilePixel("minigames/combination/lever_2.png", 48, 110);
-    EXPECT_FALSE(testenv::NearColour(At(Frame(device.g, box->m_pPanel), up), knob, 40));
+    const uint32_t knob = Shown("minigames/combination/lever_2.png", {96.0f, 224.0f}, {48.0f, 110.0f});
+    const std::vector<uint32_t> before = Frame(device.g, box->m_pPanel);
+    EXPECT_FALSE(testenv::NearColour(At(before, up), knob, 40));
+    // The board fills its 800 x 560 widget: its planks reach the bottom-right corner.
+    ui::UIWidget* board = box->m_pPanel->GetWidgetByName("board");
+    ASSERT_NE(board, nullptr);
+    const math::Vec2 corner(760.0f, 520.0f);
+    const uint32_t planks = Shown("minigames/combination/signal_board.png", {800.0f, 560.0f}, corner);
+    EXPECT_TRUE(testenv::NearColour(At(before, board->GetPosition() + math::Vec2(corner.x / 1024.0f, corner.y / 768.0f)), planks, 24));
     box->OnMouseDown(0, rod);
     EXPECT_EQ(lever->GetStateImage(0).GetImageName(), "cb_lever_2");
     EXPECT_TRUE(testenv::NearColour(At(Frame(device.g, box->m_pPanel), up), knob, 40));
