@@ -19,6 +19,7 @@ struct lua_State;
 class ZAVGameUI;
 class ZAVGameZoomin;
 class ZAVCutscene;
+class ZAVDevPanels;
 class ZAVRenderHelper;
 class ZAVTutorial;
 struct ItemData;
@@ -80,6 +81,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   }
   bool IsIdle() const;
   bool IsCloseUpShowing() const;
+  bool IsDevPanelVisible() const;
   bool IsDraggingInventoryItem() const { return m_HeldPos != -1 && m_bDragging; }
   void CloseCloseUp();
   void ShowRandomSubmitFailText() override;
@@ -143,6 +145,8 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   void BringHUDToFront() override;
   // A solved minigame ending: the tutorial hears its panel name.
   void TellTutorialItemPickedUp(const std::string& name) override;
+  // A minigame used an inventory item: the tutorial hears its record.
+  void TellTutorialItemUsed(const std::string& name) override;
   // The first close-up minigame was solved: room releases wait until the tutorial clears it.
   void BlockFirstCloseUpClicks() override { m_bFirstCloseUpBlock = true; }
 
@@ -176,9 +180,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   ZAVGameZoomin* m_pCloseUp = nullptr;
   float m_CloseCountdown = -1.0f;
   ui::UISprite m_DarkSprite;
-  ui::UIWidget* m_pRoomsPanel = nullptr;
-  ui::UIWidget* m_pItemsPanel = nullptr;
-  int32_t m_ItemsPage = 0;
+  std::unique_ptr<ZAVDevPanels> m_pDevPanels;  // rooms only, made by Init
   ZAVCutscene* m_pDialogue = nullptr;
   ui::UIWidget* m_pPausePanel = nullptr;
   ui::UIWidget* m_pSettingsPanel = nullptr;

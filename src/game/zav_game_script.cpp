@@ -8,7 +8,7 @@
 #include "foundation/strman.h"
 #include "game/game_inventory.h"
 #include "game/item_database.h"
-#include "game/zav_cutscene.h"
+#include "game/zav_dialogue.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_state.h"
