@@ -379,6 +379,9 @@ int main(int argc, char** argv) {
   all.push_back({"journal_close", "whoosh.ogg", 0.4f});
   // A dialogue's new line.
   all.push_back({"sting_cutscene_text", "type.ogg", 0.5f});
+  // The journal's page turn and its new-entry sound.
+  all.push_back({"journal_page_flip", "piece_soft.ogg", 0.5f});
+  all.push_back({"journal_updated", "hint_chime.ogg", 0.5f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

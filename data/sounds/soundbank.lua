@@ -59,4 +59,6 @@ SoundBank =
 	{ Name = "journal_open", Filename = "sounds/whoosh.ogg", SoundBias = 0.5 },
 	{ Name = "journal_close", Filename = "sounds/whoosh.ogg", SoundBias = 0.4 },
 	{ Name = "sting_cutscene_text", Filename = "sounds/type.ogg", SoundBias = 0.5 },
+	{ Name = "journal_page_flip", Filename = "sounds/piece_soft.ogg", SoundBias = 0.5 },
+	{ Name = "journal_updated", Filename = "sounds/hint_chime.ogg", SoundBias = 0.5 },
 }
