@@ -61,4 +61,5 @@ SoundBank =
 	{ Name = "sting_cutscene_text", Filename = "sounds/type.ogg", SoundBias = 0.5 },
 	{ Name = "journal_page_flip", Filename = "sounds/piece_soft.ogg", SoundBias = 0.5 },
 	{ Name = "journal_updated", Filename = "sounds/hint_chime.ogg", SoundBias = 0.5 },
+	{ Name = "item_drop", Filename = "sounds/thud.ogg", SoundBias = 0.6 },
 }
