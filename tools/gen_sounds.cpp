@@ -392,6 +392,11 @@ int main(int argc, char** argv) {
   all.push_back({"sting_minigame_win", "sequence_correct.ogg", 1.0f});
   // The rune stones popping out.
   all.push_back({"runejong_placed", "tick.ogg", 0.6f});
+  // The journal's page turn and its new-entry sound.
+  all.push_back({"journal_page_flip", "piece_soft.ogg", 0.5f});
+  all.push_back({"journal_updated", "hint_chime.ogg", 0.5f});
+  // An inventory item dropped on a room item.
+  all.push_back({"item_drop", "thud.ogg", 0.6f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

@@ -65,4 +65,7 @@ SoundBank =
 	{ Name = "subgame_knob_jiggle", Filename = "sounds/tick.ogg", SoundBias = 0.7 },
 	{ Name = "sting_minigame_win", Filename = "sounds/sequence_correct.ogg", SoundBias = 1.0 },
 	{ Name = "runejong_placed", Filename = "sounds/tick.ogg", SoundBias = 0.6 },
+	{ Name = "journal_page_flip", Filename = "sounds/piece_soft.ogg", SoundBias = 0.5 },
+	{ Name = "journal_updated", Filename = "sounds/hint_chime.ogg", SoundBias = 0.5 },
+	{ Name = "item_drop", Filename = "sounds/thud.ogg", SoundBias = 0.6 },
 }

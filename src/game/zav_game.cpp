@@ -16,6 +16,7 @@
 #include "game/game_inventory.h"
 #include "game/item_database.h"
 #include "game/zav_cursor.h"
+#include "game/zav_dev_panels.h"
 #include "game/zav_dialogue.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_state.h"
@@ -102,10 +103,8 @@ void ZAVGame::Init() {
   CancelDrag();
   m_IdleCounter.Start(60.0f);
   ui::UIManager& man = ui::GetUIMan();
-  m_pRoomsPanel = man.GetPanel("rooms");
-  if (m_pRoomsPanel) m_pRoomsPanel->SetIsVisible(false);
-  m_pItemsPanel = man.GetPanel("items");
-  if (m_pItemsPanel) m_pItemsPanel->SetIsVisible(false);
+  if (!m_pDevPanels) m_pDevPanels = std::make_unique<ZAVDevPanels>(this);
+  m_pDevPanels->Init();
   delete m_pLightLayer;
   m_pLightLayer = new vfx::LightLayer();
   m_pLightLayer->Create(1024, 1024, 32);
@@ -128,6 +127,7 @@ void ZAVGame::SetupScreen() {
   m_pGameScreen = man.GetPanel("game_screen");
   m_pMinigameControlPanel = FindIn(m_pGameScreen, "minigame_control_panel");
   m_pFoundItemPopup = man.GetWidget("found_rake");
+  if (m_pDevPanels) m_pDevPanels->SetupScreen();
 }
 
 void ZAVGame::HidePauseMenu() {
@@ -163,6 +163,7 @@ void ZAVGame::DeleteOwned() {
 }
 
 void ZAVGame::Shutdown() {
+  if (m_pDevPanels) m_pDevPanels->Shutdown();
   m_HintTargetRadius = 1.0f;
   if (m_pAnimations) m_pAnimations->Clear();
   if (!IsCloseUp()) HidePauseMenu();
@@ -182,6 +183,8 @@ bool ZAVGame::ItemExists(const std::string& name) const {
   return std::any_of(m_Items.begin(), m_Items.end(),
                      [&](const ZAVGameItem* item) { return lang::EqualNoCase(item->m_Name, name); });
 }
+
+bool ZAVGame::IsDevPanelVisible() const { return m_pDevPanels && m_pDevPanels->IsAnyVisible(); }
 
 bool ZAVGame::IsPopupOpen() const { return m_pUI && m_pUI->IsPopupOpen(); }
 
@@ -482,15 +485,8 @@ void ZAVGame::TogglePause(int32_t key) {
       m_bStatusLine = !m_bStatusLine;
       break;
     case 73:
-      if (IsCheating() && m_pItemsPanel) m_pItemsPanel->SetIsVisible(!m_pItemsPanel->GetIsVisible());
-      break;
     case 82:
-      if (IsCheating() && m_pRoomsPanel) {
-        if (m_pRoomsPanel->GetIsVisible())
-          m_pRoomsPanel->SetIsVisible(false);
-        else if (!m_pCloseUp && !m_pMinigame)
-          m_pRoomsPanel->SetIsVisible(true);
-      }
+      if (m_pDevPanels) m_pDevPanels->OnKeyDown(key, m_pCloseUp || m_pMinigame);
       break;
     case 120:
       // F9 saves the room's scenes: a developer key.
@@ -551,7 +547,7 @@ void ZAVGame::OnMouseDown(int32_t button, const math::Vec2& point) {
   m_pUI->CloseJournalOnOutsideClick(button, point);
   if (m_pUI->IsPopupOpen()) return;
   if (m_pUI->IsTextBubbleVisible()) m_pUI->HideTextBubble();
-  if (IsVisible(m_pItemsPanel) || IsVisible(m_pRoomsPanel)) return;
+  if (IsDevPanelVisible()) return;
   if (m_pUI->UpdateTooltip(point)) return;
   if (m_pMinigame) {
     m_pMinigame->OnMouseDown(button, point);
@@ -596,7 +592,7 @@ void ZAVGame::OnMouseUp(int32_t button, const math::Vec2& point) {
     m_pUI->HideFairyTextBubble();
     return;
   }
-  if (IsPopupOpen() || IsVisible(m_pItemsPanel) || IsVisible(m_pRoomsPanel) || m_pDialogue) return;
+  if (IsPopupOpen() || IsDevPanelVisible() || m_pDialogue) return;
   // The first release after entering a room is swallowed unless the pointer moved before it.
   if (!m_bClickArmed) {
     m_bClickArmed = true;

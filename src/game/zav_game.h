@@ -19,6 +19,7 @@ struct lua_State;
 class ZAVGameUI;
 class ZAVGameZoomin;
 class ZAVCutscene;
+class ZAVDevPanels;
 class ZAVRenderHelper;
 class ZAVTutorial;
 struct ItemData;
@@ -80,6 +81,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   }
   bool IsIdle() const;
   bool IsCloseUpShowing() const;
+  bool IsDevPanelVisible() const;
   bool IsDraggingInventoryItem() const { return m_HeldPos != -1 && m_bDragging; }
   void CloseCloseUp();
   void ShowRandomSubmitFailText() override;
@@ -194,9 +196,7 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   ZAVGameZoomin* m_pCloseUp = nullptr;
   float m_CloseCountdown = -1.0f;
   ui::UISprite m_DarkSprite;
-  ui::UIWidget* m_pRoomsPanel = nullptr;
-  ui::UIWidget* m_pItemsPanel = nullptr;
-  int32_t m_ItemsPage = 0;
+  std::unique_ptr<ZAVDevPanels> m_pDevPanels;  // rooms only, made by Init
   ZAVCutscene* m_pDialogue = nullptr;
   ui::UIWidget* m_pPausePanel = nullptr;
   ui::UIWidget* m_pSettingsPanel = nullptr;

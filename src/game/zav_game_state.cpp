@@ -13,6 +13,7 @@
 #include "game/zav_game.h"
 #include "game/zav_game_zoomin.h"
 #include "game/zav_game_ui.h"
+#include "game/zav_help.h"
 #include "game/zav_rms.h"
 #include "game/zav_cutscene_fmv_state.h"
 #include "game/zav_vars.h"
@@ -429,8 +430,8 @@ void ZAVGameState::OnJournalReleased(void* receiver, int32_t, ui::UIWidget*) {
 
 void ZAVGameState::OnHelpReleased(void*, int32_t, ui::UIWidget*) {
   // The help screen replaces the pause pop-up.
-  Lua().Do("END_POPUP('pause','SettingBG')");
-  Lua().Do("START_POPUP('help','HelpBG')");
+  ZAVHelpScreen::GetInstance().Show();
+  Lua().Do("END_POPUP(\"pause\",\"SettingBG\")");
 }
 
 void ZAVGameState::OnSkipReleased(void* receiver, int32_t, ui::UIWidget*) {

@@ -12,6 +12,7 @@
 #include "game/zav_credit_state.h"
 #include "game/zav_cursor.h"
 #include "game/zav_game_state.h"
+#include "game/zav_help.h"
 #include "game/zav_mini_demo_state.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
@@ -145,6 +146,7 @@ bool ZAVMenuState::PlayerHasPlayed() {
 
 bool ZAVMenuState::Enter() {
   UIState::Enter();
+  ZAVHelpScreen::GetInstance().SetupPanel();
   if (audio::AudioManager* audio = audio::AudioManager::GetInstance()) audio->SetThemeByIndex(0, true);
   Do("PopulateProfile()");
 

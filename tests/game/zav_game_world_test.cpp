@@ -13,6 +13,7 @@
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
+#include "game/zav_dev_panels.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_ui.h"
@@ -375,16 +376,19 @@ TEST_F(WorldTest, DeveloperKeysActOnlyForACheatingProfile) {
     auto world = Room({"chest"});
     ui::UIWidget items(nullptr, "items");
     ui::UIWidget rooms(nullptr, "rooms");
-    world->m_pItemsPanel = &items;
-    world->m_pRoomsPanel = &rooms;
+    ASSERT_NE(world->m_pDevPanels, nullptr);
+    world->m_pDevPanels->m_pItemsPanel = &items;
+    world->m_pDevPanels->m_pRoomsPanel = &rooms;
     items.SetIsVisible(false);
     rooms.SetIsVisible(false);
     world->TogglePause(73);
     world->TogglePause(82);
     EXPECT_EQ(items.GetIsVisible(), cheating);
     EXPECT_EQ(rooms.GetIsVisible(), cheating);
-    world->m_pItemsPanel = nullptr;
-    world->m_pRoomsPanel = nullptr;
+    // While a panel shows, the room takes no clicks.
+    EXPECT_EQ(world->IsDevPanelVisible(), cheating);
+    world->m_pDevPanels->m_pItemsPanel = nullptr;
+    world->m_pDevPanels->m_pRoomsPanel = nullptr;
   }
 }
 

@@ -1,0 +1,98 @@
+// The real program on the demo data with a driver (tests/fixtures/e2e/story_driver.lua) that
+// plays a new profile's first room by window events: the fairy's dialogue paged to its end, the
+// journal page it unlocked, the tutorial from its first step through its spotlight to the skip
+// question (declined: the tutorial ends), and the help pages opened from the pause pop-up.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_harness.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace e2e;
+
+// Mean brightness (sum of the three channels) of a screen rectangle.
+double MeanBrightness(const std::string& path, const SDL_Rect& area) {
+  SDL_Surface* s = LoadRgb(path);
+  if (!s) return -1.0;
+  double sum = 0.0;
+  long n = 0;
+  for (int y = area.y; y < area.y + area.h && y < s->h; ++y)
+    for (int x = area.x; x < area.x + area.w && x < s->w; ++x) {
+      const auto* p = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4;
+      sum += int(p[0]) + p[1] + p[2];
+      ++n;
+    }
+  SDL_FreeSurface(s);
+  return n ? sum / double(n) : -1.0;
+}
+
+TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
+  const std::string program = kBinaryDir + "/ostrel";
+  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
+  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
+
+  const fs::path work = testenv::MakeTempDir("e2e_story");
+  const fs::path data = work / "data";
+  const fs::path home = work / "home";
+  ASSERT_TRUE(PrepareRun(work, "e2e/story_driver.lua"));
+  const int code = RunProgram({program}, data, home, work / "ostrel.out", 180);
+  ASSERT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+
+  const fs::path saveFolder = home / ".local/share/Halvex/ostrel_venthe_brask";
+  const std::string log = testenv::ReadFile((saveFolder / "corvane_brask.log").string());
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state story", "Entering game state game",
+                            // A new profile starts the tutorial at its first step.
+                            "E2E: tutorial step=0 popup=false", "E2E: info bar=The fairy",
+                            // The fairy's dialogue: three lines, each turned by a click.
+                            "E2E: dialogue line=You came back! I am Wisp.",
+                            "Saving screenshot at dialogue.bmp",
+                            "E2E: dialogue line=He went out to the tower three nights ago",
+                            "E2E: dialogue line=His chest is locked", "E2E: dialogue closed",
+                            "E2E: tutorial step=1 popup=false",
+                            // Its end script unlocked the journal's second page, shown first.
+                            "E2E: journal page=2 title=Wisp", "Saving screenshot at journal.bmp",
+                            "E2E: journal page=1 title=The house on the cliff", "E2E: journal page=2 title=Wisp",
+                            "E2E: journal closed",
+                            // The chest's close-up, left without the lantern: the spotlight.
+                            "E2E: close-up open", "E2E: tutorial step=1 popup=false",
+                            "E2E: tutorial step=2 popup=false", "Saving screenshot at spotlight.bmp",
+                            "E2E: outside click close-up=false",
+                            // The lantern lands: the skip question; no ends the tutorial.
+                            "E2E: question=Shall Wisp show you around the house?", "E2E: tutorial step=2",
+                            "E2E: tutorial step=19 popup=false", "E2E: lantern taken=true",
+                            // The help pages from the pause pop-up.
+                            "E2E: pause hidden=true",
+                            "E2E: help text=The beacon of Ostrel is dark.", "Saving screenshot at help.bmp",
+                            "E2E: help text=Move the pointer over the room",
+                            "E2E: help text=Escape opens the pause menu.", "E2E: help text=Escape opens the pause menu.",
+                            "E2E: help text=The journal keeps the story so far", "E2E: help closed state=game",
+                            "Exiting game state game", "Entering game state menu", "Graphics shutdown"}));
+  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
+  EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
+  EXPECT_EQ(log.find("not initialized"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to load script file"), std::string::npos);
+  EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
+
+  // The dialogue, the journal and the help page stand still while they are photographed.
+  for (const char* shot : {"dialogue", "journal", "help"}) {
+    SCOPED_TRACE(shot);
+    const fs::path taken = data / (std::string(shot) + ".bmp");
+    ASSERT_TRUE(fs::exists(taken));
+    EXPECT_TRUE(LooksLike(taken.string(), testenv::Fixture("e2e/story_" + std::string(shot) + "_expected.png")));
+  }
+  // The spotlight: the room around it is dimmed, its centre keeps the light (half-size shot).
+  const std::string spot = (data / "spotlight.bmp").string();
+  ASSERT_TRUE(fs::exists(spot));
+  EXPECT_GT(MeanBrightness(spot, {241, 193, 20, 20}), MeanBrightness(spot, {10, 10, 60, 60}) + 60.0);
+}
+
+}  // namespace
