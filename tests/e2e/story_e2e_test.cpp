@@ -1,6 +1,6 @@
 // The real program on the demo data with a driver (tests/fixtures/e2e/story_driver.lua) that
 // plays a new profile's first room by window events: the fairy's dialogue paged to its end, the
-// journal page it unlocked, the tutorial from its first step through its spotlight to the skip
+// journal page it unlocked, the tutorial from its first step through the chest's lock to the skip
 // question (declined: the tutorial ends), and the help pages opened from the pause pop-up.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,22 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace e2e;
-
-// Mean brightness (sum of the three channels) of a screen rectangle.
-double MeanBrightness(const std::string& path, const SDL_Rect& area) {
-  SDL_Surface* s = LoadRgb(path);
-  if (!s) return -1.0;
-  double sum = 0.0;
-  long n = 0;
-  for (int y = area.y; y < area.y + area.h && y < s->h; ++y)
-    for (int x = area.x; x < area.x + area.w && x < s->w; ++x) {
-      const auto* p = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4;
-      sum += int(p[0]) + p[1] + p[2];
-      ++n;
-    }
-  SDL_FreeSurface(s);
-  return n ? sum / double(n) : -1.0;
-}
 
 TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
   const std::string program = kBinaryDir + "/ostrel";
@@ -62,12 +46,10 @@ TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
                             "E2E: journal page=2 title=Wisp", "Saving screenshot at journal.bmp",
                             "E2E: journal page=1 title=The house on the cliff", "E2E: journal page=2 title=Wisp",
                             "E2E: journal closed",
-                            // The chest's close-up, left without the lantern: the spotlight.
-                            "E2E: close-up open", "E2E: tutorial step=1 popup=false",
-                            "E2E: tutorial step=2 popup=false", "Saving screenshot at spotlight.bmp",
-                            "E2E: outside click close-up=false",
+                            // The chest's lock, opened by the key and solved by it.
+                            "E2E: lock open", "E2E: tutorial step=1 popup=false",
                             // The lantern lands: the skip question; no ends the tutorial.
-                            "E2E: question=Shall Wisp show you around the house?", "E2E: tutorial step=2",
+                            "E2E: question=Shall Wisp show you around the house?", "E2E: tutorial step=3",
                             "E2E: tutorial step=19 popup=false", "E2E: lantern taken=true",
                             // The help pages from the pause pop-up.
                             "E2E: pause hidden=true",
@@ -89,10 +71,6 @@ TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
     ASSERT_TRUE(fs::exists(taken));
     EXPECT_TRUE(LooksLike(taken.string(), testenv::Fixture("e2e/story_" + std::string(shot) + "_expected.png")));
   }
-  // The spotlight: the room around it is dimmed, its centre keeps the light (half-size shot).
-  const std::string spot = (data / "spotlight.bmp").string();
-  ASSERT_TRUE(fs::exists(spot));
-  EXPECT_GT(MeanBrightness(spot, {241, 193, 20, 20}), MeanBrightness(spot, {10, 10, 60, 60}) + 60.0);
 }
 
 }  // namespace
