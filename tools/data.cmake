@@ -93,7 +93,7 @@ add_custom_target(demo_figures
   VERBATIM)
 
 # --- Demo story pictures ------------------------------------------------------------------
-# The intro story's pages (data/story/), the blank page and the page frame (data/ui_img/) are
+# The picture stories' pages (data/story/), the blank page and the page frame (data/ui_img/) are
 # committed as drawn; `cmake --build <dir> --target demo_story_pictures` draws them again
 # (tools/gen_story_pictures.cpp).
 add_custom_target(demo_story_pictures

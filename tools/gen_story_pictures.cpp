@@ -1,6 +1,7 @@
-// Draws the pictures of the demo's intro story with Cairo: four painted pages (the cliff at
-// night, the keeper's empty room, the dark beacon, the fairy), the blank page shown between
-// stories, and the frame around the pages. Deterministic: the same files on every run.
+// Draws the pictures of the demo's picture stories with Cairo: the intro's four painted pages
+// (the cliff at night, the keeper's empty room, the dark beacon, the fairy), the final story's
+// three (the beacon burning, the keeper's note, dawn), the blank page shown between stories, and
+// the frame around the pages. Deterministic: the same files on every run.
 //
 //   gen_story_pictures DATA_FOLDER
 #include <cairo.h>
@@ -273,6 +274,133 @@ bool Fairy(const std::string& path) {
   return p.SaveJpeg(path, 88);
 }
 
+// The beam of a burning beacon: a soft wedge from the lamp towards the sea.
+void Beam(cairo_t* cr, double x, double y, double toX, double spread, double alpha) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(x, y, toX, y);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.9, 0.6, alpha);
+  cairo_pattern_add_color_stop_rgba(g, 1, 1.0, 0.9, 0.6, 0.0);
+  cairo_move_to(cr, x, y - 6);
+  cairo_line_to(cr, toX, y - spread);
+  cairo_line_to(cr, toX, y + spread);
+  cairo_line_to(cr, x, y + 6);
+  cairo_close_path(cr);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+// Final page 1: the beacon burns again, its beam over the sea, a ship's light answering.
+bool BeaconBurning(const std::string& path) {
+  Picture p(kW, kH);
+  cairo_t* cr = p.cr;
+  VerticalGradient(cr, 0, 560, {0.05, 0.07, 0.16}, {0.20, 0.22, 0.36});
+  const double clouds[][3] = {{160, 80, 70}, {460, 60, 90}, {880, 120, 70}};
+  Clouds(cr, clouds, 3, 0.5);
+  Sea(cr, 540);
+  Tower(cr, 250, kH, 220, 130, true);
+  Beam(cr, 250, 200, kW, 150, 0.55);
+  Glow(cr, 250, 200, 200, {1.0, 0.85, 0.45}, 0.5);
+  // Light on the water under the beam.
+  cairo_set_source_rgba(cr, 1.0, 0.85, 0.5, 0.25);
+  cairo_set_line_width(cr, 3);
+  for (int i = 0; i < 8; ++i) {
+    const double x = 420 + i * 70, y = 580 + (i % 3) * 18;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + 40, y);
+  }
+  cairo_stroke(cr);
+  const double ship = 820, sea = 600;
+  FillPolygon(cr, {{ship - 36, sea}, {ship + 36, sea}, {ship + 24, sea + 14}, {ship - 24, sea + 14}}, {0.05, 0.06, 0.08});
+  FillRect(cr, ship - 2, sea - 50, 4, 50, {0.05, 0.06, 0.08});
+  Glow(cr, ship + 6, sea - 14, 16, {1.0, 0.8, 0.5}, 0.9);
+  Rain(cr, 31u, 160, 0.2);
+  return p.SaveJpeg(path, 88);
+}
+
+// Final page 2: the keeper's note lying under the burning lamp.
+bool KeepersNote(const std::string& path) {
+  Picture p(kW, kH);
+  cairo_t* cr = p.cr;
+  VerticalGradient(cr, 0, kH, {0.14, 0.10, 0.08}, {0.08, 0.06, 0.05});
+  Glow(cr, 512, 330, 420, {1.0, 0.80, 0.45}, 0.45);
+  // The table top.
+  FillRect(cr, 0, 520, kW, kH - 520, {0.36, 0.24, 0.14});
+  cairo_set_source_rgba(cr, 0.18, 0.11, 0.06, 0.6);
+  cairo_set_line_width(cr, 2);
+  for (int i = 0; i < 8; ++i) {
+    cairo_move_to(cr, 0, 560 + i * 40);
+    cairo_curve_to(cr, 300, 550 + i * 40, 700, 575 + i * 40, kW, 560 + i * 40);
+  }
+  cairo_stroke(cr);
+  // The lantern: base, glass and cap, its flame bright.
+  FillRect(cr, 452, 480, 120, 40, {0.30, 0.22, 0.12});
+  FillRect(cr, 470, 320, 84, 160, {0.95, 0.85, 0.55});
+  FillRect(cr, 460, 300, 104, 22, {0.30, 0.22, 0.12});
+  FillPolygon(cr, {{470, 300}, {512, 250}, {554, 300}}, {0.30, 0.22, 0.12});
+  Glow(cr, 512, 400, 150, {1.0, 0.85, 0.45}, 0.9);
+  // The folded note with lines of writing.
+  cairo_save(cr);
+  cairo_translate(cr, 720, 640);
+  cairo_rotate(cr, 0.08);
+  cairo_rectangle(cr, -150, -80, 300, 160);
+  cairo_set_source_rgb(cr, 0.92, 0.88, 0.76);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0.6, 0.55, 0.45, 0.6);
+  cairo_move_to(cr, 0, -80);
+  cairo_line_to(cr, 0, 80);
+  cairo_stroke(cr);
+  cairo_set_source_rgba(cr, 0.22, 0.17, 0.12, 0.75);
+  cairo_set_line_width(cr, 2);
+  for (int i = 0; i < 6; ++i) {
+    cairo_move_to(cr, -130, -50 + i * 20);
+    cairo_line_to(cr, -20 - (i % 3) * 15, -50 + i * 20);
+    cairo_move_to(cr, 20, -50 + i * 20);
+    cairo_line_to(cr, 130 - (i % 2) * 30, -50 + i * 20);
+  }
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  return p.SaveJpeg(path, 88);
+}
+
+// Final page 3: dawn over the cliff, the storm gone, the beacon still burning.
+bool Dawn(const std::string& path) {
+  Picture p(kW, kH);
+  cairo_t* cr = p.cr;
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 520);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 0.20, 0.24, 0.45);
+  cairo_pattern_add_color_stop_rgb(sky, 0.6, 0.85, 0.55, 0.45);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 1.0, 0.80, 0.55);
+  cairo_rectangle(cr, 0, 0, kW, 520);
+  cairo_set_source(cr, sky);
+  cairo_fill(cr);
+  cairo_pattern_destroy(sky);
+  Glow(cr, 760, 500, 180, {1.0, 0.85, 0.55}, 0.8);
+  Sea(cr, 500);
+  cairo_set_source_rgba(cr, 1.0, 0.80, 0.55, 0.35);
+  cairo_set_line_width(cr, 4);
+  for (int i = 0; i < 6; ++i) {
+    cairo_move_to(cr, 700 - i * 6, 520 + i * 26);
+    cairo_line_to(cr, 820 + i * 6, 520 + i * 26);
+  }
+  cairo_stroke(cr);
+  cairo_move_to(cr, 0, 420);
+  cairo_curve_to(cr, 180, 400, 330, 430, 470, 480);
+  cairo_curve_to(cr, 540, 530, 560, 650, 620, 768);
+  cairo_line_to(cr, 660, kH);
+  cairo_line_to(cr, 0, kH);
+  cairo_close_path(cr);
+  cairo_set_source_rgb(cr, 0.30, 0.36, 0.26);
+  cairo_fill(cr);
+  Tower(cr, 370, 470, 240, 60, true);
+  FillRect(cr, 90, 350, 170, 86, {0.62, 0.55, 0.45});
+  FillPolygon(cr, {{76, 354}, {175, 290}, {274, 354}}, {0.36, 0.19, 0.16});
+  FillRect(cr, 116, 372, 30, 26, {1.0, 0.80, 0.40});
+  FillRect(cr, 196, 382, 32, 54, {0.28, 0.19, 0.14});
+  // The fairy's glow by the door.
+  Glow(cr, 240, 360, 26, {1.0, 0.95, 0.70}, 0.9);
+  return p.SaveJpeg(path, 88);
+}
+
 // Shown when no page is up: deep night blue, a little lighter in the middle.
 bool BlankPage(const std::string& path) {
   Picture p(kW, kH);
@@ -321,6 +449,9 @@ int main(int argc, char** argv) {
   ok = EmptyRoom(data + "/story/intro_2.jpg") && ok;
   ok = DarkBeacon(data + "/story/intro_3.jpg") && ok;
   ok = Fairy(data + "/story/intro_4.jpg") && ok;
+  ok = BeaconBurning(data + "/story/final_1.jpg") && ok;
+  ok = KeepersNote(data + "/story/final_2.jpg") && ok;
+  ok = Dawn(data + "/story/final_3.jpg") && ok;
   ok = BlankPage(data + "/ui_img/blank_cutscene.jpg") && ok;
   ok = PageFrame(data + "/ui_img/story_frame.png") && ok;
   return ok ? 0 : 1;

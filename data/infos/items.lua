@@ -14,13 +14,14 @@ ITEMS =
 	{ StringID = "rm001_lens_3", Name = "ITEM_rm001_lens", IsShown = true, ShowHint = true, SelectScript = "PickupPart", InventoryItem = "rm001_item_011", Cursor = "hand" },
 	{ StringID = "rm001_candle", Name = "ITEM_rm001_candle", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm001_candle')" },
 	{ StringID = "rm001_fairy", Name = "ITEM_rm001_fairy", IsShown = true, IsGlowing = true, SelectScript = "StartDialogue('rm001_fairy_2a')", Cursor = "text_bubble" },
+	{ StringID = "rm001_lantern_lit", Name = "ITEM_rm001_lantern_lit", Description = "DESC_rm001_lantern_lit", IsInventoryItem = true, IsVisible = false, SmallIcon = "inventory/lantern_small.png", LargeIcon = "inventory/lantern_large.png", ActionItem = "rm005_beacon" },
 	{ StringID = "rm001_door", Name = "ITEM_rm001_door", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "right" },
 
 	-- The workshop
 	{ StringID = "rm002_gear", Name = "ITEM_rm002_gear", Description = "DESC_rm002_gear", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/gear_small.png", LargeIcon = "inventory/gear_large.png", SelectScript = "PickupItem", ActionItem = "rm002_clock", Cursor = "hand" },
 	{ StringID = "rm002_oilcan", Name = "ITEM_rm002_oilcan", Description = "DESC_rm002_oilcan", IsInventoryItem = true, IsShown = true, ShowHint = true, ReuseQuantity = 2, SmallIcon = "inventory/oilcan_small.png", LargeIcon = "inventory/oilcan_large.png", SelectScript = "PickupItem", ActionItem = "rm001_item_008", Cursor = "hand" },
 	{ StringID = "rm002_stove", Name = "ITEM_rm002_stove", IsShown = true, SelectScript = "StartMinigame('simonsays[ss011a]')", Cursor = "magnify" },
-	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, LockId = 2, SelectScript = "StartMinigame('count_chimes')", DragDropScript = "UseItemOn", Cursor = "magnify" },
+	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, SelectScript = "PlayOnceUsed", DragDropScript = "UseItemOn", ActionItem = "rm002_gear", Cursor = "magnify" },
 	{ StringID = "rm002_mosaic", Name = "ITEM_rm002_mosaic", IsShown = true, SelectScript = "StartMinigame('part_swap[ps002a]')", Cursor = "magnify" },
 	{ StringID = "rm002_switches", Name = "ITEM_rm002_switches", IsShown = true, SelectScript = "StartMinigame('combination[cb020a]')", Cursor = "magnify" },
 	{ StringID = "rm002_door_left", Name = "ITEM_rm002_door_left", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('bedroom')", Cursor = "left" },
@@ -34,7 +35,7 @@ ITEMS =
 	{ StringID = "rm003_feather", Name = "ITEM_rm003_feather", Description = "DESC_rm003_feather", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/feather_small.png", LargeIcon = "inventory/feather_large.png", SelectScript = "PickupItem", Cursor = "hand" },
 	{ StringID = "rm003_goblin_door", Name = "ITEM_rm003_goblin_door", IsShown = true, SelectScript = "StartMinigame('count_goblin')", Cursor = "magnify" },
 	{ StringID = "rm003_mushrooms", Name = "ITEM_rm003_mushrooms", IsShown = true, SelectScript = "StartMinigame('count_mushroom')", Cursor = "magnify" },
-	{ StringID = "rm003_gate", Name = "ITEM_rm003_gate", IsShown = true, LockId = 1, SelectScript = "BlockerItemClicked", DragDropScript = "BlockerItemDropped", ActionItem = "rm003_shell", ItemToHide = "rm003_gate", ItemToShow = "rm003_path", SucceedString = "OK_rm003_gate", FailString = "FAIL_rm003_gate", Cursor = "magnify" },
+	{ StringID = "rm003_gate", Name = "ITEM_rm003_gate", IsShown = true, SelectScript = "BlockerItemClicked", DragDropScript = "BlockerItemDropped", ActionItem = "rm003_shell", ItemToHide = "rm003_gate", ItemToShow = "rm003_path", SucceedString = "OK_rm003_gate", FailString = "FAIL_rm003_gate", Cursor = "magnify" },
 	{ StringID = "rm003_path", Name = "ITEM_rm003_path", IsVisible = false, IsHidden = true, IsShown = true, SelectScript = "GoToRoom('tower')", Cursor = "up" },
 	{ StringID = "rm003_back", Name = "ITEM_rm003_back", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "down" },
 	{ StringID = "rm003_puzzle", Name = "ITEM_rm003_puzzle", IsShown = true, SelectScript = "StartMinigame('jigsaw[jg001a]')", Cursor = "magnify" },
@@ -55,7 +56,7 @@ ITEMS =
 	{ StringID = "rm005_bell", Name = "ITEM_rm005_bell", Description = "DESC_rm005_bell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bell_small.png", LargeIcon = "inventory/bell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
 	{ StringID = "rm005_harp", Name = "ITEM_rm005_harp", IsShown = true, SelectScript = "StartMinigame('simonsays[ss018a]')", Cursor = "magnify" },
 	{ StringID = "rm005_musicbox", Name = "ITEM_rm005_musicbox", IsShown = true, SelectScript = "StartMinigame('simonsays[ss003a]')", Cursor = "magnify" },
-	{ StringID = "rm005_beacon", Name = "ITEM_rm005_beacon", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm005_beacon')", DragDropScript = "UseItemOn", ActionItem = "rm001_item_008", SucceedString = "OK_rm005_beacon", FailString = "FAIL_rm005_beacon", Cursor = "magnify" },
+	{ StringID = "rm005_beacon", Name = "ITEM_rm005_beacon", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm005_beacon')", DragDropScript = "UseItemOn", ActionItem = "rm001_lantern_lit", SucceedString = "OK_rm005_beacon", FailString = "FAIL_rm005_beacon", Cursor = "magnify" },
 	{ StringID = "rm005_stairs", Name = "ITEM_rm005_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "down" },
 	{ StringID = "rm005_attic", Name = "ITEM_rm005_attic", IsShown = true, SelectScript = "StartMinigame('hidden_object[rooms/ho_tower.lua]')", Cursor = "up" },
 

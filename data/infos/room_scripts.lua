@@ -5,4 +5,10 @@ ROOM_SCRIPTS = {
 	{ Room = "workshop", Script = "GetWorld():SetLightEnabled(true)", Delay = 0, AlwaysRunScript = true },
 	-- The fairy joins the player in the first room: her hint button appears in the HUD.
 	{ Room = "bedroom", Script = "FairyJoins()", Delay = 0.5 },
+	-- Every visit: the room's ambience, opened blockers, the lantern once its parts are in.
+	{ Room = "bedroom", Script = "OnRoomVisit('bedroom')", Delay = 0, AlwaysRunScript = true },
+	{ Room = "workshop", Script = "OnRoomVisit('workshop')", Delay = 0, AlwaysRunScript = true },
+	{ Room = "garden", Script = "OnRoomVisit('garden')", Delay = 0, AlwaysRunScript = true },
+	{ Room = "cellar", Script = "OnRoomVisit('cellar')", Delay = 0, AlwaysRunScript = true },
+	{ Room = "tower", Script = "OnRoomVisit('tower')", Delay = 0, AlwaysRunScript = true },
 }

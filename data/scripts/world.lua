@@ -100,3 +100,221 @@ function SkipMinigame()
 		world:SkipMinigame()
 	end
 end
+
+-- A line of text about a room item in the HUD's info bar.
+function ShowItemText(text)
+	local world = GetWorld()
+	if world then
+		world:SetInfoBarText(text, false)
+	end
+end
+
+-- Blockers: a room item that stands in the way until its item is dropped on it; then it goes
+-- and the items it hid appear. Texts are "OK_<blocker>" and "FAIL_<blocker>"; the trigger
+-- records the opening in the profile (trigger n is profile variable 550 + n).
+BLOCKERS =
+{
+	rm003_gate = { item = "rm003_shell", trigger = 12, show = "rm003_path" },
+}
+
+local function ShowItems(world, hide, show, show2)
+	if hide ~= nil and hide ~= "" then
+		world:DeleteItem(hide)
+	end
+	for _, name in ipairs({ show, show2 }) do
+		if name ~= nil and name ~= "" then
+			world:SetItemVisible(name, true)
+			world:SetItemShown(name, true)
+		end
+	end
+end
+
+function BlockerItemClicked(blocker, hide, show, show2)
+	ShowItemText("FAIL_" .. blocker)
+end
+
+function BlockerItemDropped(blocker, dropped, hide, show, show2, showText)
+	local world = GetWorld()
+	local entry = BLOCKERS[blocker]
+	if world == nil then
+		return
+	end
+	if entry == nil or entry.item ~= dropped then
+		if showText then
+			world:SetInfoBarText("FAIL_" .. blocker, false)
+		end
+		return
+	end
+	ZAVVars.SetInt(550 + entry.trigger, 1)
+	GetInventory():SetItemUsed(dropped)
+	ShowItems(world, hide, show, show2)
+	if showText then
+		world:SetInfoBarText("OK_" .. blocker, false)
+	end
+end
+
+-- A room's script on every visit: what opened blockers showed stays shown (the room keeps the
+-- blocker itself away).
+function RestoreBlockers()
+	local world = GetRoom()
+	if world == nil then
+		return
+	end
+	for blocker, entry in pairs(BLOCKERS) do
+		if ZAVVars.GetInt(550 + entry.trigger) == 1 and world:ItemExists(entry.show) then
+			world:DeleteItem(blocker)
+			world:SetItemVisible(entry.show, true)
+		end
+	end
+end
+
+-- Multi-part items: a room item that is one piece of an inventory item flies into the bar as
+-- that item (its counter goes up when the piece lands); the taken pieces are counted in a
+-- profile variable.
+PARTS =
+{
+	rm001_lens_1 = { item = "rm001_item_011", count = 600 },
+	rm001_lens_2 = { item = "rm001_item_011", count = 600 },
+	rm001_lens_3 = { item = "rm001_item_011", count = 600 },
+}
+-- Seconds a piece needs to land in the bar before the lantern may take it.
+PART_LANDING_TIME = 3
+
+function PickupPart(id)
+	local world = GetWorld()
+	local entry = PARTS[id]
+	if world == nil or entry == nil then
+		return
+	end
+	world:AddDifferentItem(id, entry.item)
+	world:DeleteItem(id)
+	local taken = ZAVVars.GetInt(entry.count) + 1
+	ZAVVars.SetInt(entry.count, taken)
+	DelayScript("AssembleLanternAfterPart(" .. entry.count .. ", " .. taken .. ")", PART_LANDING_TIME)
+end
+
+-- Only when no piece was taken since this one: every piece taken has landed by then.
+function AssembleLanternAfterPart(count, taken)
+	if ZAVVars.GetInt(count) == taken then
+		AssembleLantern()
+	end
+end
+
+-- The keeper's lantern burns again once it has its whole lens and oil: the lens and one fill of
+-- the oil can go into it, and the broken lantern becomes the working one.
+LANTERN =
+{
+	broken = "rm001_item_008",
+	working = "rm001_lantern_lit",
+	lens = "rm001_item_011",
+	lensPieces = 3,
+	lensCount = 600,
+	oil = "rm002_oilcan",
+}
+
+function IsLanternReady()
+	local inventory = GetInventory()
+	return inventory:IsItemUnused(LANTERN.broken) and inventory:IsItemUnused(LANTERN.lens)
+		and ZAVVars.GetInt(LANTERN.lensCount) >= LANTERN.lensPieces and inventory:IsItemUnused(LANTERN.oil)
+end
+
+function AssembleLantern()
+	local world = GetRoom()
+	if world == nil or not IsLanternReady() then
+		return false
+	end
+	local inventory = GetInventory()
+	inventory:SetItemUsed(LANTERN.lens)
+	inventory:SetItemUsed(LANTERN.oil)
+	inventory:SetItemUsed(LANTERN.broken)
+	world:AddCenterItem(LANTERN.working)
+	world:SetInfoBarText("TEXT_rm001_lantern_lit", false)
+	return true
+end
+
+-- Room items that take an inventory item: the item is used up, the lock opens (lock n is profile
+-- variable 500 + n) and the entry's script runs; with "texts" "OK_<target>" shows, and a wrong
+-- item shows "FAIL_<target>" (else a random failure line).
+USES =
+{
+	rm002_clock = { item = "rm002_gear", lock = 2, script = "StartMinigame('count_chimes')", locked = "TEXT_rm002_clock_locked" },
+	rm005_beacon = { item = LANTERN.working, lock = 3, script = "LightBeacon()", texts = true },
+}
+
+function UseItemOn(target, dropped)
+	local world = GetWorld()
+	local entry = USES[target]
+	if world == nil or entry == nil then
+		return
+	end
+	if dropped ~= entry.item then
+		if entry.texts then
+			world:SetInfoBarText("FAIL_" .. target, false)
+		else
+			world:ShowRandomFailText()
+		end
+		return
+	end
+	ZAVVars.Unlock(entry.lock)
+	GetInventory():SetItemUsed(dropped)
+	if entry.texts then
+		world:SetInfoBarText("OK_" .. target, false)
+	end
+	DelayScript(entry.script, 0)
+end
+
+-- The select script of such a target: its script once the item is in, else the "locked" text.
+function PlayOnceUsed(target)
+	local entry = USES[target]
+	if entry == nil then
+		return
+	end
+	if ZAVVars.GetInt(500 + entry.lock) == 1 then
+		DelayScript(entry.script, 0)
+	elseif entry.locked then
+		ShowItemText(entry.locked)
+	end
+end
+
+-- The end of the game: the beacon burns, the keeper's last note is read in the final picture
+-- story, and its last page opens the credits.
+FINAL_STORY = "THEME_F_000"
+FINAL_STORY_DELAY = 2
+
+function LightBeacon()
+	DelayScript("StartFinalStory()", FINAL_STORY_DELAY)
+end
+
+function StartFinalStory()
+	local game = GetGame()
+	if game then
+		game:StartPictureCutscene(FINAL_STORY)
+	end
+end
+
+-- Ambience loops of the rooms (the garden has its own), started on every visit.
+ROOM_AMBIENCE =
+{
+	bedroom = { "ambient_wind" },
+	workshop = { "ambient_fire" },
+	tower = { "ambient_wind" },
+}
+
+function StartAmbience(room)
+	local world = GetRoom()
+	local sounds = ROOM_AMBIENCE[room]
+	if world == nil or sounds == nil then
+		return
+	end
+	for _, name in ipairs(sounds) do
+		world:AddAmbient(name)
+	end
+end
+
+-- Every visit of a room: its ambience, opened blockers, and the lantern put together once its
+-- parts are all in the bar.
+function OnRoomVisit(room)
+	StartAmbience(room)
+	RestoreBlockers()
+	AssembleLantern()
+end

@@ -1,0 +1,244 @@
+// The demo's way from the garden to the credits, played headless with the demo's own item table,
+// room scripts and story pages: the shell opens the garden gate onto the path to the tower, the
+// three lens pieces and the oil make the keeper's lantern burn, and the burning lantern on the
+// beacon plays the final picture story whose last page opens the credits. No script fails on
+// the way.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <lua.hpp>
+
+#include <list>
+#include <string>
+
+#include "foundation/console.h"
+#include "game/game_inventory.h"
+#include "game/game_test_env.h"
+#include "game/item_database.h"
+#include "game/zav_cutscene_fmv_state.h"
+#include "game/zav_game.h"
+#include "game/zav_game_item.h"
+#include "game/zav_game_state.h"
+#include "game/zav_vars.h"
+#include "gameflow/cutscene.h"
+#include "gameflow/game_flow_manager.h"
+#include "minigame/room_script_data.h"
+#include "platform/lua/bind.h"
+#include "support/log_capture.h"
+
+namespace {
+
+const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+ZAVGame* s_pRoom = nullptr;
+ZAVGame* GetRoomForTest() { return s_pRoom; }
+
+class StoryFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gametest::GivePictureMasks(gfx, 255);
+    ASSERT_EQ(chdir(kData.c_str()), 0);
+    ASSERT_TRUE(ItemDatabase::GetInstance().Load());
+    console::Console& console = console::Console::GetInstance();
+    ASSERT_TRUE(console.Init(kData + "/scripts/console.lua"));
+    L = console.GetLuaState();
+    ZAVGame::RegisterLua(L);
+    GameInventory::RegisterLua(L);
+    ZAVVars::RegisterLua(L);
+    gameflow::GameFlowManager::RegisterLua(L);
+    GameInventory::GetInstance().Clear();
+    flow.CancelTaggedScripts("");
+  }
+  void TearDown() override {
+    flow.CancelTaggedScripts("");
+    GameInventory::GetInstance().Clear();
+    s_pRoom = nullptr;
+    EXPECT_FALSE(log.Has("attempt to")) << log.All();
+    EXPECT_FALSE(log.Has("stack traceback")) << log.All();
+    EXPECT_FALSE(log.Has("Unable to")) << log.All();
+    EXPECT_FALSE(log.Has("not found")) << log.All();
+  }
+
+  // Counts the queued scripts' delays down by dt and runs those that are due, in queue order.
+  void RunDue(float dt) {
+    std::list<gameflow::DelayedScript> waiting = flow.GetDelayedScripts();
+    flow.CancelTaggedScripts("");
+    for (gameflow::DelayedScript& d : waiting) {
+      d.m_Delay -= dt;
+      if (d.m_Delay < 0.0f)
+        console::Console::GetInstance().Do(d.m_Script);
+      else
+        flow.DelayScript(d.m_Script, d.m_Delay, d.m_Tag);
+    }
+  }
+  void Frames(ZAVGame& world, int count) {
+    for (int i = 0; i < count; ++i) {
+      world.Tick(0.05f);
+      RunDue(0.05f);
+    }
+  }
+  void Click(ZAVGame& world, const math::Vec2& at) {
+    world.OnMouseMove(math::Vec2(0.01f, 0.01f), at);
+    world.Tick(0.016f);
+    world.OnMouseUp(0, at);
+    RunDue(0.01f);  // item scripts wait a thousandth of a second
+  }
+  void Drop(ZAVGame& world, const std::string& item, const math::Vec2& at) {
+    int32_t position = -1;
+    ASSERT_NE(GameInventory::GetInstance().FindItem(item, &position), nullptr) << item;
+    world.m_HeldPos = position;
+    world.m_bDragging = true;
+    Click(world, at);
+  }
+  // The room as the scripts' room and world, once its own scripts have run.
+  bool Enter(ZAVGame& world, const std::string& room) {
+    if (!world.Load("rooms/" + room + ".lua")) return false;
+    gametest::HidePopupPanels();
+    s_pRoom = &world;
+    lua::Def(L, "GetRoom", &GetRoomForTest);
+    lua::Def(L, "GetWorld", &GetRoomForTest);
+    for (int i = 0; i < 100 && !(world.IsIdle() && i > 40); ++i) Frames(world, 1);
+    return world.IsIdle();
+  }
+  static math::Vec2 Centre(const ZAVGameItem* item) { return item->m_Sprite.m_Pos + item->m_Sprite.m_Size * 0.5f; }
+  // Its upper half: the items low in a room reach under the inventory bar.
+  static math::Vec2 Top(const ZAVGameItem* item) {
+    return item->m_Sprite.m_Pos + math::Vec2(item->m_Sprite.m_Size.x * 0.5f, item->m_Sprite.m_Size.y * 0.25f);
+  }
+  bool LuaTrue(const std::string& expression) {
+    console::Console::GetInstance().Do("STORY_FLOW_TEST = (" + expression + ") == true");
+    lua_getglobal(L, "STORY_FLOW_TEST");
+    const bool value = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return value;
+  }
+
+  testenv::LogCapture log;
+  gametest::Env env{"story_flow"};
+  fakegfx::FakeGraphics gfx;
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  GameInventory& inventory = GameInventory::GetInstance();
+  lua_State* L = nullptr;
+};
+
+TEST_F(StoryFlow, TheShellOpensTheGardenGateOntoThePathToTheTower) {
+  // The path's passage asks the game for the tower.
+  console::Console::GetInstance().Do("GetGame = function() return { LoadLevel = function(_, p) LOADED = p end } end");
+  {
+    ZAVGame world;
+    ASSERT_TRUE(Enter(world, "garden"));
+    ZAVGameItem* gate = world.FindItem("rm003_gate");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(world.FindItem("rm003_path"), nullptr);
+    EXPECT_FALSE(world.FindItem("rm003_path")->IsEnabled());  // hidden behind the gate
+
+    Click(world, Centre(gate));
+    EXPECT_EQ(world.GetInfoBarText(), "FAIL_rm003_gate");
+    Click(world, Centre(world.FindItem("rm003_feather")));
+    Frames(world, 30);
+    Click(world, Top(world.FindItem("rm003_shell")));
+    Frames(world, 60);  // both land in the bar
+    Drop(world, "rm003_feather", Centre(gate));
+    EXPECT_EQ(world.GetInfoBarText(), "FAIL_rm003_gate");
+    EXPECT_TRUE(world.ItemExists("rm003_gate"));
+
+    Drop(world, "rm003_shell", Centre(gate));
+    EXPECT_EQ(world.GetInfoBarText(), "OK_rm003_gate");
+    EXPECT_FALSE(inventory.IsInInventory("rm003_shell"));
+    Frames(world, 40);
+    ZAVGameItem* path = world.FindItem("rm003_path");
+    ASSERT_TRUE(path->IsEnabled());
+    Click(world, Centre(path));
+    EXPECT_TRUE(LuaTrue("LOADED == 'rooms/tower.lua'"));
+  }
+  // The next visit finds the gate open.
+  ZAVGame again;
+  ASSERT_TRUE(Enter(again, "garden"));
+  EXPECT_TRUE(again.FindItem("rm003_path")->IsEnabled());
+  EXPECT_FALSE(again.ItemExists("rm003_gate"));
+  console::Console::GetInstance().Do("GetGame = nil");
+}
+
+TEST_F(StoryFlow, TheLensPiecesAndTheOilMakeTheLanternBurn) {
+  inventory.AddItemByName("rm001_item_008", false, false);
+  inventory.AddItemByName("rm002_oilcan", false, false);
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "bedroom"));
+  for (const char* lens : {"rm001_lens_1", "rm001_lens_2", "rm001_lens_3"}) {
+    SCOPED_TRACE(lens);
+    ZAVGameItem* piece = world.FindItem(lens);
+    ASSERT_NE(piece, nullptr);
+    Click(world, Top(piece));
+    EXPECT_TRUE(inventory.IsInInventory("rm001_item_011"));
+    EXPECT_FALSE(inventory.IsInInventory("rm001_lantern_lit"));  // not before the last piece is in
+    Frames(world, 40);
+  }
+  Frames(world, 80);
+  EXPECT_FALSE(inventory.IsInInventory("rm001_item_011"));
+  EXPECT_FALSE(inventory.IsInInventory("rm001_item_008"));
+  EXPECT_TRUE(inventory.IsItemUnused("rm002_oilcan"));  // one fill is left
+  EXPECT_TRUE(inventory.IsItemUnused("rm001_lantern_lit"));
+}
+
+TEST_F(StoryFlow, TheBurningLanternOnTheBeaconPlaysTheFinalStoryAndOpensTheCredits) {
+  auto* story = dynamic_cast<ZAVCutSceneFMVState*>(flow.Find("story"));
+  if (!story) story = static_cast<ZAVCutSceneFMVState*>(flow.AddState("story", new ZAVCutSceneFMVState(nullptr, "ui/story.ui", "", "")));
+  auto* game = dynamic_cast<ZAVGameState*>(flow.Find("game"));
+  if (!game) game = static_cast<ZAVGameState*>(flow.AddState("game", new ZAVGameState(nullptr)));
+  ASSERT_NE(story, nullptr);
+  ASSERT_NE(game, nullptr);
+  ZAVGameState::RegisterLua(L);  // the game's own "GetGame"
+  game->Enter();
+  game->LoadLevelNow("rooms/tower.lua");
+  ZAVGame* world = game->GetWorld();
+  ASSERT_NE(world, nullptr);
+  gametest::HidePopupPanels();
+  s_pRoom = world;
+  lua::Def(L, "GetRoom", &GetRoomForTest);
+  lua::Def(L, "GetWorld", &GetRoomForTest);
+  for (int i = 0; i < 60; ++i) {
+    game->Update(0.05f);
+    RunDue(0.05f);
+  }
+  const math::Vec2 beacon = Centre(world->FindItem("rm005_beacon"));
+
+  Click(*world, beacon);
+  EXPECT_EQ(world->GetInfoBarText(), "TEXT_rm005_beacon");
+  inventory.AddItemByName("rm001_item_008", false, false);
+  Drop(*world, "rm001_item_008", beacon);  // the broken lantern will not do
+  EXPECT_EQ(world->GetInfoBarText(), "FAIL_rm005_beacon");
+  EXPECT_FALSE(game->IsStoryShowing());
+
+  inventory.AddItemByName("rm001_lantern_lit", false, false);
+  Drop(*world, "rm001_lantern_lit", beacon);
+  EXPECT_EQ(world->GetInfoBarText(), "OK_rm005_beacon");
+  EXPECT_FALSE(inventory.IsInInventory("rm001_lantern_lit"));
+  for (int i = 0; i < 60 && !game->IsStoryShowing(); ++i) RunDue(0.05f);
+  ASSERT_TRUE(game->IsStoryShowing());
+
+  // Three pages with the final story's texts, then the credits.
+  gameflow::Cutscene* player = story->GetCutscene();
+  ASSERT_NE(player, nullptr);
+  for (const char* page : {"THEME_F_000", "THEME_F_001", "THEME_F_002"}) {
+    SCOPED_TRACE(page);
+    // A page takes clicks once its fades are over.
+    auto settled = [&] {
+      return player->m_pCurrentPage && player->m_pCurrentPage->Name == page && !player->m_pEnterTransition &&
+             !player->m_pExitTransition;
+    };
+    for (int i = 0; i < 40 && !settled(); ++i) game->Update(0.1f);
+    ASSERT_NE(player->m_pCurrentPage, nullptr);
+    EXPECT_EQ(player->m_pCurrentPage->Name, page);
+    EXPECT_EQ(player->m_pCurrentPage->Title.compare(0, 12, "STORY_FINAL_"), 0);
+    game->ButtonUp(input::MouseButtonState(), math::Vec2(0.5f, 0.3f));
+  }
+  EXPECT_FALSE(game->IsStoryShowing());
+  EXPECT_EQ(ZAVVars::GetInt(53), 1);  // the game is finished
+  bool credits = false;
+  for (const auto& d : flow.GetDelayedScripts()) credits = credits || d.m_Script == "GoToState(\"credits\")";
+  EXPECT_TRUE(credits);
+  game->Exit();
+  flow.CancelAllDelayScripts("GoToState(\"credits\")");
+}
+
+}  // namespace
