@@ -19,54 +19,6 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-// Pixels of the area whose channels together are more than `by` above the other picture's.
-int CountBrighter(const fs::path& actual, const fs::path& other, const SDL_Rect& area, int by) {
-  SDL_Surface* a = LoadRgb(actual.string());
-  SDL_Surface* o = LoadRgb(other.string());
-  int count = 0;
-  if (a && o && a->w == o->w && a->h == o->h) {
-    for (int y = std::max(area.y, 0); y < area.y + area.h && y < a->h; ++y)
-      for (int x = std::max(area.x, 0); x < area.x + area.w && x < a->w; ++x) {
-        const auto* pa = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
-        const auto* po = static_cast<const uint8_t*>(o->pixels) + size_t(y) * o->pitch + size_t(x) * 4;
-        if (int(pa[0]) + pa[1] + pa[2] > int(po[0]) + po[1] + po[2] + by) ++count;
-      }
-  }
-  if (a) SDL_FreeSurface(a);
-  if (o) SDL_FreeSurface(o);
-  return count;
-}
-
-// Pixels of the area that are gold (the key, the lantern): red well above blue and bright.
-int CountGold(const fs::path& path, const SDL_Rect& area) {
-  SDL_Surface* a = LoadRgb(path.string());
-  int count = 0;
-  if (a) {
-    for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
-      for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
-        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
-        if (p[0] > 150 && p[0] > p[2] + 60) ++count;
-      }
-    SDL_FreeSurface(a);
-  }
-  return count;
-}
-
-// Pixels of the area that are near white (a clue's text).
-int CountWhite(const fs::path& path, const SDL_Rect& area) {
-  SDL_Surface* a = LoadRgb(path.string());
-  int count = 0;
-  if (a) {
-    for (int y = std::max(area.y, 0); y < area.y + area.h && y < a->h; ++y)
-      for (int x = std::max(area.x, 0); x < area.x + area.w && x < a->w; ++x) {
-        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
-        if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
-      }
-    SDL_FreeSurface(a);
-  }
-  return count;
-}
-
 TEST(BedroomEndToEnd, KeyOpensTheChestsLockAndHintByRealInput) {
   const std::string program = kBinaryDir + "/ostrel";
   if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
@@ -113,7 +65,7 @@ TEST(BedroomEndToEnd, KeyOpensTheChestsLockAndHintByRealInput) {
   int sparks = 0;
   for (const SDL_Point& lens : {SDL_Point{164, 584}, SDL_Point{874, 684}, SDL_Point{490, 320}})
     sparks = std::max(sparks, CountBrighter(data / "hint.bmp", data / "beforehint.bmp",
-                                            {lens.x - 110, lens.y - 90, 220, 180}, 120));
+                                            {lens.x - 110, lens.y - 90, 220, 180}, {0, 0, 0, 0}, 120));
   EXPECT_GE(sparks, 200) << sparks;
 
   // The attic's clues in the HUD's list: white text that turns grey for the compass once found.

@@ -33,44 +33,6 @@ namespace {
 
 using namespace e2e;
 
-// Pixels of a screen rectangle (fractions; the part inside `hole` left out) whose channels
-// together are more than `by` above the same pixel of the other picture (which may be larger:
-// its top-left part is compared).
-int CountBrighter(const std::string& actualPath, const std::string& otherPath, const SDL_Rect& area,
-                  const SDL_Rect& hole, int by) {
-  SDL_Surface* a = LoadRgb(actualPath);
-  SDL_Surface* o = LoadRgb(otherPath);
-  int count = 0;
-  if (a && o && a->w <= o->w && a->h <= o->h) {
-    for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
-      for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
-        const SDL_Point p{x, y};
-        if (SDL_PointInRect(&p, &hole)) continue;
-        const auto* pa = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
-        const auto* po = static_cast<const uint8_t*>(o->pixels) + size_t(y) * o->pitch + size_t(x) * 4;
-        if (int(pa[0]) + pa[1] + pa[2] > int(po[0]) + po[1] + po[2] + by) ++count;
-      }
-  }
-  if (a) SDL_FreeSurface(a);
-  if (o) SDL_FreeSurface(o);
-  return count;
-}
-
-// Pixels of the area that are gold: red well above blue and bright.
-int CountGold(const std::string& path, const SDL_Rect& area) {
-  SDL_Surface* a = LoadRgb(path);
-  int count = 0;
-  if (a) {
-    for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
-      for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
-        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
-        if (p[0] > 150 && p[0] > p[2] + 60) ++count;
-      }
-    SDL_FreeSurface(a);
-  }
-  return count;
-}
-
 TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   const std::string program = kBinaryDir + "/ostrel";
   if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";

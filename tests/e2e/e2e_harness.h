@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,54 @@ inline bool PrepareRun(const fs::path& work, const std::string& driverFixture, c
                                 work, work / "home", work / "arcpack.out", 60);
   testenv::WriteFile(console.string(), demoConsole);
   return packed == 0;
+}
+
+// Pixels of a screen rectangle (clipped to the picture) whose colour passes `keep(r, g, b)`.
+template <typename Keep>
+int CountPixels(const std::string& path, const SDL_Rect& area, Keep keep) {
+  SDL_Surface* a = LoadRgb(path);
+  if (!a) return 0;
+  int count = 0;
+  for (int y = std::max(area.y, 0); y < area.y + area.h && y < a->h; ++y)
+    for (int x = std::max(area.x, 0); x < area.x + area.w && x < a->w; ++x) {
+      const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+      if (keep(int(p[0]), int(p[1]), int(p[2]))) ++count;
+    }
+  SDL_FreeSurface(a);
+  return count;
+}
+
+// Pixels of the area that are gold (the key, the lantern, the skip bar): red well above blue and bright.
+inline int CountGold(const std::string& path, const SDL_Rect& area) {
+  return CountPixels(path, area, [](int r, int, int b) { return r > 150 && r > b + 60; });
+}
+
+// Pixels of the area that are near white (text).
+inline int CountWhite(const std::string& path, const SDL_Rect& area) {
+  return CountPixels(path, area, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+}
+
+// Pixels of a screen rectangle (the part inside `hole` left out) whose channels together are more
+// than `by` above the same pixel of the other picture (which may be larger: its top-left part is
+// compared).
+inline int CountBrighter(const std::string& actualPath, const std::string& otherPath, const SDL_Rect& area,
+                         const SDL_Rect& hole, int by) {
+  SDL_Surface* a = LoadRgb(actualPath);
+  SDL_Surface* o = LoadRgb(otherPath);
+  int count = 0;
+  if (a && o && a->w <= o->w && a->h <= o->h) {
+    for (int y = std::max(area.y, 0); y < area.y + area.h && y < a->h; ++y)
+      for (int x = std::max(area.x, 0); x < area.x + area.w && x < a->w; ++x) {
+        const SDL_Point p{x, y};
+        if (SDL_PointInRect(&p, &hole)) continue;
+        const auto* pa = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
+        const auto* po = static_cast<const uint8_t*>(o->pixels) + size_t(y) * o->pitch + size_t(x) * 4;
+        if (int(pa[0]) + pa[1] + pa[2] > int(po[0]) + po[1] + po[2] + by) ++count;
+      }
+  }
+  if (a) SDL_FreeSurface(a);
+  if (o) SDL_FreeSurface(o);
+  return count;
 }
 
 }  // namespace e2e

@@ -19,21 +19,6 @@ namespace {
 
 using namespace e2e;
 
-// Pixels of the area whose colour is the skip bar's lantern gold.
-int CountGold(const std::string& path, const SDL_Rect& area) {
-  SDL_Surface* a = LoadRgb(path);
-  int count = 0;
-  if (a) {
-    for (int y = area.y; y < area.y + area.h && y < a->h; ++y)
-      for (int x = area.x; x < area.x + area.w && x < a->w; ++x) {
-        const auto* p = static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch + size_t(x) * 4;
-        if (p[0] > 150 && p[0] > p[2] + 60) ++count;
-      }
-    SDL_FreeSurface(a);
-  }
-  return count;
-}
-
 TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndCompletesByPlay) {
   const std::string program = kBinaryDir + "/ostrel";
   if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
