@@ -36,6 +36,7 @@
 #include "minigame/combination_kinds.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/zav_minigame_collapse.h"
+#include "minigame/zav_minigame_jigsaw.h"
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_mahjong.h"
 #include "minigame/zav_minigame_pictureswap.h"
@@ -180,6 +181,7 @@ void ZAVApp::LoadGameData() {
   part2d::Part2DCache::GetInstance().Preload("effects", 0);
   // The minigames' script classes, sprite sets and popups.
   RegisterTripeaksLua();
+  ZAVMinigameJigsaw::RegisterLuaBindings(L);
   LoadDwarvenGame(L);
   RegisterMahjongGame(L);
   LoadCombinationSprites();

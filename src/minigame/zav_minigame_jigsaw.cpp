@@ -6,9 +6,14 @@
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
 #include "foundation/random.h"
+#include "platform/lua/bind.h"
 #include "ui/ui_widget.h"
 
 namespace {
+ZAVMinigameJigsaw* s_pCurrent = nullptr;
+
+ZAVMinigameJigsaw* GetJigsaw() { return s_pCurrent; }
+
 void Play(const char* sound) {
   if (audio::AudioManager* audio = audio::AudioManager::GetInstance()) audio->PlaySound(sound, true);
 }
@@ -21,9 +26,14 @@ bool Overlaps(const math::Vec2& aMin, const math::Vec2& aMax, const math::Vec2& 
 
 ZAVMinigameJigsaw::ZAVMinigameJigsaw(ZAVMinigameWorld* world, const std::string&, const std::string& panelName,
                                      int32_t number)
-    : ZAVMinigameBase(world, panelName, number) {}
+    : ZAVMinigameBase(world, panelName, number) {
+  s_pCurrent = this;
+}
 
-ZAVMinigameJigsaw::~ZAVMinigameJigsaw() { m_Loose.clear(); }
+ZAVMinigameJigsaw::~ZAVMinigameJigsaw() {
+  if (s_pCurrent == this) s_pCurrent = nullptr;
+  m_Loose.clear();
+}
 
 void ZAVMinigameJigsaw::InitUI() {
   if (!m_pPanel) return;
@@ -122,4 +132,22 @@ void ZAVMinigameJigsaw::Skip() {
 void ZAVMinigameJigsaw::Place(size_t index) {
   m_Slots[size_t(m_Loose[index]->slot)]->SetIsVisible(true);
   m_Loose.erase(m_Loose.begin() + std::ptrdiff_t(index));
+}
+
+math::Vec2 ZAVMinigameJigsaw::GetLoosePiece(int32_t slot) const {
+  for (const auto& piece : m_Loose)
+    if (piece->slot == slot) return piece->sprite.m_Pos;
+  return math::Vec2(-1.0f, -1.0f);
+}
+
+ui::UIWidget* ZAVMinigameJigsaw::GetSlot(int32_t slot) const {
+  return slot >= 0 && size_t(slot) < m_Slots.size() ? m_Slots[size_t(slot)] : nullptr;
+}
+
+void ZAVMinigameJigsaw::RegisterLuaBindings(lua_State* L) {
+  if (!L) return;
+  lua::Class<ZAVMinigameJigsaw>(L, "ZAVMinigameJigsaw")
+      .Method("GetLoosePiece", &ZAVMinigameJigsaw::GetLoosePiece)
+      .Method("GetSlot", &ZAVMinigameJigsaw::GetSlot);
+  lua::Def(L, "GetJigsaw", &GetJigsaw);
 }

@@ -9,6 +9,8 @@
 #include "minigame/zav_minigame_base.h"
 #include "ui/ui_sprite.h"
 
+struct lua_State;
+
 class ZAVMinigameJigsaw : public ZAVMinigameBase {
  public:
   struct Piece {
@@ -35,6 +37,14 @@ class ZAVMinigameJigsaw : public ZAVMinigameBase {
   // A top-left corner for a piece of that size: inside the screen, its lower edge not below
   // the spawn line, clear of every invalid spawn area.
   math::Vec2 SpawnPosition(const math::Vec2& size) const;
+
+  // The top-left corner of the loose piece of that slot, or (-1, -1) once it is placed.
+  math::Vec2 GetLoosePiece(int32_t slot) const;
+  // The slot's widget (it shows the piece once placed), or null.
+  ui::UIWidget* GetSlot(int32_t slot) const;
+
+  // The Lua class "ZAVMinigameJigsaw" and `GetJigsaw` (the jigsaw being played, or nil).
+  static void RegisterLuaBindings(lua_State* L);
 
   math::Vec2 m_GrabOffset;
   std::vector<std::unique_ptr<Piece>> m_Loose;  // drawing order: the last is on top

@@ -243,4 +243,24 @@ inline int CountBrighter(const std::string& actualPath, const std::string& other
   return count;
 }
 
+// The rectangle (pixels) of a picture written as a PNG file.
+inline bool Crop(const fs::path& from, const SDL_Rect& area, const fs::path& to) {
+  SDL_Surface* whole = LoadRgb(from.string());
+  if (!whole) return false;
+  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Rect source = area;
+  const bool ok = part && SDL_BlitSurface(whole, &source, part, nullptr) == 0 && IMG_SavePNG(part, to.c_str()) == 0;
+  if (part) SDL_FreeSurface(part);
+  SDL_FreeSurface(whole);
+  return ok;
+}
+
+// The screenshot's rectangle looks like the expected picture (the same rectangle of a first
+// run's screenshot, looked at and kept as a fixture).
+inline ::testing::AssertionResult AreaLooksLike(const fs::path& shot, const SDL_Rect& area, const std::string& expected) {
+  const fs::path crop = shot.parent_path() / (shot.stem().string() + "_area.png");
+  if (!Crop(shot, area, crop)) return ::testing::AssertionFailure() << "cannot crop " << shot;
+  return LooksLike(crop.string(), testenv::Fixture("e2e/" + expected));
+}
+
 }  // namespace e2e

@@ -19,26 +19,6 @@ namespace {
 
 using namespace e2e;
 
-// The rectangle (pixels) of a picture written as a PNG file.
-bool Crop(const fs::path& from, const SDL_Rect& area, const fs::path& to) {
-  SDL_Surface* whole = LoadRgb(from.string());
-  if (!whole) return false;
-  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Rect source = area;
-  const bool ok = part && SDL_BlitSurface(whole, &source, part, nullptr) == 0 && IMG_SavePNG(part, to.c_str()) == 0;
-  if (part) SDL_FreeSurface(part);
-  SDL_FreeSurface(whole);
-  return ok;
-}
-
-// The screenshot's rectangle looks like the expected picture (the same rectangle of a first
-// run's screenshot, looked at and kept as a fixture).
-::testing::AssertionResult AreaLooksLike(const fs::path& shot, const SDL_Rect& area, const std::string& expected) {
-  const fs::path crop = shot.parent_path() / (shot.stem().string() + "_area.png");
-  if (!Crop(shot, area, crop)) return ::testing::AssertionFailure() << "cannot crop " << shot;
-  return LooksLike(crop.string(), testenv::Fixture("e2e/" + expected));
-}
-
 struct Played {
   fs::path data;
   std::string log;
