@@ -624,6 +624,34 @@ void Beacon(cairo_t* cr, double w, double h) {
   Paint(cr, kStone, h * 0.7, h * 0.95, 3);
 }
 
+// The beacon burning again: the lamp glows in its glass and beams reach out to the sea.
+void BeaconLit(cairo_t* cr, double w, double h) {
+  Glow(cr, w / 2, h * 0.52, w * 0.5, kGold, 0.55);
+  for (double side : {-1.0, 1.0}) {  // the beams
+    cairo_move_to(cr, w / 2, h * 0.52);
+    cairo_line_to(cr, w / 2 + side * w * 0.5, h * 0.38);
+    cairo_line_to(cr, w / 2 + side * w * 0.5, h * 0.62);
+    cairo_close_path(cr);
+    Set(cr, kPale, 0.35);
+    cairo_fill(cr);
+  }
+  Beacon(cr, w, h);
+  cairo_rectangle(cr, w * 0.27, h * 0.35, w * 0.46, h * 0.35);  // the lit glass over the dark one
+  cairo_pattern_t* light = cairo_pattern_create_radial(w / 2, h * 0.52, 4, w / 2, h * 0.52, w * 0.3);
+  cairo_pattern_add_color_stop_rgba(light, 0, kPale.r, kPale.g, kPale.b, 1.0);
+  cairo_pattern_add_color_stop_rgba(light, 1, kGold.r, kGold.g, kGold.b, 0.75);
+  cairo_set_source(cr, light);
+  cairo_fill(cr);
+  cairo_pattern_destroy(light);
+  for (double x : {0.42, 0.58}) {
+    cairo_move_to(cr, w * x, h * 0.35);
+    cairo_line_to(cr, w * x, h * 0.7);
+  }
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+}
+
 // A garden table with the lighthouse puzzle half laid out on it.
 void PuzzleTable(cairo_t* cr, double w, double h) {
   for (double x : {0.12, 0.82}) {
@@ -892,7 +920,7 @@ std::vector<Room> Rooms() {
        {{"rm001_chest", "chest.png", 620, 450, 190, 150, 20, Chest, ""},
         {"rm001_item_003", "key.png", 250, 640, 70, 70, 5, Key, ""},
         {"rm001_lens_1", "lens_1.png", 140, 560, 48, 48, 6, LensShard, ""},
-        {"rm001_lens_2", "lens_2.png", 850, 660, 48, 48, 6, LensShard, ""},
+        {"rm001_lens_2", "lens_2.png", 850, 580, 48, 48, 6, LensShard, ""},
         {"rm001_lens_3", "lens_3.png", 470, 300, 40, 40, 6, LensShard, ""},
         {"rm001_candle", "candle.png", 840, 380, 70, 110, 15, Candle, ""},
         {"rm001_fairy", "fairy.png", 700, 240, 110, 110, 10, Fairy, "BlendMode.SCREEN"},
@@ -962,8 +990,8 @@ std::vector<Room> Rooms() {
         {"rm003_butterflies", "butterflies.png", 840, 470, 150, 130, 12, ButterflyBush, ""},
         {"rm003_gate", "gate.png", 560, 420, 260, 200, 15, Gate, ""},
         {"rm003_path", "path.png", 640, 400, 120, 160, 25, PathSign, ""},
-        {"rm003_shell", "shell.png", 360, 660, 70, 60, 5, Shell, ""},
-        {"rm003_feather", "feather.png", 880, 640, 80, 80, 5, Feather, ""},
+        {"rm003_shell", "shell.png", 450, 566, 70, 60, 5, Shell, ""},
+        {"rm003_feather", "feather.png", 900, 556, 80, 80, 5, Feather, ""},
         {"rm003_back", "back.png", 20, 500, 100, 120, 30, PathSign, ""},
         {"rm003_mushrooms", "mushrooms.png", 250, 560, 140, 90, 10, MushroomRing, ""},
         {"rm003_puzzle", "puzzle.png", 270, 440, 150, 120, 18, PuzzleTable, ""},
@@ -988,11 +1016,11 @@ std::vector<Room> Rooms() {
        },
        {{"rm004_well", "well.png", 400, 330, 240, 260, 20, Well, ""},
         {"rm004_cat", "cat.png", 700, 560, 200, 120, 15, Cat, ""},
-        {"rm004_bottle", "bottle.png", 150, 600, 60, 110, 5, Bottle, ""},
-        {"rm004_coin", "coin.png", 620, 680, 44, 44, 5, Coin, ""},
+        {"rm004_bottle", "bottle.png", 170, 520, 60, 110, 5, Bottle, ""},
+        {"rm004_coin", "coin.png", 660, 590, 44, 44, 5, Coin, ""},
         {"rm004_coin_box", "coin_box.png", 760, 390, 140, 110, 12, CoinBox, ""},
         {"rm004_stairs", "stairs.png", 30, 380, 200, 200, 30, Stairs, ""},
-        {"rm004_cards", "cards.png", 240, 600, 150, 110, 12, CardBarrel, ""},
+        {"rm004_cards", "cards.png", 240, 578, 150, 110, 12, CardBarrel, ""},
         {"rm004_runes", "runes.png", 640, 150, 140, 130, 22, RuneSlab, ""},
         {"rm004_flasks", "flasks.png", 260, 170, 130, 150, 22, FlaskShelf, ""}}},
       {"tower",
@@ -1002,10 +1030,11 @@ std::vector<Room> Rooms() {
          Vignette(cr, 512, 300);
        },
        {{"rm005_beacon", "beacon.png", 420, 300, 190, 260, 20, Beacon, ""},
+        {"rm005_beacon_lit", "beacon_lit.png", 420, 300, 190, 260, 20, BeaconLit, ""},
         {"rm005_harp", "harp.png", 120, 320, 160, 240, 15, Harp, ""},
         {"rm005_musicbox", "musicbox.png", 760, 440, 150, 120, 15, MusicBox, ""},
-        {"rm005_bell", "bell.png", 660, 620, 70, 80, 5, Bell, ""},
-        {"rm005_stairs", "stairs.png", 840, 600, 180, 160, 30, Stairs, ""},
+        {"rm005_bell", "bell.png", 660, 540, 70, 80, 5, Bell, ""},
+        {"rm005_stairs", "stairs.png", 864, 470, 160, 160, 30, Stairs, ""},
         {"rm005_attic", "attic.png", 790, 20, 140, 380, 25, AtticLadder, ""}}},
   };
 }

@@ -57,6 +57,7 @@ ITEMS =
 	{ StringID = "rm005_harp", Name = "ITEM_rm005_harp", IsShown = true, SelectScript = "StartMinigame('simonsays[ss018a]')", Cursor = "magnify" },
 	{ StringID = "rm005_musicbox", Name = "ITEM_rm005_musicbox", IsShown = true, SelectScript = "StartMinigame('simonsays[ss003a]')", Cursor = "magnify" },
 	{ StringID = "rm005_beacon", Name = "ITEM_rm005_beacon", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm005_beacon')", DragDropScript = "UseItemOn", ActionItem = "rm001_lantern_lit", SucceedString = "OK_rm005_beacon", FailString = "FAIL_rm005_beacon", Cursor = "magnify" },
+	{ StringID = "rm005_beacon_lit", Name = "ITEM_rm005_beacon", IsVisible = false, IsShown = true, IsGlowing = true },
 	{ StringID = "rm005_stairs", Name = "ITEM_rm005_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "down" },
 	{ StringID = "rm005_attic", Name = "ITEM_rm005_attic", IsShown = true, SelectScript = "StartMinigame('hidden_object[rooms/ho_tower.lua]')", Cursor = "up" },
 

@@ -10,7 +10,7 @@ STORY_DATA = {
 	{ Name = "rm001_fairy_3b", Text = "STORY_rm001_fairy_3b", Portrait = "ui_img/portrait_fairy.png" },
 	-- The workshop.
 	{ Name = "rm002_fairy_1a", Text = "STORY_rm002_fairy_1a", Portrait = "ui_img/portrait_fairy.png", EndScript = "GetWorld():AddJournalEntry('jn002_001')" },
-	-- The tower, when the beacon burns again.
+	-- The tower, when the beacon burns again (its last line opens the final picture story).
 	{ Name = "rm005_fairy_1a", Text = "STORY_rm005_fairy_1a", Portrait = "ui_img/portrait_fairy.png", NextText = "rm005_fairy_1b" },
-	{ Name = "rm005_fairy_1b", Text = "STORY_rm005_fairy_1b", Portrait = "ui_img/portrait_keeper.png", EndScript = "GetWorld():AddJournalEntry('jn005_001')" },
+	{ Name = "rm005_fairy_1b", Text = "STORY_rm005_fairy_1b", Portrait = "ui_img/portrait_keeper.png", EndScript = "GetWorld():AddJournalEntry('jn005_001'); StartFinalStory()" },
 }

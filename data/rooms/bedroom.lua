@@ -5,7 +5,7 @@ Layers =
 	{ Name = "rm001_chest", Image = "bedroom/chest.png", X = 620, Y = 450, Width = 190, Height = 150, LayerID = 20 },
 	{ Name = "rm001_item_003", Image = "bedroom/key.png", X = 250, Y = 640, Width = 70, Height = 70, LayerID = 5 },
 	{ Name = "rm001_lens_1", Image = "bedroom/lens_1.png", X = 140, Y = 560, Width = 48, Height = 48, LayerID = 6 },
-	{ Name = "rm001_lens_2", Image = "bedroom/lens_2.png", X = 850, Y = 660, Width = 48, Height = 48, LayerID = 6 },
+	{ Name = "rm001_lens_2", Image = "bedroom/lens_2.png", X = 850, Y = 580, Width = 48, Height = 48, LayerID = 6 },
 	{ Name = "rm001_lens_3", Image = "bedroom/lens_3.png", X = 470, Y = 300, Width = 40, Height = 40, LayerID = 6 },
 	{ Name = "rm001_candle", Image = "bedroom/candle.png", X = 840, Y = 380, Width = 70, Height = 110, LayerID = 15 },
 	{ Name = "rm001_fairy", Image = "bedroom/fairy.png", X = 700, Y = 240, Width = 110, Height = 110, LayerID = 10, BlendMode = "BlendMode.SCREEN" },

@@ -218,6 +218,11 @@ function IsLanternReady()
 		and ZAVVars.GetInt(LANTERN.lensCount) >= LANTERN.lensPieces and inventory:IsItemUnused(LANTERN.oil)
 end
 
+-- The lantern handed out by the chest: put together once it has landed, if its parts are in.
+function AssembleLanternWhenLanded()
+	DelayScript("AssembleLantern()", PART_LANDING_TIME)
+end
+
 function AssembleLantern()
 	local world = GetRoom()
 	if world == nil or not IsLanternReady() then
@@ -276,13 +281,59 @@ function PlayOnceUsed(target)
 	end
 end
 
--- The end of the game: the beacon burns, the keeper's last note is read in the final picture
--- story, and its last page opens the credits.
+-- The end of the game: the beacon burns, the fairy says so once (her dialogue's last line opens
+-- the final story), the keeper's last note is read in the final picture story, and its last page
+-- opens the credits.
 FINAL_STORY = "THEME_F_000"
 FINAL_STORY_DELAY = 2
+BEACON =
+{
+	dark = "rm005_beacon",
+	lit = "rm005_beacon_lit",
+	lock = 3,
+	dialogue = "rm005_fairy_1a",
+	dialogueSeen = 13,  -- trigger: profile variable 550 + n
+	finished = 53,      -- the final story was read to its end
+}
+
+function IsBeaconLit()
+	return ZAVVars.GetInt(500 + BEACON.lock) == 1
+end
+
+-- The dark beacon gives way to the burning one.
+function ShowBeaconLit()
+	local world = GetRoom()
+	if world == nil or not world:ItemExists(BEACON.lit) then
+		return
+	end
+	if world:ItemExists(BEACON.dark) then
+		world:DeleteItem(BEACON.dark)
+	end
+	world:SetItemVisible(BEACON.lit, true)
+	world:SetItemShown(BEACON.lit, true)
+end
 
 function LightBeacon()
-	DelayScript("StartFinalStory()", FINAL_STORY_DELAY)
+	ShowBeaconLit()
+	local seen = 550 + BEACON.dialogueSeen
+	if ZAVVars.GetInt(seen) == 1 then
+		DelayScript("StartFinalStory()", FINAL_STORY_DELAY)
+		return
+	end
+	ZAVVars.SetInt(seen, 1)
+	DelayScript("StartDialogue('" .. BEACON.dialogue .. "')", FINAL_STORY_DELAY)
+end
+
+-- A visit of the tower once the beacon burns: it stays lit, and a game left before the final
+-- story was read to its end goes on to it.
+function RestoreBeacon()
+	if not IsBeaconLit() then
+		return
+	end
+	ShowBeaconLit()
+	if ZAVVars.GetInt(BEACON.finished) ~= 1 then
+		LightBeacon()
+	end
 end
 
 function StartFinalStory()
@@ -317,4 +368,7 @@ function OnRoomVisit(room)
 	StartAmbience(room)
 	RestoreBlockers()
 	AssembleLantern()
+	if room == "tower" then
+		RestoreBeacon()
+	end
 end

@@ -10,21 +10,29 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "foundation/console.h"
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
 #include "game/zav_cutscene_fmv_state.h"
+#include "game/zav_dialogue.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_state.h"
+#include "game/zav_game_ui.h"
+#include "game/zav_journal.h"
+#include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 #include "gameflow/cutscene.h"
 #include "gameflow/game_flow_manager.h"
+#include "minigame/zav_minigame_base.h"
 #include "minigame/room_script_data.h"
 #include "platform/lua/bind.h"
 #include "support/log_capture.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
 
 namespace {
 
@@ -46,6 +54,7 @@ class StoryFlow : public ::testing::Test {
     GameInventory::RegisterLua(L);
     ZAVVars::RegisterLua(L);
     gameflow::GameFlowManager::RegisterLua(L);
+    ui::UIManager::RegisterLua(L);  // the dialogue's pop-up effect
     GameInventory::GetInstance().Clear();
     flow.CancelTaggedScripts("");
   }
@@ -101,10 +110,6 @@ class StoryFlow : public ::testing::Test {
     return world.IsIdle();
   }
   static math::Vec2 Centre(const ZAVGameItem* item) { return item->m_Sprite.m_Pos + item->m_Sprite.m_Size * 0.5f; }
-  // Its upper half: the items low in a room reach under the inventory bar.
-  static math::Vec2 Top(const ZAVGameItem* item) {
-    return item->m_Sprite.m_Pos + math::Vec2(item->m_Sprite.m_Size.x * 0.5f, item->m_Sprite.m_Size.y * 0.25f);
-  }
   bool LuaTrue(const std::string& expression) {
     console::Console::GetInstance().Do("STORY_FLOW_TEST = (" + expression + ") == true");
     lua_getglobal(L, "STORY_FLOW_TEST");
@@ -136,7 +141,7 @@ TEST_F(StoryFlow, TheShellOpensTheGardenGateOntoThePathToTheTower) {
     EXPECT_EQ(world.GetInfoBarText(), "FAIL_rm003_gate");
     Click(world, Centre(world.FindItem("rm003_feather")));
     Frames(world, 30);
-    Click(world, Top(world.FindItem("rm003_shell")));
+    Click(world, Centre(world.FindItem("rm003_shell")));
     Frames(world, 60);  // both land in the bar
     Drop(world, "rm003_feather", Centre(gate));
     EXPECT_EQ(world.GetInfoBarText(), "FAIL_rm003_gate");
@@ -168,7 +173,7 @@ TEST_F(StoryFlow, TheLensPiecesAndTheOilMakeTheLanternBurn) {
     SCOPED_TRACE(lens);
     ZAVGameItem* piece = world.FindItem(lens);
     ASSERT_NE(piece, nullptr);
-    Click(world, Top(piece));
+    Click(world, Centre(piece));
     EXPECT_TRUE(inventory.IsInInventory("rm001_item_011"));
     EXPECT_FALSE(inventory.IsInInventory("rm001_lantern_lit"));  // not before the last piece is in
     Frames(world, 40);
@@ -213,7 +218,31 @@ TEST_F(StoryFlow, TheBurningLanternOnTheBeaconPlaysTheFinalStoryAndOpensTheCredi
   Drop(*world, "rm001_lantern_lit", beacon);
   EXPECT_EQ(world->GetInfoBarText(), "OK_rm005_beacon");
   EXPECT_FALSE(inventory.IsInInventory("rm001_lantern_lit"));
-  for (int i = 0; i < 60 && !game->IsStoryShowing(); ++i) RunDue(0.05f);
+  // The beacon burns at once: the lit picture stands where the dark one fades away.
+  RunDue(0.05f);
+  ZAVGameItem* lit = world->FindItem("rm005_beacon_lit");
+  ASSERT_NE(lit, nullptr);
+  EXPECT_TRUE(lit->IsEnabled());
+  EXPECT_EQ(lit->m_ImagePath, "rooms/tower/beacon_lit.png");
+
+  // The fairy's dialogue comes first; read to its end it unlocks its journal entry and opens
+  // the final story.
+  const JournalEntryData& journal = JournalEntryData::GetInstance();
+  ASSERT_NE(journal.Find("jn005_001"), nullptr);
+  const int32_t entryVar = ZAVJournal::kPageVar + journal.Find("jn005_001")->Number;
+  EXPECT_EQ(ZAVVars::GetInt(entryVar), 0);
+  bool fairySpoke = false;
+  for (int i = 0; i < 400 && !game->IsStoryShowing(); ++i) {
+    game->Update(0.05f);
+    RunDue(0.05f);
+    if (ZAVCutscene* dialogue = world->GetDialogue()) {
+      fairySpoke = fairySpoke || dialogue->m_StoryName == "rm005_fairy_1a";
+      if (i % 10 == 0) dialogue->MouseButtonPressed(0, math::Vec2(0.5f, 0.5f));
+    }
+  }
+  EXPECT_TRUE(fairySpoke);
+  EXPECT_FALSE(world->ItemExists("rm005_beacon"));
+  EXPECT_GT(ZAVVars::GetInt(entryVar), 0);
   ASSERT_TRUE(game->IsStoryShowing());
 
   // Three pages with the final story's texts, then the credits.
@@ -237,8 +266,87 @@ TEST_F(StoryFlow, TheBurningLanternOnTheBeaconPlaysTheFinalStoryAndOpensTheCredi
   bool credits = false;
   for (const auto& d : flow.GetDelayedScripts()) credits = credits || d.m_Script == "GoToState(\"credits\")";
   EXPECT_TRUE(credits);
-  game->Exit();
+  // The fairy speaks once: lit again (a game left before the story's end), the beacon goes
+  // straight to the final story.
   flow.CancelAllDelayScripts("GoToState(\"credits\")");
+  console::Console::GetInstance().Do("LightBeacon()");
+  ASSERT_EQ(flow.GetDelayedScripts().size(), 1u);
+  EXPECT_EQ(flow.GetDelayedScripts().front().m_Script, "StartFinalStory()");
+  flow.CancelTaggedScripts("");
+  game->Exit();
+}
+
+// A visit of the tower after the beacon was lit finds it burning.
+TEST_F(StoryFlow, TheTowerKeepsItsBeaconLit) {
+  ZAVVars::Unlock(3);
+  ZAVVars::SetInt(53, 1);  // the final story was read
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "tower"));
+  EXPECT_FALSE(world.ItemExists("rm005_beacon"));
+  ASSERT_NE(world.FindItem("rm005_beacon_lit"), nullptr);
+  EXPECT_TRUE(world.FindItem("rm005_beacon_lit")->IsEnabled());
+  EXPECT_TRUE(flow.GetDelayedScripts().empty());
+}
+
+// The chest's lock hands out the broken lantern after the lens pieces and the oil are in the
+// bar: once it has landed the lantern is put together there and then.
+TEST_F(StoryFlow, TheLanternFromTheChestIsAssembledWhenItsPartsAreIn) {
+  inventory.AddItemByName("rm001_item_003", false, false);
+  inventory.AddItemByName("rm001_item_011", false, false);
+  ZAVVars::SetInt(600, 3);
+  inventory.AddItemByName("rm002_oilcan", false, false);
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "bedroom"));
+  world.SkipTutorial();
+  EXPECT_FALSE(inventory.IsInInventory("rm001_lantern_lit"));
+  Drop(world, "rm001_item_003", Centre(world.FindItem("rm001_chest")));
+  ZAVMinigameBase* lock = world.GetMinigame();
+  ASSERT_NE(lock, nullptr);
+  for (int i = 0; i < 60; ++i) Frames(world, 1);
+  ui::UIWidget* socket = lock->m_pPanel->GetWidgetByName("ITEM_rm001_item_003");
+  ASSERT_NE(socket, nullptr);
+  Click(world, socket->GetPosition() + socket->GetSize() * 0.5f);
+  ASSERT_TRUE(lock->m_bSolved);
+  for (int i = 0; i < 600 && world.GetMinigame(); ++i) {
+    Frames(world, 1);
+    ui::GetUIMan().Update(0.05f);
+  }
+  ASSERT_EQ(world.GetMinigame(), nullptr);
+  for (int i = 0; i < 120; ++i) Frames(world, 1);  // the flight into the bar and the landing time
+  EXPECT_FALSE(inventory.IsInInventory("rm001_item_008"));
+  EXPECT_FALSE(inventory.IsInInventory("rm001_item_011"));
+  EXPECT_TRUE(inventory.IsItemUnused("rm001_lantern_lit"));
+}
+
+// Every item a player clicks or drops something on lies with its centre clear of the HUD's
+// inventory bar and info bar.
+TEST_F(StoryFlow, EveryClickableRoomItemIsClearOfTheHudBars) {
+  for (const char* room : {"bedroom", "workshop", "garden", "cellar", "tower"}) {
+    SCOPED_TRACE(room);
+    ZAVGame world;
+    ASSERT_TRUE(world.Load(std::string("rooms/") + room + ".lua"));
+    ASSERT_NE(world.GetUI(), nullptr);
+    ui::UIWidget* screen = world.GetUI()->GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    std::vector<const ui::UIWidget*> bars;
+    for (const char* name : {"panel_bottom", "panel_info_bar"}) {
+      bars.push_back(screen->GetWidgetByName(name));
+      ASSERT_NE(bars.back(), nullptr) << name;
+    }
+    int clickable = 0;
+    for (const ZAVGameItem* item : world.m_Items) {
+      if (!item->m_pItemData || (item->m_pItemData->SelectScript.empty() && item->m_pItemData->DragDropScript.empty()))
+        continue;
+      ++clickable;
+      const math::Vec2 c = Centre(item);
+      for (const ui::UIWidget* bar : bars) {
+        const math::Vec2 p = bar->GetPosition(), size = bar->GetSize();
+        EXPECT_FALSE(c.x >= p.x && c.x < p.x + size.x && c.y >= p.y && c.y < p.y + size.y)
+            << item->m_Name << " at " << c.x * 1024 << "," << c.y * 768 << " under " << bar->GetName();
+      }
+    }
+    EXPECT_GT(clickable, 2);
+  }
 }
 
 }  // namespace
