@@ -476,26 +476,30 @@ void CoinBox(cairo_t* cr, double w, double h) {
   Paint(cr, kBrass, h * 0.62, h * 0.76, 1.0);
 }
 
-void Cat(cairo_t* cr, double w, double h) {
+// The cat's cushion: the bone-animated cat of the cellar's scene sleeps on it. A faint shadow
+// where the cat lies makes a click on the cat hit this layer.
+void CatCushion(cairo_t* cr, double w, double h) {
   cairo_save(cr);
-  cairo_translate(cr, w / 2, h * 0.62);
-  cairo_scale(cr, w * 0.45, h * 0.34);
+  cairo_translate(cr, w * 0.45, h * 0.62);
+  cairo_scale(cr, w * 0.36, h * 0.26);
   cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
   cairo_restore(cr);
-  Paint(cr, Colour{0.35, 0.3, 0.32}, h * 0.3, h * 0.95, 3);
-  cairo_arc(cr, w * 0.24, h * 0.55, w * 0.16, 0, 2 * kPi);
-  Paint(cr, Colour{0.35, 0.3, 0.32}, h * 0.4, h * 0.7, 3);
-  for (double x : {0.14, 0.3}) {
-    cairo_move_to(cr, w * (x - 0.05), h * 0.45);
-    cairo_line_to(cr, w * x, h * 0.3);
-    cairo_line_to(cr, w * (x + 0.05), h * 0.43);
-    cairo_close_path(cr);
+  Set(cr, kInk, 0.12);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.48, h * 0.8);
+  cairo_scale(cr, w * 0.46, h * 0.16);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  Paint(cr, Colour{0.55, 0.2, 0.22}, h * 0.64, h * 0.96, 2.5);
+  for (double x : {0.1, 0.86}) {  // tassels
+    cairo_arc(cr, w * x, h * 0.8, w * 0.025, 0, 2 * kPi);
+    Paint(cr, kGold, h * 0.76, h * 0.84, 1.0);
   }
-  Paint(cr, Colour{0.35, 0.3, 0.32}, h * 0.3, h * 0.45, 2);
-  cairo_move_to(cr, w * 0.9, h * 0.7);
-  cairo_curve_to(cr, w * 0.98, h * 0.9, w * 0.6, h * 0.98, w * 0.4, h * 0.9);
-  Set(cr, kInk);
-  cairo_set_line_width(cr, 5);
+  cairo_move_to(cr, w * 0.12, h * 0.78);
+  cairo_curve_to(cr, w * 0.35, h * 0.86, w * 0.62, h * 0.86, w * 0.84, h * 0.78);
+  Set(cr, kGold, 0.5);
+  cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
 }
 
@@ -995,7 +999,9 @@ std::vector<Room> Rooms() {
         {"rm003_back", "back.png", 20, 500, 100, 120, 30, PathSign, ""},
         {"rm003_mushrooms", "mushrooms.png", 250, 560, 140, 90, 10, MushroomRing, ""},
         {"rm003_puzzle", "puzzle.png", 270, 440, 150, 120, 18, PuzzleTable, ""},
-        {"rm003_easel", "easel.png", 430, 330, 120, 200, 18, HarbourEasel, ""}}},
+        {"rm003_easel", "easel.png", 430, 330, 120, 200, 18, HarbourEasel, ""},
+        // The storm over the garden ("backgrounds/garden.lua"), over every other layer.
+        {"$garden", "", 0, 0, 1024, 768, 2, nullptr, ""}}},
       {"cellar",
        [](cairo_t* cr) {
          Indoor(cr, kStone, 560);
@@ -1015,14 +1021,16 @@ std::vector<Room> Rooms() {
          Vignette(cr, 512, 420);
        },
        {{"rm004_well", "well.png", 400, 330, 240, 260, 20, Well, ""},
-        {"rm004_cat", "cat.png", 700, 560, 200, 120, 15, Cat, ""},
+        {"rm004_cat", "cat.png", 720, 515, 200, 120, 15, CatCushion, ""},
         {"rm004_bottle", "bottle.png", 170, 520, 60, 110, 5, Bottle, ""},
         {"rm004_coin", "coin.png", 660, 590, 44, 44, 5, Coin, ""},
         {"rm004_coin_box", "coin_box.png", 760, 390, 140, 110, 12, CoinBox, ""},
         {"rm004_stairs", "stairs.png", 30, 380, 200, 200, 30, Stairs, ""},
         {"rm004_cards", "cards.png", 240, 578, 150, 110, 12, CardBarrel, ""},
         {"rm004_runes", "runes.png", 640, 150, 140, 130, 22, RuneSlab, ""},
-        {"rm004_flasks", "flasks.png", 260, 170, 130, 150, 22, FlaskShelf, ""}}},
+        {"rm004_flasks", "flasks.png", 260, 170, 130, 150, 22, FlaskShelf, ""},
+        // The sleeping cat on its cushion and a drip from the vault ("backgrounds/cellar.lua").
+        {"$cellar", "", 0, 0, 1024, 768, 14, nullptr, ""}}},
       {"tower",
        [](cairo_t* cr) {
          Indoor(cr, Colour{0.22, 0.24, 0.36}, 540);
@@ -1077,6 +1085,106 @@ bool WriteJpg(cairo_surface_t* s, const fs::path& path) {
   return ok;
 }
 
+// ---------------------------------------------------------------- the garden's scene pictures
+
+// A jagged line from (ax, ay) to (bx, by) by midpoint displacement, its points appended in order
+// (the start point is the caller's).
+void BoltPoints(std::vector<std::array<double, 2>>& points, double ax, double ay, double bx, double by, double range,
+                int depth, unsigned& seed) {
+  if (depth == 0) {
+    points.push_back({bx, by});
+    return;
+  }
+  seed = seed * 1103515245u + 12345u;
+  const double k = range * (((seed >> 8) % 1000) / 500.0 - 1.0);
+  const double mx = (ax + bx) / 2 - k * (by - ay), my = (ay + by) / 2 + k * (bx - ax) * 0.3;
+  BoltPoints(points, ax, ay, mx, my, range * 0.8, depth - 1, seed);
+  BoltPoints(points, mx, my, bx, by, range * 0.8, depth - 1, seed);
+}
+
+void StrokeBolt(cairo_t* cr, const std::vector<std::array<double, 2>>& points, double width, double a) {
+  cairo_move_to(cr, points[0][0], points[0][1]);
+  for (const auto& p : points) cairo_line_to(cr, p[0], p[1]);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  const double passes[][2] = {{7.0, 0.10}, {3.5, 0.22}, {1.0, 1.0}};  // halo, glow, core
+  for (const auto& pass : passes) {
+    cairo_set_line_width(cr, width * pass[0]);
+    if (pass[0] > 1.0)
+      cairo_set_source_rgba(cr, 0.70, 0.80, 1.0, a * pass[1]);
+    else
+      cairo_set_source_rgba(cr, 1.0, 1.0, 0.96, a);
+    cairo_stroke_preserve(cr);
+  }
+  cairo_new_path(cr);
+}
+
+// One frame of a bolt out of a cloud down to the horizon in a w x h box, at brightness a (the
+// cloud lit from inside; with bolt false only the cloud flashes).
+void Bolt(cairo_t* cr, double w, double h, double a, bool bolt, unsigned seed) {
+  if (a <= 0.0) return;
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h * 0.16);
+  cairo_scale(cr, 1.0, 0.6);
+  Glow(cr, 0, 0, w * 0.48, Colour{0.75, 0.82, 1.0}, 0.55 * a);
+  cairo_restore(cr);
+  if (!bolt) return;
+  std::vector<std::array<double, 2>> main{{w * 0.5, h * 0.06}};
+  BoltPoints(main, w * 0.5, h * 0.06, w * 0.42, h * 0.97, 0.16, 6, seed);
+  StrokeBolt(cr, main, w / 64.0, a);
+  for (size_t at : {size_t(14), size_t(30)}) {  // two forks off the main channel
+    std::vector<std::array<double, 2>> fork{main[at]};
+    const double side = at == 14 ? -1.0 : 1.0;
+    BoltPoints(fork, main[at][0], main[at][1], main[at][0] + side * w * 0.3, main[at][1] + h * 0.22, 0.2, 4, seed);
+    StrokeBolt(cr, fork, w / 110.0, a * 0.7);
+  }
+}
+
+// An animated strip of frames of fw x fh pixels, brightness per frame.
+bool BoltStrip(const fs::path& path, int fw, int fh, const std::vector<double>& frames, bool bolt, unsigned seed) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, NextPow2(fw * int(frames.size())), NextPow2(fh));
+  cairo_t* cr = cairo_create(s);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    cairo_save(cr);
+    cairo_translate(cr, double(fw) * double(i), 0);
+    cairo_rectangle(cr, 0, 0, fw, fh);
+    cairo_clip(cr);
+    Bolt(cr, fw, fh, frames[i], bolt, seed);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  const bool ok = WritePng(s, path);
+  cairo_surface_destroy(s);
+  return ok;
+}
+
+// The garden's scene pictures in "rooms/garden/": two lightning strips of sixteen frames (a bolt
+// over the sea that flickers and fades, a flash far out in the clouds), the moon, and the green
+// glow of the mushroom ring.
+bool WriteGardenScenePictures(const fs::path& root) {
+  const fs::path folder = root / "rooms" / "garden";
+  bool ok = BoltStrip(folder / "lightning_near.png", 128, 256,
+                      {1.0, 0.3, 0.85, 0.25, 0.08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true, 11u);
+  ok = BoltStrip(folder / "lightning_far.png", 64, 128, {0, 0, 0, 0, 0, 0, 0, 0, 0.7, 0.35, 0.6, 0.15, 0, 0, 0, 0},
+                 true, 29u) && ok;
+  cairo_surface_t* moon = DrawPicture(128, 128, [](cairo_t* cr, double w, double h) {
+    Glow(cr, w / 2, h / 2, w * 0.5, kPale, 0.35);
+    cairo_arc(cr, w / 2, h / 2, w * 0.16, 0, 2 * kPi);
+    Paint(cr, kPale, h * 0.34, h * 0.66, 0);
+    cairo_arc(cr, w * 0.46, h * 0.47, w * 0.04, 0, 2 * kPi);  // a sea on the moon
+    Set(cr, kStone, 0.25);
+    cairo_fill(cr);
+  });
+  ok = WritePng(moon, folder / "moon.png") && ok;
+  cairo_surface_destroy(moon);
+  cairo_surface_t* green = DrawPicture(128, 128, [](cairo_t* cr, double w, double h) {
+    Glow(cr, w / 2, h / 2, w * 0.5, Colour{0.55, 1.0, 0.65}, 0.55);
+  });
+  ok = WritePng(green, folder / "glow_green.png") && ok;
+  cairo_surface_destroy(green);
+  return ok;
+}
+
 bool WriteRoomFile(const Room& room, const fs::path& path) {
   std::FILE* f = std::fopen(path.string().c_str(), "w");
   if (!f) return false;
@@ -1087,8 +1195,9 @@ bool WriteRoomFile(const Room& room, const fs::path& path) {
                "Height = 768, LayerID = 100 },\n",
                room.name.c_str(), room.name.c_str());
   for (const Layer& l : room.layers) {
-    std::fprintf(f, "\t{ Name = \"%s\", Image = \"%s/%s\", X = %d, Y = %d, Width = %d, Height = %d, LayerID = %d",
-                 l.name.c_str(), room.name.c_str(), l.file.c_str(), l.x, l.y, l.w, l.h, l.layerId);
+    const std::string image = l.file.empty() ? "" : room.name + "/" + l.file;  // "$" scenes have none
+    std::fprintf(f, "\t{ Name = \"%s\", Image = \"%s\", X = %d, Y = %d, Width = %d, Height = %d, LayerID = %d",
+                 l.name.c_str(), image.c_str(), l.x, l.y, l.w, l.h, l.layerId);
     if (!l.blend.empty()) std::fprintf(f, ", BlendMode = \"%s\"", l.blend.c_str());
     std::fprintf(f, " },\n");
   }
@@ -1166,6 +1275,7 @@ int main(int argc, char** argv) {
     ok = WriteJpg(bg, folder / "background.jpg") && ok;
     cairo_surface_destroy(bg);
     for (const Layer& l : room.layers) {
+      if (!l.draw) continue;
       cairo_surface_t* s = DrawPicture(l.w, l.h, l.draw);
       ok = WritePng(s, folder / l.file) && ok;
       cairo_surface_destroy(s);
@@ -1181,6 +1291,7 @@ int main(int argc, char** argv) {
     }
     ok = WriteCloseUpFile(closeUp, root / "rooms" / (closeUp.name + ".lua")) && ok;
   }
+  ok = WriteGardenScenePictures(root) && ok;
   fs::create_directories(root / "inventory");
   for (const auto& [name, draw] : Icons()) {
     for (const auto& [suffix, size] : {std::pair<const char*, int>{"_small", 64}, {"_large", 128}}) {

@@ -1,4 +1,5 @@
--- Background scene of the cellar: the keeper's cat asleep on the flagstones, flicking its tail.
+-- The cellar room's scene (the room's layer "$cellar", over the cat's cushion): the keeper's cat
+-- asleep on the cushion, flicking its tail, and water dripping from the vault beside her.
 BGScene = {
 	Info = {
 		BackgroundImg = "",
@@ -7,8 +8,22 @@ BGScene = {
 		{
 			Type = "biped",
 			Biped = "bganim/cat_tail.sbp",
-			Pos = { 0.6, 0.78 },
+			Pos = { 0.7061, 0.7604 },
 			Sort = 1,
+		},
+		{
+			Type = "VFXDrop",
+			Pos = { 0, 0 },
+			Size = { 1, 1 },
+			Sort = 2,
+			VFXName = "Drip",
+			DropSprite = "rain_drop",
+			SplashSprite = "rain_splash",
+			From = { 0.645, 0.0 },
+			To = { 0.645, 0.76 },
+			Acceleration = 2.0,
+			Frequency = 1.2,
+			RandomDelay = 1.5,
 		},
 	},
 }

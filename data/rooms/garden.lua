@@ -12,4 +12,5 @@ Layers =
 	{ Name = "rm003_mushrooms", Image = "garden/mushrooms.png", X = 250, Y = 560, Width = 140, Height = 90, LayerID = 10 },
 	{ Name = "rm003_puzzle", Image = "garden/puzzle.png", X = 270, Y = 440, Width = 150, Height = 120, LayerID = 18 },
 	{ Name = "rm003_easel", Image = "garden/easel.png", X = 430, Y = 330, Width = 120, Height = 200, LayerID = 18 },
+	{ Name = "$garden", Image = "", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 2 },
 }

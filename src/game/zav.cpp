@@ -186,6 +186,8 @@ void ZAVApp::LoadGameData() {
   RegisterMahjongGame(L);
   LoadCombinationSprites();
   AdvanceLoading(10);
+  // The drop component before the scene pool, whose scenes would otherwise lose their drops.
+  vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor
   ZAVBGSceneCache::GetInstance().LoadAll();
   AdvanceLoading(10);
   // The data tables, built by their first use.
@@ -197,7 +199,6 @@ void ZAVApp::LoadGameData() {
   ZAVMinigameButterfliesData::GetInstance();
   ItemDatabase::GetInstance();
   if (IsQuitting()) return;
-  vfx::RegisterVFXDropComponent(48);  // the "0" key selects its brush in the scene editor
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
   flow.m_pCamera = m_pCamera;
   AdvanceLoading(4);

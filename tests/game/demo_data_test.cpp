@@ -101,6 +101,10 @@ TEST_F(DemoData, TheFiveRoomsLoadWithTheirPicturesAndItems) {
     ASSERT_GE(level.m_Items.size(), 5u);
     EXPECT_EQ(level.m_Items.front()->m_Name, std::string(room) + "_background");  // drawn first
     for (const ZAVGameItem* item : level.m_Items) {
+      if (item->m_Name == room) {  // the room's "$" layer: its animated scene, no picture
+        EXPECT_NE(item->m_pScene, nullptr);
+        continue;
+      }
       // Power-of-two pictures that hold the layer's rectangle.
       const auto [w, h] = PictureSize(item->m_ImagePath);
       EXPECT_TRUE(IsPow2(w) && IsPow2(h)) << item->m_ImagePath << " " << w << " x " << h;

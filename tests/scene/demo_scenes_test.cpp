@@ -68,11 +68,11 @@ TEST_F(DemoScenes, SourcesBakeWithEveryBoneKeyed) {
   }
 }
 
-// The garden: clouds drifting as pan decals, glowing lanterns and rain that splashes, every
-// picture and animation found; the drop collection and the board games' backdrop as well.
+// The garden: clouds drifting as pan decals, glows, lightning strips and rain that splashes,
+// every picture and animation found; the drop collection and the board games' backdrop as well.
 TEST_F(DemoScenes, GardenRainCollectionAndBoardBackdropLoad) {
   testenv::LogCapture log;
-  ui::SpriteSet::GetInstance().Load("effects/sprites.lua");
+  for (const char* sprites : {"decals/sprites.lua", "effects/sprites.lua"}) ui::SpriteSet::GetInstance().Load(sprites);
   vfx::RegisterVFXDropComponent(48);
   background::BGScene scene;
   ASSERT_TRUE(scene.Load("backgrounds/garden.lua"));
