@@ -1,6 +1,6 @@
 // Frame time of the busiest room: the real program, in a child process, on a copy of the demo
-// whose console script creates a profile, walks into the garden (its scene with clouds, glowing
-// lanterns, rain and fireflies, the light layer on, a bolt struck every second, the HUD; runs
+// whose console script creates a profile, walks into the garden (its scene with the moon, clouds,
+// lightning, glows, rain and fireflies, the light layer on, a bolt struck every second, the HUD; runs
 // without the light layer and without the scene show their shares) and
 // marks the start and the end of a stretch of frames through `OstrelRoomBenchMark`, reached from
 // Lua through LuaJIT's FFI (the program exports its symbols). Beside it, the main loop's frame
@@ -136,32 +136,19 @@ std::map<std::string, double> InChild(void (*body)()) {
   return ParseResult(text);
 }
 
-// The garden as the busiest room: the room's copy carries the garden scene as a layer, and the
-// scene's copy a swarm of fireflies, where the demo's files do not have them yet.
-bool ComposeGarden(const fs::path& data) {
+// The garden without its scene: the room copy's "$garden" layer taken out.
+bool DropGardenScene(const fs::path& data) {
   const fs::path room = data / "rooms/garden.lua";
   std::string text = ReadText(room);
-  if (text.find("\"$garden\"") == std::string::npos) {
-    const size_t at = text.find("LayerID = 100 },");
-    if (at == std::string::npos) return false;
-    text.insert(at + 16, "\n\t{ Name = \"$garden\", Image = \"\", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 99 },");
-    std::ofstream(room) << text;
-  }
-  const fs::path scene = data / "backgrounds/garden.lua";
-  std::string scn = ReadText(scene);
-  if (scn.find("partsys") == std::string::npos) {
-    const size_t at = scn.find("Background = {");
-    if (at == std::string::npos) return false;
-    scn.insert(at + 14,
-               "\n\t\t{ Type = \"partsys\", PartSys = \"effects/fireflies.p2d\", Pos = { 0.1, 0.45 }, Size = { 0.8, 0.3 }, "
-               "Sort = 2 },");
-    std::ofstream(scene) << scn;
-  }
+  const size_t at = text.find("\t{ Name = \"$garden\"");
+  if (at == std::string::npos) return false;
+  text.erase(at, text.find('\n', at) + 1 - at);
+  std::ofstream(room) << text;
   return true;
 }
 
 // What the garden shows in a run.
-enum Variant { kWhole, kNoLight, kDemoRoom };
+enum Variant { kWhole, kNoLight, kNoScene };
 
 // A copy of the demo whose archive's console script ends with the test library and the driver.
 bool PrepareDemo(const fs::path& data, Variant variant) {
@@ -169,7 +156,7 @@ bool PrepareDemo(const fs::path& data, Variant variant) {
   fs::remove_all(kWork, ec);
   fs::create_directories(data, ec);
   fs::copy(OSTREL_SOURCE_DIR "/data", data, fs::copy_options::recursive, ec);
-  if (ec || (variant != kDemoRoom && !ComposeGarden(data))) return false;
+  if (ec || (variant == kNoScene && !DropGardenScene(data))) return false;
   for (auto it = fs::recursive_directory_iterator(data); it != fs::recursive_directory_iterator(); ++it)
     if (it->path().extension() == ".bmp") fs::remove(it->path(), ec);
   const fs::path console = data / "scripts/console.lua";
@@ -246,8 +233,8 @@ void Report(benchmark::State& state, const std::map<std::string, double>& r) {
 }
 
 // One frame of the garden: its wall time, the main thread's and the process's CPU, and each
-// profiler group's share, per frame. Arguments: the whole garden; without the light layer; the
-// demo's room file as it is (no scene), without the light layer.
+// profiler group's share, per frame. Arguments: the whole garden; without the light layer; without
+// its scene and without the light layer.
 void BM_GardenFrame(benchmark::State& state) {
   if (!PrepareDemo(kWork / "data", static_cast<Variant>(state.range(0)))) {
     state.SkipWithError("cannot prepare the demo copy");
@@ -255,7 +242,7 @@ void BM_GardenFrame(benchmark::State& state) {
   }
   Report(state, InChild(&RunGarden));
 }
-BENCHMARK(BM_GardenFrame)->Arg(kWhole)->Arg(kNoLight)->Arg(kDemoRoom)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GardenFrame)->Arg(kWhole)->Arg(kNoLight)->Arg(kNoScene)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyFrame(benchmark::State& state) { Report(state, InChild(&RunEmpty)); }
 BENCHMARK(BM_EmptyFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
