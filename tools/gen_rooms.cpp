@@ -2,8 +2,9 @@
 // background per room ("rooms/<room>/background.jpg"), one picture with alpha per layer
 // ("rooms/<room>/<layer>.png", drawn at the top left of a power-of-two canvas so clicks hit its
 // shape), the room
-// file "rooms/<room>.lua" with the table "Layers", and the inventory icons of the items that
-// can be carried ("inventory/<icon>_small.png", "inventory/<icon>_large.png").
+// file "rooms/<room>.lua" with the table "Layers" (a "$" layer names an animated scene instead of a
+// picture), the garden scene's pictures (lightning strips, moon, glow), and the inventory icons of
+// the items that can be carried ("inventory/<icon>_small.png", "inventory/<icon>_large.png").
 // Deterministic: the same files on every run.
 //
 //   gen_rooms DATA_FOLDER
