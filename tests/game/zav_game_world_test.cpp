@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -392,7 +393,7 @@ TEST_F(WorldTest, DeveloperKeysActOnlyForACheatingProfile) {
   }
 }
 
-TEST_F(WorldTest, EscapeClosesTheJournalFirstAndPausesOnlyAnIdleWorld) {
+TEST_F(WorldTest, EscapeClosesTheJournalAloneAndPausesOnlyAnIdleWorld) {
   auto world = Room({"chest"});
   ui::UIWidget pause(nullptr, "pause");
   pause.SetIsVisible(false);
@@ -411,8 +412,13 @@ TEST_F(WorldTest, EscapeClosesTheJournalFirstAndPausesOnlyAnIdleWorld) {
   std::vector<std::string> expected = popups();  // the journal's own pop-up, when its panel exists
   world->m_HeldPos = 0;
   world->m_bDragging = true;
-  world->TogglePause(27);  // closes the journal, then pauses
+  world->TogglePause(27);  // closes the journal only
   EXPECT_FALSE(world->GetUI()->IsJournalVisible());
+  const std::vector<std::string> closed = popups();
+  EXPECT_EQ(std::find(closed.begin(), closed.end(), "start pause"), closed.end());
+  EXPECT_TRUE(world->IsDraggingInventoryItem());
+  expected = closed;
+  world->TogglePause(27);  // the next press pauses
   expected.push_back("start pause");
   EXPECT_EQ(popups(), expected);
   EXPECT_FALSE(world->IsDraggingInventoryItem());
