@@ -394,7 +394,19 @@ TEST_F(WorldTest, DeveloperKeysActOnlyForACheatingProfile) {
 }
 
 TEST_F(WorldTest, EscapeClosesTheJournalAloneAndPausesOnlyAnIdleWorld) {
+  UseHudPanels({"game_screen", "journal", "journal_magic_runes"});
   auto world = Room({"chest"});
+  // The demo's pop-up panels show and hide at once.
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  lua_register(L, "ShowPanel", [](lua_State* s) -> int {
+    if (ui::UIWidget* panel = ui::GetUIMan().GetPanel(luaL_checkstring(s, 1))) panel->SetIsVisible(lua_toboolean(s, 2));
+    return 0;
+  });
+  console::Console::GetInstance().Do(
+      "function START_POPUP(name) table.insert(Popups, 'start ' .. name) ShowPanel(name, true) end "
+      "function END_POPUP(name) table.insert(Popups, 'end ' .. name) ShowPanel(name, false) end");
+  world->GetUI()->HideJournal();
+  console::Console::GetInstance().Do("Popups = {}");
   ui::UIWidget pause(nullptr, "pause");
   pause.SetIsVisible(false);
   world->m_pPausePanel = &pause;
@@ -409,7 +421,8 @@ TEST_F(WorldTest, EscapeClosesTheJournalAloneAndPausesOnlyAnIdleWorld) {
   EXPECT_TRUE(popups().empty());
   world->Tick(0.1f);  // the dialogue ends
   world->ShowJournal("");
-  std::vector<std::string> expected = popups();  // the journal's own pop-up, when its panel exists
+  ASSERT_TRUE(world->GetUI()->IsJournalVisible());
+  std::vector<std::string> expected = popups();  // the journal's own pop-up
   world->m_HeldPos = 0;
   world->m_bDragging = true;
   world->TogglePause(27);  // closes the journal only
@@ -426,6 +439,8 @@ TEST_F(WorldTest, EscapeClosesTheJournalAloneAndPausesOnlyAnIdleWorld) {
   world->TogglePause(27);
   EXPECT_EQ(popups(), expected);
   world->m_pPausePanel = nullptr;
+  console::Console::GetInstance().Do(kConsoleFile);
+  ui::GetUIMan().Shutdown();
 }
 
 TEST_F(WorldTest, TheFirstHelpBubbleComesOnceAfterAMinuteWithoutAClick) {
