@@ -10,15 +10,9 @@
 #include <utility>
 #include <string>
 
-inline constexpr double kPi = 3.14159265358979323846;
+#include "pow2_side.h"
 
-// The power of two at or above n. A picture drawn from a region of its texture is drawn at the
-// top left of a canvas of such sides (textures are powers of two; the region names the rest).
-inline int Pow2Side(int n) {
-  int p = 1;
-  while (p < n) p <<= 1;
-  return p;
-}
+inline constexpr double kPi = 3.14159265358979323846;
 
 struct Picture {
   Picture(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pow2_side.h"
+
 namespace {
 
 struct RGBA {
@@ -94,9 +96,12 @@ class Canvas {
       }
   }
 
+  // Written at the top left of a canvas of power-of-two sides (textures are powers of two; a
+  // picture of other sides is shown as a region of it), the rest transparent.
   bool SavePng(const std::string& path) const {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, Pow2Side(w_), Pow2Side(h_), 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
+    SDL_FillRect(s, nullptr, 0);
     for (int y = 0; y < h_; ++y) {
       auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch;
       for (int x = 0; x < w_; ++x) {
