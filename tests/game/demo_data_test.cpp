@@ -197,6 +197,8 @@ TEST(DemoPictures, EveryPictureHasPowerOfTwoSides) {
     std::string ext = e.path().extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".png" && ext != ".jpg") continue;
+    // The boot page keeps the screen's size (the boot loader shows its region of the texture).
+    if (e.path().filename() == "splash.png") continue;
     const auto [w, h] = PictureSize(e.path().string());
     if (!IsPow2(w) || !IsPow2(h))
       odd.push_back(fs::relative(e.path(), kData).string() + " " + std::to_string(w) + "x" + std::to_string(h));
