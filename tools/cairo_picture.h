@@ -10,6 +10,8 @@
 #include <utility>
 #include <string>
 
+#include "pow2_side.h"
+
 inline constexpr double kPi = 3.14159265358979323846;
 
 struct Picture {

@@ -92,8 +92,9 @@ bool Jewel(const std::string& path, const Rgb& c, bool selected) {
 }
 
 // Rough grey stone with mortar lines, w by h cells.
+// Drawn at the top left of a power-of-two canvas; the sprite file clips the rest.
 bool Wall(const std::string& path, int w, int h, uint32_t seed) {
-  Picture p(64 * w, 64 * h);
+  Picture p(Pow2Side(64 * w), Pow2Side(64 * h));
   cairo_t* cr = p.cr;
   Lcg r{seed};
   FillRect(cr, 0, 0, 64 * w, 64 * h, Mix(kStone, kBlack, 0.4));
@@ -238,8 +239,10 @@ bool Light(const std::string& path) {
   return p.Save(path);
 }
 
+// A decoration is drawn whole at its picture's size: the lantern hangs in the top of its
+// power-of-two canvas.
 bool Lantern(const std::string& path) {
-  Picture p(64, 96);
+  Picture p(64, Pow2Side(96));
   cairo_t* cr = p.cr;
   Glow(cr, 32, 56, 32, kLantern, 0.8);
   cairo_set_source_rgb(cr, 0.25, 0.2, 0.15);

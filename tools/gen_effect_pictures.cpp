@@ -286,9 +286,16 @@ bool BoardBackdrop(const std::string& path) {
 
 // The tripeaks table under the cards: an 800 x 600 picture (the board shows that part of its
 // texture): green felt lit by a lantern from the upper left, in a dark wooden frame.
+// A board is drawn at the top left of a power-of-two canvas: the tables show 800 x 600 of it.
+void BoardRegion(cairo_t* cr) {
+  cairo_rectangle(cr, 0, 0, 800, 600);
+  cairo_clip(cr);
+}
+
 bool TripeaksBoard(const std::string& path) {
-  Picture p(800, 600);
+  Picture p(Pow2Side(800), Pow2Side(600));
   cairo_t* cr = p.cr;
+  BoardRegion(cr);
   cairo_set_source_rgb(cr, 0.22, 0.13, 0.07);
   cairo_paint(cr);
   cairo_pattern_t* wood = cairo_pattern_create_linear(0, 0, 0, 600);
@@ -314,8 +321,9 @@ bool TripeaksBoard(const std::string& path) {
 
 // The rune mahjong table: an 800 x 600 slab of night-blue stone with faint carved circles.
 bool RunejongBoard(const std::string& path) {
-  Picture p(800, 600);
+  Picture p(Pow2Side(800), Pow2Side(600));
   cairo_t* cr = p.cr;
+  BoardRegion(cr);
   cairo_pattern_t* stone = cairo_pattern_create_radial(400, 260, 30, 400, 300, 560);
   cairo_pattern_add_color_stop_rgb(stone, 0, 0.20, 0.24, 0.34);
   cairo_pattern_add_color_stop_rgb(stone, 1, 0.04, 0.05, 0.10);

@@ -279,7 +279,10 @@ int main(int argc, char** argv) {
   const std::string data = argv[1];
   bool ok = true;
   {
-    Picture p(1024, 768);
+    // The panels show its top 1024 x 768 (UV2 { 1, 0.75 }).
+    Picture p(1024, Pow2Side(768));
+    cairo_rectangle(p.cr, 0, 0, 1024, 768);
+    cairo_clip(p.cr);
     DrawBackdrop(p.cr);
     ok = p.SaveJpeg(data + "/minigames/backdrop.jpg", 88) && ok;
   }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pow2_side.h"
+
 namespace {
 
 struct RGBA {
@@ -94,9 +96,13 @@ class Canvas {
       }
   }
 
-  bool SavePng(const std::string& path) const {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
+  // Written at the top left of a canvas of power-of-two sides (textures are powers of two; a
+  // picture of other sides is shown as a region of it), the rest transparent; or as it is.
+  bool SavePng(const std::string& path, bool pow2Canvas = true) const {
+    const int w = pow2Canvas ? Pow2Side(w_) : w_, h = pow2Canvas ? Pow2Side(h_) : h_;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
+    SDL_FillRect(s, nullptr, 0);
     for (int y = 0; y < h_; ++y) {
       auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch;
       for (int x = 0; x < w_; ++x) {
@@ -133,7 +139,8 @@ bool BootPage(const std::string& path) {
   c.Ring(512, 360, 0, 18, {0.02f, 0.10f, 0.14f, 1.0f});
   // A row of small marks under the emblem.
   for (int i = 0; i < 7; ++i) c.Diamond(512 + (i - 3) * 40.0f, 580, 8, {0.93f, 0.78f, 0.38f, 0.8f});
-  return c.SavePng(path);
+  // The screen's size: the boot page is checked against the screen pixel for pixel.
+  return c.SavePng(path, false);
 }
 
 // The sky over two ranges of hills; a taller canvas continues the near hills downwards (the

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kW = 56, kH = 76;
+// The stone's left and bottom edges.
+constexpr int kEdgeW = 8, kEdgeH = 82, kBottomW = 60, kBottomH = 8;
 const Rgb kStone{0.80, 0.76, 0.66}, kStoneDark{0.55, 0.50, 0.42};
 const Rgb kGold{0.95, 0.80, 0.42}, kGoldDark{0.70, 0.52, 0.20};
 const Rgb kInk{0.16, 0.20, 0.36};
@@ -131,7 +133,7 @@ void Power(cairo_t* cr, int face) {
 }
 
 bool Face(const std::string& dir, int face) {
-  Picture pic(kW, kH);
+  Picture pic(Pow2Side(kW), Pow2Side(kH));
   cairo_t* cr = pic.cr;
   if (face == 24) Stone(cr, kGold, kGoldDark);
   else Stone(cr, kStone, kStoneDark);
@@ -151,7 +153,7 @@ bool Face(const std::string& dir, int face) {
 }
 
 bool Edge(const std::string& path, int w, int h, const Rgb& c) {
-  Picture pic(w, h);
+  Picture pic(Pow2Side(w), Pow2Side(h));
   cairo_rectangle(pic.cr, 0, 0, w, h);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
   cairo_pattern_add_color_stop_rgb(g, 0, c.r * 0.8, c.g * 0.8, c.b * 0.8);
@@ -163,7 +165,7 @@ bool Edge(const std::string& path, int w, int h, const Rgb& c) {
 }
 
 bool Overlay(const std::string& path, double r, double g, double b, double a, double width) {
-  Picture pic(kW, kH);
+  Picture pic(Pow2Side(kW), Pow2Side(kH));
   RoundedRect(pic.cr, 2, 2, kW - 4, kH - 4, 7);
   cairo_set_source_rgba(pic.cr, r, g, b, a * 0.25);
   cairo_fill_preserve(pic.cr);
@@ -175,7 +177,7 @@ bool Overlay(const std::string& path, double r, double g, double b, double a, do
 
 // Four frames side by side: a glow that swells and fades.
 bool Hint(const std::string& path) {
-  Picture pic(kW * 4, kH);
+  Picture pic(Pow2Side(kW * 4), Pow2Side(kH));
   for (int f = 0; f < 4; ++f) {
     const double a = f < 2 ? 0.5 + 0.25 * f : 0.9 - 0.3 * (f - 2);
     RoundedRect(pic.cr, f * kW + 2, 2, kW - 4, kH - 4, 7);
@@ -189,7 +191,7 @@ bool Hint(const std::string& path) {
 }
 
 bool Shadow(const std::string& path) {
-  Picture pic(kW, kH);
+  Picture pic(Pow2Side(kW), Pow2Side(kH));
   RoundedRect(pic.cr, 2, 2, kW - 4, kH - 4, 8);
   cairo_set_source_rgba(pic.cr, 0.0, 0.0, 0.05, 0.45);
   cairo_fill(pic.cr);
@@ -197,7 +199,7 @@ bool Shadow(const std::string& path) {
 }
 
 bool FaceDown(const std::string& path) {
-  Picture pic(kW, kH);
+  Picture pic(Pow2Side(kW), Pow2Side(kH));
   Stone(pic.cr, {0.35, 0.40, 0.60}, {0.18, 0.20, 0.35});
   Star(pic.cr, kW / 2.0, kH / 2.0, 10);
   cairo_set_source_rgba(pic.cr, 0.9, 0.9, 1.0, 0.6);
@@ -208,26 +210,30 @@ bool FaceDown(const std::string& path) {
 bool Sprites(const std::string& dir) {
   FILE* f = std::fopen((dir + "/stones.lua").c_str(), "w");
   if (!f) return false;
-  std::fprintf(f, "-- The rune mahjong stones, drawn by tools/gen_rune_pictures.cpp.\nSprites =\n{\n");
-  auto one = [f](const std::string& name, const std::string& file, int count) {
-    std::fprintf(f, "\t{ Name = \"%s\", ImageFile = \"minigames/mahjong/%s\", SpriteC = %d, FrameTime = 12 },\n",
-                 name.c_str(), file.c_str(), count);
+  std::fprintf(f, "-- The rune mahjong stones, drawn by tools/gen_rune_pictures.cpp at the top left of their\n"
+                  "-- canvases; the clip leaves out the rest.\nSprites =\n{\n");
+  // A picture of w x h pixels (all frames side by side).
+  auto one = [f](const std::string& name, const std::string& file, int count, int w, int h) {
+    std::fprintf(f,
+                 "\t{ Name = \"%s\", ImageFile = \"minigames/mahjong/%s\", SpriteC = %d, FrameTime = 12, ClipX = %d, "
+                 "ClipY = %d },\n",
+                 name.c_str(), file.c_str(), count, Pow2Side(w) - w, Pow2Side(h) - h);
   };
   for (int face = 0; face <= 45; ++face) {
     char name[32], file[32];
     std::snprintf(name, sizeof name, "mj005a_face_%.3d", face);
     std::snprintf(file, sizeof file, "face_%.3d.png", face);
-    one(name, file, 1);
+    one(name, file, 1, kW, kH);
   }
-  one("mj005a_left_001", "left_001.png", 1);
-  one("mj005a_left_002", "left_002.png", 1);
-  one("mj005a_bottom_001", "bottom_001.png", 1);
-  one("mj005a_bottom_002", "bottom_002.png", 1);
-  one("mj005a_selected_001", "selected.png", 1);
-  one("mj005a_mouseover_001", "mouseover.png", 1);
-  one("mj005a_shadow_001", "shadow.png", 1);
-  one("rune_face_turnover", "turnover.png", 1);
-  one("rune_hint", "hint.png", 4);
+  one("mj005a_left_001", "left_001.png", 1, kEdgeW, kEdgeH);
+  one("mj005a_left_002", "left_002.png", 1, kEdgeW, kEdgeH);
+  one("mj005a_bottom_001", "bottom_001.png", 1, kBottomW, kBottomH);
+  one("mj005a_bottom_002", "bottom_002.png", 1, kBottomW, kBottomH);
+  one("mj005a_selected_001", "selected.png", 1, kW, kH);
+  one("mj005a_mouseover_001", "mouseover.png", 1, kW, kH);
+  one("mj005a_shadow_001", "shadow.png", 1, kW, kH);
+  one("rune_face_turnover", "turnover.png", 1, kW, kH);
+  one("rune_hint", "hint.png", 4, kW * 4, kH);
   std::fprintf(f, "}\n");
   return std::fclose(f) == 0;
 }
@@ -242,10 +248,10 @@ int main(int argc, char** argv) {
   const std::string dir = std::string(argv[1]) + "/minigames/mahjong";
   bool ok = true;
   for (int face = 0; face <= 45; ++face) ok = Face(dir, face) && ok;
-  ok = Edge(dir + "/left_001.png", 8, 82, kStone) && ok;
-  ok = Edge(dir + "/left_002.png", 8, 82, kGold) && ok;
-  ok = Edge(dir + "/bottom_001.png", 60, 8, kStone) && ok;
-  ok = Edge(dir + "/bottom_002.png", 60, 8, kGold) && ok;
+  ok = Edge(dir + "/left_001.png", kEdgeW, kEdgeH, kStone) && ok;
+  ok = Edge(dir + "/left_002.png", kEdgeW, kEdgeH, kGold) && ok;
+  ok = Edge(dir + "/bottom_001.png", kBottomW, kBottomH, kStone) && ok;
+  ok = Edge(dir + "/bottom_002.png", kBottomW, kBottomH, kGold) && ok;
   ok = Overlay(dir + "/selected.png", 0.3, 0.9, 0.4, 1.0, 3.5) && ok;
   ok = Overlay(dir + "/mouseover.png", 1.0, 1.0, 1.0, 0.8, 2.5) && ok;
   ok = Hint(dir + "/hint.png") && ok;

@@ -153,8 +153,10 @@ bool Selection(const std::string& path) {
   return p.Save(path);
 }
 
+// The buttons and counter plates are drawn at the top left of power-of-two canvases; their
+// widgets show the drawn region (UV2 in ui/tripeaks.ui).
 bool Button(const std::string& path, const Rgb& c, int kind) {
-  Picture p(96, 40);
+  Picture p(Pow2Side(96), Pow2Side(40));
   cairo_t* cr = p.cr;
   RoundedRect(cr, 2, 2, 92, 36, 10);
   cairo_set_source_rgb(cr, c.r, c.g, c.b);
@@ -184,7 +186,7 @@ bool Button(const std::string& path, const Rgb& c, int kind) {
 }
 
 bool CounterPlate(const std::string& path) {
-  Picture p(160, 36);
+  Picture p(Pow2Side(160), Pow2Side(36));
   cairo_t* cr = p.cr;
   RoundedRect(cr, 1, 1, 158, 34, 8);
   cairo_set_source_rgba(cr, 0.08, 0.10, 0.22, 0.85);

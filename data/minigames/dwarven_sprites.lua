@@ -45,7 +45,7 @@ Sprites =
 	{ Name = "dwarven_gem_black_selected", ImageFile = "minigames/dwarven/jewel_black_selected.png", SpriteC = 1, FrameTime = 10 },
 	{ Name = "dwarven_paint_black_selected", ImageFile = "minigames/dwarven/paint_black_selected.png", SpriteC = 1, FrameTime = 10 },
 	{ Name = "cl018a_wall_1", ImageFile = "minigames/dwarven/wall_1.png", SpriteC = 1, FrameTime = 10 },
-	{ Name = "cl018a_wall_3x1", ImageFile = "minigames/dwarven/wall_3x1.png", SpriteC = 1, FrameTime = 10 },
+	{ Name = "cl018a_wall_3x1", ImageFile = "minigames/dwarven/wall_3x1.png", SpriteC = 1, FrameTime = 10, ClipX = 64 },
 	{ Name = "dwarven_blocker_1", ImageFile = "minigames/dwarven/blocker_1.png", SpriteC = 1, FrameTime = 10 },
 	{ Name = "dwarven_bomb_1", ImageFile = "minigames/dwarven/bomb_1.png", SpriteC = 1, FrameTime = 10 },
 	{ Name = "dwarven_bomb_1_selected", ImageFile = "minigames/dwarven/bomb_1_selected.png", SpriteC = 1, FrameTime = 10 },

@@ -463,7 +463,12 @@ void ZAVGame::TogglePause(int32_t key) {
   bool toMinigame = true;
   switch (key) {
     case 27: {
-      if (m_pUI && m_pUI->IsJournalVisible()) m_pUI->HideJournal();
+      if (m_pUI && m_pUI->IsJournalVisible()) {
+        // The journal's pop-up hides at once here, so the world would be idle in the same
+        // press: closing the journal is all this press does.
+        m_pUI->HideJournal();
+        return;
+      }
       if (m_pGameScreen && !m_pGameScreen->GetIsVisible()) return;
       if (IsVisible(m_pFoundItemPopup) || IsVisible(m_pSettingsPanel) || !m_pPausePanel) break;
       if (!IsIdle()) return;

@@ -58,9 +58,13 @@ bool MapsTexelsToPixels(const ScreenVertex* v, float texW, float texH) {
          IsWhole(v0) && u1 - u0 == x1 - x0 && v1 - v0 == y1 - y0;
 }
 
+// Images of one surface share a texture; videos and dynamic images have no surface and are
+// each their own texture.
 uintptr_t TextureKey(const SpriteBatch::Entry& e) {
   Image* img = e.sprite ? e.sprite->m_pImage : nullptr;
-  return img ? reinterpret_cast<uintptr_t>(img->GetSurface()) : 0;
+  if (!img) return 0;
+  Surface* surface = img->GetSurface();
+  return surface ? reinterpret_cast<uintptr_t>(surface) : reinterpret_cast<uintptr_t>(img);
 }
 
 }  // namespace

@@ -78,9 +78,8 @@ ZAVMinigameCombinationBase::~ZAVMinigameCombinationBase() {
 }
 
 ui::UIWidget* ZAVMinigameCombinationBase::Lookup(const std::string& name) {
-  ui::UIWidget* w = m_pPanel ? m_pPanel->GetWidgetByName(name) : nullptr;
-  if (!w && m_pPanel) LOG_WARNING << "Can't find widget " << name << "in panel " << m_pPanel->GetName();
-  return w;
+  // A panel holds the pieces of the kinds it uses; a missing kind is not a fault.
+  return m_pPanel ? m_pPanel->GetWidgetByName(name) : nullptr;
 }
 
 std::vector<ui::UIWidget*> ZAVMinigameCombinationBase::Children(const std::string& name) {
@@ -160,7 +159,6 @@ void ZAVMinigameCombinationBase::InitUI() {
     m_ColourRoot = root->GetSourceText();
     root->SetIsVisible(false);
   } else {
-    LOG_WARNING << "Can't find widget source_root_name" << "in panel " << m_pPanel->GetName();
     if (ui::UIWidget* cursorRoot = Lookup("cursor_root_name")) {
       m_bCursorMode = true;
       m_ColourRoot = cursorRoot->GetSourceText();

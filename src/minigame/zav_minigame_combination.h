@@ -104,7 +104,7 @@ class ZAVMinigameCombinationBase : public ZAVMinigameBase {
   bool PieceInputOpen() const { return InputOpen() && !m_bSolved; }
 
  private:
-  // The container's children; a missing container is logged and gives none.
+  // The container's children; a missing container gives none.
   std::vector<ui::UIWidget*> Children(const std::string& name);
   ui::UIWidget* Lookup(const std::string& name);
   // Walks the panel depth first, each widget before its children.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/item_database.h"
 #include "game/zav_cursor.h"
@@ -189,6 +191,23 @@ TEST_F(DemoData, RoomItemsAndTheReplayListOpenWhatExists) {
     if (kind != minigame::FindKind("hidden_object")) {
       EXPECT_TRUE(kinds.count(kind)) << minigame::kKindNames[kind];
     }
+}
+
+// Textures are powers of two: a picture of other sides is padded, and drawn whole it shows the
+// padding (shrunk into its rectangle). Pictures shown as a region name it in their panel or sprite file.
+TEST(DemoPictures, EveryPictureHasPowerOfTwoSides) {
+  std::vector<std::string> odd;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(kData)) {
+    std::string ext = e.path().extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".png" && ext != ".jpg") continue;
+    // The boot page keeps the screen's size (the boot loader shows its region of the texture).
+    if (e.path().filename() == "splash.png") continue;
+    const auto [w, h] = PictureSize(e.path().string());
+    if (!IsPow2(w) || !IsPow2(h))
+      odd.push_back(fs::relative(e.path(), kData).string() + " " + std::to_string(w) + "x" + std::to_string(h));
+  }
+  EXPECT_TRUE(odd.empty()) << ::testing::PrintToString(odd);
 }
 
 }  // namespace

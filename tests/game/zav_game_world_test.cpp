@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -392,8 +393,20 @@ TEST_F(WorldTest, DeveloperKeysActOnlyForACheatingProfile) {
   }
 }
 
-TEST_F(WorldTest, EscapeClosesTheJournalFirstAndPausesOnlyAnIdleWorld) {
+TEST_F(WorldTest, EscapeClosesTheJournalAloneAndPausesOnlyAnIdleWorld) {
+  UseHudPanels({"game_screen", "journal", "journal_magic_runes"});
   auto world = Room({"chest"});
+  // The demo's pop-up panels show and hide at once.
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  lua_register(L, "ShowPanel", [](lua_State* s) -> int {
+    if (ui::UIWidget* panel = ui::GetUIMan().GetPanel(luaL_checkstring(s, 1))) panel->SetIsVisible(lua_toboolean(s, 2));
+    return 0;
+  });
+  console::Console::GetInstance().Do(
+      "function START_POPUP(name) table.insert(Popups, 'start ' .. name) ShowPanel(name, true) end "
+      "function END_POPUP(name) table.insert(Popups, 'end ' .. name) ShowPanel(name, false) end");
+  world->GetUI()->HideJournal();
+  console::Console::GetInstance().Do("Popups = {}");
   ui::UIWidget pause(nullptr, "pause");
   pause.SetIsVisible(false);
   world->m_pPausePanel = &pause;
@@ -408,11 +421,17 @@ TEST_F(WorldTest, EscapeClosesTheJournalFirstAndPausesOnlyAnIdleWorld) {
   EXPECT_TRUE(popups().empty());
   world->Tick(0.1f);  // the dialogue ends
   world->ShowJournal("");
-  std::vector<std::string> expected = popups();  // the journal's own pop-up, when its panel exists
+  ASSERT_TRUE(world->GetUI()->IsJournalVisible());
+  std::vector<std::string> expected = popups();  // the journal's own pop-up
   world->m_HeldPos = 0;
   world->m_bDragging = true;
-  world->TogglePause(27);  // closes the journal, then pauses
+  world->TogglePause(27);  // closes the journal only
   EXPECT_FALSE(world->GetUI()->IsJournalVisible());
+  const std::vector<std::string> closed = popups();
+  EXPECT_EQ(std::find(closed.begin(), closed.end(), "start pause"), closed.end());
+  EXPECT_TRUE(world->IsDraggingInventoryItem());
+  expected = closed;
+  world->TogglePause(27);  // the next press pauses
   expected.push_back("start pause");
   EXPECT_EQ(popups(), expected);
   EXPECT_FALSE(world->IsDraggingInventoryItem());
@@ -420,6 +439,8 @@ TEST_F(WorldTest, EscapeClosesTheJournalFirstAndPausesOnlyAnIdleWorld) {
   world->TogglePause(27);
   EXPECT_EQ(popups(), expected);
   world->m_pPausePanel = nullptr;
+  console::Console::GetInstance().Do(kConsoleFile);
+  ui::GetUIMan().Shutdown();
 }
 
 TEST_F(WorldTest, TheFirstHelpBubbleComesOnceAfterAMinuteWithoutAClick) {

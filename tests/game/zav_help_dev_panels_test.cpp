@@ -116,7 +116,6 @@ TEST_F(DevPanelsTest, RoomButtonsJumpAfterDroppingEveryQueuedScript) {
   ZAVDevPanels panels(&world);
   testenv::LogCapture log;
   panels.Init();
-  EXPECT_TRUE(log.Has("Can't find widget entry2in panel rooms"));  // the end of the buttons
   panels.SetupScreen();
   ASSERT_NE(panels.m_pRoomsPanel, nullptr);
   EXPECT_FALSE(panels.m_pRoomsPanel->GetIsVisible());
@@ -128,6 +127,7 @@ TEST_F(DevPanelsTest, RoomButtonsJumpAfterDroppingEveryQueuedScript) {
   EXPECT_FALSE(world.m_bClickArmed);
   panels.Shutdown();
   EXPECT_FALSE(panels.m_pRoomsPanel->GetWidgetByName("entry0")->m_Handlers[ui::EVENT_LMB_RELEASE].IsSet());
+  EXPECT_FALSE(log.Has("Can't find widget entry2")) << log.All();  // the end of the buttons is no fault
 }
 
 TEST_F(DevPanelsTest, ItemPagesListInventoryItemsAndTakeThem) {

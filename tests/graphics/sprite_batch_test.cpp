@@ -52,6 +52,24 @@ TEST(SpriteBatch, SortingJoinsRunsOfOneTexture) {
   }
 }
 
+TEST(SpriteBatch, ImagesWithoutSurfaceAreEachTheirOwnTexture) {
+  // Videos and dynamic images have no surface.
+  FakeImage a(32, 32, nullptr), b(32, 32, nullptr);
+  for (bool sort : {false, true}) {
+    FakeGraphics g;
+    Sprites sprites;
+    SpriteBatch batch;
+    for (int i = 0; i < 4; ++i) batch.Queue(sprites.Add(i < 2 ? &a : &b, Vec2(0.1f * i, 0)), Vec2(0.1f * i, 0));
+    batch.Flush(Vec2(), sort);
+    ASSERT_EQ(g.draws.size(), 2u);  // sorted by key, so in either order
+    EXPECT_NE(g.draws[0].texture, g.draws[1].texture);
+    for (const auto& draw : g.draws) {
+      EXPECT_TRUE(draw.texture == &a || draw.texture == &b);
+      EXPECT_EQ(draw.vertices.size(), 12u);
+    }
+  }
+}
+
 TEST(SpriteBatch, ManySpritesOfOneTextureSplitAtTheScratchSize) {
   FakeGraphics g;
   FakeSurface s;

@@ -340,7 +340,7 @@ TEST_F(CombinationTest, MoreSavedPiecesThanFreeBitsAreReported) {
   EXPECT_FALSE(log.Has("saved pieces"));
   Open("cb_over");
   EXPECT_TRUE(log.Has("Panel cb_over has 31 saved pieces")) << log.All();
-  EXPECT_TRUE(log.Has("Can't find widget switches_panelin panel cb_over"));
+  EXPECT_FALSE(log.Has("Can't find widget")) << log.All();  // a panel without switches is no fault
 }
 
 TEST_F(CombinationTest, AReleaseLeavesOnlyOverEmptySpaceButTheExperimentAlwaysLeaves) {

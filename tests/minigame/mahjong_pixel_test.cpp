@@ -71,6 +71,11 @@ TEST(MahjongPixels, APairClickedWithTheMouseLeavesTheBoard) {
     const uint32_t stone = testgfx::FilePixel("minigames/mahjong/" + FacePictureName(a->m_Value).substr(7) + ".png",
                                               int(56 * 0.15f), 38);
     EXPECT_TRUE(testenv::NearColour(testgfx::ScreenPixel(px, spot), stone, 40));
+    // The picture fills the whole stone, down to its foot (a region of a larger texture).
+    const uint32_t foot = testgfx::FilePixel("minigames/mahjong/" + FacePictureName(a->m_Value).substr(7) + ".png",
+                                             int(56 * 0.15f), int(76 * 0.9f));
+    const math::Vec2 footSpot = spot + math::Vec2(0.0f, t.m_TileSize.y * 0.4f);
+    EXPECT_TRUE(testenv::NearColour(testgfx::ScreenPixel(px, footSpot), foot, 40));
 
     mouse.Move(centreA);
     game->OnMouseMove(math::Vec2(0.0f, 0.0f), centreA);

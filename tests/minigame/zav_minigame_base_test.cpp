@@ -20,6 +20,7 @@
 #include "minigame/zav_render_helper.h"
 #include "scene/part2d.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_widget.h"
@@ -161,7 +162,11 @@ TEST_F(MinigameBaseTest, PanelControlPanelBackPanelAndButtons) {
     ASSERT_NE(game.m_pPanel, nullptr);
     EXPECT_EQ(man.GetPanels().size(), panels);  // shown only through its render helper
     game.m_SkipDelay = 1.0f;
+    testenv::LogCapture log;
     game.Init();
+    // Widgets the panel may leave out switch their feature off quietly; the game screen's are logged.
+    EXPECT_TRUE(log.Has("Can't find widget panel_menuin panel game_screen")) << log.All();
+    EXPECT_FALSE(log.Has("in panel testgame")) << log.All();
     ASSERT_NE(game.m_pSkipProgress, nullptr);
     EXPECT_EQ(game.m_pArtBG->GetPosition().y, 1.1f);
     EXPECT_FALSE(game.m_pBackPanel->GetIsVisible());
