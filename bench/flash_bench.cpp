@@ -13,6 +13,7 @@
 #include "graphics/dx8_graphics.h"
 #include "platform/flash/flash_render_handler.h"
 #include "platform/flash/gameswf.h"
+#include "platform/window/display.h"
 
 #ifndef OSTREL_SOURCE_DIR
 #define OSTREL_SOURCE_DIR "."
@@ -98,6 +99,7 @@ Scene& GetScene() {
   made = true;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return s;
+  win::RequestDepthStencil();
   s.window = SDL_CreateWindow("flash bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!s.window) return s;
   s.graphics = Dx8Graphics::Create();

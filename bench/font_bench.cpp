@@ -11,6 +11,7 @@
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
 #include "platform/fontraster/font_raster.h"
+#include "platform/window/display.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ std::u16string Paragraph() {
 Font* SetupFont() {
   static Font* font = [] {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
+    win::RequestDepthStencil();
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     Dx8Graphics* g = Dx8Graphics::Create();
     if (!window || !g) return static_cast<Font*>(nullptr);

@@ -17,6 +17,7 @@
 #include "foundation/random.h"
 #include "foundation/resman.h"
 #include "graphics/dx8_graphics.h"
+#include "platform/window/display.h"
 #include "scene/part2d.h"
 
 namespace {
@@ -138,6 +139,7 @@ void BM_Part2DFrame(benchmark::State& state) {
   SDL_Window* window = nullptr;
   Dx8Graphics* g = nullptr;
   bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  win::RequestDepthStencil();
   if (ok) window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window) {
     g = Dx8Graphics::Create();

@@ -16,6 +16,7 @@
 #include "foundation/crt_rand.h"
 #include "graphics/dx8_graphics.h"
 #include "paired_timing.h"
+#include "platform/window/display.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ Scene& GetScene() {
   if (made) return s;
   made = true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return s;
+  win::RequestDepthStencil();
   s.window = SDL_CreateWindow("render bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!s.window) return s;
   s.graphics = Dx8Graphics::Create();

@@ -18,6 +18,7 @@
 #include "graphics/graphics.h"
 #include "graphics/sprite_batch.h"
 #include "paired_timing.h"
+#include "platform/window/display.h"
 #include "ui/ui_sprite.h"
 
 namespace {
@@ -72,6 +73,7 @@ struct Scene {
   bool Open() {
     util::Log::GetInstance().SetDebuggerOutput(false);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    win::RequestDepthStencil();
     window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) return false;
     g = Dx8Graphics::Create();
@@ -221,6 +223,7 @@ struct SdlScene {
       state.SkipWithError("no video");
       return false;
     }
+    win::RequestDepthStencil();
     window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {

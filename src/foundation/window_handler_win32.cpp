@@ -125,6 +125,7 @@ bool WindowHandlerWin32::CreateAppWindow(const std::string& className, const std
 
   SDL_Rect bounds{0, 0, 0, 0};
   SDL_GetDisplayBounds(0, &bounds);
+  win::RequestDepthStencil();
   m_hWnd = SDL_CreateWindow(title.c_str(), bounds.x + x, bounds.y + y, width, height,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!m_hWnd) {

@@ -206,6 +206,19 @@ TEST_F(FlashPixels, MasksNestInsideClipsAndFollowEachOther) {
   EXPECT_TRUE(Near(Screen(250, 230), kBack));        // below the top half
   EXPECT_TRUE(Near(Screen(150, 250), 0xFF00FF00u));  // the green band in the left half
   EXPECT_TRUE(Near(Screen(250, 250), kBack));        // not in the right half
+
+  // The window's own stencil above; the same through the framebuffer object that stands in for
+  // the back buffer while the window has another size (a stencil attached for the movie).
+  EXPECT_TRUE(g->GetDevice()->BackBufferIsWindow());
+  const std::vector<uint32_t> direct = px;
+  SDL_SetWindowSize(s_window, 1040, 780);
+  g->Present();
+  EXPECT_FALSE(g->GetDevice()->BackBufferIsWindow());
+  Draw(m);
+  SDL_SetWindowSize(s_window, 1024, 768);
+  g->Present();
+  EXPECT_TRUE(g->GetDevice()->BackBufferIsWindow());
+  EXPECT_TRUE(px == direct);
 }
 
 }  // namespace

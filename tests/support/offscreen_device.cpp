@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/resman.h"
+#include "platform/window/display.h"
 
 namespace testgfx {
 
@@ -13,6 +14,7 @@ SDL_Window* OpenWindow(const char* title, int width, int height) {
     ADD_FAILURE() << "SDL video: " << SDL_GetError();
     return nullptr;
   }
+  win::RequestDepthStencil();  // as the game's window: the renderer draws straight into it
   SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!window) ADD_FAILURE() << "SDL window: " << SDL_GetError();
   return window;

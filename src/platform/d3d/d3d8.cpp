@@ -11,6 +11,13 @@
 #ifndef GL_DEPTH_CLAMP
 #define GL_DEPTH_CLAMP 0x864F
 #endif
+#ifndef GL_LOWER_LEFT
+#define GL_LOWER_LEFT 0x8CA1
+#define GL_UPPER_LEFT 0x8CA2
+#endif
+#ifndef GL_NEGATIVE_ONE_TO_ONE
+#define GL_NEGATIVE_ONE_TO_ONE 0x935E
+#endif
 
 namespace d3dgl {
 
@@ -69,6 +76,8 @@ bool Funcs::Load() {
   ok &= LoadOne(RenderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT");
   ok &= LoadOne(CheckFramebufferStatus, "glCheckFramebufferStatus", "glCheckFramebufferStatusEXT");
   ok &= LoadOne(BlitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
+  ClipControl = nullptr;
+  if (SDL_GL_ExtensionSupported("GL_ARB_clip_control")) LoadOne(ClipControl, "glClipControl");
   return ok;
 }
 
@@ -79,7 +88,9 @@ using d3dgl::GL;
 namespace {
 
 // Pre-transformed vertices: pixels plus half a pixel, rhw gives w for perspective-correct
-// interpolation; colours arrive as B, G, R, A bytes.
+// interpolation; colours arrive as B, G, R, A bytes. The first row is at y = -1 in clip
+// space: framebuffer objects hold the rows top-down, the window is drawn with its clip origin
+// in the upper left.
 const char* kRhwShader =
     "#version 120\n"
     "uniform vec4 u_target;\n"
@@ -287,14 +298,14 @@ ProbeCache& Probed() {
   return cache;
 }
 
+// The buffers' sizes (depth, stencil) stay as the window was made with: a context must match
+// its window.
 void SetContextAttributes(bool compatibility) {
-  SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  if (compatibility) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, compatibility ? SDL_GL_CONTEXT_PROFILE_COMPATIBILITY : 0);
 }
 
 SDL_GLContext CreateContext(SDL_Window* window) {
@@ -567,6 +578,10 @@ HRESULT IDirect3DDevice8::Init(SDL_Window* window, D3DDEVTYPE, uint32_t, D3DPRES
   glDisable(GL_LIGHTING);
   glEnable(GL_SCISSOR_TEST);
   if (SDL_GL_ExtensionSupported("GL_ARB_depth_clamp")) glEnable(GL_DEPTH_CLAMP);
+  GL().BindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_DEPTH_BITS, &m_gl->windowDepth);
+  glGetIntegerv(GL_STENCIL_BITS, &m_gl->windowStencil);
+  glGetIntegerv(GL_ALPHA_BITS, &m_gl->windowAlpha);
   while (glGetError() != GL_NO_ERROR) {
   }
 
@@ -581,17 +596,35 @@ HRESULT IDirect3DDevice8::Init(SDL_Window* window, D3DDEVTYPE, uint32_t, D3DPRES
 }
 
 bool IDirect3DDevice8::CreateBackBuffer() {
-  auto& gl = GL();
-  if (m_gl->backFbo) gl.DeleteFramebuffers(1, &m_gl->backFbo);
-  if (m_gl->backColour) gl.DeleteRenderbuffers(1, &m_gl->backColour);
-  if (m_gl->backDepth) gl.DeleteRenderbuffers(1, &m_gl->backDepth);
-  m_gl->backFbo = m_gl->backColour = m_gl->backDepth = 0;
+  DeleteBackFramebuffer();
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
   if (m_params.BackBufferWidth == 0 || m_params.BackBufferHeight == 0) {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &w, &h);
-    m_params.BackBufferWidth = static_cast<uint32_t>(std::max(w, 1));
-    m_params.BackBufferHeight = static_cast<uint32_t>(std::max(h, 1));
+    m_params.BackBufferWidth = static_cast<uint32_t>(std::max(dw, 1));
+    m_params.BackBufferHeight = static_cast<uint32_t>(std::max(dh, 1));
   }
+  m_gl->windowBack = WindowFitsBackBuffer(dw, dh);
+  bool ok = m_gl->windowBack || CreateBackFramebuffer();
+  m_gl->drawFbo = m_gl->windowBack ? 0 : m_gl->backFbo;
+  m_gl->flipY = m_gl->windowBack;
+  m_gl->targetWidth = m_params.BackBufferWidth;
+  m_gl->targetHeight = m_params.BackBufferHeight;
+  return ok;
+}
+
+// Drawing straight into the window saves Present's full-screen copy; it needs the window's
+// size and the buffers a back buffer of these parameters has (the stencil for movie masks).
+bool IDirect3DDevice8::WindowFitsBackBuffer(int32_t drawableWidth, int32_t drawableHeight) const {
+  if (int64_t(drawableWidth) != int64_t(m_params.BackBufferWidth) ||
+      int64_t(drawableHeight) != int64_t(m_params.BackBufferHeight))
+    return false;
+  if (!GL().ClipControl || m_gl->windowStencil < 8) return false;
+  if (m_params.EnableAutoDepthStencil && m_gl->windowDepth < 16) return false;
+  return m_params.BackBufferFormat != D3DFMT_A8R8G8B8 || m_gl->windowAlpha >= 8;
+}
+
+bool IDirect3DDevice8::CreateBackFramebuffer() {
+  auto& gl = GL();
   GLsizei w = static_cast<GLsizei>(m_params.BackBufferWidth), h = static_cast<GLsizei>(m_params.BackBufferHeight);
   gl.GenRenderbuffers(1, &m_gl->backColour);
   gl.BindRenderbuffer(GL_RENDERBUFFER, m_gl->backColour);
@@ -605,11 +638,15 @@ bool IDirect3DDevice8::CreateBackBuffer() {
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_gl->backDepth);
   }
-  bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  m_gl->drawFbo = m_gl->backFbo;
-  m_gl->targetWidth = m_params.BackBufferWidth;
-  m_gl->targetHeight = m_params.BackBufferHeight;
-  return ok;
+  return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void IDirect3DDevice8::DeleteBackFramebuffer() {
+  auto& gl = GL();
+  if (m_gl->backFbo) gl.DeleteFramebuffers(1, &m_gl->backFbo);
+  if (m_gl->backColour) gl.DeleteRenderbuffers(1, &m_gl->backColour);
+  if (m_gl->backDepth) gl.DeleteRenderbuffers(1, &m_gl->backDepth);
+  m_gl->backFbo = m_gl->backColour = m_gl->backDepth = 0;
 }
 
 void IDirect3DDevice8::ApplyWindowMode() {
@@ -693,7 +730,12 @@ void IDirect3DDevice8::InvalidateGLState() {
   for (auto& v : m_gl->glScissor) v = -1;
   m_gl->rhwTargetSent[0] = m_gl->rhwTargetSent[1] = 0.0f;
   for (bool& k : m_gl->unitKnown) k = false;
+  ApplyClipOrigin();
   ApplyRenderStates();
+}
+
+void IDirect3DDevice8::ApplyClipOrigin() {
+  if (GL().ClipControl) GL().ClipControl(m_gl->flipY ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
 }
 
 void IDirect3DDevice8::ApplyRenderStates() {
@@ -713,7 +755,8 @@ void IDirect3DDevice8::ApplyRenderStates() {
       glCullFace(GL_FRONT);
       break;
     default:
-      // GL window rows run like Direct3D's, so screen-counter-clockwise is GL's clockwise.
+      // Clip space runs like Direct3D's rows (see kRhwShader), so screen-counter-clockwise is
+      // GL's clockwise.
       glEnable(GL_CULL_FACE);
       glFrontFace(GL_CCW);
       glCullFace(GL_BACK);
@@ -768,7 +811,9 @@ HRESULT IDirect3DDevice8::Present() {
   auto& gl = GL();
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
-  if (dw > 0 && dh > 0) {
+  if (m_gl->windowBack) {
+    SDL_GL_SwapWindow(m_pWindow);
+  } else if (dw > 0 && dh > 0) {
     GLint bw = static_cast<GLint>(m_params.BackBufferWidth), bh = static_cast<GLint>(m_params.BackBufferHeight);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_gl->backFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -779,6 +824,21 @@ HRESULT IDirect3DDevice8::Present() {
     SDL_GL_SwapWindow(m_pWindow);
     glEnable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_gl->drawFbo);
+  }
+  // The window changed size: the next frames go where they fit.
+  const bool fits = WindowFitsBackBuffer(dw, dh);
+  if (fits != m_gl->windowBack) {
+    const bool drawingBack = m_gl->drawFbo == GetBackBufferFramebuffer();
+    if (fits) {
+      DeleteBackFramebuffer();
+    } else if (!CreateBackFramebuffer()) {
+      DeleteBackFramebuffer();
+      gl.BindFramebuffer(GL_FRAMEBUFFER, m_gl->drawFbo);
+      return D3D_OK;
+    }
+    m_gl->windowBack = fits;
+    if (drawingBack) BindTarget(fits ? 0 : m_gl->backFbo, m_params.BackBufferWidth, m_params.BackBufferHeight, fits);
+    else gl.BindFramebuffer(GL_FRAMEBUFFER, m_gl->drawFbo);
   }
   return D3D_OK;
 }
@@ -799,16 +859,18 @@ void IDirect3DDevice8::ReadBackBuffer(uint8_t* out, uint32_t pitch) {
   MakeCurrent();
   auto& gl = GL();
   uint32_t w = m_params.BackBufferWidth, h = m_params.BackBufferHeight;
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_gl->backFbo);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_gl->windowBack ? 0 : m_gl->backFbo);
+  // GL's row of the back buffer's row y.
+  auto glRow = [&](uint32_t y) { return static_cast<GLint>(m_gl->windowBack ? h - 1 - y : y); };
   D3DFORMAT fmt = m_params.BackBufferFormat;
   if (D3DFormatBits(fmt) == 32) {
     for (uint32_t y = 0; y < h; ++y)
-      glReadPixels(0, static_cast<GLint>(y), static_cast<GLsizei>(w), 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+      glReadPixels(0, glRow(y), static_cast<GLsizei>(w), 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                    out + size_t(y) * pitch);
   } else {
     std::vector<uint32_t> row(w);
     for (uint32_t y = 0; y < h; ++y) {
-      glReadPixels(0, static_cast<GLint>(y), static_cast<GLsizei>(w), 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+      glReadPixels(0, glRow(y), static_cast<GLsizei>(w), 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                    row.data());
       auto* dst = reinterpret_cast<uint16_t*>(out + size_t(y) * pitch);
       for (uint32_t x = 0; x < w; ++x) {
@@ -919,7 +981,7 @@ HRESULT IDirect3DDevice8::Clear(uint32_t count, const D3DRECT* rects, uint32_t f
                  float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
-  if ((flags & D3DCLEAR_ZBUFFER) && m_gl->backDepth) {
+  if ((flags & D3DCLEAR_ZBUFFER) && (m_gl->backDepth || m_gl->windowBack)) {
     bits |= GL_DEPTH_BUFFER_BIT;
     glClearDepth(z);
     glDepthMask(GL_TRUE);
@@ -933,7 +995,7 @@ HRESULT IDirect3DDevice8::Clear(uint32_t count, const D3DRECT* rects, uint32_t f
       x2 = std::min(x2, vx2);
       y2 = std::min(y2, vy2);
       if (x2 <= x1 || y2 <= y1) return;
-      glScissor(x1, y1, x2 - x1, y2 - y1);
+      glScissor(x1, m_gl->flipY ? int32_t(m_gl->targetHeight) - y2 : y1, x2 - x1, y2 - y1);
       glClear(bits);
     };
     if (count == 0 || !rects)
@@ -1091,24 +1153,36 @@ HRESULT IDirect3DDevice8::SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t bas
 
 void IDirect3DDevice8::SetDrawFramebuffer(uint32_t glFramebuffer, uint32_t width, uint32_t height) {
   MakeCurrent();
+  bool window = false;
   if (glFramebuffer == 0) {
-    glFramebuffer = m_gl->backFbo;
+    window = m_gl->windowBack;
+    glFramebuffer = window ? 0 : m_gl->backFbo;
     width = m_params.BackBufferWidth;
     height = m_params.BackBufferHeight;
   }
+  BindTarget(glFramebuffer, width, height, window);
+  m_viewport = D3DVIEWPORT8();
+  m_viewport.Width = width;
+  m_viewport.Height = height;
+}
+
+void IDirect3DDevice8::BindTarget(uint32_t glFramebuffer, uint32_t width, uint32_t height, bool flipY) {
   m_gl->drawFbo = glFramebuffer;
   m_gl->targetWidth = width;
   m_gl->targetHeight = height;
   GL().BindFramebuffer(GL_FRAMEBUFFER, glFramebuffer);
-  m_viewport = D3DVIEWPORT8();
-  m_viewport.Width = width;
-  m_viewport.Height = height;
   m_gl->matrixDirty = true;
   for (auto& v : m_gl->glViewport) v = -1;
   for (auto& v : m_gl->glScissor) v = -1;
+  if (m_gl->flipY != flipY) {
+    m_gl->flipY = flipY;
+    ApplyClipOrigin();
+  }
 }
 
-uint32_t IDirect3DDevice8::GetBackBufferFramebuffer() const { return m_gl->backFbo; }
+uint32_t IDirect3DDevice8::GetBackBufferFramebuffer() const { return m_gl->windowBack ? 0u : m_gl->backFbo; }
+
+bool IDirect3DDevice8::BackBufferIsWindow() const { return m_gl->windowBack; }
 
 void IDirect3DDevice8::ApplyStages() {
   auto& gl = GL();
@@ -1227,12 +1301,16 @@ bool IDirect3DDevice8::PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t s
     }
   }
   m_gl->matrixDirty = !rhw ? false : m_gl->matrixDirty;
+  GLint sc[4] = {static_cast<GLint>(m_viewport.X), static_cast<GLint>(m_viewport.Y),
+                 static_cast<GLint>(m_viewport.Width), static_cast<GLint>(m_viewport.Height)};
+  if (m_gl->flipY) {
+    vp[1] = static_cast<GLint>(m_gl->targetHeight) - vp[1] - vp[3];
+    sc[1] = static_cast<GLint>(m_gl->targetHeight) - sc[1] - sc[3];
+  }
   if (std::memcmp(vp, m_gl->glViewport, sizeof(vp)) != 0) {
     glViewport(vp[0], vp[1], vp[2], vp[3]);
     std::memcpy(m_gl->glViewport, vp, sizeof(vp));
   }
-  GLint sc[4] = {static_cast<GLint>(m_viewport.X), static_cast<GLint>(m_viewport.Y),
-                 static_cast<GLint>(m_viewport.Width), static_cast<GLint>(m_viewport.Height)};
   if (std::memcmp(sc, m_gl->glScissor, sizeof(sc)) != 0) {
     glScissor(sc[0], sc[1], sc[2], sc[3]);
     std::memcpy(m_gl->glScissor, sc, sizeof(sc));

@@ -696,7 +696,11 @@ class IDirect3DDevice8 : public D3DUnknown {
   // Render targets: the framebuffer drawn into and its size. 0 selects the back buffer.
   // Whoever binds another framebuffer through this restores the back buffer the same way.
   void SetDrawFramebuffer(uint32_t glFramebuffer, uint32_t width, uint32_t height);
+  // The back buffer's GL framebuffer: 0 when it is the window's own.
   uint32_t GetBackBufferFramebuffer() const;
+  // The back buffer is the window's framebuffer (drawn into directly, with its depth and
+  // stencil buffers); false while a framebuffer object stands in for it.
+  bool BackBufferIsWindow() const;
   // GL state was changed behind the device: everything is sent again before the next draw.
   void InvalidateGLState();
 
@@ -711,6 +715,11 @@ class IDirect3DDevice8 : public D3DUnknown {
   HRESULT Init(SDL_Window* window, D3DDEVTYPE type, uint32_t behaviour, D3DPRESENT_PARAMETERS* params,
                const D3DCAPS8& caps);
   bool CreateBackBuffer();
+  bool CreateBackFramebuffer();
+  void DeleteBackFramebuffer();
+  bool WindowFitsBackBuffer(int32_t drawableWidth, int32_t drawableHeight) const;
+  void BindTarget(uint32_t glFramebuffer, uint32_t width, uint32_t height, bool flipY);
+  void ApplyClipOrigin();
   void ApplyWindowMode();
   void ResetStates();
   bool PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t stride);

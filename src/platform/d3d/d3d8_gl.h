@@ -51,6 +51,7 @@ struct Funcs {
   PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
   PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+  PFNGLCLIPCONTROLPROC ClipControl = nullptr;  // optional (GL 4.5, ARB_clip_control)
 
   // Loads every entry point from the current context; false when one is missing.
   bool Load();
@@ -75,8 +76,17 @@ struct D3DGLState {
   GLuint backFbo = 0;
   GLuint backColour = 0;
   GLuint backDepth = 0;
-  GLuint drawFbo = 0;  // framebuffer drawn into (backFbo unless a render target is set)
+  GLuint drawFbo = 0;  // framebuffer drawn into (the back buffer's unless a render target is set)
   uint32_t targetWidth = 0, targetHeight = 0;
+  // The back buffer is the window's own framebuffer (same size, buffers enough); otherwise
+  // backFbo, copied to the window by Present.
+  bool windowBack = false;
+  // Drawing into the window: its clip origin is put in the upper left (so that clip space runs
+  // as in framebuffer objects, and the rasteriser fills pixels on edges as Direct3D does); its
+  // rows run bottom-up, so the viewport, scissor and read-back rows are turned.
+  bool flipY = false;
+  // The window framebuffer's bits: depth, stencil, alpha.
+  GLint windowDepth = 0, windowStencil = 0, windowAlpha = 0;
   GLuint whiteTexture = 0;
   GLuint rhwProgram = 0, xyzProgram = 0;
   GLint rhwTarget = -1, xyzMatrix = -1, xyzFix = -1;

@@ -105,6 +105,7 @@ void FlashRenderHandler::end_display() {
   m_pDevice->MakeCurrent();
   glDisable(GL_STENCIL_TEST);
   m_maskLevel = 0;
+  m_stencilOn = false;
   DetachStencil();
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
   m_pDevice->SetViewport(&m_savedViewport);
@@ -135,12 +136,14 @@ void FlashRenderHandler::draw_triangles(const gameswf::Vertex* vertices, int32_t
 bool FlashRenderHandler::AttachStencil() {
   if (!m_pDevice) return false;
   const D3DPRESENT_PARAMETERS& pp = m_pDevice->GetPresentParameters();
-  // Only the back buffer, which has no depth buffer of its own here, takes the stencil.
-  if (pp.EnableAutoDepthStencil) return false;
   m_pDevice->MakeCurrent();
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  // Only the back buffer takes masks: the window's has a stencil buffer of its own; a
+  // framebuffer object standing in for it gets one unless it has a depth buffer already.
   if (GLuint(bound) != m_pDevice->GetBackBufferFramebuffer()) return false;
+  if (m_pDevice->BackBufferIsWindow()) return true;
+  if (pp.EnableAutoDepthStencil) return false;
   if (m_stencilFramebuffer == GLuint(bound)) return true;
   auto& gl = d3dgl::GL();
   if (!m_stencil || m_stencilWidth != pp.BackBufferWidth || m_stencilHeight != pp.BackBufferHeight) {
@@ -182,7 +185,8 @@ void FlashRenderHandler::DetachStencil() {
 void FlashRenderHandler::begin_submit_mask() {
   if (!m_pDevice) return;
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-  if (!AttachStencil()) return;
+  m_stencilOn = AttachStencil();
+  if (!m_stencilOn) return;
   if (m_maskLevel == 0) {
     // Cleared whole: the scissor in force may belong to an earlier draw.
     glStencilMask(0xFF);
@@ -200,7 +204,7 @@ void FlashRenderHandler::begin_submit_mask() {
 void FlashRenderHandler::end_submit_mask() {
   if (!m_pDevice) return;
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-  if (!m_stencilFramebuffer) return;
+  if (!m_stencilOn) return;
   ++m_maskLevel;
   m_pDevice->MakeCurrent();
   glStencilFunc(GL_EQUAL, m_maskLevel, 0xFF);
@@ -210,7 +214,7 @@ void FlashRenderHandler::end_submit_mask() {
 void FlashRenderHandler::begin_remove_mask() {
   if (!m_pDevice) return;
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-  if (!m_stencilFramebuffer || m_maskLevel == 0) return;
+  if (!m_stencilOn || m_maskLevel == 0) return;
   m_pDevice->MakeCurrent();
   glStencilFunc(GL_EQUAL, m_maskLevel, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
@@ -219,7 +223,7 @@ void FlashRenderHandler::begin_remove_mask() {
 void FlashRenderHandler::end_remove_mask() {
   if (!m_pDevice) return;
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-  if (!m_stencilFramebuffer || m_maskLevel == 0) return;
+  if (!m_stencilOn || m_maskLevel == 0) return;
   --m_maskLevel;
   m_pDevice->MakeCurrent();
   if (m_maskLevel == 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // The kit's Direct3D 8 render handler: movie triangles drawn through the device as
-// pre-transformed vertices, textures in the managed pool, masks in a stencil buffer that is
-// attached to the back buffer while a movie is drawn.
+// pre-transformed vertices, textures in the managed pool, masks in the stencil buffer of the
+// window's framebuffer, or in one attached to the back buffer's framebuffer object while a
+// movie is drawn.
 #include <cstdint>
 #include <map>
 
@@ -37,5 +38,6 @@ class FlashRenderHandler : public gameswf::render_handler {
   uint32_t m_stencil = 0;  // GL renderbuffer
   uint32_t m_stencilWidth = 0, m_stencilHeight = 0;
   uint32_t m_stencilFramebuffer = 0;  // where it is attached now, 0 when detached
+  bool m_stencilOn = false;           // masks go into a stencil buffer in this movie
   int32_t m_maskLevel = 0;            // masks in force: the stencil value inside all of them
 };

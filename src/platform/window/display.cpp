@@ -61,4 +61,9 @@ void CoverDisplay(SDL_Window* window) {
   SDL_SetWindowSize(window, area.w, area.h);
 }
 
+void RequestDepthStencil() {
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
 }  // namespace win

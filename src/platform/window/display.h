@@ -26,5 +26,8 @@ bool SetFullScreenMode(SDL_Window* window, int32_t width, int32_t height, int32_
 // Places the window over the whole display it stands on. Only a window manager resizes a
 // window for full screen, so this comes first to fill the display without one too.
 void CoverDisplay(SDL_Window* window);
+// Asks for a depth and a stencil buffer in the GL windows made from now on (the renderer draws
+// straight into a window that has them, masks included).
+void RequestDepthStencil();
 
 }  // namespace win

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/d3d/d3d8.h"
+#include "support/offscreen_device.h"
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+
+struct RhwVertex {
+  float x, y, z, rhw;
+  uint32_t colour;
+};
+struct XyzVertex {
+  float x, y, z;
+  uint32_t colour;
+};
+
+// The back buffer drawn straight into the window (same size) and through a framebuffer
+// object (the window a different size) must give the same pixels, rows top-down.
+struct WindowBackBufferTest : ::testing::Test {
+  SDL_Window* window = nullptr;
+  IDirect3D8* d3d = nullptr;
+  IDirect3DDevice8* dev = nullptr;
+
+  void SetUp() override {
+    window = testgfx::OpenWindow("window back buffer", kW, kH);
+    if (!window) return;
+    d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    if (!d3d) return;
+    D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = kW;
+    pp.BackBufferHeight = kH;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.hDeviceWindow = window;
+    d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev);
+  }
+  void TearDown() override {
+    if (dev) dev->Release();
+    if (d3d) d3d->Release();
+    if (window) testgfx::CloseWindow(window);
+  }
+
+  // Resizes the window; Present moves the back buffer where it now fits.
+  void ResizeWindow(int w, int h) {
+    SDL_SetWindowSize(window, w, h);
+    dev->Present();
+  }
+
+  // Clear rectangles, a viewport with a drawn and a culled triangle, a pre-transformed quad.
+  std::vector<uint32_t> DrawAndRead() {
+    dev->BeginScene();
+    D3DVIEWPORT8 full;
+    full.Width = kW;
+    full.Height = kH;
+    dev->SetViewport(&full);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    D3DRECT rect;
+    rect.x1 = 4;
+    rect.y1 = 2;
+    rect.x2 = 20;
+    rect.y2 = 10;
+    dev->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+
+    D3DVIEWPORT8 vp;
+    vp.X = 32;
+    vp.Y = 4;
+    vp.Width = 24;
+    vp.Height = 20;
+    dev->SetViewport(&vp);
+    // Clockwise on screen (drawn): pixels (32.25, 4), (52.25, 4), (32.25, 24), the top edge
+    // through pixel centres, the others clear of them; counter-clockwise (culled): the
+    // viewport's lower right corner.
+    const float left = -1.0f + 0.25f / 12.0f, right = -1.0f + 20.25f / 12.0f;
+    const XyzVertex tris[6] = {{left, 1, 0.5f, 0xFF00FF00u},   {right, 1, 0.5f, 0xFF00FF00u},
+                               {left, -1, 0.5f, 0xFF00FF00u},  {1, 0.9f, 0.5f, 0xFF0000FFu},
+                               {-0.9f, -1, 0.5f, 0xFF0000FFu}, {1, -1, 0.5f, 0xFF0000FFu}};
+    dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, tris, sizeof(XyzVertex));
+
+    dev->SetViewport(&full);
+    const RhwVertex quad[6] = {{8, 30, 0, 1, 0xFFFFFFFFu},  {16, 30, 0, 1, 0xFFFFFFFFu}, {8, 40, 0, 1, 0xFFFFFFFFu},
+                               {16, 30, 0, 1, 0xFFFFFFFFu}, {16, 40, 0, 1, 0xFFFFFFFFu}, {8, 40, 0, 1, 0xFFFFFFFFu}};
+    dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(RhwVertex));
+    dev->EndScene();
+
+    std::vector<uint32_t> px(size_t(kW) * kH, 0u);
+    IDirect3DSurface8* back = nullptr;
+    EXPECT_EQ(dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    if (!back) return px;
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        uint32_t p = 0;
+        std::memcpy(&p, static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + size_t(x) * 4, 4);
+        px[size_t(y) * kW + x] = p | 0xFF000000u;
+      }
+    back->UnlockRect();
+    back->Release();
+    return px;
+  }
+};
+
+// "" when equal, else the first pixel that differs and how many do.
+std::string Difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  std::string out;
+  int count = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (count++ == 0) {
+      char buf[96];
+      std::snprintf(buf, sizeof(buf), "(%d, %d): %08x against %08x", int(i % kW), int(i / kW), a[i], b[i]);
+      out = buf;
+    }
+  }
+  if (count) out += ", " + std::to_string(count) + " pixels";
+  return out;
+}
+
+TEST_F(WindowBackBufferTest, WindowAndFramebufferObjectDrawTheSamePixels) {
+  ASSERT_NE(dev, nullptr);
+  ASSERT_TRUE(dev->BackBufferIsWindow());
+  EXPECT_EQ(dev->GetBackBufferFramebuffer(), 0u);
+  const std::vector<uint32_t> direct = DrawAndRead();
+  auto at = [&](int x, int y) { return direct[size_t(y) * kW + x]; };
+  const struct {
+    int x, y;
+    uint32_t colour;
+  } cases[] = {
+      {4, 2, 0xFFFF0000u},   {19, 9, 0xFFFF0000u},  {20, 9, 0xFF000000u},  {19, 10, 0xFF000000u},  // clear rectangle
+      {3, 2, 0xFF000000u},   {33, 4, 0xFF00FF00u},  {50, 6, 0xFF00FF00u},  {34, 20, 0xFF00FF00u},  // drawn triangle
+      {45, 4, 0xFF00FF00u},  {51, 6, 0xFF000000u},  {32, 5, 0xFF000000u},  {33, 3, 0xFF000000u},   // its edges
+      {54, 22, 0xFF000000u},                                                                      // culled
+      {8, 30, 0xFFFFFFFFu},  {15, 39, 0xFFFFFFFFu}, {16, 39, 0xFF000000u}, {15, 40, 0xFF000000u},  // quad
+      {7, 30, 0xFF000000u},  {8, 29, 0xFF000000u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(at(c.x, c.y), c.colour) << c.x << ", " << c.y;
+  dev->Present();
+
+  ResizeWindow(kW + 16, kH + 12);
+  ASSERT_FALSE(dev->BackBufferIsWindow());
+  EXPECT_NE(dev->GetBackBufferFramebuffer(), 0u);
+  EXPECT_EQ(Difference(DrawAndRead(), direct), "");
+  dev->Present();
+
+  ResizeWindow(kW, kH);
+  ASSERT_TRUE(dev->BackBufferIsWindow());
+  EXPECT_EQ(Difference(DrawAndRead(), direct), "");
+}
+
+}  // namespace
