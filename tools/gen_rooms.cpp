@@ -219,6 +219,108 @@ void Chest(cairo_t* cr, double w, double h) {
   cairo_fill(cr);
 }
 
+// The chest with its lid thrown back: the lining shows and a soft light comes from inside.
+void OpenChest(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.1, h * 0.45);
+  cairo_line_to(cr, w * 0.16, h * 0.04);
+  cairo_line_to(cr, w * 0.84, h * 0.04);
+  cairo_line_to(cr, w * 0.9, h * 0.45);
+  cairo_close_path(cr);
+  Paint(cr, kDarkWood, h * 0.04, h * 0.45, 3);
+  cairo_move_to(cr, w * 0.17, h * 0.42);
+  cairo_line_to(cr, w * 0.22, h * 0.1);
+  cairo_line_to(cr, w * 0.78, h * 0.1);
+  cairo_line_to(cr, w * 0.83, h * 0.42);
+  cairo_close_path(cr);
+  Paint(cr, Colour{0.42, 0.12, 0.20}, h * 0.1, h * 0.42, 1.5);
+  Glow(cr, w / 2, h * 0.45, w * 0.4, kGold, 0.3);
+  cairo_rectangle(cr, w * 0.05, h * 0.45, w * 0.9, h * 0.5);
+  Paint(cr, kWood, h * 0.45, h * 0.95, 3);
+  for (double x : {0.15, 0.8}) {
+    cairo_rectangle(cr, w * x, h * 0.45, w * 0.06, h * 0.5);
+    Paint(cr, kBrass, h * 0.45, h * 0.95, 1.5);
+  }
+}
+
+// An empty key hook on a little board on the wall.
+void KeyHook(cairo_t* cr, double w, double h) {
+  RoundRect(cr, 1, 1, w - 2, h - 2, 4);
+  Paint(cr, kDarkWood, 1, h, 1.5);
+  cairo_arc(cr, w / 2, h * 0.15, w * 0.16, 0, 2 * kPi);
+  Paint(cr, kStone, h * 0.05, h * 0.25, 1.5);
+  cairo_move_to(cr, w / 2, h * 0.2);
+  cairo_line_to(cr, w / 2, h * 0.7);
+  cairo_curve_to(cr, w / 2, h * 0.92, w * 0.85, h * 0.92, w * 0.85, h * 0.66);
+  Set(cr, kBrass);
+  cairo_set_line_width(cr, w * 0.14);
+  cairo_stroke(cr);
+}
+
+// A small oil lamp hanging from an iron arm on the wall, its glass dark.
+void WallLamp(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w, h * 0.06);
+  cairo_line_to(cr, w / 2, h * 0.06);
+  cairo_line_to(cr, w / 2, h * 0.16);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  RoundRect(cr, w * 0.3, h * 0.16, w * 0.4, h * 0.08, 2);
+  Paint(cr, kBrass, h * 0.16, h * 0.24, 1.5);
+  cairo_move_to(cr, w * 0.36, h * 0.24);
+  cairo_curve_to(cr, w * 0.1, h * 0.4, w * 0.15, h * 0.66, w * 0.32, h * 0.72);
+  cairo_line_to(cr, w * 0.68, h * 0.72);
+  cairo_curve_to(cr, w * 0.85, h * 0.66, w * 0.9, h * 0.4, w * 0.64, h * 0.24);
+  cairo_close_path(cr);
+  Set(cr, kGlass, 0.45);
+  cairo_fill_preserve(cr);
+  Set(cr, kInk, 0.8);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  RoundRect(cr, w * 0.2, h * 0.72, w * 0.6, h * 0.2, 4);
+  Paint(cr, kBrass, h * 0.72, h * 0.92, 1.5);
+}
+
+// A narrow wall shelf with books leaning on it and a rolled paper.
+void WallShelf(cairo_t* cr, double w, double h) {
+  const double board = h * 0.78;
+  const double books[][2] = {{0.26, 0.5}, {0.37, 0.58}, {0.48, 0.54}, {0.59, 0.46}};  // left edge, height
+  const Colour covers[] = {Colour{0.45, 0.15, 0.18}, Colour{0.18, 0.28, 0.42}, Colour{0.3, 0.35, 0.2},
+                           Colour{0.4, 0.3, 0.15}};
+  for (int i = 0; i < 4; ++i) {
+    cairo_rectangle(cr, w * books[i][0], board - h * books[i][1], w * 0.1, h * books[i][1]);
+    Paint(cr, covers[i], board - h * 0.6, board, 1.5);
+  }
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.84, board - h * 0.1);
+  cairo_scale(cr, w * 0.12, h * 0.1);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  Paint(cr, kPale, board - h * 0.2, board, 1.5);
+  cairo_rectangle(cr, 0, board, w, h * 0.1);
+  Paint(cr, kWood, board, board + h * 0.1, 1.5);
+  for (double x : {0.15, 0.85}) {
+    cairo_move_to(cr, w * x, board + h * 0.1);
+    cairo_line_to(cr, w * x, h * 0.98);
+    cairo_line_to(cr, w * x + (x < 0.5 ? w * 0.08 : -w * 0.08), board + h * 0.1);
+    cairo_close_path(cr);
+    Paint(cr, kDarkWood, board, h, 1);
+  }
+}
+
+// The window's panes: a faint sheen of glass, enough to take clicks.
+void WindowPanes(cairo_t* cr, double w, double h) {
+  cairo_rectangle(cr, 0, 0, w, h);
+  Set(cr, kGlass, 0.07);
+  cairo_fill(cr);
+  cairo_move_to(cr, w * 0.1, h * 0.9);
+  cairo_line_to(cr, w * 0.3, h * 0.1);
+  cairo_line_to(cr, w * 0.38, h * 0.1);
+  cairo_line_to(cr, w * 0.18, h * 0.9);
+  cairo_close_path(cr);
+  Set(cr, kPale, 0.08);
+  cairo_fill(cr);
+}
+
 void Gear(cairo_t* cr, double w, double h) {
   const double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.42;
   const int teeth = 10;
@@ -929,7 +1031,12 @@ std::vector<Room> Rooms() {
         {"rm001_lens_3", "lens_3.png", 470, 300, 40, 40, 6, LensShard, ""},
         {"rm001_candle", "candle.png", 840, 380, 70, 110, 15, Candle, ""},
         {"rm001_fairy", "fairy.png", 700, 240, 110, 110, 10, Fairy, "BlendMode.SCREEN"},
-        {"rm001_door", "door.png", 900, 250, 124, 280, 30, ArchedDoor, ""}}},
+        {"rm001_door", "door.png", 900, 250, 124, 280, 30, ArchedDoor, ""},
+        {"rm001_chest_open", "chest_open.png", 620, 450, 190, 150, 21, OpenChest, ""},
+        {"rm001_key_hook", "key_hook.png", 490, 386, 24, 44, 35, KeyHook, ""},
+        {"rm001_lamp", "lamp.png", 760, 408, 40, 68, 16, WallLamp, ""},
+        {"rm001_shelf", "shelf.png", 47, 288, 110, 76, 35, WallShelf, ""},
+        {"rm001_window", "window.png", 392, 96, 236, 190, 40, WindowPanes, ""}}},
       {"workshop",
        [](cairo_t* cr) {
          Indoor(cr, Colour{0.3, 0.24, 0.22}, 500);
@@ -1238,10 +1345,131 @@ void ChestInside(cairo_t* cr, double w, double h) {
   Glow(cr, w / 2, h * 0.65, w * 0.35, kGold, 0.12);
 }
 
+// The lantern's brass lens frame lying on the velvet, its glass broken out.
+void LensFrame(cairo_t* cr, double w, double h) {
+  const double r = std::min(w, h) * 0.36;
+  cairo_rectangle(cr, w / 2 - r * 0.15, h / 2 + r * 0.9, r * 0.3, h / 2 - r * 0.95);
+  Paint(cr, kBrass, h / 2 + r, h, 1.5);
+  cairo_arc(cr, w / 2, h / 2, r, 0, 2 * kPi);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, w / 2, h / 2, r * 0.78, 2 * kPi, 0);
+  Paint(cr, kBrass, h / 2 - r, h / 2 + r, 2);
+  for (int i = 0; i < 3; ++i) {  // the clasps
+    const double a = -kPi / 2 + i * 2 * kPi / 3;
+    cairo_arc(cr, w / 2 + std::cos(a) * r * 0.9, h / 2 + std::sin(a) * r * 0.9, r * 0.1, 0, 2 * kPi);
+    Paint(cr, kGold, h / 2 - r, h / 2 + r, 1);
+  }
+}
+
+// The wall above the bed seen close: the shelf board with the keeper's books.
+void ShelfClose(cairo_t* cr, double w, double h) {
+  RoundRect(cr, 4, 4, w - 8, h - 8, 18);
+  Paint(cr, Colour{0.25, 0.22, 0.36}, 4, h, 3);
+  cairo_rectangle(cr, 20, h * 0.72, w - 40, 22);
+  Paint(cr, kWood, h * 0.72, h * 0.72 + 22, 2);
+  const Colour covers[] = {Colour{0.45, 0.15, 0.18}, Colour{0.18, 0.28, 0.42}, Colour{0.3, 0.35, 0.2},
+                           Colour{0.4, 0.3, 0.15}};
+  for (int i = 0; i < 4; ++i) {
+    const double x = 40 + i * 46, top = h * (0.3 + 0.05 * (i % 2));
+    cairo_rectangle(cr, x, top, 40, h * 0.72 - top);
+    Paint(cr, covers[i], top, h * 0.72, 2);
+    cairo_rectangle(cr, x + 8, top + 20, 24, 6);
+    Set(cr, kGold, 0.7);
+    cairo_fill(cr);
+  }
+  Glow(cr, w * 0.7, h * 0.5, w * 0.3, kGold, 0.1);
+}
+
+// The keeper's notes: loose sheets tied with a string.
+void Notes(cairo_t* cr, double w, double h) {
+  for (int i = 0; i < 3; ++i) {
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_rotate(cr, (i - 1) * 0.12);
+    cairo_rectangle(cr, -w * 0.42, -h * 0.38, w * 0.84, h * 0.76);
+    cairo_restore(cr);
+    Paint(cr, kPale, h * 0.1, h * 0.9, 1.5);
+  }
+  for (int line = 0; line < 5; ++line) {
+    cairo_move_to(cr, w * 0.2, h * (0.25 + line * 0.11));
+    cairo_line_to(cr, w * (line == 4 ? 0.5 : 0.8), h * (0.25 + line * 0.11));
+  }
+  Set(cr, kInk, 0.6);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, w * 0.62, 0);
+  cairo_line_to(cr, w * 0.62, h);
+  Set(cr, Colour{0.6, 0.2, 0.2});
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+}
+
+// The view from the bedroom window: the bay at night and the cliff with the dark tower.
+void WindowView(cairo_t* cr, double w, double h) {
+  RoundRect(cr, 4, 4, w - 8, h - 8, 18);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(sky, 0, kNight.r, kNight.g, kNight.b);
+  cairo_pattern_add_color_stop_rgb(sky, 0.6, kDusk.r, kDusk.g, kDusk.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1, kSea.r, kSea.g, kSea.b);
+  cairo_set_source(cr, sky);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(sky);
+  Set(cr, kDarkWood);
+  cairo_set_line_width(cr, 10);
+  cairo_stroke(cr);
+  Stars(cr, 20, 20, w - 20, h * 0.45, 40, 11u);
+  cairo_move_to(cr, 8, h * 0.7);
+  cairo_curve_to(cr, w * 0.3, h * 0.66, w * 0.6, h * 0.74, w - 8, h * 0.68);
+  cairo_line_to(cr, w - 8, h - 8);
+  cairo_line_to(cr, 8, h - 8);
+  cairo_close_path(cr);
+  Set(cr, kSea);
+  cairo_fill(cr);
+  cairo_move_to(cr, w * 0.55, h * 0.72);
+  cairo_curve_to(cr, w * 0.7, h * 0.6, w * 0.85, h * 0.62, w - 8, h * 0.6);
+  cairo_line_to(cr, w - 8, h * 0.8);
+  cairo_line_to(cr, w * 0.55, h * 0.8);
+  cairo_close_path(cr);
+  Paint(cr, kLeaf, h * 0.6, h * 0.8, 1.5);
+}
+
+// The tower on the cliff, its lamp room dark.
+void DarkTower(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, w * 0.2, h);
+  cairo_line_to(cr, w * 0.32, h * 0.25);
+  cairo_line_to(cr, w * 0.68, h * 0.25);
+  cairo_line_to(cr, w * 0.8, h);
+  cairo_close_path(cr);
+  Paint(cr, kStone, h * 0.25, h, 2);
+  cairo_rectangle(cr, w * 0.3, h * 0.12, w * 0.4, h * 0.13);
+  Set(cr, kGlass, 0.25);
+  cairo_fill_preserve(cr);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, w * 0.24, h * 0.12);
+  cairo_line_to(cr, w / 2, 2);
+  cairo_line_to(cr, w * 0.76, h * 0.12);
+  cairo_close_path(cr);
+  Paint(cr, Colour{0.55, 0.2, 0.18}, 2, h * 0.12, 2);
+}
+
 std::vector<CloseUp> CloseUps() {
   return {{"cu001_item001",
            {{"#cu001_item001_inside", "inside.png", 262, 159, 500, 400, 100, ChestInside, ""},
-            {"cu001_lantern", "lantern.png", 447, 300, 130, 170, 10, Lantern, ""}}}};
+            {"cu001_lantern", "lantern.png", 447, 300, 130, 170, 10, Lantern, ""}}},
+          // The opened chest searched: the lantern's lens frame lies in it.
+          {"cu001_item010",
+           {{"#cu001_item010_inside", "inside.png", 262, 159, 500, 400, 100, ChestInside, ""},
+            {"cu001_frame", "frame.png", 442, 300, 140, 170, 10, LensFrame, ""}}},
+          // The shelf above the bed: the keeper's notes beside his books.
+          {"cu001_item006",
+           {{"#cu001_item006_shelf", "shelf.png", 262, 159, 500, 400, 100, ShelfClose, ""},
+            {"cu001_notes", "notes.png", 532, 300, 150, 110, 10, Notes, ""}}},
+          // The view from the window: the dark tower across the bay.
+          {"cu001_item006b",
+           {{"#cu001_item006b_view", "view.png", 262, 159, 500, 400, 100, WindowView, ""},
+            {"cu001_tower", "tower.png", 602, 230, 90, 200, 10, DarkTower, ""}}}};
 }
 
 bool WriteCloseUpFile(const CloseUp& closeUp, const fs::path& path) {
@@ -1255,6 +1483,64 @@ bool WriteCloseUpFile(const CloseUp& closeUp, const fs::path& path) {
                  l.name.c_str(), closeUp.name.c_str(), l.file.c_str(), l.x, l.y, l.w, l.h, l.layerId);
   std::fprintf(f, "}\n");
   return std::fclose(f) == 0;
+}
+
+// The chest's lens frame as the combination "cb001a" shows it: the board and the whole lens that
+// fills its ring. Widgets show their whole texture, so each is drawn stretched over its
+// power-of-two canvas.
+struct WidgetPicture {
+  std::string file;  // below minigames/combination/
+  int w, h;
+  Draw draw;
+};
+
+void LensFrameBoard(cairo_t* cr, double w, double h) {
+  RoundRect(cr, 4, 4, w - 8, h - 8, 18);
+  Paint(cr, Colour{0.42, 0.12, 0.20}, 4, h, 4);
+  for (int i = 0; i < 7; ++i) {  // folds of the velvet
+    cairo_move_to(cr, 40 + i * (w - 80) / 6, 20);
+    cairo_curve_to(cr, 30 + i * (w - 80) / 6, h * 0.4, 50 + i * (w - 80) / 6, h * 0.7, 40 + i * (w - 80) / 6, h - 20);
+  }
+  Set(cr, kInk, 0.2);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_translate(cr, w / 2 - 160, 220 - 160);
+  LensFrame(cr, 320, 320);
+  cairo_restore(cr);
+  cairo_arc(cr, w / 2, 220, 0.36 * 320 * 0.78, 0, 2 * kPi);
+  Set(cr, kInk, 0.85);
+  cairo_fill(cr);
+}
+
+void WholeLens(cairo_t* cr, double w, double h) {
+  cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 2, 0, 2 * kPi);
+  cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.4, h * 0.4, 4, w / 2, h / 2, w / 2);
+  cairo_pattern_add_color_stop_rgba(p, 0, kPale.r, kPale.g, kPale.b, 0.95);
+  cairo_pattern_add_color_stop_rgba(p, 1, kGlass.r, kGlass.g, kGlass.b, 0.8);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  for (double a : {0.4, 2.3, 4.2}) {  // where the pieces meet
+    cairo_move_to(cr, w / 2, h / 2);
+    cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.48, h / 2 + std::sin(a) * h * 0.48);
+  }
+  Set(cr, kPale, 0.9);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+std::vector<WidgetPicture> WidgetPictures() {
+  return {{"lens_frame_board.png", 640, 480, LensFrameBoard}, {"lens_frame_glass.png", 180, 180, WholeLens}};
+}
+
+cairo_surface_t* DrawStretched(int w, int h, const Draw& draw) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, NextPow2(w), NextPow2(h));
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, double(NextPow2(w)) / w, double(NextPow2(h)) / h);
+  draw(cr, w, h);
+  cairo_destroy(cr);
+  return s;
 }
 
 }  // namespace
@@ -1293,6 +1579,12 @@ int main(int argc, char** argv) {
     ok = WriteCloseUpFile(closeUp, root / "rooms" / (closeUp.name + ".lua")) && ok;
   }
   ok = WriteGardenScenePictures(root) && ok;
+  fs::create_directories(root / "minigames" / "combination");
+  for (const WidgetPicture& p : WidgetPictures()) {
+    cairo_surface_t* s = DrawStretched(p.w, p.h, p.draw);
+    ok = WritePng(s, root / "minigames" / "combination" / p.file) && ok;
+    cairo_surface_destroy(s);
+  }
   fs::create_directories(root / "inventory");
   for (const auto& [name, draw] : Icons()) {
     for (const auto& [suffix, size] : {std::pair<const char*, int>{"_small", 64}, {"_large", 128}}) {

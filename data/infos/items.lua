@@ -16,6 +16,18 @@ ITEMS =
 	{ StringID = "rm001_fairy", Name = "ITEM_rm001_fairy", IsShown = true, IsGlowing = true, SelectScript = "StartDialogue('rm001_fairy_2a')", Cursor = "text_bubble" },
 	{ StringID = "rm001_lantern_lit", Name = "ITEM_rm001_lantern_lit", Description = "DESC_rm001_lantern_lit", IsInventoryItem = true, IsVisible = false, SmallIcon = "inventory/lantern_small.png", LargeIcon = "inventory/lantern_large.png", ActionItem = "rm005_beacon" },
 	{ StringID = "rm001_door", Name = "ITEM_rm001_door", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "right" },
+	-- The tutorial's tour of the bedroom: the opened chest (searched, then holding the lens frame
+	-- "cb001a", then empty), the key's hook, the lamp, the shelf and the window with their close-ups.
+	{ StringID = "rm001_chest_open", Name = "ITEM_rm001_chest_open", IsVisible = false, IsShown = true, IsGlowing = true, SelectScript = "SearchChest()", Cursor = "magnify" },
+	{ StringID = "rm001_chest_frame", Name = "ITEM_rm001_chest_frame", IsVisible = false, IsShown = true, IsGlowing = true, SelectScript = "StartMinigame('combination[cb001a]')", ActionItem = "rm001_item_011", Cursor = "magnify" },
+	{ StringID = "rm001_chest_empty", Name = "ITEM_rm001_chest_open", IsVisible = false, IsShown = true, SelectScript = "ShowItemNote('TEXT_rm001_chest_empty')", Cursor = "magnify" },
+	{ StringID = "rm001_key_hook", Name = "ITEM_rm001_key_hook", IsShown = true, SelectScript = "ShowItemNote('TEXT_rm001_key_hook')", Cursor = "magnify" },
+	{ StringID = "rm001_lamp", Name = "ITEM_rm001_lamp", IsShown = true, IsGlowing = true, SelectScript = "LightLamp()", Cursor = "magnify" },
+	{ StringID = "rm001_shelf", Name = "ITEM_rm001_shelf", IsShown = true, IsGlowing = true, SelectScript = "OpenCloseUp('cu001_item006')", Cursor = "magnify" },
+	{ StringID = "rm001_window", Name = "ITEM_rm001_window", IsShown = true, SelectScript = "LookOutOfWindow()", Cursor = "magnify" },
+	{ StringID = "cu001_frame", Name = "ITEM_cu001_frame", IsShown = true, SelectScript = "ShowItemNote('TEXT_cu001_frame')", Cursor = "magnify" },
+	{ StringID = "cu001_notes", Name = "ITEM_cu001_notes", IsShown = true, SelectScript = "ReadKeeperNotes()", Cursor = "magnify" },
+	{ StringID = "cu001_tower", Name = "ITEM_cu001_tower", IsShown = true, SelectScript = "ShowItemNote('TEXT_cu001_tower')", Cursor = "magnify" },
 
 	-- The workshop
 	{ StringID = "rm002_gear", Name = "ITEM_rm002_gear", Description = "DESC_rm002_gear", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/gear_small.png", LargeIcon = "inventory/gear_large.png", SelectScript = "PickupItem", ActionItem = "rm002_clock", Cursor = "hand" },

@@ -27,4 +27,6 @@ MINIGAME_DATA = {
 	{ Name = "cb017b_2", Group = "workshop", Number = 102 },
 	{ Name = "ex001a", Group = "cellar", Number = 103 },
 	{ Name = "rooms/ho_tower.lua", Group = "tower", Number = 104 },
+	-- The lantern's lens frame in the bedroom's chest (the tutorial's lock).
+	{ Name = "cb001a", Group = "bedroom", Number = 105 },
 }

@@ -11,4 +11,7 @@ ROOM_SCRIPTS = {
 	{ Room = "garden", Script = "OnRoomVisit('garden')", Delay = 0, AlwaysRunScript = true },
 	{ Room = "cellar", Script = "OnRoomVisit('cellar')", Delay = 0, AlwaysRunScript = true },
 	{ Room = "tower", Script = "OnRoomVisit('tower')", Delay = 0, AlwaysRunScript = true },
+	-- The bedroom's chest as its locks left it, and the tutorial's tour ended once it is through.
+	{ Room = "bedroom", Script = "RestoreChest()", Delay = 0, AlwaysRunScript = true },
+	{ Room = "bedroom", Script = "EndTutorialTour()", Delay = 0, AlwaysRunScript = true },
 }

@@ -372,3 +372,147 @@ function OnRoomVisit(room)
 		RestoreBeacon()
 	end
 end
+
+-- ---- The bedroom's tour (the tutorial's guided part) ----------------------------------------
+-- The chest: locked ("rm001_chest"), then open ("rm001_chest_open", whose inside is searched in
+-- the close-up "cu001_item010"), then holding the lantern's lens frame (the lock "cb001a" that
+-- takes the whole lens), then empty. Trigger n is profile variable 550 + n; a minigame's
+-- completion is its number + 100.
+CHEST =
+{
+	closed = "rm001_chest",
+	open = "rm001_chest_open",
+	lockSolved = 200,
+	frameSolved = 205,
+	searched = 21,
+	closeUp = "cu001_item010",
+}
+local COMPLETED = 23232323
+
+local function ChestRecord()
+	if ZAVVars.GetInt(CHEST.frameSolved) == COMPLETED then
+		return "rm001_chest_empty"
+	elseif ZAVVars.GetInt(550 + CHEST.searched) == 1 then
+		return "rm001_chest_frame"
+	end
+	return CHEST.open
+end
+
+-- Every visit and every lock solved: the chest as its locks left it (opening fades it in).
+function RestoreChest()
+	local room = GetRoom()
+	if room == nil or ZAVVars.GetInt(CHEST.lockSolved) ~= COMPLETED or not room:ItemExists(CHEST.open) then
+		return
+	end
+	room:SetItemData(CHEST.open, ChestRecord())
+	room:SetItemVisible(CHEST.open, true)
+	if room:ItemExists(CHEST.closed) then
+		room:DeleteItem(CHEST.closed)
+		room:SetItemShown(CHEST.open, true)
+	end
+end
+
+-- The open chest's inside is looked at once; from then on the chest holds the lens frame.
+function SearchChest()
+	local room = GetRoom()
+	if room == nil then
+		return
+	end
+	ZAVVars.SetInt(550 + CHEST.searched, 1)
+	room:StartZoomin("rooms/" .. CHEST.closeUp .. ".lua")
+	RestoreChest()
+end
+
+-- The lens put into its frame stays in the lantern's keeping: it no longer needs to be in the bar.
+local LanternReadyFromBar = IsLanternReady
+function IsLanternReady()
+	if ZAVVars.GetInt(CHEST.frameSolved) ~= COMPLETED then
+		return LanternReadyFromBar()
+	end
+	local inventory = GetInventory()
+	return inventory:IsItemUnused(LANTERN.broken) and inventory:IsItemUnused(LANTERN.oil)
+		and ZAVVars.GetInt(LANTERN.lensCount) >= LANTERN.lensPieces
+end
+
+-- A room item looked at: its text stays on the info bar while the pointer moves on.
+function ShowItemNote(text)
+	local world = GetWorld()
+	if world then
+		world:SetInfoBarText(text, true)
+	end
+end
+
+-- The wall lamp: its glow shows where pieces of the lens still lie.
+function LightLamp()
+	local room = GetRoom()
+	ShowItemNote("TEXT_rm001_lamp")
+	if room == nil then
+		return
+	end
+	for piece in pairs(PARTS) do
+		if room:ItemExists(piece) then
+			room:SetItemSparkling(piece, true)
+		end
+	end
+end
+
+-- Calls the global function `name` once the close-up showing `item` is closed, asking every
+-- half second at most `tries` times. The game screen times it: a delayed script would hold the
+-- close-up open.
+function WhenCloseUpLeft(item, name, tries)
+	local world = GetWorld()
+	if world == nil or tries <= 0 then
+		return
+	end
+	if not world:ItemExists(item) then
+		local call = _G[name]
+		if type(call) == "function" then
+			call()
+		end
+		return
+	end
+	AddUIDelayScript(GetUIMan():GetPanel("game_screen"), 0.5,
+		string.format("WhenCloseUpLeft(%q, %q, %d)", item, name, tries - 1))
+end
+
+-- The keeper's notes on the shelf: once read, the fairy talks about them when the close-up is left.
+NOTES =
+{
+	dialogue = "rm001_fairy_3a",
+	seen = 22,
+	item = "cu001_notes",
+	tries = 600,
+}
+
+function ReadKeeperNotes()
+	ShowItemNote("TEXT_cu001_notes")
+	if ZAVVars.GetInt(550 + NOTES.seen) ~= 1 then
+		WhenCloseUpLeft(NOTES.item, "StartNotesDialogue", NOTES.tries)
+	end
+end
+
+function StartNotesDialogue()
+	if ZAVVars.GetInt(550 + NOTES.seen) == 1 then
+		return
+	end
+	ZAVVars.SetInt(550 + NOTES.seen, 1)
+	StartDialogue(NOTES.dialogue)
+end
+
+-- The window's view of the dark tower; the tutorial's tour ends when it is left.
+function LookOutOfWindow()
+	OpenCloseUp("cu001_item006b")
+	WhenCloseUpLeft("cu001_tower", "EndTutorialTour", NOTES.tries)
+end
+
+-- The guided part's last step (18) is the end of the tutorial: the fairy wishes luck.
+TUTORIAL_TOUR_END = 18
+
+function EndTutorialTour()
+	local room = GetRoom()
+	if room == nil or ZAVVars.GetInt(25) ~= TUTORIAL_TOUR_END then
+		return
+	end
+	room:SkipTutorial()
+	room:SetInfoBarText("TUTORIAL_TEXT_12", true)
+end

@@ -119,7 +119,7 @@ TEST_F(DemoData, TheFiveRoomsLoadWithTheirPicturesAndItems) {
     }
   }
   // The close-ups are rooms too: their first layer is the panel they show.
-  for (const char* closeUp : {"cu001_item001"}) {
+  for (const char* closeUp : {"cu001_item001", "cu001_item010", "cu001_item006", "cu001_item006b"}) {
     SCOPED_TRACE(closeUp);
     ZAVLevel level;
     ASSERT_TRUE(level.Load(std::string("rooms/") + closeUp + ".lua"));

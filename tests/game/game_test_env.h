@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,20 @@ inline std::string ConsoleString(const char* global) {
   std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
   lua_pop(L, 1);
   return v;
+}
+
+// Counts the queued scripts' delays down by dt and runs those that are due, in queue order.
+inline void RunDueScripts(float dt) {
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  std::list<gameflow::DelayedScript> waiting = flow.GetDelayedScripts();
+  flow.CancelTaggedScripts("");
+  for (gameflow::DelayedScript& d : waiting) {
+    d.m_Delay -= dt;
+    if (d.m_Delay < 0.0f)
+      console::Console::GetInstance().Do(d.m_Script);
+    else
+      flow.DelayScript(d.m_Script, d.m_Delay, d.m_Tag);
+  }
 }
 
 // The pop-up panels a room's HUD loads start hidden, as the game's popup list keeps them.

@@ -68,18 +68,7 @@ class StoryFlow : public ::testing::Test {
     EXPECT_FALSE(log.Has("not found")) << log.All();
   }
 
-  // Counts the queued scripts' delays down by dt and runs those that are due, in queue order.
-  void RunDue(float dt) {
-    std::list<gameflow::DelayedScript> waiting = flow.GetDelayedScripts();
-    flow.CancelTaggedScripts("");
-    for (gameflow::DelayedScript& d : waiting) {
-      d.m_Delay -= dt;
-      if (d.m_Delay < 0.0f)
-        console::Console::GetInstance().Do(d.m_Script);
-      else
-        flow.DelayScript(d.m_Script, d.m_Delay, d.m_Tag);
-    }
-  }
+  void RunDue(float dt) { gametest::RunDueScripts(dt); }
   void Frames(ZAVGame& world, int count) {
     for (int i = 0; i < count; ++i) {
       world.Tick(0.05f);

@@ -143,14 +143,15 @@ TEST_F(WorldDemo, TheKeyCarriedIntoTheChestsLockOpensItAndTheFairyTakesOver) {
   EXPECT_TRUE(inventory.IsInInventory("rm001_item_008"));
   EXPECT_EQ(world.GetUI()->GetTutorial()->GetStep(), 3);
 
-  // Room clicks wait for the tutorial's skip question; its answer lets them through again.
+  // Room clicks wait for the tutorial's skip question; its answer lets them through again (the
+  // opened chest shows its inside).
   world.OnMouseMove(math::Vec2(0.01f, 0.01f), chest);
   world.OnMouseUp(0, chest);
   EXPECT_TRUE(flow.GetDelayedScripts().empty());
   world.SkipTutorial();
   world.OnMouseUp(0, chest);
   ASSERT_FALSE(flow.GetDelayedScripts().empty());
-  EXPECT_EQ(flow.GetDelayedScripts().front().m_Script.find("StartMinigame"), 0u);
+  EXPECT_EQ(flow.GetDelayedScripts().front().m_Script.find("SearchChest"), 0u);
   s_pRoom = nullptr;
 }
 

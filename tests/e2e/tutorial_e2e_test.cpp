@@ -1,0 +1,79 @@
+// The real program on the demo data with a driver (tests/fixtures/e2e/tutorial_driver.lua) that
+// plays a new profile's tutorial through the bedroom by window events, from its first step to its
+// end: every change of its step is logged as it happens, and three spotlights are photographed.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_harness.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace e2e;
+
+TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
+  const std::string program = kBinaryDir + "/ostrel";
+  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
+  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
+
+  const fs::path work = testenv::MakeTempDir("e2e_tutorial");
+  const fs::path data = work / "data";
+  const fs::path home = work / "home";
+  ASSERT_TRUE(PrepareRun(work, "e2e/tutorial_driver.lua"));
+  const int code = RunProgram({program}, data, home, work / "ostrel.out", 150);
+  ASSERT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+
+  const fs::path saveFolder = home / ".local/share/Halvex/ostrel_venthe_brask";
+  const std::string log = testenv::ReadFile((saveFolder / "corvane_brask.log").string());
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state game",
+                            "E2E: tutorial start step=0 popup=false", "E2E: step nil -> 0",
+                            "E2E: dialogue line=You came back!", "E2E: step 0 -> 1",
+                            // The lock left without its key: the spotlight on the empty key hook.
+                            "E2E: lock open", "E2E: step 1 -> 2", "Saving screenshot at tutorial_hook.bmp",
+                            "E2E: info bar=The key's hook is empty.",
+                            // The key opens the lock; the lantern lands and the tour is accepted.
+                            "E2E: lock open with key", "E2E: step 2 -> 3", "E2E: tutorial question step=3",
+                            "E2E: step 3 -> 4", "E2E: tutorial tour step=4 popup=true",
+                            "E2E: popup text=Things that shine can be looked at more closely.",
+                            "Saving screenshot at tutorial_chest.bmp",
+                            // The open chest's inside, its pop-up closed, left.
+                            "E2E: step 4 -> 5", "E2E: popup text=This is a close-up.", "E2E: step 5 -> 6",
+                            "E2E: info bar=The lantern's lens frame.", "E2E: step 6 -> 7",
+                            // The lamp, the three pieces of the lens.
+                            "E2E: step 7 -> 8", "E2E: info bar=The lamp's glow catches glints", "E2E: step 8 -> 9",
+                            // The whole lens into its frame, whose lock it solves.
+                            "E2E: frame open", "E2E: step 9 -> 10", "E2E: step 10 -> 11",
+                            "E2E: tutorial frame closed step=11 popup=true", "E2E: popup text=The pieces fit",
+                            "E2E: frame solved=true",
+                            // The shelf and the keeper's notes; the fairy's dialogue on them.
+                            "E2E: step 11 -> 12", "Saving screenshot at tutorial_shelf.bmp", "E2E: step 12 -> 13",
+                            "E2E: info bar=The keeper's handwriting", "E2E: step 13 -> 14",
+                            "E2E: dialogue line=His notes!", "E2E: dialogue line=The door to the workshop",
+                            "E2E: step 14 -> 17", "E2E: tutorial notes told step=17 popup=true",
+                            "Saving screenshot at tutorial_window.bmp",
+                            // The window's view of the tower; its close ends the tour.
+                            "E2E: tutorial window step=17 popup=false", "E2E: info bar=Across the bay",
+                            "E2E: step 17 -> 18", "E2E: tutorial tour end step=18", "E2E: step 18 -> 19",
+                            "E2E: info bar=That is all you need.", "E2E: tutorial done"}));
+  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
+  EXPECT_EQ(log.find("not initialized"), std::string::npos);
+  EXPECT_EQ(log.find("Unable to"), std::string::npos);
+  EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
+  EXPECT_EQ(log.find("stack traceback"), std::string::npos);
+
+  // Still areas of three spotlights: the lit hook inside its ring and the bed dimmed outside it,
+  // the first pop-up over the chest's spotlight, the pop-up placed lower below the window's.
+  EXPECT_TRUE(AreaLooksLike(data / "tutorial_hook.bmp", {470, 385, 64, 44}, "tutorial_hook_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(data / "tutorial_hook.bmp", {70, 470, 250, 100}, "tutorial_dimmed_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(data / "tutorial_chest.bmp", {195, 25, 640, 160}, "tutorial_chest_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(data / "tutorial_window.bmp", {195, 332, 640, 160}, "tutorial_window_expected.png"));
+}
+
+}  // namespace
