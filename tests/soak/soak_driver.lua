@@ -154,12 +154,14 @@ function SoakTick()
 		RealQuit()
 		return
 	end
+	-- The next tick is queued first: a slow load stopped by the script time limit loses only
+	-- this one.
+	DelayScript("SoakTick()", 0.05 + Rand(10) * 0.02)
 	if t >= nextPhase then
 		nextPhase = nextPhase + SOAK_PHASE
 		Direct()
 	end
 	RandomAction()
-	DelayScript("SoakTick()", 0.05 + Rand(10) * 0.02)
 end
 
 function SoakTour(i)
@@ -169,8 +171,8 @@ function SoakTour(i)
 		SoakTick()
 		return
 	end
-	visit.run()
 	DelayScript("SoakTour(" .. (i + 1) .. ")", visit.delay)
+	visit.run()
 end
 
 E2E_STEPS = {
