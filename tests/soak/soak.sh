@@ -11,6 +11,7 @@
 #        -DCMAKE_C_FLAGS=-fsanitize=address -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \
 #        -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF && cmake --build build-asan --target ostrel
 #      tests/soak/soak.sh build-asan/ostrel build/tools/arcpack 600
+# ASAN_OPTIONS from the environment are added to the soak's own.
 # WORK (default /tmp/ostrel_soak) receives data/, home/, output.txt (the program's output with any
 # sanitizer report), rss.csv (seconds, kB) and the log under home/.
 set -u
@@ -42,7 +43,7 @@ cp "$work/console.lua" "$console"  # only the archive drives
 
 cd "$work/data" || exit 1
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
-  XDG_RUNTIME_DIR="$work/home" ASAN_OPTIONS="detect_leaks=1" \
+  XDG_RUNTIME_DIR="$work/home" ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
   LSAN_OPTIONS="suppressions=$src/tests/soak/lsan.supp:print_suppressions=0" \
   "$program" > "$work/output.txt" 2>&1 &
 pid=$!
