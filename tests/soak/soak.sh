@@ -50,7 +50,7 @@ pid=$!
 start=$(date +%s)
 echo "seconds,rss_kb" > "$work/rss.csv"
 limit=$((seconds + 300))
-toured=""
+toured=""  # first sample after the log showed the tour's end (the log reaches the disk in blocks: late)
 while kill -0 "$pid" 2>/dev/null; do
   now=$(($(date +%s) - start))
   rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
