@@ -1,8 +1,9 @@
 #!/bin/sh
 # The soak: the real program on a copy of the demo, driven by tests/soak/soak_driver.lua (random
 # clicks, drags and keys across the menu, rooms and minigames) for a given time, headless, with
-# its resident memory sampled every ten seconds. Meant for an AddressSanitizer build; not run by
-# CI. Figures in bench/README.md.
+# its resident memory sampled every ten seconds. The driver first tours every room, minigame and
+# the replay list (SOAK_TOURS times, default once) so that the random play after it loads nothing
+# new. Meant for an AddressSanitizer build; not run by CI. Figures in bench/README.md.
 #
 #   tests/soak/soak.sh PROGRAM ARCPACK [SECONDS] [WORK] [SEED]
 #
@@ -10,6 +11,7 @@
 #        -DCMAKE_C_FLAGS=-fsanitize=address -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \
 #        -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF && cmake --build build-asan --target ostrel
 #      tests/soak/soak.sh build-asan/ostrel build/tools/arcpack 600
+# ASAN_OPTIONS from the environment are added to the soak's own.
 # WORK (default /tmp/ostrel_soak) receives data/, home/, output.txt (the program's output with any
 # sanitizer report), rss.csv (seconds, kB) and the log under home/.
 set -u
@@ -33,6 +35,7 @@ cp "$console" "$work/console.lua"
   echo
   echo "SOAK_SECONDS = $seconds"
   echo "SOAK_SEED = $seed"
+  echo "SOAK_TOURS = ${SOAK_TOURS:-1}"
   cat "$src/tests/soak/soak_driver.lua"
 } >> "$console"
 "$arcpack" -x 'localization/*.txt' "$work/data" "$work/data/corvane.arc" > "$work/arcpack.txt" || exit 1
@@ -40,17 +43,21 @@ cp "$work/console.lua" "$console"  # only the archive drives
 
 cd "$work/data" || exit 1
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
-  XDG_RUNTIME_DIR="$work/home" ASAN_OPTIONS="detect_leaks=1" \
+  XDG_RUNTIME_DIR="$work/home" ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
   LSAN_OPTIONS="suppressions=$src/tests/soak/lsan.supp:print_suppressions=0" \
   "$program" > "$work/output.txt" 2>&1 &
 pid=$!
 start=$(date +%s)
 echo "seconds,rss_kb" > "$work/rss.csv"
 limit=$((seconds + 300))
+toured=""  # first sample after the log showed the tour's end (the log reaches the disk in blocks: late)
 while kill -0 "$pid" 2>/dev/null; do
   now=$(($(date +%s) - start))
   rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
   [ -n "$rss" ] && echo "$now,$rss" >> "$work/rss.csv"
+  if [ -z "$toured" ] && grep -qs 'SOAK: tour' "$work/home/.local/share"/*/*/corvane_brask.log; then
+    toured=$now
+  fi
   if [ "$now" -gt "$limit" ]; then
     echo "soak: still running after $now s, stopped" >&2
     kill "$pid"
@@ -72,7 +79,13 @@ echo "wall seconds: $(($(date +%s) - start))"
 echo "AddressSanitizer errors: $errors"
 echo "leaks with a frame in the program's sources: $own_leaks"
 grep -h 'SUMMARY: AddressSanitizer' "$work/output.txt"
-grep -h 'SOAK: \(start\|done\)' "$work/home/.local/share"/*/*/corvane_brask.log 2>/dev/null
-awk -F, 'NR > 1 { if ($1 <= 60) first = $2; else { if (min == "" || $2 < min) min = $2; if ($2 > max) max = $2; last = $2 } }
-  END { print "rss kB at 60 s: " first ", after: min " min ", max " max ", last " last }' "$work/rss.csv"
+grep -h 'SOAK: \(start\|tour\|done\)' "$work/home/.local/share"/*/*/corvane_brask.log 2>/dev/null
+# The last sample (the exit, with LeakSanitizer's scan) is left out of the figures.
+awk -F, -v toured="${toured:-0}" 'NR > 1 { s[++n] = $1; r[n] = $2 }
+  END {
+    for (i = 1; i < n; ++i) if (s[i] >= m * 60 && s[i] > 0) { line = line " " int(r[i] / 1024); ++m }
+    print "rss MB per minute:" line
+    for (i = 1; i < n; ++i) if (s[i] > toured) { if (min == "" || r[i] < min) min = r[i]; if (r[i] > max) max = r[i] }
+    print "rss MB after the tour (" toured " s): min " int(min / 1024) ", max " int(max / 1024)
+  }' "$work/rss.csv"
 grep -q 'SOAK: done' "$work/home/.local/share"/*/*/corvane_brask.log 2>/dev/null && [ "$errors" -eq 0 ] && [ "$own_leaks" -eq 0 ]

@@ -128,6 +128,24 @@ function SoakMinigame(id)
 	end
 end
 
+-- The tour, before the random play: every room, every minigame (each started in a room) and the
+-- replay list once, SOAK_TOURS times, so that the random play finds them loaded before.
+SOAK_TOURS = SOAK_TOURS or 1
+local tour = {}
+local function Visit(delay, run) tour[#tour + 1] = { delay = delay, run = run } end
+for round = 1, SOAK_TOURS do
+	Visit(2.0, function() GoToState("game", "GetGame():StartGame(false)") end)
+	for r, room in ipairs(ROOMS) do
+		Visit(0.6, function() SoakRoom("rooms/" .. room .. ".lua") end)
+		for i = r, #MINIGAMES, #ROOMS do
+			Visit(0.8, function() SoakMinigame(MINIGAMES[i]) end)
+		end
+	end
+	Visit(1.0, function() GoToState("minidemo") end)
+	Visit(1.0, function() GoToState("menu") end)
+	Visit(0.0, function() Log("tour " .. round .. " done after " .. Elapsed() .. " s") end)
+end
+
 local nextPhase = 0
 function SoakTick()
 	local t = Elapsed()
@@ -136,12 +154,25 @@ function SoakTick()
 		RealQuit()
 		return
 	end
+	-- The next tick is queued first: a slow load stopped by the script time limit loses only
+	-- this one.
+	DelayScript("SoakTick()", 0.05 + Rand(10) * 0.02)
 	if t >= nextPhase then
 		nextPhase = nextPhase + SOAK_PHASE
 		Direct()
 	end
 	RandomAction()
-	DelayScript("SoakTick()", 0.05 + Rand(10) * 0.02)
+end
+
+function SoakTour(i)
+	local visit = tour[i]
+	if not visit then
+		nextPhase = Elapsed()
+		SoakTick()
+		return
+	end
+	DelayScript("SoakTour(" .. (i + 1) .. ")", visit.delay)
+	visit.run()
 end
 
 E2E_STEPS = {
@@ -153,6 +184,6 @@ E2E_STEPS = {
 		end
 		started = os.time()
 		Log("start seed=" .. SOAK_SEED .. " seconds=" .. SOAK_SECONDS)
-		SoakTick()
+		SoakTour(1)
 	end },
 }
