@@ -77,14 +77,21 @@ inline void RoundedRect(cairo_t* cr, double x, double y, double w, double h, dou
   cairo_close_path(cr);
 }
 
-// A soft round light fading out to its rim.
-inline void Glow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
+// A round light fading from `alpha` at its centre to nothing at its rim; when `at` is set, through
+// alpha * share at that fraction of the radius.
+inline void RadialLight(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha, double at = 0,
+                        double share = 0) {
   cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, radius);
   cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
-  cairo_pattern_add_color_stop_rgba(g, 0.35, c.r, c.g, c.b, alpha * 0.45);
+  if (at > 0) cairo_pattern_add_color_stop_rgba(g, at, c.r, c.g, c.b, alpha * share);
   cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
   cairo_set_source(cr, g);
   cairo_arc(cr, x, y, radius, 0, 2 * kPi);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+}
+
+// A soft round light fading out to its rim.
+inline void Glow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
+  RadialLight(cr, x, y, radius, c, alpha, 0.35, 0.45);
 }

@@ -22,14 +22,7 @@ const Rgb kGold{1.00, 0.80, 0.38};
 const Rgb kPale{0.95, 0.90, 0.75};
 
 void MenuGlow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, radius);
-  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
-  cairo_pattern_add_color_stop_rgba(g, 0.4, c.r, c.g, c.b, alpha * 0.4);
-  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-  cairo_set_source(cr, g);
-  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  RadialLight(cr, x, y, radius, c, alpha, 0.4, 0.4);
 }
 
 // The lighthouse on its cliff under a glowing lamp, in a box of `s` pixels.

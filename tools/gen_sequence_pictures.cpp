@@ -10,9 +10,7 @@
 
 namespace {
 
-struct Colour {
-  double r, g, b;
-};
+using Colour = Rgb;
 
 const Colour kNight{0.07, 0.09, 0.18};
 const Colour kDusk{0.16, 0.18, 0.32};
@@ -49,17 +47,6 @@ void Paint(cairo_t* cr, const Colour& c, double top, double bottom, double line 
   } else {
     cairo_new_path(cr);
   }
-}
-
-// A soft round glow of a colour.
-void Glow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, radius);
-  cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
-  cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
-  cairo_set_source(cr, p);
-  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
 }
 
 // A board backdrop: a night gradient in a rounded frame of dark wood, with a vignette.
@@ -100,7 +87,7 @@ void Draw(const std::string& rel, int w, int h, const std::function<void(cairo_t
 // ---------------------------------------------------------------------------- shared pieces
 
 void Bubble(cairo_t* cr) {
-  Glow(cr, 20, 20, 20, kLantern, 0.5);
+  RadialLight(cr, 20, 20, 20, kLantern, 0.5);
   cairo_arc(cr, 20, 20, 11, 0, 2 * kPi);
   Paint(cr, kLantern, 9, 31, 1.5);
   Set(cr, Colour{1, 1, 1}, 0.7);
@@ -126,7 +113,7 @@ void Eye(cairo_t* cr, double cx, double cy, double s, bool open) {
 }
 
 void TurnPlayer(cairo_t* cr) {  // an open hand
-  Glow(cr, 48, 48, 46, kLantern, 0.35);
+  RadialLight(cr, 48, 48, 46, kLantern, 0.35);
   cairo_save(cr);
   cairo_translate(cr, 48, 52);
   for (int f = 0; f < 4; ++f) {
@@ -142,12 +129,12 @@ void TurnPlayer(cairo_t* cr) {  // an open hand
 }
 
 void TurnPreview(cairo_t* cr) {  // a watching eye
-  Glow(cr, 48, 48, 46, Colour{0.6, 0.8, 1.0}, 0.35);
+  RadialLight(cr, 48, 48, 46, Colour{0.6, 0.8, 1.0}, 0.35);
   Eye(cr, 48, 48, 34, true);
 }
 
 void Correct(cairo_t* cr) {
-  Glow(cr, 64, 64, 62, Colour{0.5, 1.0, 0.5}, 0.45);
+  RadialLight(cr, 64, 64, 62, Colour{0.5, 1.0, 0.5}, 0.45);
   cairo_move_to(cr, 28, 66);
   cairo_line_to(cr, 54, 94);
   cairo_line_to(cr, 102, 34);
@@ -164,7 +151,7 @@ void Correct(cairo_t* cr) {
 void Wrong(cairo_t* cr, double size) {
   const double s = size / 128.0;
   cairo_scale(cr, s, s);
-  Glow(cr, 64, 64, 62, Colour{1.0, 0.4, 0.3}, 0.45);
+  RadialLight(cr, 64, 64, 62, Colour{1.0, 0.4, 0.3}, 0.45);
   cairo_move_to(cr, 36, 36);
   cairo_line_to(cr, 92, 92);
   cairo_move_to(cr, 92, 36);
@@ -180,7 +167,7 @@ void Wrong(cairo_t* cr, double size) {
 
 void Lamp(cairo_t* cr, double size, const Colour& c) {
   const double r = size / 2;
-  Glow(cr, r, r, r, c, 0.7);
+  RadialLight(cr, r, r, r, c, 0.7);
   cairo_arc(cr, r, r, r * 0.35, 0, 2 * kPi);
   Set(cr, Mix(c, Colour{1, 1, 1}, 0.6));
   cairo_fill(cr);
@@ -192,7 +179,7 @@ const Colour kIngredients[5] = {{0.85, 0.2, 0.25}, {0.3, 0.7, 0.3}, {0.3, 0.5, 0
                                 {0.95, 0.65, 0.2}};
 
 void Jar(cairo_t* cr, int kind) {
-  Glow(cr, 45, 80, 45, kIngredients[kind], 0.25);
+  RadialLight(cr, 45, 80, 45, kIngredients[kind], 0.25);
   // Glass body with its contents.
   RoundedRect(cr, 14, 38, 62, 84, 16);
   Set(cr, Colour{0.8, 0.9, 1.0}, 0.25);
@@ -264,10 +251,10 @@ void Kitchen(cairo_t* cr) {
   // A window with the moon, the stove and its pot, a shelf for the jars.
   RoundedRect(cr, 80, 60, 170, 150, 10);
   Paint(cr, kNight, 60, 210, 4);
-  Glow(cr, 200, 100, 40, Colour{0.9, 0.9, 1.0}, 0.8);
+  RadialLight(cr, 200, 100, 40, Colour{0.9, 0.9, 1.0}, 0.8);
   cairo_rectangle(cr, 300, 150, 220, 200);
   Paint(cr, Colour{0.3, 0.3, 0.34}, 150, 350, 3);
-  Glow(cr, 410, 320, 70, kLantern, 0.9);
+  RadialLight(cr, 410, 320, 70, kLantern, 0.9);
   cairo_move_to(cr, 330, 150);
   cairo_curve_to(cr, 330, 60, 490, 60, 490, 150);
   cairo_close_path(cr);
@@ -278,7 +265,7 @@ void Kitchen(cairo_t* cr) {
     cairo_fill(cr);
   }
   // The cauldron in front of the stove, where the ingredients show.
-  Glow(cr, 410, 420, 120, kLantern, 0.35);
+  RadialLight(cr, 410, 420, 120, kLantern, 0.35);
   cairo_move_to(cr, 320, 370);
   cairo_curve_to(cr, 320, 500, 500, 500, 500, 370);
   cairo_close_path(cr);
@@ -299,7 +286,7 @@ void HarpFrame(cairo_t* cr) {
   Board(cr, 820, 600, kNight, kDusk);
   for (int i = 0; i < 40; ++i) {
     const double x = std::fmod(i * 197.0, 780.0) + 20, y = std::fmod(i * 113.0, 220.0) + 20;
-    Glow(cr, x, y, 3 + i % 3, Colour{1, 1, 0.9}, 0.8);
+    RadialLight(cr, x, y, 3 + i % 3, Colour{1, 1, 0.9}, 0.8);
   }
   cairo_move_to(cr, 120, 520);
   cairo_curve_to(cr, 110, 300, 200, 90, 400, 90);
@@ -315,7 +302,7 @@ void HarpFrame(cairo_t* cr) {
 
 void HarpString(cairo_t* cr, bool lit) {
   if (lit) {
-    for (int y = 0; y < 360; y += 24) Glow(cr, 12, y + 12, 14, kLantern, 0.35);
+    for (int y = 0; y < 360; y += 24) RadialLight(cr, 12, y + 12, 14, kLantern, 0.35);
   }
   cairo_rectangle(cr, 9, 0, 6, 360);
   Paint(cr, lit ? Colour{1.0, 0.95, 0.7} : kGold, 0, 360, 1);
@@ -325,7 +312,7 @@ void HarpString(cairo_t* cr, bool lit) {
 
 void MusicBox(cairo_t* cr) {
   Board(cr, 820, 600, Colour{0.2, 0.12, 0.25}, kNight);
-  Glow(cr, 410, 230, 180, kLantern, 0.3);
+  RadialLight(cr, 410, 230, 180, kLantern, 0.3);
   // The box and its open lid.
   cairo_move_to(cr, 190, 300);
   cairo_line_to(cr, 630, 300);
@@ -362,7 +349,7 @@ void MusicBox(cairo_t* cr) {
 const Colour kGems[5] = {{0.9, 0.25, 0.3}, {0.95, 0.7, 0.2}, {0.3, 0.8, 0.4}, {0.3, 0.55, 0.95}, {0.75, 0.4, 0.9}};
 
 void Gem(cairo_t* cr, int kind, bool lit) {
-  if (lit) Glow(cr, 40, 40, 40, kGems[kind], 0.9);
+  if (lit) RadialLight(cr, 40, 40, 40, kGems[kind], 0.9);
   cairo_move_to(cr, 40, 8);
   cairo_line_to(cr, 70, 30);
   cairo_line_to(cr, 58, 70);
@@ -433,7 +420,7 @@ void GoblinHill(cairo_t* cr) {
 }
 
 void MiniDoor(cairo_t* cr, bool lit) {
-  if (lit) Glow(cr, 32, 44, 40, kLantern, 0.9);
+  if (lit) RadialLight(cr, 32, 44, 40, kLantern, 0.9);
   cairo_move_to(cr, 6, 78);
   cairo_line_to(cr, 6, 30);
   cairo_curve_to(cr, 6, 2, 58, 2, 58, 30);
@@ -499,11 +486,11 @@ void ForestFloor(cairo_t* cr) {
     cairo_stroke(cr);
   }
   cairo_arc(cr, 690, 110, 50, 0, 2 * kPi);
-  Glow(cr, 690, 110, 90, Colour{0.9, 0.95, 1.0}, 0.5);
+  RadialLight(cr, 690, 110, 90, Colour{0.9, 0.95, 1.0}, 0.5);
 }
 
 void Mushroom(cairo_t* cr, bool lit) {
-  if (lit) Glow(cr, 36, 36, 36, Colour{0.6, 1.0, 0.8}, 0.9);
+  if (lit) RadialLight(cr, 36, 36, 36, Colour{0.6, 1.0, 0.8}, 0.9);
   RoundedRect(cr, 27, 34, 18, 32, 7);
   Paint(cr, Colour{0.96, 0.92, 0.82}, 34, 66, 2);
   cairo_move_to(cr, 6, 40);

@@ -13,41 +13,15 @@ bool IsFixedVariable(int32_t index) {
 }
 }  // namespace
 
-RoomMinigameData& RoomMinigameData::GetInstance() {
-  static RoomMinigameData instance;
-  static const bool loaded = instance.Load();
-  (void)loaded;
-  return instance;
-}
-
 bool RoomMinigameData::IsFreeNumber(int32_t number) {
   return number >= 0 && number + 200 < 3000 && !IsFixedVariable(number) && !IsFixedVariable(number + 200);
 }
 
-bool RoomMinigameData::Load(const std::string& fileName) {
-  m_Records.clear();
-  if (!script::StateHolder::Load(fileName)) return false;
-  const script::LuaObject table = GetObject("MINIGAME_DATA");
-  for (int i = 1; table.IsTable() && i <= table.GetLength(); ++i) {
-    const script::LuaObject entry = table[i];
-    if (!entry.IsTable()) continue;
-    MinigameData r;
-    r.Name = script::GetString(entry, "Name", "");
-    r.Group = script::GetString(entry, "Group", "");
-    if (r.Name.empty() || Find(r.Name)) continue;
-    const int32_t fileNumber = script::GetInt(entry, "Number", -1);
-    r.number = fileNumber + 100;
-    if (fileNumber < 0 || !IsFreeNumber(r.number)) {
-      LOG_WARNING << "Minigame " << r.Name << " has no usable Number (" << fileNumber << ") in " << fileName;
-      continue;
-    }
-    m_Records.push_back(std::move(r));
-  }
-  return true;
-}
-
-const MinigameData* RoomMinigameData::Find(const std::string& name) const {
-  for (const MinigameData& r : m_Records)
-    if (lang::EqualNoCase(r.Name, name)) return &r;
-  return nullptr;
+bool RoomMinigameData::Read(const script::LuaObject& entry, MinigameData& r, const std::string& fileName) {
+  r.Group = script::GetString(entry, "Group", "");
+  const int32_t fileNumber = script::GetInt(entry, "Number", -1);
+  r.number = fileNumber + 100;
+  if (fileNumber >= 0 && IsFreeNumber(r.number)) return true;
+  LOG_WARNING << "Minigame " << r.Name << " has no usable Number (" << fileNumber << ") in " << fileName;
+  return false;
 }

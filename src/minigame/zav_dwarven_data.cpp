@@ -4,7 +4,7 @@
 
 #include "foundation/crt_rand.h"
 #include "foundation/log.h"
-#include "foundation/scripthelper.h"
+#include "foundation/record_table.h"
 
 namespace {
 
@@ -74,15 +74,7 @@ const ZAVDwarvenData::LevelData* ZAVDwarvenData::Current() {
 }
 
 bool ZAVDwarvenData::ReadFile(const std::string& file) {
-  lua_State* L = script::RunDataFile(file);
-  if (!L) {
-    LOG_ERROR << "Unable to load data from file " << file << "!";
-    return false;
-  }
-  const script::LuaObject table = script::GetGlobal(L, "DWARVEN_LEVELDATA");
-  for (int32_t i = 1; table.IsTable() && i <= table.GetLength(); ++i) {
-    const script::LuaObject entry = table.GetByIndex(i);
-    if (!entry.IsTable()) continue;
+  return script::ReadRecordFile(file, "DWARVEN_LEVELDATA", [&](const script::LuaObject& entry) {
     auto r = std::make_unique<LevelData>();
     r->name = script::GetString(entry, "Name", "noname");
     r->layout = script::GetString(entry, "Layout", "level/dwarven_1.lua");
@@ -99,9 +91,7 @@ bool ZAVDwarvenData::ReadFile(const std::string& file) {
     r->specialTotal = ReadWeights(entry, kSpecialKeys, r->specialWeights);
     r->bonusTotal = ReadWeights(entry, kBonusKeys, r->bonusWeights);
     m_Records.push_back(std::move(r));
-  }
-  script::CloseLuaState(L);
-  return true;
+  });
 }
 
 int32_t ZAVDwarvenData::GetClicksAvailable() {

@@ -46,35 +46,12 @@ ZAVMinigameBase* BuildCollapse(ZAVMinigameWorld* world, const std::string& kind,
 
 // ---- level table -------------------------------------------------------------------------
 
-ZAVMinigameCollapseData& ZAVMinigameCollapseData::GetInstance() {
-  static ZAVMinigameCollapseData instance;
-  static const bool loaded = instance.Load();
-  (void)loaded;
-  return instance;
-}
-
-bool ZAVMinigameCollapseData::Load(const std::string& fileName) {
-  m_Records.clear();
-  if (!script::StateHolder::Load(fileName)) return false;
-  const script::LuaObject table = GetObject("COLLAPSE_DATA");
-  for (int32_t i = 1; table.IsTable() && i <= table.GetLength(); ++i) {
-    const script::LuaObject entry = table[i];
-    if (!entry.IsTable()) continue;
-    auto r = std::make_unique<ZAVMinigameCollapse::CollapseLevelData>();
-    r->Name = script::GetString(entry, "Name", "");
-    if (r->Name.empty() || Find(r->Name)) continue;
-    r->Well = script::GetString(entry, "Well", "");
-    r->UI = script::GetString(entry, "UI", "collapse");
-    r->NextLevel = script::GetString(entry, "NextLevel", "");
-    m_Records.push_back(std::move(r));
-  }
+bool ZAVMinigameCollapseData::Read(const script::LuaObject& entry, ZAVMinigameCollapse::CollapseLevelData& r,
+                                   const std::string&) {
+  r.Well = script::GetString(entry, "Well", "");
+  r.UI = script::GetString(entry, "UI", "collapse");
+  r.NextLevel = script::GetString(entry, "NextLevel", "");
   return true;
-}
-
-const ZAVMinigameCollapse::CollapseLevelData* ZAVMinigameCollapseData::Find(const std::string& name) const {
-  for (const auto& r : m_Records)
-    if (lang::EqualNoCase(r->Name, name)) return r.get();
-  return nullptr;
 }
 
 // ---- the minigame ------------------------------------------------------------------------

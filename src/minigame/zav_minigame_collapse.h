@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/state_holder.h"
+#include "foundation/record_table.h"
 #include "minigame/zav_minigame_base.h"
 
 class ZAVDwarvenWell;
@@ -55,20 +55,13 @@ class ZAVMinigameCollapse : public ZAVMinigameBase {
   void TakePanel(const std::string& uiName);
 };
 
-class ZAVMinigameCollapseData : public script::StateHolder {
+class ZAVMinigameCollapseData
+    : public script::NamedRecordTable<ZAVMinigameCollapseData, ZAVMinigameCollapse::CollapseLevelData> {
  public:
   static constexpr const char* kFile = "infos/collapse_data.lua";
-  static ZAVMinigameCollapseData& GetInstance();
+  static constexpr const char* kTable = "COLLAPSE_DATA";
 
-  bool Load(const std::string& fileName = kFile);
-  // Case ignored; null when absent.
-  const ZAVMinigameCollapse::CollapseLevelData* Find(const std::string& name) const;
-  const std::vector<std::unique_ptr<ZAVMinigameCollapse::CollapseLevelData>>& GetRecords() const {
-    return m_Records;
-  }
-
- private:
-  std::vector<std::unique_ptr<ZAVMinigameCollapse::CollapseLevelData>> m_Records;
+  bool Read(const script::LuaObject& entry, ZAVMinigameCollapse::CollapseLevelData& r, const std::string& fileName);
 };
 
 // The collapse kind of the minigame factory.

@@ -32,41 +32,18 @@ float ScreenHeight() { return float(ScreenMetrics.Height); }
 
 // ---------------------------------------------------------------- level table
 
-ZAVMinigamePictureSwapData& ZAVMinigamePictureSwapData::GetInstance() {
-  static ZAVMinigamePictureSwapData instance;
-  static const bool loaded = instance.Load();
-  (void)loaded;
-  return instance;
-}
-
-bool ZAVMinigamePictureSwapData::Load(const std::string& fileName) {
-  m_Records.clear();
-  if (!script::StateHolder::Load(fileName)) return false;
-  const script::LuaObject table = GetObject("PICTURE_SWAP_DATA");
-  for (int i = 1; table.IsTable() && i <= table.GetLength(); ++i) {
-    const script::LuaObject entry = table[i];
-    if (!entry.IsTable()) continue;
-    ZAVMinigamePictureSwap::PictureSwapLevelData r;
-    r.Name = script::GetString(entry, "Name", "");
-    if (r.Name.empty() || Find(r.Name)) continue;
-    r.Image = script::GetString(entry, "Image", "");
-    r.UI = script::GetString(entry, "UI", "");
-    r.Rows = script::GetInt(entry, "Rows", 0);
-    r.Columns = script::GetInt(entry, "Columns", 0);
-    r.Width = script::GetFloat(entry, "Width", 0.0f);
-    r.Height = script::GetFloat(entry, "Height", 0.0f);
-    r.X = script::GetFloat(entry, "X", 0.0f);
-    r.Y = script::GetFloat(entry, "Y", 0.0f);
-    r.NextLevel = script::GetString(entry, "NextLevel", "");
-    m_Records.push_back(std::move(r));
-  }
+bool ZAVMinigamePictureSwapData::Read(const script::LuaObject& entry, ZAVMinigamePictureSwap::PictureSwapLevelData& r,
+                                      const std::string&) {
+  r.Image = script::GetString(entry, "Image", "");
+  r.UI = script::GetString(entry, "UI", "");
+  r.Rows = script::GetInt(entry, "Rows", 0);
+  r.Columns = script::GetInt(entry, "Columns", 0);
+  r.Width = script::GetFloat(entry, "Width", 0.0f);
+  r.Height = script::GetFloat(entry, "Height", 0.0f);
+  r.X = script::GetFloat(entry, "X", 0.0f);
+  r.Y = script::GetFloat(entry, "Y", 0.0f);
+  r.NextLevel = script::GetString(entry, "NextLevel", "");
   return true;
-}
-
-const ZAVMinigamePictureSwap::PictureSwapLevelData* ZAVMinigamePictureSwapData::Find(const std::string& name) const {
-  for (const auto& r : m_Records)
-    if (lang::EqualNoCase(r.Name, name)) return &r;
-  return nullptr;
 }
 
 // ---------------------------------------------------------------- the minigame

@@ -8,7 +8,7 @@
 
 #include "foundation/counter.h"
 #include "foundation/math.h"
-#include "foundation/state_holder.h"
+#include "foundation/record_table.h"
 #include "minigame/zav_minigame_base.h"
 #include "ui/ui_sprite.h"
 
@@ -92,16 +92,12 @@ class ZAVMinigamePictureSwap : public ZAVMinigameBase {
 };
 
 // The records of PICTURE_SWAP_DATA, read once at start-up.
-class ZAVMinigamePictureSwapData : public script::StateHolder {
+class ZAVMinigamePictureSwapData
+    : public script::NamedRecordTable<ZAVMinigamePictureSwapData, ZAVMinigamePictureSwap::PictureSwapLevelData> {
  public:
   static constexpr const char* kFile = "infos/picture_swap_data.lua";
-  static ZAVMinigamePictureSwapData& GetInstance();
+  static constexpr const char* kTable = "PICTURE_SWAP_DATA";
 
-  bool Load(const std::string& fileName = kFile);
-  // Case ignored; null when absent.
-  const ZAVMinigamePictureSwap::PictureSwapLevelData* Find(const std::string& name) const;
-  const std::vector<ZAVMinigamePictureSwap::PictureSwapLevelData>& GetRecords() const { return m_Records; }
-
- private:
-  std::vector<ZAVMinigamePictureSwap::PictureSwapLevelData> m_Records;
+  bool Read(const script::LuaObject& entry, ZAVMinigamePictureSwap::PictureSwapLevelData& r,
+            const std::string& fileName);
 };

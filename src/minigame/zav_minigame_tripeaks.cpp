@@ -36,13 +36,6 @@ ZAVMinigameBase* BuildTripeaks(ZAVMinigameWorld* world, const std::string& kind,
 
 // ---- TRIPEAKS_DATA -----------------------------------------------------------------------
 
-ZAVMinigameTripeaksData& ZAVMinigameTripeaksData::GetInstance() {
-  static ZAVMinigameTripeaksData instance;
-  static const bool loaded = instance.Load();
-  (void)loaded;
-  return instance;
-}
-
 int32_t ZAVMinigameTripeaksData::SuitOf(const std::string& word) {
   if (lang::EqualNoCase(word, "moon")) return 1;
   if (lang::EqualNoCase(word, "number")) return 2;
@@ -50,44 +43,18 @@ int32_t ZAVMinigameTripeaksData::SuitOf(const std::string& word) {
   return 0;
 }
 
-bool ZAVMinigameTripeaksData::Load(const std::string& fileName) {
-  m_Records.clear();
-  if (!script::StateHolder::Load(fileName)) return false;
-  const script::LuaObject table = GetObject("TRIPEAKS_DATA");
-  for (int i = 1; table.IsTable() && i <= table.GetLength(); ++i) {
-    const script::LuaObject entry = table[i];
-    if (!entry.IsTable()) continue;
-    auto r = std::make_unique<TripeaksLevelData>();
-    r->Name = script::GetString(entry, "Name", "");
-    r->Layout = script::GetString(entry, "Layout", "");
-    r->NextLevel = script::GetString(entry, "NextLevel", "");
-    r->Decks = script::GetInt(entry, "Decks", 0);
-    r->Suit = SuitOf(script::GetString(entry, "Suit", ""));
-    if (r->Name.empty() || Find(r->Name)) continue;
-    m_Records.push_back(std::move(r));
-  }
+bool ZAVMinigameTripeaksData::Read(const script::LuaObject& entry, TripeaksLevelData& r, const std::string&) {
+  r.Layout = script::GetString(entry, "Layout", "");
+  r.NextLevel = script::GetString(entry, "NextLevel", "");
+  r.Decks = script::GetInt(entry, "Decks", 0);
+  r.Suit = SuitOf(script::GetString(entry, "Suit", ""));
   return true;
-}
-
-const TripeaksLevelData* ZAVMinigameTripeaksData::Find(const std::string& name) const {
-  for (const auto& r : m_Records)
-    if (lang::EqualNoCase(r->Name, name)) return r.get();
-  return nullptr;
 }
 
 // ---- TRIPEAKS_LEVELDATA ------------------------------------------------------------------
 
 bool ZAVTriData::Read(const std::string& file) {
-  lua_State* L = script::CreateLuaState();
-  if (!L || !script::RunScriptFile(L, file)) {
-    if (L) script::CloseLuaState(L);
-    LOG_ERROR << "Unable to load data from file " << file << "!";
-    return false;
-  }
-  const script::LuaObject table = script::GetGlobal(L, "TRIPEAKS_LEVELDATA");
-  for (int i = 1; table.IsTable() && i <= table.GetLength(); ++i) {
-    const script::LuaObject entry = table[i];
-    if (!entry.IsTable()) continue;
+  return script::ReadRecordFile(file, "TRIPEAKS_LEVELDATA", [&](const script::LuaObject& entry) {
     auto level = std::make_unique<Level>();
     level->name = script::GetString(entry, "Name", level->name);
     level->layout = script::GetString(entry, "Layout", level->layout);
@@ -99,9 +66,7 @@ bool ZAVTriData::Read(const std::string& file) {
     level->reshuffleCount = script::GetInt(entry, "Reshuffle_Count", 0);
     level->specialTotal = level->wild + level->redeal + level->reshuffle;
     m_Levels.push_back(std::move(level));
-  }
-  script::CloseLuaState(L);
-  return true;
+  });
 }
 
 // ---- the minigame ------------------------------------------------------------------------

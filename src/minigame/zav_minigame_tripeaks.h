@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/math.h"
-#include "foundation/state_holder.h"
+#include "foundation/record_table.h"
 #include "minigame/zav_minigame_base.h"
 
 struct lua_State;
@@ -65,16 +65,14 @@ class ZAVMinigameTripeaks : public ZAVMinigameBase {
   const TripeaksLevelData* m_pRecord = nullptr;
 };
 
-class ZAVMinigameTripeaksData : public script::StateHolder {
+class ZAVMinigameTripeaksData : public script::NamedRecordTable<ZAVMinigameTripeaksData, TripeaksLevelData> {
  public:
   static constexpr const char* kFile = "infos/tripeaks_data.lua";
-  static ZAVMinigameTripeaksData& GetInstance();
-  const TripeaksLevelData* Find(const std::string& name) const;
-  bool Load(const std::string& fileName = kFile);
+  static constexpr const char* kTable = "TRIPEAKS_DATA";
   // "moon" 1, "number" 2, "stars" 3 (case ignored), anything else 0.
   static int32_t SuitOf(const std::string& word);
 
-  std::vector<std::unique_ptr<TripeaksLevelData>> m_Records;
+  bool Read(const script::LuaObject& entry, TripeaksLevelData& r, const std::string& fileName);
 };
 
 // The tripeaks kind's builder in the minigame factory.

@@ -4,7 +4,7 @@
 
 #include "foundation/crt_rand.h"
 #include "foundation/log.h"
-#include "foundation/scripthelper.h"
+#include "foundation/record_table.h"
 
 ZAVRuneData& ZAVRuneData::GetInstance() {
   static ZAVRuneData s_Data;
@@ -17,33 +17,20 @@ void ZAVRuneData::LoadData() {
 }
 
 bool ZAVRuneData::ReadFile(const std::string& path) {
-  lua_State* L = script::RunDataFile(path);
-  if (!L) {
-    LOG_ERROR << "Unable to load data from file " << path << "!";
-    return false;
-  }
-  const script::LuaObject table = script::GetGlobal(L, "MAHJONG_DATA");
-  if (table.IsTable()) {
-    const int32_t n = table.GetTableCount();
-    for (int32_t i = 1; i <= n; ++i) {
-      const script::LuaObject level = table[i];
-      if (!level.IsTable()) continue;
-      auto record = std::make_unique<mahjong::MahjongLevelData>();
-      record->Name = script::GetString(level, "Name", "noname");
-      record->Layout = script::GetString(level, "Layout", "levels/runejong_01.lua");
-      record->NextLevel = script::GetString(level, "NextLevel", "");
-      record->UI = script::GetString(level, "UI", "mahjong");
-      for (int32_t f = 0; f < 24; ++f) {
-        char key[32];
-        std::snprintf(key, sizeof key, "Tile_Rune_%d", f + 1);
-        record->weights[f] = script::GetInt(level, key, 0);
-        record->weightTotal += record->weights[f];
-      }
-      m_Records.push_back(std::move(record));
+  return script::ReadRecordFile(path, "MAHJONG_DATA", [&](const script::LuaObject& level) {
+    auto record = std::make_unique<mahjong::MahjongLevelData>();
+    record->Name = script::GetString(level, "Name", "noname");
+    record->Layout = script::GetString(level, "Layout", "levels/runejong_01.lua");
+    record->NextLevel = script::GetString(level, "NextLevel", "");
+    record->UI = script::GetString(level, "UI", "mahjong");
+    for (int32_t f = 0; f < 24; ++f) {
+      char key[32];
+      std::snprintf(key, sizeof key, "Tile_Rune_%d", f + 1);
+      record->weights[f] = script::GetInt(level, key, 0);
+      record->weightTotal += record->weights[f];
     }
-  }
-  script::CloseLuaState(L);
-  return true;
+    m_Records.push_back(std::move(record));
+  });
 }
 
 int32_t ZAVRuneData::FindLevel(const std::string& name) {

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "e2e/e2e_harness.h"
-#include "support/test_env.h"
 
 namespace {
 
@@ -20,19 +19,10 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 TEST(BedroomEndToEnd, KeyOpensTheChestsLockAndHintByRealInput) {
-  const std::string program = kBinaryDir + "/ostrel";
-  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
-  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
-
-  const fs::path work = testenv::MakeTempDir("e2e_bedroom");
-  const fs::path data = work / "data";
-  ASSERT_TRUE(PrepareRun(work, "e2e/bedroom_driver.lua"));
-  const int code = RunProgram({program}, data, work / "home", work / "ostrel.out", 180);
-  ASSERT_NE(code, -1) << "the program did not finish in time";
-  EXPECT_EQ(code, 0);
-
-  const std::string log =
-      testenv::ReadFile((work / "home/.local/share/Halvex/ostrel_venthe_brask/corvane_brask.log").string());
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play("e2e_bedroom", "e2e/bedroom_driver.lua");
+  const fs::path& data = run.data;
+  const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state story", "Entering game state game",
                             "E2E: bedroom entered", "E2E: key taken=true", "Saving screenshot at bar.bmp",
@@ -46,8 +36,6 @@ TEST(BedroomEndToEnd, KeyOpensTheChestsLockAndHintByRealInput) {
                             "E2E: attic clues=9 ", "Saving screenshot at attic.bmp", "Saving screenshot at found.bmp",
                             "Exiting game state game",
                             "Entering game state menu", "Graphics shutdown"}));
-  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
-  EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
   EXPECT_EQ(log.find("attempt to"), std::string::npos);  // no script error
 
   // The key in the bar's first slot once it landed; the chest's lock over the room with the key

@@ -140,31 +140,6 @@ inline ::testing::AssertionResult LooksLike(const std::string& actualPath, const
   return result;
 }
 
-// In `work`: data/ (a copy of the demo whose archive's console script ends with the test
-// library and the driver fixture; the loose console script stays the demo's own) and home/.
-inline bool PrepareRun(const fs::path& work, const std::string& driverFixture) {
-  const fs::path data = work / "data";
-  const fs::path home = work / "home";
-  fs::create_directories(home);
-  if (!CopyData(data)) return false;
-  const std::string lib = testenv::ReadFile(testenv::Fixture("e2e/e2e_lib.lua"));
-  const std::string driver = testenv::ReadFile(testenv::Fixture(driverFixture));
-  if (lib.empty() || driver.empty()) return false;
-  testenv::WriteFile((data / "scripts/console.lua").string(),
-                     testenv::ReadFile((data / "scripts/console.lua").string()) + "\n" + lib + "\n" + driver);
-  const std::string packer = kBinaryDir + "/tools/arcpack";
-  if (RunProgram({packer, "-x", "localization/*.txt", data.string(), (data / "corvane.arc").string()}, work, home,
-                 work / "arcpack.out", 60) != 0)
-    return false;
-  std::error_code ec;
-  fs::copy_file(kDataDir + "/scripts/console.lua", data / "scripts/console.lua", fs::copy_options::overwrite_existing, ec);
-  return !ec;
-}
-
-}  // namespace e2e
-
-namespace e2e {
-
 // A text of a data file replaced in a run's copy of the demo.
 struct DataPatch {
   std::string file;  // relative to data/
@@ -172,11 +147,15 @@ struct DataPatch {
   std::string to;
 };
 
-// PrepareRun, then every patch applied to the copy (each text must be found) and the archive
-// packed again from the patched copy.
-inline bool PrepareRun(const fs::path& work, const std::string& driverFixture, const std::vector<DataPatch>& patches) {
-  if (!PrepareRun(work, driverFixture)) return false;
+// In `work`: home/ and data/, a copy of the demo with the patches applied (each text must be
+// found) whose archive's console script ends with the test library and the driver fixture (the
+// loose console script stays the demo's own).
+inline bool PrepareRun(const fs::path& work, const std::string& driverFixture,
+                       const std::vector<DataPatch>& patches = {}) {
   const fs::path data = work / "data";
+  const fs::path home = work / "home";
+  fs::create_directories(home);
+  if (!CopyData(data)) return false;
   for (const DataPatch& p : patches) {
     const std::string path = (data / p.file).string();
     std::string text = testenv::ReadFile(path);
@@ -184,15 +163,58 @@ inline bool PrepareRun(const fs::path& work, const std::string& driverFixture, c
     if (at == std::string::npos) return false;
     testenv::WriteFile(path, text.replace(at, p.from.size(), p.to));
   }
-  const fs::path console = data / "scripts/console.lua";
-  const std::string demoConsole = testenv::ReadFile(console.string());
-  testenv::WriteFile(console.string(), demoConsole + "\n" + testenv::ReadFile(testenv::Fixture("e2e/e2e_lib.lua")) +
-                                           "\n" + testenv::ReadFile(testenv::Fixture(driverFixture)));
+  const std::string lib = testenv::ReadFile(testenv::Fixture("e2e/e2e_lib.lua"));
+  const std::string driver = testenv::ReadFile(testenv::Fixture(driverFixture));
+  if (lib.empty() || driver.empty()) return false;
+  const std::string console = (data / "scripts/console.lua").string();
+  const std::string demoConsole = testenv::ReadFile(console);
+  testenv::WriteFile(console, demoConsole + "\n" + lib + "\n" + driver);
   const int packed = RunProgram({kBinaryDir + "/tools/arcpack", "-x", "localization/*.txt", data.string(),
                                  (data / "corvane.arc").string()},
-                                work, work / "home", work / "arcpack.out", 60);
-  testenv::WriteFile(console.string(), demoConsole);
+                                work, home, work / "arcpack.out", 60);
+  testenv::WriteFile(console, demoConsole);
   return packed == 0;
+}
+
+// The program, the archive packer and the demo's string tables are built (a run needs all three).
+inline bool ProgramBuilt() {
+  return fs::exists(kBinaryDir + "/ostrel") && fs::exists(kBinaryDir + "/tools/arcpack") &&
+         fs::exists(kDataDir + "/localization/english.bin");
+}
+inline constexpr const char* kBuildFirst = "build the ostrel, arcpack and demo_data targets first";
+
+// The save folder below a run's home, where the log and the save file are written.
+inline const fs::path kSaveFolder = ".local/share/Halvex/ostrel_venthe_brask";
+
+// What a driver's run left.
+struct Played {
+  fs::path data;  // the run's copy of the demo, where its screenshots are saved
+  fs::path save;  // the save folder
+  std::string log;
+};
+
+struct RunOptions {
+  std::vector<DataPatch> patches;
+  std::string config;  // replaces the settings file when given
+  int seconds = 180;   // the program is killed after this
+};
+
+// Runs the program with the driver fixture on a fresh copy of the demo from an empty save folder.
+// Expected of every run: it ends by itself with code 0, and its log names no widget the driver
+// missed, no missing file or picture and no fallback quit of the driver.
+inline Played Play(const std::string& name, const std::string& driverFixture, const RunOptions& options = {}) {
+  const fs::path work = testenv::MakeTempDir(name);
+  Played run{work / "data", work / "home" / kSaveFolder, ""};
+  EXPECT_TRUE(PrepareRun(work, driverFixture, options.patches));
+  if (!options.config.empty()) testenv::WriteFile((run.data / "config.ini").string(), options.config);
+  const int code = RunProgram({kBinaryDir + "/ostrel"}, run.data, work / "home", work / "ostrel.out", options.seconds);
+  EXPECT_NE(code, -1) << "the program did not finish in time";
+  EXPECT_EQ(code, 0);
+  run.log = testenv::ReadFile((run.save / "corvane_brask.log").string());
+  EXPECT_FALSE(run.log.empty());
+  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit"})
+    EXPECT_EQ(run.log.find(fault), std::string::npos) << fault;
+  return run;
 }
 
 // Pixels of a screen rectangle (clipped to the picture) whose colour passes `keep(r, g, b)`.

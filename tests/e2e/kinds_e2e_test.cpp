@@ -11,7 +11,6 @@
 #include <string>
 
 #include "e2e/e2e_harness.h"
-#include "support/test_env.h"
 
 namespace fs = std::filesystem;
 
@@ -19,37 +18,9 @@ namespace {
 
 using namespace e2e;
 
-struct Played {
-  fs::path data;
-  std::string log;
-};
-
-// Runs the program with the driver from a fresh save folder; `config` replaces the settings.
-Played Play(const std::string& name, const std::string& driver, const std::string& config = "") {
-  Played run;
-  const fs::path work = testenv::MakeTempDir(name);
-  run.data = work / "data";
-  EXPECT_TRUE(PrepareRun(work, driver));
-  if (!config.empty()) testenv::WriteFile((run.data / "config.ini").string(), config);
-  const int code = RunProgram({kBinaryDir + "/ostrel"}, run.data, work / "home", work / "ostrel.out", 120);
-  EXPECT_NE(code, -1) << "the program did not finish in time";
-  EXPECT_EQ(code, 0);
-  run.log = testenv::ReadFile((work / "home/.local/share/Halvex/ostrel_venthe_brask/corvane_brask.log").string());
-  EXPECT_EQ(run.log.find("E2E: no widget"), std::string::npos);
-  EXPECT_EQ(run.log.find("Unable to load image"), std::string::npos);
-  EXPECT_EQ(run.log.find("Couldn't find file"), std::string::npos);
-  EXPECT_EQ(run.log.find("E2E: fallback quit"), std::string::npos);
-  return run;
-}
-
-bool Ready() {
-  return fs::exists(kBinaryDir + "/ostrel") && fs::exists(kBinaryDir + "/tools/arcpack") &&
-         fs::exists(kDataDir + "/localization/english.bin");
-}
-
 TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
-  if (!Ready()) GTEST_SKIP() << "build the ostrel, arcpack and demo_data targets first";
-  const Played run = Play("e2e_kinds", "e2e/kinds_driver.lua");
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play("e2e_kinds", "e2e/kinds_driver.lua", {.seconds = 120});
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay tripeaks[tp_cellar] is entry",
                                 "E2E: tripeaks play 1", "E2E: tripeaks play 4", "E2E: tripeaks plays=4",
@@ -68,11 +39,12 @@ TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
 }
 
 TEST(KindsEndToEnd, AnArcadeMahjongLevelIsPlayedFromTheMenu) {
-  if (!Ready()) GTEST_SKIP() << "build the ostrel, arcpack and demo_data targets first";
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   // The arcade opens when the game is finished, or at once for the developer profile named here.
   const Played run =
       Play("e2e_kinds_mahjong", "e2e/kinds_mahjong_driver.lua",
-           "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n");
+           {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n",
+            .seconds = 120});
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"E2E: developer profile=true", "E2E: click level01", "E2E: click PlayBG",
                                 "E2E: mahjong tiles=", "E2E: mahjong pair 1", "E2E: mahjong pair 2",

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "e2e/e2e_harness.h"
-#include "support/test_env.h"
 
 namespace fs = std::filesystem;
 
@@ -20,23 +19,16 @@ namespace {
 using namespace e2e;
 
 TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndCompletesByPlay) {
-  const std::string program = kBinaryDir + "/ostrel";
-  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
-  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
-
-  const fs::path work = testenv::MakeTempDir("e2e_minigame");
-  const fs::path data = work / "data";
-  ASSERT_TRUE(PrepareRun(work, "e2e/minigame_driver.lua",
-                         {{"infos/constants.lua", "\"SKIP_BUTTON_DELAY\", Data = 30", "\"SKIP_BUTTON_DELAY\", Data = 2"},
-                          {"infos/constants.lua", "\"COOKING_MAX_ROUNDS\", Data = 5", "\"COOKING_MAX_ROUNDS\", Data = 1"},
-                          {"infos/constants.lua", "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 2.0",
-                           "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 0.5"}}));
-  const int code = RunProgram({program}, data, work / "home", work / "ostrel.out", 120);
-  ASSERT_NE(code, -1) << "the program did not finish in time";
-  EXPECT_EQ(code, 0);
-
-  const std::string log =
-      testenv::ReadFile((work / "home/.local/share/Halvex/ostrel_venthe_brask/corvane_brask.log").string());
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play(
+      "e2e_minigame", "e2e/minigame_driver.lua",
+      {.patches = {{"infos/constants.lua", "\"SKIP_BUTTON_DELAY\", Data = 30", "\"SKIP_BUTTON_DELAY\", Data = 2"},
+                   {"infos/constants.lua", "\"COOKING_MAX_ROUNDS\", Data = 5", "\"COOKING_MAX_ROUNDS\", Data = 1"},
+                   {"infos/constants.lua", "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 2.0",
+                    "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 0.5"}},
+       .seconds = 120});
+  const fs::path& data = run.data;
+  const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Entering game state game", "E2E: bedroom art=0.110,1.100", "rooms/workshop.lua",
                             "E2E: mosaic started art=0.110,0.872", "E2E: skip bar full art=0.110,0.872 skip=1.00 skipped warning=0",
@@ -48,12 +40,10 @@ TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndCompletesByPlay) {
                             "E2E: cooking again art=0.110,0.872", "E2E: bottle lit=",
                             "E2E: cooking solved info bar=Click to continue.", "E2E: cooking ended art=0.110,1.100",
                             "E2E: cooking completion=23232323", "E2E: done"}));
-  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget minigame_control_panel"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget skip_btn"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget exit_btn"), std::string::npos);
   EXPECT_EQ(log.find("Can't find widget artBG"), std::string::npos);
-  EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
   EXPECT_EQ(log.find("attempt to call"), std::string::npos);
 
   // The full skip bar glows gold on the control board at the bottom of the screen.

@@ -2,7 +2,6 @@
 // left over its rectangle, unscaled, in drawing order.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -16,27 +15,15 @@
 
 namespace {
 
-const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
-
 TEST(RoomPixels, TheBedroomShowsItsLayersInPlace) {
-  SDL_Window* window = testgfx::OpenWindow("room");
-  ASSERT_NE(window, nullptr);
-  Dx8Graphics* g = testgfx::CreateDevice(window);
-  ASSERT_NE(g, nullptr);
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-  ASSERT_EQ(chdir(kData.c_str()), 0);
+  testgfx::DataDevice device("room");
+  ASSERT_NE(device.g, nullptr);
   testenv::LogCapture log;
   std::vector<uint32_t> px;
   {
     ZAVLevel level;
     ASSERT_TRUE(level.Load("rooms/bedroom.lua"));
-    ASSERT_TRUE(g->BeginFrame());
-    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-    g->SetDefaultRenderStates();
-    level.RenderItems(nullptr, nullptr);
-    g->EndFrame();
-    px = testgfx::ReadBackBuffer(g);
+    px = testgfx::DrawnFrame(device.g, [&] { level.RenderItems(nullptr, nullptr); });
   }
   auto screen = [&](int x, int y) { return px[size_t(y) * 1024 + size_t(x)]; };
   struct Case {
@@ -57,9 +44,6 @@ TEST(RoomPixels, TheBedroomShowsItsLayersInPlace) {
   }
   EXPECT_FALSE(log.Has("pow2"));
   EXPECT_FALSE(log.Has("Unable"));
-  ASSERT_EQ(chdir(old), 0);
-  testgfx::DestroyDevice(g);
-  testgfx::CloseWindow(window);
 }
 
 }  // namespace

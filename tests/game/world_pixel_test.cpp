@@ -2,7 +2,6 @@
 // panel unscaled while the room behind it is darkened to a quarter of its brightness.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -19,21 +18,14 @@
 
 namespace {
 
-const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
-
 uint32_t Scaled(uint32_t argb, float f) {
   auto channel = [&](int shift) { return static_cast<uint32_t>(((argb >> shift) & 0xFFu) * f + 0.5f) << shift; };
   return 0xFF000000u | channel(16) | channel(8) | channel(0);
 }
 
 TEST(WorldPixels, ACloseUpShowsOverTheDarkenedRoom) {
-  SDL_Window* window = testgfx::OpenWindow("world");
-  ASSERT_NE(window, nullptr);
-  Dx8Graphics* g = testgfx::CreateDevice(window);
-  ASSERT_NE(g, nullptr);
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-  ASSERT_EQ(chdir(kData.c_str()), 0);
+  testgfx::DataDevice device("world");
+  ASSERT_NE(device.g, nullptr);
   testenv::LogCapture log;
   std::vector<uint32_t> px;
   {
@@ -44,12 +36,7 @@ TEST(WorldPixels, ACloseUpShowsOverTheDarkenedRoom) {
     ASSERT_NE(world.GetCloseUp(), nullptr);
     for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
     ASSERT_FLOAT_EQ(world.GetDarkening(), 0.75f);
-    ASSERT_TRUE(g->BeginFrame());
-    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-    g->SetDefaultRenderStates();
-    world.Render();
-    g->EndFrame();
-    px = testgfx::ReadBackBuffer(g);
+    px = testgfx::DrawnFrame(device.g, [&] { world.Render(); });
   }
   auto screen = [&](int x, int y) { return px[size_t(y) * 1024 + size_t(x)]; };
   // The room behind: a quarter of the background's brightness.
@@ -63,9 +50,6 @@ TEST(WorldPixels, ACloseUpShowsOverTheDarkenedRoom) {
     EXPECT_TRUE(testenv::NearColour(screen(left + x, top + y), want, 12)) << picture << " " << x << "," << y;
   }
   EXPECT_FALSE(log.Has("Unable")) << log.All();
-  ASSERT_EQ(chdir(old), 0);
-  testgfx::DestroyDevice(g);
-  testgfx::CloseWindow(window);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The replay screen on the offscreen device with the demo's data: a started entry is drawn
 // over the hidden list, not just the backdrop behind it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -10,36 +9,13 @@
 #include "minigame/zav_minigame_base.h"
 #include "support/data_device.h"
 #include "support/log_capture.h"
-#include "support/pixel_fixture.h"
+#include "support/demo_ui_pixels.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
 namespace {
 
-const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
-constexpr uint32_t kBack = 0xFF102030u;
-
-class MiniDemoPixels : public testgfx::PixelFixture {
- protected:
-  void SetUp() override {
-    ASSERT_NE(getcwd(m_old, sizeof m_old), nullptr);
-    ASSERT_EQ(chdir(kData.c_str()), 0);
-    PixelFixture::SetUp();
-  }
-  void TearDown() override {
-    ui::GetUIMan().Shutdown();
-    PixelFixture::TearDown();
-    ASSERT_EQ(chdir(m_old), 0);
-  }
-  void Frame() {
-    ui::GetUIMan().Update(0.1f);
-    Begin(kBack);
-    ui::GetUIMan().Render();
-    End();
-  }
-
-  char m_old[4096];
-};
+using MiniDemoPixels = testgfx::DemoUiPixelFixture;
 
 TEST_F(MiniDemoPixels, AStartedEntryIsDrawnAfterTwoSeconds) {
   math::Random::GetInstance().Seed(5);

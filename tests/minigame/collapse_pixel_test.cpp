@@ -19,18 +19,7 @@
 
 namespace {
 
-std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
-  EXPECT_TRUE(g->BeginFrame());
-  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-  g->SetDefaultRenderStates();
-  panel->Render(false);
-  g->EndFrame();
-  return testgfx::ReadBackBuffer(g);
-}
-
-uint32_t ScreenPixel(const std::vector<uint32_t>& px, const math::Vec2& p) {
-  return px[size_t(p.y * 768.0f) * 1024 + size_t(p.x * 1024.0f)];
-}
+using testgfx::ScreenPixel;
 
 TEST(CollapsePixels, AGroupClickedWithTheMouseBreaksAndTheLayerAboveFallsIntoItsPlace) {
   testgfx::DataDevice device("collapse");
@@ -54,7 +43,7 @@ TEST(CollapsePixels, AGroupClickedWithTheMouseBreaksAndTheLayerAboveFallsIntoIts
     const uint32_t red = testgfx::FilePixel("minigames/dwarven/gem_red.png", 32, 32);
     const uint32_t blue = testgfx::FilePixel("minigames/dwarven/gem_blue.png", 32, 32);
 
-    std::vector<uint32_t> px = Frame(g, game->m_pPanel);
+    std::vector<uint32_t> px = testgfx::PanelFrame(g, game->m_pPanel);
     EXPECT_TRUE(testenv::NearColour(ScreenPixel(px, bottom), red, 24)) << std::hex << ScreenPixel(px, bottom);
     EXPECT_TRUE(testenv::NearColour(ScreenPixel(px, above), blue, 24)) << std::hex << ScreenPixel(px, above);
 
@@ -70,7 +59,7 @@ TEST(CollapsePixels, AGroupClickedWithTheMouseBreaksAndTheLayerAboveFallsIntoIts
     for (int i = 0; i < 45; ++i) game->Update(1.0f / 30.0f);
     EXPECT_TRUE(well.IsStill());
 
-    px = Frame(g, game->m_pPanel);
+    px = testgfx::PanelFrame(g, game->m_pPanel);
     EXPECT_TRUE(testenv::NearColour(ScreenPixel(px, bottom), blue, 24)) << std::hex << ScreenPixel(px, bottom);
     base.reset();
   }

@@ -20,19 +20,13 @@
 
 namespace {
 
+// One frame after a tick of 1/100 s.
 std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
   panel->Tick(0.01f);
-  EXPECT_TRUE(g->BeginFrame());
-  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-  g->SetDefaultRenderStates();
-  panel->Render(false);
-  g->EndFrame();
-  return testgfx::ReadBackBuffer(g);
+  return testgfx::PanelFrame(g, panel);
 }
 
-uint32_t At(const std::vector<uint32_t>& px, const math::Vec2& p) {
-  return px[size_t(p.y * 768.0f + 0.5f) * 1024 + size_t(p.x * 1024.0f + 0.5f)];
-}
+using testgfx::ScreenPixel;
 
 // The picture's pixel that a widget of the given size in screen pixels shows at a point inside
 // it (pixels from its top-left): the whole picture is stretched over the widget.
@@ -80,7 +74,7 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     // The key's shaft over the keyhole: the hole's ink before, the key's brass after.
     const math::Vec2 shaft = socket->GetPosition() + math::Vec2(48.0f / 1024.0f, 100.0f / 768.0f);
     const uint32_t brass = Shown("minigames/combination/chest_key.png", {96.0f, 160.0f}, {48.0f, 100.0f});
-    const uint32_t before = At(Frame(device.g, chest->m_pPanel), shaft);
+    const uint32_t before = ScreenPixel(Frame(device.g, chest->m_pPanel), shaft);
     EXPECT_FALSE(testenv::NearColour(before, brass, 24));
 
     // A drop beside the lock does nothing; one on the keyhole fills the socket.
@@ -90,7 +84,7 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     EXPECT_TRUE(socket->GetIsVisible());
     EXPECT_TRUE(chest->m_bSolved);
     EXPECT_EQ(GameInventory::GetInstance().GetItemStatus("rm001_item_003"), GameInvItem::STATUS_REMOVED);
-    EXPECT_TRUE(testenv::NearColour(At(Frame(device.g, chest->m_pPanel), shaft), brass, 24));
+    EXPECT_TRUE(testenv::NearColour(ScreenPixel(Frame(device.g, chest->m_pPanel), shaft), brass, 24));
     // The first close-up shows its completed panel and closes by itself: a release does not leave.
     chest->OnMouseUp(0, math::Vec2(0.05f, 0.05f));
     EXPECT_FALSE(chest->m_bClosing);
@@ -106,16 +100,16 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     const math::Vec2 up = lever->GetPosition() + math::Vec2(48.0f / 1024.0f, 110.0f / 768.0f);
     const uint32_t knob = Shown("minigames/combination/lever_2.png", {96.0f, 224.0f}, {48.0f, 110.0f});
     const std::vector<uint32_t> before = Frame(device.g, box->m_pPanel);
-    EXPECT_FALSE(testenv::NearColour(At(before, up), knob, 40));
+    EXPECT_FALSE(testenv::NearColour(ScreenPixel(before, up), knob, 40));
     // The board fills its 800 x 560 widget: its planks reach the bottom-right corner.
     ui::UIWidget* board = box->m_pPanel->GetWidgetByName("board");
     ASSERT_NE(board, nullptr);
     const math::Vec2 corner(760.0f, 520.0f);
     const uint32_t planks = Shown("minigames/combination/signal_board.png", {800.0f, 560.0f}, corner);
-    EXPECT_TRUE(testenv::NearColour(At(before, board->GetPosition() + math::Vec2(corner.x / 1024.0f, corner.y / 768.0f)), planks, 24));
+    EXPECT_TRUE(testenv::NearColour(ScreenPixel(before, board->GetPosition() + math::Vec2(corner.x / 1024.0f, corner.y / 768.0f)), planks, 24));
     box->OnMouseDown(0, rod);
     EXPECT_EQ(lever->GetStateImage(0).GetImageName(), "cb_lever_2");
-    EXPECT_TRUE(testenv::NearColour(At(Frame(device.g, box->m_pPanel), up), knob, 40));
+    EXPECT_TRUE(testenv::NearColour(ScreenPixel(Frame(device.g, box->m_pPanel), up), knob, 40));
     EXPECT_FALSE(box->m_bSolved);
   }
   GameInventory::GetInstance().Clear();
@@ -133,7 +127,7 @@ TEST_F(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {
     bench->Update(0.01f);
     const std::vector<uint32_t> px = Frame(device.g, bench->m_pPanel);
     auto brightness = [&](const ui::UIWidget* w) {
-      const uint32_t c = At(px, w->GetPosition() + w->GetSize() * 0.5f);
+      const uint32_t c = ScreenPixel(px, w->GetPosition() + w->GetSize() * 0.5f);
       return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
     };
     EXPECT_GT(brightness(lit), 3 * brightness(dark) + 30);

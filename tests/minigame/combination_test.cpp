@@ -13,6 +13,7 @@
 #include "game/zav_vars.h"
 #include "graphics/surface.h"
 #include "minigame/minigame_test_world.h"
+#include "minigame/panel_files.h"
 #include "minigame/zav_minigame_combination.h"
 #include "minigame/zav_minigame_experiment.h"
 #include "support/fake_graphics.h"
@@ -24,13 +25,7 @@
 
 namespace {
 
-std::string W(const std::string& name, float x, float y, float w, float h, const std::string& extra = "",
-              const std::string& children = "") {
-  std::string s = "{ Name = \"" + name + "\", Type = \"Widget\", Pos = { " + std::to_string(x) + ", " +
-                  std::to_string(y) + " }, Size = { " + std::to_string(w) + ", " + std::to_string(h) + " }, " + extra;
-  if (!children.empty()) s += " Children = { " + children + " },";
-  return s + " },\n";
-}
+using minigametest::W;
 std::string Img(const std::string& off, const std::string& over = "") {
   return "MouseOff = \"" + off + "\"," + (over.empty() ? "" : " MouseOver = \"" + over + "\",");
 }

@@ -18,16 +18,6 @@
 
 namespace {
 
-// Draws the minigame's panel (and through its render helper the loose pieces) into a frame.
-std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
-  EXPECT_TRUE(g->BeginFrame());
-  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-  g->SetDefaultRenderStates();
-  panel->Render(false);
-  g->EndFrame();
-  return testgfx::ReadBackBuffer(g);
-}
-
 TEST(JigsawPixels, APieceDraggedByTheMouseSnapsIntoItsSlot) {
   testgfx::DataDevice device("jigsaw");
   Dx8Graphics* g = device.g;
@@ -47,9 +37,6 @@ TEST(JigsawPixels, APieceDraggedByTheMouseSnapsIntoItsSlot) {
     ui::UIWidget* slot = game->m_Slots[4];
     const std::string picture = slot->GetStateImage(0).GetImageName();
     const uint32_t centre = testgfx::FilePixel(picture, 64, 64);
-    auto screen = [](const std::vector<uint32_t>& px, const math::Vec2& p) {
-      return px[size_t(p.y * 768.0f + 0.5f) * 1024 + size_t(p.x * 1024.0f + 0.5f)];
-    };
     const math::Vec2 half(64.0f / 1024.0f, 64.0f / 768.0f);
 
     // Pick the piece near its corner, whatever lies below it.
@@ -64,17 +51,17 @@ TEST(JigsawPixels, APieceDraggedByTheMouseSnapsIntoItsSlot) {
     // Drag to just beside the slot: the piece follows the pointer in the next frame.
     const math::Vec2 drop = slot->GetPosition() + math::Vec2(0.01f + 0.008f, 0.01f + 0.006f);
     mouse.Move(drop);
-    std::vector<uint32_t> px = Frame(g, game->m_pPanel);
+    std::vector<uint32_t> px = testgfx::PanelFrame(g, game->m_pPanel);
     EXPECT_NEAR(piece->sprite.m_Pos.x, slot->GetPosition().x + 0.008f, 1e-5f);
-    EXPECT_TRUE(testenv::NearColour(screen(px, piece->sprite.m_Pos + half), centre, 16));
+    EXPECT_TRUE(testenv::NearColour(testgfx::ScreenPixel(px, piece->sprite.m_Pos + half), centre, 16));
     EXPECT_FALSE(slot->GetIsVisible());
 
     game->OnMouseUp(input::MOUSE_LEFT, drop);
     EXPECT_EQ(game->m_Held, -1);
     EXPECT_EQ(game->m_Loose.size(), 8u);
     EXPECT_TRUE(slot->GetIsVisible());
-    px = Frame(g, game->m_pPanel);
-    EXPECT_TRUE(testenv::NearColour(screen(px, slot->GetPosition() + half), centre, 16));
+    px = testgfx::PanelFrame(g, game->m_pPanel);
+    EXPECT_TRUE(testenv::NearColour(testgfx::ScreenPixel(px, slot->GetPosition() + half), centre, 16));
   }
   EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
   EXPECT_FALSE(log.Has("Unable to load UI panel")) << log.All();

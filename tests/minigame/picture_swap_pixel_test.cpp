@@ -32,12 +32,7 @@ TEST(PictureSwapPixels, TokensShowTheirHomeCellsWhereverTheyLie) {
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->m_Tokens.size(), 9u);
     EXPECT_EQ(game->m_PictureFile, "pictureswap/ps_harbour.jpg");
-    ASSERT_TRUE(g->BeginFrame());
-    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-    g->SetDefaultRenderStates();
-    game->m_pPanel->Render(false);
-    g->EndFrame();
-    const std::vector<uint32_t> px = testgfx::ReadBackBuffer(g);
+    const std::vector<uint32_t> px = testgfx::PanelFrame(g, game->m_pPanel);
 
     const float tile = 512.0f / 3.0f;
     for (int32_t k = 0; k < 9; ++k) {

@@ -1,7 +1,6 @@
 // The demo's cooking game on the offscreen device: its panel drawn through the render helpers,
 // the previewed jar glowing, and a round answered by mouse clicks through the interface.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -11,42 +10,20 @@
 #include "minigame/minigame_test_world.h"
 #include "minigame/simon_says.h"
 #include "minigame/zav_render_helper.h"
-#include "support/pixel_fixture.h"
+#include "support/demo_ui_pixels.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
 namespace {
 
-const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
-constexpr uint32_t kBack = 0xFF102030u;
-
 uint32_t Blue(uint32_t c) { return c & 0xFFu; }
 
-class SimonSaysPixels : public testgfx::PixelFixture {
+class SimonSaysPixels : public testgfx::DemoUiPixelFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NE(getcwd(m_old, sizeof m_old), nullptr);
-    ASSERT_EQ(chdir(kData.c_str()), 0);
-    PixelFixture::SetUp();
-  }
-  void TearDown() override {
-    ui::GetUIMan().Shutdown();
-    PixelFixture::TearDown();
-    ASSERT_EQ(chdir(m_old), 0);
-  }
-  // One frame of 1/10 s: the interface ticks (and with it the game), then draws.
-  void Frame() {
-    ui::GetUIMan().Update(0.1f);
-    Begin(kBack);
-    ui::GetUIMan().Render();
-    End();
-  }
   // A pixel on the label of a jar, in screen pixels.
   uint32_t Label(ui::UIWidget* jar) {
     return At(static_cast<int>(jar->GetPosition().x * 1024.0f) + 21, static_cast<int>(jar->GetPosition().y * 768.0f) + 78);
   }
-
-  char m_old[4096];
 };
 
 TEST_F(SimonSaysPixels, TheCookingPanelShowsTheSequenceAndTakesClicks) {

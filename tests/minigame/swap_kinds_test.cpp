@@ -14,6 +14,7 @@
 #include "game/game_test_env.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/minigame_test_world.h"
+#include "minigame/panel_files.h"
 #include "minigame/swap_kinds.h"
 #include "minigame/zav_minigame_jigsaw.h"
 #include "minigame/zav_minigame_partswap.h"
@@ -26,14 +27,7 @@
 
 namespace {
 
-// A widget entry of a panel file.
-std::string W(const std::string& name, float x, float y, float w, float h, const std::string& extra = "",
-              const std::string& children = "") {
-  std::string s = "{ Name = \"" + name + "\", Type = \"Widget\", Pos = { " + std::to_string(x) + ", " +
-                  std::to_string(y) + " }, Size = { " + std::to_string(w) + ", " + std::to_string(h) + " }, " + extra;
-  if (!children.empty()) s += " Children = { " + children + " },";
-  return s + " },\n";
-}
+using minigametest::W;
 std::string PanelFile(const std::string& name, const std::string& children) {
   return "Panel = { Name = \"" + name + "\", Type = \"Widget\", Pos = { 0, 0 }, Size = { 1, 1 }, Children = { " +
          children + " } }\n";

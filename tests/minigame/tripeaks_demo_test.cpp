@@ -88,7 +88,7 @@ class TripeaksDemo : public ::testing::Test {
 };
 
 TEST_F(TripeaksDemo, EveryDemoTableCanBeCleared) {
-  const auto& records = ZAVMinigameTripeaksData::GetInstance().m_Records;
+  const auto& records = ZAVMinigameTripeaksData::GetInstance().GetRecords();
   ASSERT_GE(records.size(), 2u);
   int32_t chained = 0;
   for (const auto& record : records) {

@@ -21,19 +21,6 @@
 
 namespace {
 
-std::vector<uint32_t> Frame(Dx8Graphics* g, ui::UIWidget* panel) {
-  EXPECT_TRUE(g->BeginFrame());
-  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-  g->SetDefaultRenderStates();
-  panel->Render(false);
-  g->EndFrame();
-  return testgfx::ReadBackBuffer(g);
-}
-
-uint32_t ScreenPixel(const std::vector<uint32_t>& px, const math::Vec2& p) {
-  return px[size_t(p.y * 768.0f + 0.5f) * 1024 + size_t(p.x * 1024.0f + 0.5f)];
-}
-
 TEST(TripeaksPixels, AClickedCardFliesToThePileAndShowsItsFace) {
   testgfx::DataDevice device("tripeaks");
   Dx8Graphics* g = device.g;
@@ -68,17 +55,17 @@ TEST(TripeaksPixels, AClickedCardFliesToThePileAndShowsItsFace) {
     EXPECT_EQ(table->m_Combo, 1);
 
     // The pile shows the card's face: its ivory corner below the pips, and its suit's picture.
-    const std::vector<uint32_t> px = Frame(g, game->m_pPanel);
+    const std::vector<uint32_t> px = testgfx::PanelFrame(g, game->m_pPanel);
     if (getenv("TP_DUMP")) testenv::WriteFile("/tmp/tp/frame.png", testpic::EncodeArgb(px, 1024, 768, true));
     const math::Vec2 size = table->TilesToSize(1.0f, 1.0f);
     const math::Vec2 corner = card->GetPosition() + math::Vec2(size.x * 62.0f / 72.0f, size.y * 93.0f / 100.0f);
     const uint32_t ivory = testgfx::FilePixel(
         "minigames/tripeaks/moon_00" + std::to_string(card->GetNumber()) + ".png", 110, 119);
-    EXPECT_TRUE(testenv::NearColour(ScreenPixel(px, corner), ivory, 24));
+    EXPECT_TRUE(testenv::NearColour(testgfx::ScreenPixel(px, corner), ivory, 24));
     // The spot where the card lay now shows the table, not a card.
     const math::Vec2 empty = math::Vec2(3.0f * 0.035f + 0.0125f, 3.0f * 0.06416667f + 0.01666667f) +
                              math::Vec2(size.x * 0.1f, size.y * 0.9f);
-    EXPECT_FALSE(testenv::NearColour(ScreenPixel(px, empty), ivory, 24));
+    EXPECT_FALSE(testenv::NearColour(testgfx::ScreenPixel(px, empty), ivory, 24));
   }
   EXPECT_FALSE(log.Has("Unable to load image")) << log.All();
   EXPECT_FALSE(log.Has("Unable to load UI panel")) << log.All();

@@ -50,14 +50,20 @@ inline uint32_t FilePixel(const std::string& file, int x, int y) {
   return p;
 }
 
-// One frame of a panel (and the minigame its render helper draws) on black, read back.
-inline std::vector<uint32_t> PanelFrame(Dx8Graphics* g, ui::UIWidget* panel) {
+// One frame that `draw()` draws on black, read back.
+template <typename Draw>
+std::vector<uint32_t> DrawnFrame(Dx8Graphics* g, Draw&& draw) {
   EXPECT_TRUE(g->BeginFrame());
   g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
   g->SetDefaultRenderStates();
-  panel->Render(false);
+  draw();
   g->EndFrame();
   return ReadBackBuffer(g);
+}
+
+// One frame of a panel (and the minigame its render helper draws) on black, read back.
+inline std::vector<uint32_t> PanelFrame(Dx8Graphics* g, ui::UIWidget* panel) {
+  return DrawnFrame(g, [panel] { panel->Render(false); });
 }
 
 // The pixel of a 1024 x 768 frame at a screen position.

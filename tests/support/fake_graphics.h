@@ -1,6 +1,7 @@
 #pragma once
 // A renderer that records what is drawn instead of drawing it, and pictures of a given size
 // with a surface of their own: for the 2D drawing code's logic tests.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,23 @@ struct DrawCall {
   int32_t type;
   Image* texture;
 };
+
+// The smallest or largest coordinate of a draw call's vertices.
+inline float MinX(const DrawCall& d) {
+  float m = 1e9f;
+  for (const ScreenVertex& v : d.vertices) m = std::min(m, v.x);
+  return m;
+}
+inline float MaxX(const DrawCall& d) {
+  float m = -1e9f;
+  for (const ScreenVertex& v : d.vertices) m = std::max(m, v.x);
+  return m;
+}
+inline float MinY(const DrawCall& d) {
+  float m = 1e9f;
+  for (const ScreenVertex& v : d.vertices) m = std::min(m, v.y);
+  return m;
+}
 
 class FakeSurface : public Surface {
  public:

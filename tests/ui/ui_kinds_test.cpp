@@ -20,21 +20,9 @@ using uitest::Number;
 using uitest::Saved;
 using uitest::Table;
 
-float MinX(const fakegfx::DrawCall& d) {
-  float m = 1e9f;
-  for (auto& v : d.vertices) m = std::min(m, v.x);
-  return m;
-}
-float MaxX(const fakegfx::DrawCall& d) {
-  float m = -1e9f;
-  for (auto& v : d.vertices) m = std::max(m, v.x);
-  return m;
-}
-float MinY(const fakegfx::DrawCall& d) {
-  float m = 1e9f;
-  for (auto& v : d.vertices) m = std::min(m, v.y);
-  return m;
-}
+using fakegfx::MaxX;
+using fakegfx::MinX;
+using fakegfx::MinY;
 
 class KindsTest : public ::testing::Test {
  protected:

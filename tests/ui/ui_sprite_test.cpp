@@ -17,16 +17,8 @@ using math::Vec2;
 
 using testenv::LogCapture;
 
-float MinX(const fakegfx::DrawCall& d) {
-  float m = 1e9f;
-  for (auto& v : d.vertices) m = std::min(m, v.x);
-  return m;
-}
-float MaxX(const fakegfx::DrawCall& d) {
-  float m = -1e9f;
-  for (auto& v : d.vertices) m = std::max(m, v.x);
-  return m;
-}
+using fakegfx::MaxX;
+using fakegfx::MinX;
 // u at the vertex with the smallest x (the left edge).
 float LeftU(const ScreenVertex* v) {
   int best = 0;
