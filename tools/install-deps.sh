@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libgl-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
   libfreetype-dev libfontconfig-dev
