@@ -124,6 +124,38 @@ void Lantern(cairo_t* cr, double w, double h) {
   Paint(cr, kBrass, h * 0.78, h * 0.88);
 }
 
+// The keeper's lantern burning again: a wide bright halo, a flame behind the glass, rays.
+void LanternLit(cairo_t* cr, double w, double h) {
+  Glow(cr, w / 2, h * 0.53, w * 0.5, kPale, 0.55);
+  for (int i = 0; i < 8; ++i) {  // rays
+    const double a = i * kPi / 4 + kPi / 8;
+    cairo_move_to(cr, w / 2 + std::cos(a) * w * 0.3, h * 0.53 + std::sin(a) * w * 0.3);
+    cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.47, h * 0.53 + std::sin(a) * w * 0.47);
+  }
+  Set(cr, kGold, 0.8);
+  cairo_set_line_width(cr, w * 0.03);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+  Lantern(cr, w, h);
+  RoundRect(cr, w * 0.3, h * 0.28, w * 0.4, h * 0.5, 6);  // the lit glass
+  cairo_pattern_t* light = cairo_pattern_create_radial(w / 2, h * 0.55, 2, w / 2, h * 0.55, w * 0.24);
+  cairo_pattern_add_color_stop_rgba(light, 0, 1.0, 1.0, 0.95, 1.0);
+  cairo_pattern_add_color_stop_rgba(light, 1, kGold.r, kGold.g, kGold.b, 0.9);
+  cairo_set_source(cr, light);
+  cairo_fill(cr);
+  cairo_pattern_destroy(light);
+  cairo_move_to(cr, w / 2, h * 0.36);  // the flame
+  cairo_curve_to(cr, w * 0.6, h * 0.48, w * 0.58, h * 0.62, w / 2, h * 0.64);
+  cairo_curve_to(cr, w * 0.42, h * 0.62, w * 0.4, h * 0.48, w / 2, h * 0.36);
+  Set(cr, Colour{0.98, 0.55, 0.18});
+  cairo_fill(cr);
+  cairo_move_to(cr, w / 2, h * 0.46);
+  cairo_curve_to(cr, w * 0.55, h * 0.54, w * 0.54, h * 0.62, w / 2, h * 0.62);
+  cairo_curve_to(cr, w * 0.46, h * 0.62, w * 0.45, h * 0.54, w / 2, h * 0.46);
+  Set(cr, kPale);
+  cairo_fill(cr);
+}
+
 void LensShard(cairo_t* cr, double w, double h) {
   cairo_move_to(cr, w * 0.2, h * 0.3);
   cairo_line_to(cr, w * 0.75, h * 0.15);
@@ -1060,7 +1092,8 @@ std::vector<Room> Rooms() {
         {"rm002_door_left", "door_left.png", 0, 250, 80, 280, 30, ArchedDoor, ""},
         {"rm002_door_right", "door_right.png", 944, 250, 80, 280, 30, ArchedDoor, ""},
         {"rm002_hatch", "hatch.png", 420, 540, 180, 90, 30, Hatch, ""},
-        {"rm002_clockwork", "clockwork.png", 520, 340, 100, 92, 8, ClockworkBox, ""}}},
+        {"rm002_clockwork", "clockwork.png", 520, 340, 100, 92, 8, ClockworkBox, ""},
+        {"rm002_fairy", "fairy.png", 330, 190, 110, 110, 10, Fairy, "BlendMode.SCREEN"}}},
       {"garden",
        [](cairo_t* cr) {
          cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 420);
@@ -1158,7 +1191,8 @@ std::vector<Room> Rooms() {
 // Inventory icons: (icon name, drawing).
 std::vector<std::pair<std::string, Draw>> Icons() {
   return {{"key", Key},       {"lantern", Lantern}, {"lens", LensShard}, {"gear", Gear},     {"oilcan", OilCan},
-          {"shell", Shell},   {"feather", Feather}, {"bottle", Bottle},  {"coin", Coin},     {"bell", Bell}};
+          {"shell", Shell},   {"feather", Feather}, {"bottle", Bottle},  {"coin", Coin},     {"bell", Bell},
+          {"lantern_lit", LanternLit}};
 }
 
 int NextPow2(int v) {

@@ -14,7 +14,7 @@ ITEMS =
 	{ StringID = "rm001_lens_3", Name = "ITEM_rm001_lens", IsShown = true, ShowHint = true, SelectScript = "PickupPart", InventoryItem = "rm001_item_011", Cursor = "hand" },
 	{ StringID = "rm001_candle", Name = "ITEM_rm001_candle", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm001_candle')" },
 	{ StringID = "rm001_fairy", Name = "ITEM_rm001_fairy", IsShown = true, IsGlowing = true, SelectScript = "StartDialogue('rm001_fairy_2a')", Cursor = "text_bubble" },
-	{ StringID = "rm001_lantern_lit", Name = "ITEM_rm001_lantern_lit", Description = "DESC_rm001_lantern_lit", IsInventoryItem = true, IsVisible = false, SmallIcon = "inventory/lantern_small.png", LargeIcon = "inventory/lantern_large.png", ActionItem = "rm005_beacon" },
+	{ StringID = "rm001_lantern_lit", Name = "ITEM_rm001_lantern_lit", Description = "DESC_rm001_lantern_lit", IsInventoryItem = true, IsVisible = false, SmallIcon = "inventory/lantern_lit_small.png", LargeIcon = "inventory/lantern_lit_large.png", ActionItem = "rm005_beacon" },
 	{ StringID = "rm001_door", Name = "ITEM_rm001_door", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "right" },
 	-- The tutorial's tour of the bedroom: the opened chest (searched, then holding the lens frame
 	-- "cb001a", then empty), the key's hook, the lamp, the shelf and the window with their close-ups.
@@ -31,7 +31,7 @@ ITEMS =
 
 	-- The workshop
 	{ StringID = "rm002_gear", Name = "ITEM_rm002_gear", Description = "DESC_rm002_gear", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/gear_small.png", LargeIcon = "inventory/gear_large.png", SelectScript = "PickupItem", ActionItem = "rm002_clock", Cursor = "hand" },
-	{ StringID = "rm002_oilcan", Name = "ITEM_rm002_oilcan", Description = "DESC_rm002_oilcan", IsInventoryItem = true, IsShown = true, ShowHint = true, ReuseQuantity = 2, SmallIcon = "inventory/oilcan_small.png", LargeIcon = "inventory/oilcan_large.png", SelectScript = "PickupItem", ActionItem = "rm001_item_008", Cursor = "hand" },
+	{ StringID = "rm002_oilcan", Name = "ITEM_rm002_oilcan", Description = "DESC_rm002_oilcan", IsInventoryItem = true, IsShown = true, ShowHint = true, ReuseQuantity = 2, SmallIcon = "inventory/oilcan_small.png", LargeIcon = "inventory/oilcan_large.png", SelectScript = "PickupLanternPart", ActionItem = "rm001_item_008", Cursor = "hand" },
 	{ StringID = "rm002_stove", Name = "ITEM_rm002_stove", IsShown = true, SelectScript = "StartMinigame('simonsays[ss011a]')", Cursor = "magnify" },
 	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, SelectScript = "PlayOnceUsed", DragDropScript = "UseItemOn", ActionItem = "rm002_gear", Cursor = "magnify" },
 	{ StringID = "rm002_mosaic", Name = "ITEM_rm002_mosaic", IsShown = true, SelectScript = "StartMinigame('part_swap[ps002a]')", Cursor = "magnify" },
@@ -40,6 +40,7 @@ ITEMS =
 	{ StringID = "rm002_door_right", Name = "ITEM_rm002_door_right", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "right" },
 	{ StringID = "rm002_hatch", Name = "ITEM_rm002_hatch", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('cellar')", Cursor = "down" },
 	{ StringID = "rm002_clockwork", Name = "ITEM_rm002_clockwork", IsShown = true, SelectScript = "StartMinigame('combination[cb017b_2]')", Cursor = "magnify" },
+	{ StringID = "rm002_fairy", Name = "ITEM_rm001_fairy", IsShown = true, IsGlowing = true, SelectScript = "StartDialogue('rm002_fairy_1a')", Cursor = "text_bubble" },
 
 	-- The garden
 	{ StringID = "rm003_shell", Name = "ITEM_rm003_shell", Description = "DESC_rm003_shell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/shell_small.png", LargeIcon = "inventory/shell_large.png", SelectScript = "PickupItem", Cursor = "hand" },

@@ -12,4 +12,5 @@ Layers =
 	{ Name = "rm002_door_right", Image = "workshop/door_right.png", X = 944, Y = 250, Width = 80, Height = 280, LayerID = 30 },
 	{ Name = "rm002_hatch", Image = "workshop/hatch.png", X = 420, Y = 540, Width = 180, Height = 90, LayerID = 30 },
 	{ Name = "rm002_clockwork", Image = "workshop/clockwork.png", X = 520, Y = 340, Width = 100, Height = 92, LayerID = 8 },
+	{ Name = "rm002_fairy", Image = "workshop/fairy.png", X = 330, Y = 190, Width = 110, Height = 110, LayerID = 10, BlendMode = "BlendMode.SCREEN" },
 }

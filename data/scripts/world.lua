@@ -223,6 +223,13 @@ function AssembleLanternWhenLanded()
 	DelayScript("AssembleLantern()", PART_LANDING_TIME)
 end
 
+-- The oil can (or any whole part of the lantern) taken in a room: the lantern is put together
+-- once it has landed, if it is the last part missing.
+function PickupLanternPart(id)
+	PickupItem(id)
+	AssembleLanternWhenLanded()
+end
+
 function AssembleLantern()
 	local world = GetRoom()
 	if world == nil or not IsLanternReady() then

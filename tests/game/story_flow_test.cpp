@@ -307,6 +307,69 @@ TEST_F(StoryFlow, TheLanternFromTheChestIsAssembledWhenItsPartsAreIn) {
   EXPECT_TRUE(inventory.IsItemUnused("rm001_lantern_lit"));
 }
 
+// The oil can taken last in the workshop: once it has landed the lantern is put together there,
+// without another room's visit; the burning lantern shows its own icons.
+TEST_F(StoryFlow, TheOilCanTakenLastMakesTheLanternBurnAtOnce) {
+  inventory.AddItemByName("rm001_item_008", false, false);
+  inventory.AddItemByName("rm001_item_011", false, false);
+  ZAVVars::SetInt(600, 3);
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "workshop"));
+  EXPECT_FALSE(inventory.IsInInventory("rm001_lantern_lit"));
+  Click(world, Centre(world.FindItem("rm002_oilcan")));
+  Frames(world, 2);
+  EXPECT_TRUE(inventory.IsItemUnused("rm002_oilcan"));
+  EXPECT_FALSE(inventory.IsInInventory("rm001_lantern_lit"));  // not while the can flies
+  Frames(world, 80);
+  EXPECT_FALSE(inventory.IsInInventory("rm001_item_008"));
+  EXPECT_FALSE(inventory.IsInInventory("rm001_item_011"));
+  ASSERT_TRUE(inventory.IsItemUnused("rm001_lantern_lit"));
+
+  const ItemData* lit = ItemDatabase::GetInstance().Find("rm001_lantern_lit");
+  const ItemData* broken = ItemDatabase::GetInstance().Find("rm001_item_008");
+  ASSERT_NE(lit, nullptr);
+  ASSERT_NE(broken, nullptr);
+  EXPECT_NE(lit->SmallIcon, broken->SmallIcon);
+  EXPECT_NE(lit->LargeIcon, broken->LargeIcon);
+  for (const std::string& icon : {lit->SmallIcon, lit->LargeIcon}) EXPECT_FALSE(testenv::ReadFile(kData + "/" + icon).empty()) << icon;
+}
+
+// The oil can taken before the lantern's other parts leaves the lantern as it is.
+TEST_F(StoryFlow, TheOilCanAloneLeavesTheLanternBroken) {
+  inventory.AddItemByName("rm001_item_008", false, false);
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "workshop"));
+  Click(world, Centre(world.FindItem("rm002_oilcan")));
+  Frames(world, 80);
+  EXPECT_TRUE(inventory.IsItemUnused("rm002_oilcan"));
+  EXPECT_TRUE(inventory.IsItemUnused("rm001_item_008"));
+  EXPECT_FALSE(inventory.IsInInventory("rm001_lantern_lit"));
+}
+
+// The fairy waits in the workshop: a click on her plays her dialogue, which writes her journal page.
+TEST_F(StoryFlow, TheWorkshopFairySpeaksAndWritesHerJournalPage) {
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "workshop"));
+  ZAVGameItem* fairy = world.FindItem("rm002_fairy");
+  ASSERT_NE(fairy, nullptr);
+  const JournalEntryData& journal = JournalEntryData::GetInstance();
+  ASSERT_NE(journal.Find("jn002_001"), nullptr);
+  const int32_t entryVar = ZAVJournal::kPageVar + journal.Find("jn002_001")->Number;
+  EXPECT_EQ(ZAVVars::GetInt(entryVar), 0);
+
+  Click(world, Centre(fairy));
+  Frames(world, 2);
+  ZAVCutscene* dialogue = world.GetDialogue();
+  ASSERT_NE(dialogue, nullptr);
+  EXPECT_EQ(dialogue->m_StoryName, "rm002_fairy_1a");
+  for (int i = 0; i < 200 && world.GetDialogue(); ++i) {
+    Frames(world, 1);
+    if (i % 10 == 9 && world.GetDialogue()) world.GetDialogue()->MouseButtonPressed(0, math::Vec2(0.5f, 0.5f));
+  }
+  EXPECT_EQ(world.GetDialogue(), nullptr);
+  EXPECT_GT(ZAVVars::GetInt(entryVar), 0);
+}
+
 // Every item a player clicks or drops something on lies with its centre clear of the HUD's
 // inventory bar and info bar.
 TEST_F(StoryFlow, EveryClickableRoomItemIsClearOfTheHudBars) {
