@@ -194,8 +194,8 @@ struct Played {
 };
 
 struct RunOptions {
-  std::vector<DataPatch> patches;
-  std::string config;  // replaces the settings file when given
+  std::vector<DataPatch> patches{};
+  std::string config{};  // replaces the settings file when given
   int seconds = 180;   // the program is killed after this
 };
 

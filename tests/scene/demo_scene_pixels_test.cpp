@@ -57,7 +57,9 @@ class RoomScenes : public ::testing::Test {
     EXPECT_TRUE(room.Load(path));
     background::BGScene* scene = room.GetCurrentScene();
     EXPECT_NE(scene, nullptr);
-    if (scene) EXPECT_EQ(scene->GetFileName(), sceneFile);
+    if (scene) {
+      EXPECT_EQ(scene->GetFileName(), sceneFile);
+    }
     return scene;
   }
 
