@@ -91,7 +91,9 @@ bool ZAVGameState::Enter() {
     LogMissing("btn_skip", storyPanel);
   }
   m_bPaused = false;
-  ItemDatabase::GetInstance().ReadItems();
+  // A world loaded before the switch (a continued game's room, started by the switch's script)
+  // keeps the item flags its save and room scripts gave it; `StartGame` read the items first.
+  if (!m_pWorld) ItemDatabase::GetInstance().ReadItems();
   if (m_pWorld) {
     m_pWorld->SetupScreen();
     if (ZAVRMS* rms = ZAVRMS::GetInstance()) rms->RestoreInventory();
@@ -302,7 +304,10 @@ void ZAVGameState::LoadLevelNow(const std::string& path) {
 }
 
 void ZAVGameState::StartGame(bool newGame) {
-  if (newGame) Lua().Do("GetGame():NewGame()");
+  if (newGame)
+    Lua().Do("GetGame():NewGame()");
+  else
+    ItemDatabase::GetInstance().ReadItems();
   Lua().Do("GetInventory():Clear()");
   ZAVRMS* rms = ZAVRMS::GetInstance();
   // The inventory of a continued game comes back here, after the clear and before the room.

@@ -145,9 +145,7 @@ TEST(PlaythroughEndToEnd, TheStoryPathFromANewProfileToTheCredits) {
 // The save the first run wrote on leaving the garden and copied (the gate open, the lantern
 // burning): the menu picks its profile, continue goes on in the garden, and its path leads to the
 // tower and the end.
-// Disabled: continued from that save the garden shows neither its gate nor its path (the path
-// item is not drawn and takes no click), so the tower cannot be reached.
-TEST(PlaythroughEndToEnd, DISABLED_ASecondRunContinuesFromTheSaveInTheGarden) {
+TEST(PlaythroughEndToEnd, ASecondRunContinuesFromTheSaveInTheGarden) {
   if (!fs::exists(kBinaryDir + "/ostrel") || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
   const fs::path saved = MidpointSave();
   ASSERT_TRUE(fs::exists(saved)) << "the first playthrough copies the save it continues from";

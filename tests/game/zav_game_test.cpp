@@ -128,6 +128,24 @@ TEST_F(GameWorldTest, DarkeningRisesToTheLargestRequestAndFallsSlower) {
   EXPECT_FLOAT_EQ(world.GetDarkening(), 0.25f);
 }
 
+// A continued game's room is loaded by the switch's script before the state is entered: entering
+// keeps the item flags the room's save and scripts gave it, and continuing starts from the items'
+// own flags, not those the last game left.
+TEST_F(GameWorldTest, EnteringTheStateKeepsTheContinuedRoomsItemFlags) {
+  env.rms->SetRoomPath("rooms/study.lua");
+  ZAVGameState state(nullptr);
+  state.StartGame(false);
+  ASSERT_NE(state.GetWorld(), nullptr);
+  ZAVGameItem* key = state.GetWorld()->FindItem("key");
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->IsEnabled());
+  state.GetWorld()->SetItemVisible("key", false);  // as a room script or the save left it
+  state.Enter();
+  EXPECT_FALSE(state.GetWorld()->FindItem("key")->IsEnabled());
+  state.StartGame(false);
+  EXPECT_TRUE(state.GetWorld()->FindItem("key")->IsEnabled());
+}
+
 TEST_F(GameWorldTest, TheStateCountsSecondsAndFreezesTheWorldWhilePaused) {
   ZAVGameState state(nullptr);
   env.rms->SetRoomPath("");
