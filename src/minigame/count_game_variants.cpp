@@ -365,13 +365,15 @@ ZAVMinigameCountMushroom::ZAVMinigameCountMushroom(ZAVMinigameWorld* world, cons
 
 void ZAVMinigameCountMushroom::InitUI() {
   for (int n = 1;; ++n) {
-    ui::UIWidget* w = FindKindWidget(m_pPanel, "hot_spot" + std::to_string(n));
+    // The numbered list ends at the first number missing: not a fault, not logged.
+    ui::UIWidget* w = m_pPanel ? m_pPanel->GetWidgetByName("hot_spot" + std::to_string(n)) : nullptr;
     if (!w) break;
     m_HotSpots.push_back(w->GetPosition());
     w->SetIsVisible(false);
   }
   for (int n = 1;; ++n) {
-    ui::UIWidget* w = FindKindWidget(m_pPanel, "light" + std::to_string(n));
+    // The numbered list ends at the first number missing: not a fault, not logged.
+    ui::UIWidget* w = m_pPanel ? m_pPanel->GetWidgetByName("light" + std::to_string(n)) : nullptr;
     if (!w) break;
     m_Lights.push_back(w);
   }

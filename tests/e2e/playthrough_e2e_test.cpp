@@ -33,8 +33,8 @@ struct Allowed {
   const char* text;
 };
 
-// The warnings and errors a playthrough logs today, by cause. Each group goes once its cause is
-// mended; a line no entry explains fails the run.
+// The warnings and errors a playthrough may log, by cause: the engine's own reports, none about the
+// demo's data; a line no entry explains fails the run.
 const std::vector<Allowed> kAllowedWarnings = {
     // Start-up reports logged at warning or error level.
     {"window_handler_win32.cpp", "DX8 initialized ok!"},
@@ -44,13 +44,8 @@ const std::vector<Allowed> kAllowedWarnings = {
     {"game_rms.cpp", "Invalid profile ID 0"},
     // The menu's clip: the AVI reader's progress.
     {"avi.cpp", ""},
-    // Pictures whose sizes are not powers of two.
-    {"dx8_surface.cpp", "Only pow2 textures will run correctly on some hardware."},
-    // Optional widgets the demo's panels leave out.
-    {"zav_minigame_base.cpp", "Can't find widget "},
-    {"zav_minigame_combination.cpp", "Can't find widget "},
-    {"simon_says_kinds.cpp", "Can't find widget "},
-    {"zav_ui_helpers.cpp", "Can't find widget entry5in panel rooms"},
+    // The boot page is drawn as large as the screen (the demo run compares it with the file).
+    {"dx8_surface.cpp", "Texture distro/splash.png is 1024x768. Only pow2 textures"},
 };
 
 // Every warning or error line of the log that no allowed entry explains.

@@ -60,7 +60,7 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             "Saving screenshot at tutorial_window.bmp",
                             // The window's view of the tower; its close ends the tour.
                             "E2E: tutorial window step=17 popup=false", "E2E: info bar=Across the bay",
-                            "E2E: step 17 -> 18", "E2E: tutorial tour end step=18", "E2E: step 18 -> 19",
+                            "E2E: tutorial tour end step=18", "E2E: tutorial end step=19",
                             "E2E: info bar=That is all you need.", "E2E: tutorial done"}));
   EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
   EXPECT_EQ(log.find("not initialized"), std::string::npos);
