@@ -2,98 +2,25 @@
 // opened chest searched, then holding the lens frame's lock, then empty; the lens in its frame
 // counted as the lantern's; scripts that wait for a close-up to be left; the keeper's notes
 // starting the fairy's dialogue; and the tour's end at its last step.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <lua.hpp>
-
 #include <string>
 
-#include "foundation/console.h"
-#include "game/game_inventory.h"
-#include "game/game_test_env.h"
-#include "game/item_database.h"
+#include "game/demo_scripts_fixture.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
 #include "game/zav_vars.h"
-#include "gameflow/game_flow_manager.h"
-#include "platform/lua/bind.h"
-#include "support/log_capture.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
-const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
 constexpr int32_t kCompleted = 23232323;
 constexpr int32_t kLockVar = 200, kFrameVar = 205, kSearchedVar = 571, kNotesVar = 572, kStepVar = 25;
 
-ZAVGame* s_pRoom = nullptr;
-ZAVGame* GetRoomForTest() { return s_pRoom; }
-
-class BedroomTour : public ::testing::Test {
+class BedroomTour : public gametest::DemoScriptsTest {
  protected:
-  void SetUp() override {
-    gametest::GivePictureMasks(gfx, 255);
-    ASSERT_EQ(chdir(kData.c_str()), 0);
-    ASSERT_TRUE(ItemDatabase::GetInstance().Load());
-    console::Console& console = console::Console::GetInstance();
-    ASSERT_TRUE(console.Init(kData + "/scripts/console.lua"));
-    L = console.GetLuaState();
-    ZAVGame::RegisterLua(L);
-    GameInventory::RegisterLua(L);
-    ZAVVars::RegisterLua(L);
-    gameflow::GameFlowManager::RegisterLua(L);
-    ui::UIManager::RegisterLua(L);
-    GameInventory::GetInstance().Clear();
-    flow.CancelTaggedScripts("");
-  }
-  void TearDown() override {
-    flow.CancelTaggedScripts("");
-    GameInventory::GetInstance().Clear();
-    s_pRoom = nullptr;
-    EXPECT_FALSE(log.Has("attempt to")) << log.All();
-    EXPECT_FALSE(log.Has("stack traceback")) << log.All();
-  }
-
-  void RunDue(float dt) { gametest::RunDueScripts(dt); }
-  void Click(ZAVGame& world, const math::Vec2& at) {
-    world.OnMouseMove(math::Vec2(0.01f, 0.01f), at);
-    world.Tick(0.016f);
-    world.OnMouseUp(0, at);
-    RunDue(0.01f);
-  }
-  // The bedroom as the scripts' room and world, once its own scripts have run.
-  bool Enter(ZAVGame& world) {
-    if (!world.Load("rooms/bedroom.lua")) return false;
-    gametest::HidePopupPanels();
-    s_pRoom = &world;
-    lua::Def(L, "GetRoom", &GetRoomForTest);
-    lua::Def(L, "GetWorld", &GetRoomForTest);
-    for (int i = 0; i < 100 && !(world.IsIdle() && i > 40); ++i) {
-      world.Tick(0.05f);
-      RunDue(0.05f);
-    }
-    return world.IsIdle();
-  }
-  static math::Vec2 Centre(const ZAVGameItem* item) { return item->m_Sprite.m_Pos + item->m_Sprite.m_Size * 0.5f; }
+  bool Enter(ZAVGame& world) { return DemoScriptsTest::Enter(world, "bedroom"); }
   static std::string RecordOf(const ZAVGame& world, const std::string& item) {
     const ZAVGameItem* found = world.FindItem(item);
     return found && found->m_pItemData ? found->m_pItemData->StringID : std::string();
   }
-  bool LuaTrue(const std::string& expression) {
-    console::Console::GetInstance().Do("BEDROOM_TOUR_TEST = (" + expression + ") == true");
-    lua_getglobal(L, "BEDROOM_TOUR_TEST");
-    const bool value = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    return value;
-  }
-
-  testenv::LogCapture log;
-  gametest::Env env{"bedroom_tour"};
-  fakegfx::FakeGraphics gfx;
-  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
-  GameInventory& inventory = GameInventory::GetInstance();
-  lua_State* L = nullptr;
 };
 
 TEST_F(BedroomTour, TheOpenedChestIsSearchedThenHoldsTheLensFrameThenIsEmpty) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "game/demo_scripts_fixture.h"
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
@@ -36,83 +37,15 @@
 
 namespace {
 
-const std::string kData = std::string(OSTREL_SOURCE_DIR) + "/data";
+const std::string& kData = gametest::kDemoData;
 
-ZAVGame* s_pRoom = nullptr;
-ZAVGame* GetRoomForTest() { return s_pRoom; }
-
-class StoryFlow : public ::testing::Test {
+class StoryFlow : public gametest::DemoScriptsTest {
  protected:
-  void SetUp() override {
-    gametest::GivePictureMasks(gfx, 255);
-    ASSERT_EQ(chdir(kData.c_str()), 0);
-    ASSERT_TRUE(ItemDatabase::GetInstance().Load());
-    console::Console& console = console::Console::GetInstance();
-    ASSERT_TRUE(console.Init(kData + "/scripts/console.lua"));
-    L = console.GetLuaState();
-    ZAVGame::RegisterLua(L);
-    GameInventory::RegisterLua(L);
-    ZAVVars::RegisterLua(L);
-    gameflow::GameFlowManager::RegisterLua(L);
-    ui::UIManager::RegisterLua(L);  // the dialogue's pop-up effect
-    GameInventory::GetInstance().Clear();
-    flow.CancelTaggedScripts("");
-  }
   void TearDown() override {
-    flow.CancelTaggedScripts("");
-    GameInventory::GetInstance().Clear();
-    s_pRoom = nullptr;
-    EXPECT_FALSE(log.Has("attempt to")) << log.All();
-    EXPECT_FALSE(log.Has("stack traceback")) << log.All();
+    DemoScriptsTest::TearDown();
     EXPECT_FALSE(log.Has("Unable to")) << log.All();
     EXPECT_FALSE(log.Has("not found")) << log.All();
   }
-
-  void RunDue(float dt) { gametest::RunDueScripts(dt); }
-  void Frames(ZAVGame& world, int count) {
-    for (int i = 0; i < count; ++i) {
-      world.Tick(0.05f);
-      RunDue(0.05f);
-    }
-  }
-  void Click(ZAVGame& world, const math::Vec2& at) {
-    world.OnMouseMove(math::Vec2(0.01f, 0.01f), at);
-    world.Tick(0.016f);
-    world.OnMouseUp(0, at);
-    RunDue(0.01f);  // item scripts wait a thousandth of a second
-  }
-  void Drop(ZAVGame& world, const std::string& item, const math::Vec2& at) {
-    int32_t position = -1;
-    ASSERT_NE(GameInventory::GetInstance().FindItem(item, &position), nullptr) << item;
-    world.m_HeldPos = position;
-    world.m_bDragging = true;
-    Click(world, at);
-  }
-  // The room as the scripts' room and world, once its own scripts have run.
-  bool Enter(ZAVGame& world, const std::string& room) {
-    if (!world.Load("rooms/" + room + ".lua")) return false;
-    gametest::HidePopupPanels();
-    s_pRoom = &world;
-    lua::Def(L, "GetRoom", &GetRoomForTest);
-    lua::Def(L, "GetWorld", &GetRoomForTest);
-    for (int i = 0; i < 100 && !(world.IsIdle() && i > 40); ++i) Frames(world, 1);
-    return world.IsIdle();
-  }
-  static math::Vec2 Centre(const ZAVGameItem* item) { return item->m_Sprite.m_Pos + item->m_Sprite.m_Size * 0.5f; }
-  bool LuaTrue(const std::string& expression) {
-    console::Console::GetInstance().Do("STORY_FLOW_TEST = (" + expression + ") == true");
-    lua_getglobal(L, "STORY_FLOW_TEST");
-    const bool value = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    return value;
-  }
-
-  testenv::LogCapture log;
-  gametest::Env env{"story_flow"};
-  fakegfx::FakeGraphics gfx;
-  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
-  GameInventory& inventory = GameInventory::GetInstance();
-  lua_State* L = nullptr;
 };
 
 TEST_F(StoryFlow, TheShellOpensTheGardenGateOntoThePathToTheTower) {
@@ -187,9 +120,7 @@ TEST_F(StoryFlow, TheBurningLanternOnTheBeaconPlaysTheFinalStoryAndOpensTheCredi
   ZAVGame* world = game->GetWorld();
   ASSERT_NE(world, nullptr);
   gametest::HidePopupPanels();
-  s_pRoom = world;
-  lua::Def(L, "GetRoom", &GetRoomForTest);
-  lua::Def(L, "GetWorld", &GetRoomForTest);
+  MakeScriptsRoom(world);
   for (int i = 0; i < 60; ++i) {
     game->Update(0.05f);
     RunDue(0.05f);
