@@ -20,6 +20,7 @@
 #include "gameflow/game_flow_manager.h"
 #include "platform/lua/bind.h"
 #include "support/log_capture.h"
+#include "ui/sprite_set.h"
 #include "ui/ui_manager.h"
 
 namespace gametest {
@@ -47,6 +48,9 @@ class DemoScriptsTest : public ::testing::Test {
     flow.CancelTaggedScripts("");
     GameInventory::GetInstance().Clear();
     Room() = nullptr;
+    // Panels and named pictures hold this test's fake surfaces, which go with the fixture.
+    ui::GetUIMan().Shutdown();
+    ui::SpriteSet::GetInstance().Clear();
     EXPECT_FALSE(log.Has("attempt to")) << log.All();
     EXPECT_FALSE(log.Has("stack traceback")) << log.All();
   }

@@ -55,6 +55,8 @@ class CombinationTest : public ::testing::Test {
     TearDownKept();
     GameInventory::GetInstance().Clear();
     gameflow::GameFlowManager::GetInstance().CancelAllDelayScripts("");
+    // The named pictures hold this test's fake surfaces, which go with the fixture.
+    ui::SpriteSet::GetInstance().Clear();
   }
 
   void Panel(const std::string& name, const std::string& children) {
