@@ -224,11 +224,7 @@ bool GameApp::Shutdown() {
   LOG_INIT << "Server connection shutdown";
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
   if (flow.m_pCurrentState) flow.m_pCurrentState->Exit();
-  flow.m_pCurrentState = nullptr;
-  // The states are deleted below: no pointer to them may stay behind.
-  flow.m_pPreviousState = nullptr;
-  flow.m_pPendingState = nullptr;
-  flow.Clear();
+  flow.ClearStates();
   LOG_INIT << "Gameflow manager shutdown";
   FontManager::GetInstance().Shutdown();
   LOG_INIT << "Font manager shutdown";

@@ -62,6 +62,14 @@ GameState* GameFlowManager::AddState(const std::string& name, GameState* state) 
   return state;
 }
 
+void GameFlowManager::ClearStates() {
+  // The states are deleted: no pointer to them may stay behind.
+  m_pCurrentState = nullptr;
+  m_pPreviousState = nullptr;
+  m_pPendingState = nullptr;
+  Clear();
+}
+
 void GameFlowManager::GoState(const std::string& name, float delay) {
   GameState* state = Find(name);
   if (!state) {

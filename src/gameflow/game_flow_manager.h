@@ -36,6 +36,8 @@ class GameFlowManager : public num::NamedSet<GameState*> {
   void GoState(const std::string& name, float delay);
   // The switch itself: Exit, previous = current, Enter, two timer ticks.
   void SetState(GameState* state);
+  // Deletes every state and forgets the current, previous and pending ones (no Exit is run).
+  void ClearStates();
   const std::string& GetCurrentStateName() const;
   const std::string& GetLastStateName() const;
   // More than 0.3 s since the window gained focus, and the window not flagged inactive.

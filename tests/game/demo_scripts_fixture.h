@@ -48,6 +48,8 @@ class DemoScriptsTest : public ::testing::Test {
     flow.CancelTaggedScripts("");
     GameInventory::GetInstance().Clear();
     Room() = nullptr;
+    // States a test added hold widgets of the panels that go below.
+    flow.ClearStates();
     // Panels and named pictures hold this test's fake surfaces, which go with the fixture.
     ui::GetUIMan().Shutdown();
     ui::SpriteSet::GetInstance().Clear();

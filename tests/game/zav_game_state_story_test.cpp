@@ -18,6 +18,13 @@
 
 namespace {
 
+// The states hold widgets of the panels: they go before the panel manager's own exit.
+class ClearStatesAtEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { gameflow::GameFlowManager::GetInstance().ClearStates(); }
+};
+::testing::Environment* const kClearStates = ::testing::AddGlobalTestEnvironment(new ClearStatesAtEnd);
+
 class GameStateStoryTest : public ::testing::Test {
  protected:
   void SetUp() override {

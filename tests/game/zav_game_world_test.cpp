@@ -440,6 +440,7 @@ TEST_F(WorldTest, EscapeClosesTheJournalAloneAndPausesOnlyAnIdleWorld) {
   EXPECT_EQ(popups(), expected);
   world->m_pPausePanel = nullptr;
   console::Console::GetInstance().Do(kConsoleFile);
+  world.reset();  // its HUD lets go of the panels' widgets
   ui::GetUIMan().Shutdown();
 }
 

@@ -61,8 +61,9 @@ class FakeImage : public Image {
 
 class FakeGraphics : public Graphics {
  public:
-  FakeGraphics() {
+  FakeGraphics() : surface(SharedSurface()) {
     s_pInstance = this;
+    surface.mask.reset();
     UpdateScreenMetrics(1024, 768);
   }
   ~FakeGraphics() override { s_pInstance = nullptr; }
@@ -126,7 +127,16 @@ class FakeGraphics : public Graphics {
   int binds = 0;
   bool loadable = true;
   int32_t loadWidth = 256, loadHeight = 256;
-  FakeSurface surface;
+  // Pictures loaded by one test stay cached in the resource manager, the panels and the named
+  // pictures after its graphics are gone, so every fake picture shares one surface that lives
+  // as long as the program.
+  FakeSurface& surface;
+
+ private:
+  static FakeSurface& SharedSurface() {
+    static FakeSurface shared;
+    return shared;
+  }
 };
 
 }  // namespace fakegfx
