@@ -114,6 +114,15 @@ struct NoCopy {
 NoCopy g_noCopy;
 const NoCopy& GetNoCopy() { return g_noCopy; }
 
+int g_tags = 0;
+struct Tag {  // a value with a destructor
+  std::string name = "tag";
+  Tag() { ++g_tags; }
+  Tag(const Tag& o) : name(o.name) { ++g_tags; }
+  ~Tag() { --g_tags; }
+  std::string Name() const { return name; }
+};
+
 int Throws(int) { throw std::runtime_error("bad thing"); }
 int Twice(int v) { return v * 2; }
 int Sum(int a, int b) { return a + b; }
@@ -174,6 +183,7 @@ struct BindFixture : ::testing::Test {
     lua::Def(L, "Double", &Twice);
     lua::Def(L, "Clamp", &Clamp);
     lua::Def(L, "Colour", &Colour);
+    lua::Class<Tag>(L, "Tag").Ctor<>().Method("Name", &Tag::Name);
   }
   void TearDown() override {
     util::Log::GetInstance().SetCallback(nullptr);
@@ -301,6 +311,15 @@ TEST_F(BindFixture, WrongCallsAreScriptErrorsInTheLog) {
   EXPECT_NE(Run("local v = Vec() v.x = 'a'").find("wrong value for property 'x'"), std::string::npos);
   EXPECT_EQ(Run("local r = Throws(1)"), "ERR:t:1: C++ exception in 'Throws': bad thing");
   EXPECT_EQ(Run("return Vec().Missing"), "nil");
+  // A set of one function checks the count and the types as a set of several does.
+  const Case single[] = {
+      {"local r = Twice(1, 2)", "ERR:t:1: No matching overload found for 'Twice', candidates:\n  Twice(number)\npassed: (number, number)"},
+      {"local r = Twice()", "ERR:t:1: No matching overload found for 'Twice', candidates:\n  Twice(number)\npassed: ()"},
+      {"local r = Vec(3, 4):Length(1)",
+       "ERR:t:1: No matching overload found for 'Vec:Length', candidates:\n  Vec:Length(Vec)\npassed: (Vec, number)"},
+      {"return Vec.Length", "nil"},
+  };
+  for (const Case& c : single) EXPECT_EQ(Run(c.source), c.expected) << c.source;
   // Through the loader's protected call the message reaches the log at the script level.
   logged.clear();
   EXPECT_FALSE(lua::RunChunk(L, std::string_view("Twice('x')"), "@scripts/a.lua"));
@@ -325,6 +344,7 @@ TEST_F(BindFixture, FunctionsBeyondTheDirectOnesBehaveTheSame) {
   lua::Def(L, "Many4999", &Sum);
   EXPECT_EQ(Run("return Many0(1) .. Many4999(2) .. Many4999(2, 3)"), "245");
   EXPECT_NE(Run("return Many4999('x')").find("No matching overload found for 'Many4999'"), std::string::npos);
+  EXPECT_NE(Run("return Many4998(1, 2)").find("No matching overload found for 'Many4998'"), std::string::npos);
 }
 
 TEST_F(BindFixture, CppSideGetAndIs) {
@@ -350,6 +370,37 @@ TEST_F(BindFixture, CppSideGetAndIs) {
   lua::Push(L, &u);
   EXPECT_TRUE(lua_isnil(L, -1));
   lua_settop(L, 0);
+}
+
+TEST_F(BindFixture, ValuesWithAndWithoutDestructors) {
+  // A Vec (trivial destructor) and a Tag (destructor to run) both copied into their userdata.
+  int before = g_tags;
+  EXPECT_EQ(Run("local t = Tag() local v = Vec(1, 2) + Vec(2, 2) return t:Name() .. v:Scaled(2)"), "tag10");
+  EXPECT_EQ(Run("return tostring(Vec(1, 2)):sub(1, 6)"), "Vec (0");
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(g_tags, before);
+  lua::Push(L, Tag());
+  EXPECT_EQ(lua::Get<const Tag&>(L, -1).name, "tag");
+  EXPECT_FALSE(lua::Is<Vec>(L, -1));
+  lua_settop(L, 0);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(g_tags, before);
+}
+
+TEST_F(BindFixture, EachStateKeepsItsOwnMetatables) {
+  // A second state registering the same class, then closed: values made in the first one
+  // still get their class, and a third state that never registered it gets nil.
+  lua_State* L2 = luaL_newstate();
+  lua::Class<Vec>(L2, "Vec").Ctor<float, float>().Method("Length", &Vec::Length).Operator("__add", &Vec::operator+);
+  ASSERT_EQ(luaL_dostring(L2, "return (Vec(1, 2) + Vec(2, 2)):Length()"), 0);
+  EXPECT_EQ(lua_tonumber(L2, -1), 5.0);
+  EXPECT_EQ(Run("return (Vec(1, 2) + Vec(2, 2)).y"), "4");
+  lua_close(L2);
+  EXPECT_EQ(Run("local v = Vec(1, 2) + Vec(2, 2) return v:Length() .. v.x"), "53");
+  lua_State* L3 = luaL_newstate();
+  lua::Push(L3, Vec(1, 2));
+  EXPECT_TRUE(lua_isnil(L3, -1));
+  lua_close(L3);
 }
 
 }  // namespace

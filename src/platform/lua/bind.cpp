@@ -1,6 +1,7 @@
 #include "platform/lua/bind.h"
 
 #include <array>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <typeindex>
@@ -23,6 +24,10 @@ struct ClassInfo {
   std::vector<Link> bases;    // upcasts
   std::vector<Link> derived;  // checked downcasts (polymorphic bases only)
   WeakToken* (*weak)(void*) = nullptr;
+  // The metatables (full, light) as registry references of the state that registered the
+  // class last (null once that state is closed): looked up by index, not by hashing a key.
+  const void* cachedRegistry = nullptr;
+  int refs[2] = {LUA_NOREF, LUA_NOREF};
 };
 
 namespace {
@@ -42,9 +47,11 @@ const char kIndexChunk[] =
     "end\n";
 char g_classTableKey;
 
+// Kept to the program's end (never destroyed): a state closed by a static destructor still
+// finds its classes.
 std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>>& Types() {
-  static std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> s_types;
-  return s_types;
+  static auto* s_types = new std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>>;
+  return *s_types;
 }
 
 ClassInfo* FindType(const std::type_info& t) {
@@ -71,8 +78,12 @@ struct OverloadSet {
 // The light one has no __gc: for values with trivial destructors and plain references,
 // which need no finalizer (finalizers make the collector slower).
 bool PushMetatable(lua_State* L, ClassInfo* cls, bool light = false) {
-  lua_pushlightuserdata(L, reinterpret_cast<char*>(cls) + (light ? 1 : 0));
-  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (cls->cachedRegistry && cls->cachedRegistry == lua_topointer(L, LUA_REGISTRYINDEX)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->refs[light ? 1 : 0]);
+  } else {
+    lua_pushlightuserdata(L, reinterpret_cast<char*>(cls) + (light ? 1 : 0));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+  }
   if (lua_istable(L, -1)) return true;
   lua_pop(L, 1);
   return false;
@@ -94,13 +105,25 @@ void* Cast(ClassInfo* from, ClassInfo* to, void* p) {
 }
 
 // Our userdata at idx (any class, alive or not), else null.
-Object* OurObject(lua_State* L, int idx) {
-  auto* o = static_cast<Object*>(lua_touserdata(L, idx));
-  if (!o || lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) < sizeof(Object)) return nullptr;
-  return o->magic == Object::kMagic ? o : nullptr;
+Header* OurObject(lua_State* L, int idx) {
+  auto* h = static_cast<Header*>(lua_touserdata(L, idx));
+  if (!h || lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
+  size_t len = lua_objlen(L, idx);
+  if (len >= sizeof(Header) && h->magic == kValueMagic) return h;
+  return len >= sizeof(Object) && h->magic == Object::kMagic ? h : nullptr;
 }
 
-bool IsDead(const Object* o) { return o->token && !o->token->alive; }
+// The full Object behind h, or null for a value stored after its header.
+Object* Full(Header* h) { return h->magic == Object::kMagic ? static_cast<Object*>(h) : nullptr; }
+void* Address(Header* h) {
+  Object* o = Full(h);
+  return o ? o->ptr : static_cast<void*>(h + 1);
+}
+
+bool IsDead(Header* h) {
+  Object* o = Full(h);
+  return o && o->token && !o->token->alive;
+}
 
 // The nearest class registered in this state, upwards from cls (breadth first).
 bool NearestRegistered(lua_State* L, ClassInfo*& cls, void*& p) {
@@ -145,7 +168,7 @@ std::string Where(lua_State* L) {
 void PushString(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
 
 void DescribeValue(lua_State* L, int idx, std::string& out) {
-  if (Object* o = OurObject(L, idx)) {
+  if (Header* o = OurObject(L, idx)) {
     out += ClassName(o->cls);
     if (IsDead(o)) out += " (deleted)";
   } else {
@@ -157,7 +180,7 @@ void DescribeValue(lua_State* L, int idx, std::string& out) {
 bool PushDeadError(lua_State* L, const char* what) {
   int top = lua_gettop(L);
   for (int i = 1; i <= top; ++i) {
-    Object* o = OurObject(L, i);
+    Header* o = OurObject(L, i);
     if (o && IsDead(o)) {
       PushString(L, Where(L) + "attempt to use a deleted " + ClassName(o->cls) + " object (in '" + what + "')");
       return true;
@@ -210,7 +233,7 @@ int NoOverloadError(lua_State* L, const OverloadSet* set) {
 
 // Calls the first overload that takes the arguments. The messages are built in functions of
 // their own, so lua_error unwinds no C++ state.
-int Run(lua_State* L, const OverloadSet* set) {
+int RunLoop(lua_State* L, const OverloadSet* set) {
   if (set->ctor) lua_remove(L, 1);  // the class table
   int top = lua_gettop(L);
   int n = kNoMatch;
@@ -220,15 +243,27 @@ int Run(lua_State* L, const OverloadSet* set) {
   return n >= 0 ? n : Fail(L, set, n);
 }
 
+int RunSet(lua_State* L, const void* set) { return RunLoop(L, static_cast<const OverloadSet*>(set)); }
+
+// How a set is called: a set of one entry straight through the entry's own function.
+struct Runner {
+  RunFn run;
+  const void* arg;
+};
+Runner RunnerOf(const OverloadSet* set) {
+  if (!set->ctor && set->entries.size() == 1 && set->entries[0].alone) return {set->entries[0].alone, &set->entries[0]};
+  return {&RunSet, set};
+}
+
 // Each set gets a C function of its own while these last, so that a call finds its set
 // without reading an upvalue (the costliest step of a bound call); later sets go through a
 // closure holding the set.
 constexpr size_t kDirectSets = 4096;
-const OverloadSet* g_directSets[kDirectSets];
+Runner g_direct[kDirectSets];
 
 template <size_t K>
 int RunDirect(lua_State* L) {
-  return Run(L, g_directSets[K]);
+  return g_direct[K].run(L, g_direct[K].arg);
 }
 
 template <size_t... K>
@@ -237,12 +272,16 @@ constexpr std::array<lua_CFunction, sizeof...(K)> DirectFunctions(std::index_seq
 }
 constexpr std::array<lua_CFunction, kDirectSets> kDirectFunctions = DirectFunctions(std::make_index_sequence<kDirectSets>{});
 
-int RunClosure(lua_State* L) { return Run(L, static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)))); }
+int RunClosure(lua_State* L) {
+  Runner r = RunnerOf(static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1))));
+  return r.run(L, r.arg);
+}
 
 struct SetRegistry {
   std::unordered_map<std::string, std::unique_ptr<OverloadSet>> byContent;
   std::unordered_map<lua_CFunction, const OverloadSet*> byFunction;  // the direct ones
   std::unordered_map<const OverloadSet*, lua_CFunction> functions;
+  std::unordered_map<const Entry*, const OverloadSet*> byEntry;  // sets of one entry
 };
 
 SetRegistry& Sets() {
@@ -258,9 +297,10 @@ const OverloadSet* ShareSet(std::string name, bool ctor, std::vector<Entry> entr
   auto& slot = r.byContent[key];
   if (!slot) {
     slot = std::make_unique<OverloadSet>(OverloadSet{std::move(name), ctor, std::move(entries)});
+    if (slot->entries.size() == 1) r.byEntry[&slot->entries[0]] = slot.get();
     size_t used = r.byFunction.size();
     if (used < kDirectSets) {
-      g_directSets[used] = slot.get();
+      g_direct[used] = RunnerOf(slot.get());
       r.byFunction[kDirectFunctions[used]] = slot.get();
       r.functions[slot.get()] = kDirectFunctions[used];
     }
@@ -331,7 +371,7 @@ bool FindMember(lua_State* L) {
   lua_rawget(L, lua_upvalueindex(1));
   if (!lua_isnil(L, -1)) return true;
   lua_pop(L, 1);
-  auto* o = static_cast<Object*>(lua_touserdata(L, 1));
+  Header* o = OurObject(L, 1);
   if (!o || !FindInherited(L, o->cls)) return false;
   if (lua_isfunction(L, -1) && lua_istable(L, lua_upvalueindex(2))) {
     lua_pushvalue(L, 2);
@@ -370,7 +410,7 @@ int Index(lua_State* L) {
 }
 
 int NewIndexImpl(lua_State* L) {
-  auto* o = static_cast<Object*>(lua_touserdata(L, 1));
+  Header* o = OurObject(L, 1);
   Property* prop = nullptr;
   if (FindMember(L) && lua_type(L, -1) == LUA_TUSERDATA) prop = static_cast<Property*>(lua_touserdata(L, -1));
   lua_settop(L, 3);
@@ -404,7 +444,8 @@ int NewIndex(lua_State* L) {
 }
 
 int Gc(lua_State* L) {
-  auto* o = static_cast<Object*>(lua_touserdata(L, 1));
+  Header* h = OurObject(L, 1);
+  Object* o = h ? Full(h) : nullptr;
   if (!o) return 0;
   if (o->destroy) {
     void (*destroy)(void*) = o->destroy;
@@ -419,10 +460,10 @@ int Gc(lua_State* L) {
 }
 
 int ToString(lua_State* L) {
-  auto* o = static_cast<Object*>(lua_touserdata(L, 1));
+  Header* o = OurObject(L, 1);
   if (!o) return 0;
   char buf[64];
-  std::snprintf(buf, sizeof(buf), IsDead(o) ? " (deleted)" : " (%p)", o->ptr);
+  std::snprintf(buf, sizeof(buf), IsDead(o) ? " (deleted)" : " (%p)", Address(o));
   lua_pushstring(L, ClassName(o->cls));
   lua_pushstring(L, buf);
   lua_concat(L, 2);
@@ -480,7 +521,12 @@ void DescribeArgs(std::string& out, const NameFn* names) {
   out += ")";
 }
 
-void* CastObject(const Object* o, ClassInfo* target) { return Cast(o->cls, target, o->ptr); }
+void* CastObject(ClassInfo* cls, void* p, ClassInfo* target) { return Cast(cls, target, p); }
+
+void FailAlone(lua_State* L, const Entry* e, int n) {
+  Fail(L, Sets().byEntry.at(e), n);
+  std::abort();  // Fail does not return
+}
 
 int Threw(lua_State* L, const std::exception& ex) {
   lua_pushstring(L, ex.what());
@@ -528,15 +574,25 @@ void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_inf
   lua_setmetatable(L, -2);
 }
 
-Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool needsGc) {
+[[gnu::noinline, gnu::cold]] void* NotRegistered(lua_State* L, ClassInfo* cls) {
+  LOG_ERROR << "Lua class " << ClassName(cls) << " is not registered";
+  lua_pop(L, 1);
+  lua_pushnil(L);
+  return nullptr;
+}
+
+void* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool needsGc) {
+  if (!needsGc && align <= alignof(Header)) {
+    auto* h = static_cast<Header*>(lua_newuserdata(L, sizeof(Header) + size));
+    if (!PushMetatable(L, cls, true)) return NotRegistered(L, cls);
+    h->magic = kValueMagic;
+    h->cls = cls;
+    lua_setmetatable(L, -2);
+    return h + 1;
+  }
   size_t extra = align > alignof(Object) ? align - 1 : 0;
   auto* o = static_cast<Object*>(lua_newuserdata(L, sizeof(Object) + size + extra));
-  if (!PushMetatable(L, cls, !needsGc)) {
-    LOG_ERROR << "Lua class " << ClassName(cls) << " is not registered";
-    lua_pop(L, 1);
-    lua_pushnil(L);
-    return nullptr;
-  }
+  if (!PushMetatable(L, cls, !needsGc)) return NotRegistered(L, cls);
   uintptr_t at = reinterpret_cast<uintptr_t>(o + 1);
   at = (at + align - 1) & ~(static_cast<uintptr_t>(align) - 1);
   o->magic = Object::kMagic;
@@ -546,8 +602,51 @@ Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool n
   o->destroy = nullptr;
   o->destroyArg = nullptr;
   lua_setmetatable(L, -2);
-  return o;
+  return o->ptr;
 }
+
+void SetDestroy(lua_State* L, void (*destroy)(void*), void* p) {
+  auto* o = static_cast<Object*>(lua_touserdata(L, -1));
+  o->destroy = destroy;
+  o->destroyArg = p;
+}
+
+namespace {
+
+// Forgets the cached metatables of a state being closed (the __gc of a registry value), so
+// that a later state at the same address never reads its references.
+int ForgetState(lua_State* L) {
+  const void* registry = lua_topointer(L, LUA_REGISTRYINDEX);
+  for (auto& [type, cls] : Types())
+    if (cls->cachedRegistry == registry) cls->cachedRegistry = nullptr;
+  return 0;
+}
+
+char g_closeGuardKey;
+
+void CacheMetatables(lua_State* L, ClassInfo* cls) {
+  lua_pushlightuserdata(L, &g_closeGuardKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  bool guarded = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (!guarded) {
+    lua_pushlightuserdata(L, &g_closeGuardKey);
+    lua_newuserdata(L, 1);
+    lua_newtable(L);
+    lua_pushcfunction(L, &ForgetState);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  for (int light = 0; light < 2; ++light) {
+    lua_pushlightuserdata(L, reinterpret_cast<char*>(cls) + light);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    cls->refs[light] = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  cls->cachedRegistry = lua_topointer(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
 
 void RegisterClass(lua_State* L, ClassInfo* cls, const char* name) {
   if (cls->name.empty()) cls->name = name;
@@ -606,6 +705,7 @@ void RegisterClass(lua_State* L, ClassInfo* cls, const char* name) {
   lua_pushnil(L);
   lua_setfield(L, -2, "__gc");
   lua_rawset(L, LUA_REGISTRYINDEX);
+  CacheMetatables(L, cls);
   lua_settop(L, top);
 }
 

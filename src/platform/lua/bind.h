@@ -59,14 +59,21 @@ namespace detail {
 struct ClassInfo;
 using CastFn = void* (*)(void*);
 
-// The userdata of every bound object.
-struct Object {
-  static constexpr uint64_t kMagic = 0x6a624f6e69426c75ull;
-  uint64_t magic;         // tells our userdata from any other
-  void* ptr;              // the object, as its class `cls`
+// The head of every bound object's userdata: tells ours from any other, and the class.
+struct Header {
+  uint64_t magic;  // kMagic (an Object follows) or kValueMagic (the value follows)
   ClassInfo* cls;
-  WeakToken* token;       // liveness of a weak reference; null otherwise
-  void (*destroy)(void*); // owned objects: destructor or delete; null for references
+};
+inline constexpr uint64_t kValueMagic = 0x6a624f6e69426c76ull;
+
+// References, owned objects, and values that need a destructor or more than 8-byte
+// alignment. A value with a trivial destructor (a Vec2) follows its Header directly, so
+// temporaries cost the collector and the caches fewer bytes.
+struct Object : Header {
+  static constexpr uint64_t kMagic = 0x6a624f6e69426c75ull;
+  void* ptr;               // the object, as its class `cls`
+  WeakToken* token;        // liveness of a weak reference; null otherwise
+  void (*destroy)(void*);  // owned objects: destructor or delete; null for references
   void* destroyArg;
 };
 
@@ -76,12 +83,18 @@ struct Entry;
 // pushed.
 using CallFn = int (*)(lua_State*, const Entry&);
 using DescribeFn = void (*)(std::string&);
+// A Lua call of a whole overload set or of its only entry (arg: the set or the entry):
+// results pushed and their count; a wrong call is raised as a Lua error.
+using RunFn = int (*)(lua_State*, const void* arg);
 inline constexpr int kNoMatch = -2;
 inline constexpr int kThrew = -3;
 
-// One C++ callable for one Lua name; plain bytes, copied into the overload sets.
+// One C++ callable for one Lua name; plain bytes, copied into the overload sets. `alone`
+// runs a set of this one entry: the argument count checked in the call, no overload loop
+// (null for constructors and data members).
 struct Entry {
   CallFn call;
+  RunFn alone;
   DescribeFn describe;
   int arity;
   bool adopt;
@@ -98,24 +111,37 @@ using NameFn = void (*)(std::string&);
 void DescribeArgs(std::string& out, const NameFn* names);
 
 // The object cast from its class to target along the registered bases; null when unrelated.
-void* CastObject(const Object* o, ClassInfo* target);
+void* CastObject(ClassInfo* cls, void* p, ClassInfo* target);
 
 // Our userdata at idx, alive and castable to target; null otherwise. Light userdata has no
-// length, so only full userdata large enough for an Object has its magic word read.
+// length, so only full userdata large enough for its header has its magic word read.
 inline void* ToObject(lua_State* L, int idx, ClassInfo* target) {
-  auto* o = static_cast<const Object*>(lua_touserdata(L, idx));
-  if (!o || lua_objlen(L, idx) < sizeof(Object) || o->magic != Object::kMagic) return nullptr;
-  if (o->token && !o->token->alive) return nullptr;
-  return o->cls == target ? o->ptr : CastObject(o, target);
+  auto* h = static_cast<Header*>(lua_touserdata(L, idx));
+  if (!h) return nullptr;
+  size_t len = lua_objlen(L, idx);
+  void* p;
+  if (len >= sizeof(Header) && h->magic == kValueMagic) {
+    p = h + 1;
+  } else if (len >= sizeof(Object) && h->magic == Object::kMagic) {
+    auto* o = static_cast<Object*>(h);
+    if (o->token && !o->token->alive) return nullptr;
+    p = o->ptr;
+  } else {
+    return nullptr;
+  }
+  return h->cls == target ? p : CastObject(h->cls, p, target);
 }
 
 // Pushes a reference (or, with destroy set, an owned object). dynType and mostDerived are
 // the dynamic type and its address for polymorphic classes, null otherwise.
 void PushObject(lua_State* L, void* p, ClassInfo* staticCls, const std::type_info* dynType, void* mostDerived,
                 void (*destroy)(void*));
-// A new userdata of the class with room for a value; null (and nil pushed) when the class is
-// not registered in this state. needsGc: the value has a destructor to run.
-Object* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool needsGc);
+// A new userdata of the class with room for a value: the value's storage, or null (and nil
+// pushed) when the class is not registered in this state. A value with a destructor gets an
+// Object; SetDestroy on it once the value is built.
+void* NewValue(lua_State* L, ClassInfo* cls, size_t size, size_t align, bool needsGc);
+// The userdata on top (from NewValue with needsGc) runs destroy(p) when collected.
+void SetDestroy(lua_State* L, void (*destroy)(void*), void* p);
 
 // Registration.
 void RegisterClass(lua_State* L, ClassInfo* cls, const char* name);
@@ -126,6 +152,8 @@ void AddProperty(lua_State* L, ClassInfo* cls, const char* name, const Entry& ge
 void AddGlobal(lua_State* L, const char* name, const Entry& e);
 // Pushes the exception's text; kThrew.
 int Threw(lua_State* L, const std::exception& ex);
+// Raises the error of a failed call (kNoMatch or kThrew) of the set whose only entry is e.
+[[noreturn]] void FailAlone(lua_State* L, const Entry* e, int n);
 
 // The class of T, looked up once (a plain load afterwards: constant-initialised, no guard).
 template <class T>
@@ -167,12 +195,9 @@ void PushPtr(lua_State* L, T* p, bool owned) {
 
 template <class T>
 void PushCopy(lua_State* L, const T& v) {
-  if (Object* o = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T), !std::is_trivially_destructible_v<T>)) {
-    new (o->ptr) T(v);
-    if constexpr (!std::is_trivially_destructible_v<T>) {
-      o->destroy = &Destroy<T>;
-      o->destroyArg = o->ptr;
-    }
+  if (void* p = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T), !std::is_trivially_destructible_v<T>)) {
+    new (p) T(v);
+    if constexpr (!std::is_trivially_destructible_v<T>) SetDestroy(L, &Destroy<T>, p);
   }
 }
 
@@ -439,6 +464,16 @@ struct Invoker {
     }
   }
   static int Call(lua_State* L, const Entry& e) { return CallImpl(L, e, std::index_sequence_for<A...>{}); }
+  static int CallAlone(lua_State* L, const Entry& e) {
+    if (lua_gettop(L) != static_cast<int>(sizeof...(A))) return kNoMatch;
+    return CallImpl(L, e, std::index_sequence_for<A...>{});
+  }
+  static int RunAlone(lua_State* L, const void* arg) {
+    const Entry* e = static_cast<const Entry*>(arg);
+    int n = Guarded<&CallAlone>(L, *e);
+    if (__builtin_expect(n < 0, 0)) FailAlone(L, e, n);
+    return n;
+  }
   static void Describe(std::string& s) {
     static constexpr NameFn kNames[] = {&ConverterOf<A>::Name..., nullptr};
     DescribeArgs(s, kNames);
@@ -447,6 +482,7 @@ struct Invoker {
     static_assert(sizeof(F) <= sizeof(Entry::fn), "callable too large");
     Entry e{};
     e.call = &Guarded<&Call>;
+    e.alone = &RunAlone;
     e.describe = &Describe;
     e.arity = static_cast<int>(sizeof...(A));
     e.adopt = adopt;
@@ -502,13 +538,10 @@ struct Ctor {
   static int CallImpl(lua_State* L, std::index_sequence<I...> seq) {
     [[maybe_unused]] void* slots[sizeof...(A) + 1];
     if (!LoadArgs<A...>(L, slots, seq)) return kNoMatch;
-    Object* o = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T), !std::is_trivially_destructible_v<T>);
-    if (!o) return 1;
-    new (o->ptr) T(Arg<A>::Get(L, static_cast<int>(I) + 1, slots[I])...);
-    if constexpr (!std::is_trivially_destructible_v<T>) {
-      o->destroy = &Destroy<T>;
-      o->destroyArg = o->ptr;
-    }
+    void* p = NewValue(L, ClassOf<T>(), sizeof(T), alignof(T), !std::is_trivially_destructible_v<T>);
+    if (!p) return 1;
+    new (p) T(Arg<A>::Get(L, static_cast<int>(I) + 1, slots[I])...);
+    if constexpr (!std::is_trivially_destructible_v<T>) SetDestroy(L, &Destroy<T>, p);
     return 1;
   }
   static int Call(lua_State* L, const Entry&) { return CallImpl(L, std::index_sequence_for<A...>{}); }
