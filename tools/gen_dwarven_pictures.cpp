@@ -35,10 +35,6 @@ const GemColour kColours[] = {
     {"black", {0.20, 0.20, 0.26}},
 };
 
-Rgb Mix(const Rgb& a, const Rgb& b, double t) {
-  return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
 const Rgb kWhite{1, 1, 1};
 const Rgb kBlack{0, 0, 0};
 const Rgb kStone{0.36, 0.33, 0.36};
