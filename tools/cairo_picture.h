@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -52,6 +53,15 @@ struct Picture {
 
   cairo_surface_t* surface;
   cairo_t* cr;
+};
+
+// A fixed pseudo-random source: the same drawing on every run.
+struct Lcg {
+  uint32_t x;
+  double Next() {
+    x = x * 1664525u + 1013904223u;
+    return double((x >> 8) & 0xFFFF) / 65536.0;
+  }
 };
 
 struct Rgb {

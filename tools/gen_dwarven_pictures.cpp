@@ -16,14 +16,6 @@
 
 namespace {
 
-struct Lcg {
-  uint32_t x;
-  double Next() {
-    x = x * 1664525u + 1013904223u;
-    return double((x >> 8) & 0xFFFF) / 65536.0;
-  }
-};
-
 struct GemColour {
   const char* name;
   Rgb c;
