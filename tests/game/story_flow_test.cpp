@@ -366,6 +366,7 @@ TEST_F(StoryFlow, AnItemsTextHoldsOverItsNameForTheBarsDisplayTime) {
     Frames(world, 4);
     EXPECT_EQ(world.GetUI()->GetInfoBarText(), c.name);
     inventory.Clear();
+    Room() = nullptr;  // the world goes with this round
   }
 }
 
