@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -14,6 +15,30 @@
 
 inline constexpr double kPi = 3.14159265358979323846;
 
+// A Cairo surface written as PNG (the folders on its path are made).
+inline bool SavePng(cairo_surface_t* surface, const std::string& path) {
+  cairo_surface_flush(surface);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return ok;
+}
+
+// An opaque Cairo surface as a JPEG file of the given quality (0..100).
+inline bool SaveJpeg(cairo_surface_t* surface, const std::string& path, int quality) {
+  cairo_surface_flush(surface);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  // Cairo's ARGB32 is 0xAARRGGBB per native-endian word, as SDL's ARGB8888.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
+                                                      cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+  const bool ok = s && IMG_SaveJPG(s, path.c_str(), quality) == 0;
+  if (s) SDL_FreeSurface(s);
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return ok;
+}
+
 struct Picture {
   Picture(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
   ~Picture() {
@@ -23,36 +48,53 @@ struct Picture {
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
-  bool Save(const std::string& path) {
-    cairo_surface_flush(surface);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return ok;
-  }
-
-  // An opaque picture as a JPEG file of the given quality (0..100).
-  bool SaveJpeg(const std::string& path, int quality) {
-    cairo_surface_flush(surface);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
-    // Cairo's ARGB32 is 0xAARRGGBB per native-endian word, as SDL's ARGB8888.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
-                                                        cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
-    const bool ok = s && IMG_SaveJPG(s, path.c_str(), quality) == 0;
-    if (s) SDL_FreeSurface(s);
-    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return ok;
-  }
+  bool Save(const std::string& path) { return SavePng(surface, path); }
+  bool SaveJpeg(const std::string& path, int quality) { return ::SaveJpeg(surface, path, quality); }
 
   cairo_surface_t* surface;
   cairo_t* cr;
 };
 
+// A fixed pseudo-random source: the same drawing on every run.
+struct Lcg {
+  uint32_t x;
+  double Next() {
+    x = x * 1664525u + 1013904223u;
+    return double((x >> 8) & 0xFFFF) / 65536.0;
+  }
+};
+
 struct Rgb {
   double r, g, b;
 };
+
+// The colour at opacity `a` as the source of the next fill or stroke.
+inline void Set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+// The colour `t` of the way from a to b.
+inline Rgb Mix(const Rgb& a, const Rgb& b, double t) {
+  return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Fills the current path with a top-to-bottom shade of the colour (lighter above, towards the ink
+// below) and outlines it in the ink; `line` 0 leaves the outline out.
+inline void PaintShaded(cairo_t* cr, const Rgb& c, const Rgb& ink, double top, double bottom, double line) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
+  const Rgb light = Mix(c, Rgb{1, 1, 1}, 0.25);
+  const Rgb dark = Mix(c, ink, 0.35);
+  cairo_pattern_add_color_stop_rgb(p, 0, light.r, light.g, light.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, dark.r, dark.g, dark.b);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  if (line > 0) {
+    Set(cr, ink, 0.8);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+  } else {
+    cairo_new_path(cr);
+  }
+}
 
 inline void FillRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c) {
   cairo_rectangle(cr, x, y, w, h);
@@ -91,7 +133,12 @@ inline void RadialLight(cairo_t* cr, double x, double y, double radius, const Rg
   cairo_pattern_destroy(g);
 }
 
-// A soft round light fading out to its rim.
+// A round light fading evenly from `alpha` at its centre to nothing at its rim.
+inline void SoftGlow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
+  RadialLight(cr, x, y, radius, c, alpha);
+}
+
+// A soft round light fading out to its rim, most of it near the centre.
 inline void Glow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
   RadialLight(cr, x, y, radius, c, alpha, 0.35, 0.45);
 }

@@ -25,46 +25,18 @@ const Rgb kNight{0.07, 0.09, 0.18};
 
 std::string g_root;
 
-void Set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-Rgb Mix(const Rgb& a, const Rgb& b, double t) { return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-
 // Fills the current path with a top-to-bottom shade of the colour and outlines it in ink.
 void Paint(cairo_t* cr, const Rgb& c, double top, double bottom, double line = 2.0) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
-  const Rgb light = Mix(c, Rgb{1, 1, 1}, 0.25);
-  const Rgb dark = Mix(c, kInk, 0.35);
-  cairo_pattern_add_color_stop_rgb(p, 0, light.r, light.g, light.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, dark.r, dark.g, dark.b);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  Set(cr, kInk, 0.8);
-  cairo_set_line_width(cr, line);
-  cairo_stroke(cr);
-}
-
-void SoftGlow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, radius);
-  cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
-  cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
-  cairo_set_source(cr, p);
-  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-}
-
-int Pow2(int n) {
-  int p = 1;
-  while (p < n) p *= 2;
-  return p;
+  PaintShaded(cr, c, kInk, top, bottom, line);
 }
 
 // The close-ups' widgets show their whole texture, and textures are power-of-two sized: a
 // picture meant for w x h pixels is drawn stretched over the next power-of-two canvas, so the
 // widget squeezes it back to its drawn shape.
 struct CloseUp : Picture {
-  CloseUp(int w, int h) : Picture(Pow2(w), Pow2(h)) { cairo_scale(cr, double(Pow2(w)) / w, double(Pow2(h)) / h); }
+  CloseUp(int w, int h) : Picture(Pow2Side(w), Pow2Side(h)) {
+    cairo_scale(cr, double(Pow2Side(w)) / w, double(Pow2Side(h)) / h);
+  }
 };
 
 bool Save(Picture& pic, const std::string& name) { return pic.Save(g_root + "/" + name); }
@@ -352,7 +324,7 @@ const Thing kThings[] = {
 // Each thing in its own colour and shape, outlined in ink, in the top-left corner of a
 // power-of-two picture.
 bool DrawThing(const Thing& t, int index) {
-  Picture pic(Pow2(t.w), Pow2(t.h));
+  Picture pic(Pow2Side(t.w), Pow2Side(t.h));
   cairo_t* cr = pic.cr;
   const Rgb colours[12] = {{0.9, 0.7, 0.3},  {0.92, 0.86, 0.7}, {0.3, 0.6, 0.45}, {0.75, 0.75, 0.8},
                            {0.85, 0.65, 0.25}, {0.8, 0.6, 0.2},  {0.9, 0.9, 0.95}, {0.95, 0.75, 0.7},

@@ -16,8 +16,6 @@ const Rgb kDeep{0.10, 0.14, 0.30};
 const Rgb kGold{0.93, 0.78, 0.38};
 const Rgb kWarm{1.0, 0.88, 0.55};
 
-void Source(cairo_t* cr, const Rgb& c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
 // The control board, 717 x 98 on screen: a dark painted board with a gold rim and two lantern
 // glints; its lower edge lies on the screen's edge.
 bool Board(const std::string& path) {
@@ -33,12 +31,12 @@ bool Board(const std::string& path) {
   cairo_fill(cr);
   cairo_pattern_destroy(g);
   RoundedRect(cr, 4, 5, w - 8, h + 20, 15);
-  Source(cr, kGold, 0.9);
+  Set(cr, kGold, 0.9);
   cairo_set_line_width(cr, 2.2);
   cairo_stroke(cr);
   // A thin inner line under the rim.
   RoundedRect(cr, 10, 11, w - 20, h + 20, 11);
-  Source(cr, kGold, 0.25);
+  Set(cr, kGold, 0.25);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   Glow(cr, 240, 6, 30, kWarm, 0.35);
@@ -62,10 +60,10 @@ bool SkipBar(const std::string& path, bool full) {
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
   } else {
-    Source(cr, Rgb{0.02, 0.03, 0.08}, 0.9);
+    Set(cr, Rgb{0.02, 0.03, 0.08}, 0.9);
     cairo_fill_preserve(cr);
   }
-  Source(cr, kGold, 0.9);
+  Set(cr, kGold, 0.9);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
   if (full) {

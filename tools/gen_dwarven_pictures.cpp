@@ -16,14 +16,6 @@
 
 namespace {
 
-struct Lcg {
-  uint32_t x;
-  double Next() {
-    x = x * 1664525u + 1013904223u;
-    return double((x >> 8) & 0xFFFF) / 65536.0;
-  }
-};
-
 struct GemColour {
   const char* name;
   Rgb c;
@@ -34,10 +26,6 @@ const GemColour kColours[] = {
     {"yellow", {0.95, 0.80, 0.22}}, {"white", {0.90, 0.90, 0.94}}, {"violet", {0.62, 0.32, 0.86}},
     {"black", {0.20, 0.20, 0.26}},
 };
-
-Rgb Mix(const Rgb& a, const Rgb& b, double t) {
-  return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
 
 const Rgb kWhite{1, 1, 1};
 const Rgb kBlack{0, 0, 0};

@@ -17,19 +17,6 @@ const Rgb kDeep{0.10, 0.14, 0.30};
 const Rgb kGold{0.93, 0.78, 0.38};
 const Rgb kWarm{1.0, 0.88, 0.55};
 
-void Source(cairo_t* cr, const Rgb& c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-// A soft radial glow of the colour around a point.
-void SoftGlow(cairo_t* cr, double x, double y, double radius, const Rgb& c, double a) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, radius);
-  cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, a);
-  cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
-  cairo_set_source(cr, p);
-  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-}
-
 // The bottom bar: a dark painted board with a gold rim along its top edge (the lower part of the
 // picture lies below the screen).
 bool Bar(const std::string& path) {
@@ -43,7 +30,7 @@ bool Bar(const std::string& path) {
   cairo_fill(cr);
   cairo_pattern_destroy(g);
   RoundedRect(cr, 5, 7, 1014, 140, 17);
-  Source(cr, kGold, 0.9);
+  Set(cr, kGold, 0.9);
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
   // Lantern glints along the rim.
@@ -62,7 +49,7 @@ bool Slot(const std::string& path) {
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
-  Source(cr, kGold, 0.85);
+  Set(cr, kGold, 0.85);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   return pic.Save(path);
@@ -81,10 +68,10 @@ bool Arrow(const std::string& path, bool left) {
   cairo_line_to(cr, 8, 54);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  Source(cr, kNight, 0.8);
+  Set(cr, kNight, 0.8);
   cairo_set_line_width(cr, 9);
   cairo_stroke_preserve(cr);
-  Source(cr, kGold, 1.0);
+  Set(cr, kGold, 1.0);
   cairo_set_line_width(cr, 5);
   cairo_stroke(cr);
   return pic.Save(path);
@@ -137,7 +124,7 @@ bool Journal(const std::string& path, bool over, bool highlighted) {
   RoundedRect(cr, 13, 12, 40, 46, 5);
   cairo_set_source_rgb(cr, cover.r, cover.g, cover.b);
   cairo_fill_preserve(cr);
-  Source(cr, kGold, 0.9);
+  Set(cr, kGold, 0.9);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   // The spine and a gold emblem.
@@ -145,7 +132,7 @@ bool Journal(const std::string& path, bool over, bool highlighted) {
   cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
   cairo_fill(cr);
   cairo_arc(cr, 36, 35, 8, 0, 2 * kPi);
-  Source(cr, kGold, 0.95);
+  Set(cr, kGold, 0.95);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   if (highlighted) {
@@ -158,7 +145,7 @@ bool Journal(const std::string& path, bool over, bool highlighted) {
       cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
     }
     cairo_close_path(cr);
-    Source(cr, kWarm, 1.0);
+    Set(cr, kWarm, 1.0);
     cairo_fill(cr);
     cairo_restore(cr);
   }
@@ -183,13 +170,13 @@ bool Fairy(const std::string& path, bool charged) {
     cairo_move_to(cr, 2, 4);
     cairo_curve_to(cr, 12, 6, 24, 14, 16, 22);
     cairo_curve_to(cr, 10, 26, 4, 14, 2, 6);
-    Source(cr, wing, 0.7);
+    Set(cr, wing, 0.7);
     cairo_fill(cr);
     cairo_restore(cr);
   }
   // Head and dress.
   cairo_arc(cr, 40, 26, 6, 0, 2 * kPi);
-  Source(cr, body, 1.0);
+  Set(cr, body, 1.0);
   cairo_fill(cr);
   cairo_move_to(cr, 40, 31);
   cairo_line_to(cr, 48, 56);
@@ -223,7 +210,7 @@ bool Bubble(const std::string& path, int w, int h, bool fairy) {
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
-  Source(cr, fairy ? kGold : Rgb{0.45, 0.32, 0.18}, 0.9);
+  Set(cr, fairy ? kGold : Rgb{0.45, 0.32, 0.18}, 0.9);
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
   return pic.Save(path);

@@ -1,7 +1,7 @@
 // Draws the pictures of the game's own menus with Cairo: the window icon (written as a C++
-// array into the program's sources), the settings switches, the arcade's level tiles, the fairy
-// bubble, the console backdrop, the badges of the minigame kinds and the sprite sets that name
-// them. Deterministic: the same files on every run.
+// array into the program's sources), the settings switches, the arcade's level tiles, the console
+// backdrop, the badges of the minigame kinds and the sprite sets that name them. Deterministic:
+// the same files on every run.
 //
 //   gen_menu_pictures DATA_FOLDER SOURCE_FOLDER
 #include <cairo.h>
@@ -134,24 +134,6 @@ bool LevelTile(const std::string& path, int w, int h, int look) {
   return p.Save(path);
 }
 
-// The fairy's speech bubble: a pale rounded cloud with a tail to the lower left.
-bool Bubble(const std::string& path) {
-  Picture p(512, 256);
-  cairo_t* cr = p.cr;
-  RoundedRect(cr, 20, 10, 472, 190, 40);
-  cairo_move_to(cr, 70, 195);
-  cairo_line_to(cr, 40, 245);
-  cairo_line_to(cr, 130, 195);
-  cairo_close_path(cr);
-  cairo_set_source_rgba(cr, 0.16, 0.15, 0.30, 0.92);
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 4);
-  cairo_set_source_rgb(cr, kGold.r, kGold.g, kGold.b);
-  cairo_stroke(cr);
-  MenuGlow(p.cr, 470, 30, 40, kGold, 0.7);
-  return p.Save(path);
-}
-
 // The console's backdrop: the night sky darkening downwards.
 bool DarkBackdrop(const std::string& path) {
   Picture p(256, 256);
@@ -212,7 +194,6 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof(name), "/ui_img/ui_gjbig_%03d.png", look);
     ok = LevelTile(data + name, 128, 128, look) && ok;
   }
-  ok = Bubble(data + "/ui_img/fairy_bubble.png") && ok;
   ok = DarkBackdrop(data + "/ui_img/dark_bg.png") && ok;
   Picture menuIcon(128, 128);
   Beacon(menuIcon.cr, 128, true);
@@ -221,20 +202,30 @@ int main(int argc, char** argv) {
   Beacon(dark.cr, 128, false);
   ok = dark.Save(data + "/img/beacon_dark.png") && ok;
 
-  // The menus' sprites.
-  ok = WriteText(data + "/ui_img/sprites.lua",
-                 "-- The menus' pictures by name (drawn by tools/gen_menu_pictures.cpp).\n"
-                 "Sprites =\n{\n"
-                 "\t{ Name = \"btn_circle_on\", ImageFile = \"ui_img/btn_circle_on.png\", SpriteC = 1 },\n"
-                 "\t{ Name = \"btn_circle_off\", ImageFile = \"ui_img/btn_circle_off.png\", SpriteC = 1 },\n"
-                 "\t{ Name = \"ui_gjsmall_001\", ImageFile = \"ui_img/ui_gjsmall_001.png\", SpriteC = 1 },\n"
-                 "\t{ Name = \"ui_gjsmall_002\", ImageFile = \"ui_img/ui_gjsmall_002.png\", SpriteC = 1 },\n"
-                 "\t{ Name = \"ui_gjsmall_003\", ImageFile = \"ui_img/ui_gjsmall_003.png\", SpriteC = 1 },\n"
-                 "\t{ Name = \"ui_gjbig_001\", ImageFile = \"ui_img/ui_gjbig_001.png\", SpriteC = 1 },\n"
-                 "\t{ Name = \"ui_gjbig_002\", ImageFile = \"ui_img/ui_gjbig_002.png\", SpriteC = 1 },\n"
-                 "\t{ Name = \"ui_gjbig_003\", ImageFile = \"ui_img/ui_gjbig_003.png\", SpriteC = 1 },\n"
-                 "\t{ Name = \"fairy_bubble\", ImageFile = \"ui_img/fairy_bubble.png\", SpriteC = 1 },\n"
-                 "}\n") && ok;
+  // The interface's sprites: the help pages (drawn by tools/gen_story_ui.cpp), the menus' own
+  // pictures and the fairy's bubble (drawn by tools/gen_hud_pictures.cpp).
+  std::string sprites =
+      "-- Sprites of the interface found by name: the help pages' and the menus' pictures.\n"
+      "Sprites =\n{\n";
+  for (int page = 1; page <= 9; ++page) {
+    char line[96];
+    std::snprintf(line, sizeof(line),
+                  "\t{ Name = \"ui_help_%03d\", ImageFile = \"ui_img/help_%03d.png\", SpriteC = 1 },\n", page, page);
+    sprites += line;
+  }
+  sprites +=
+      "\t-- The menus' pictures (drawn by tools/gen_menu_pictures.cpp).\n"
+      "\t{ Name = \"btn_circle_on\", ImageFile = \"ui_img/btn_circle_on.png\", SpriteC = 1 },\n"
+      "\t{ Name = \"btn_circle_off\", ImageFile = \"ui_img/btn_circle_off.png\", SpriteC = 1 },\n"
+      "\t{ Name = \"ui_gjsmall_001\", ImageFile = \"ui_img/ui_gjsmall_001.png\", SpriteC = 1 },\n"
+      "\t{ Name = \"ui_gjsmall_002\", ImageFile = \"ui_img/ui_gjsmall_002.png\", SpriteC = 1 },\n"
+      "\t{ Name = \"ui_gjsmall_003\", ImageFile = \"ui_img/ui_gjsmall_003.png\", SpriteC = 1 },\n"
+      "\t{ Name = \"ui_gjbig_001\", ImageFile = \"ui_img/ui_gjbig_001.png\", SpriteC = 1 },\n"
+      "\t{ Name = \"ui_gjbig_002\", ImageFile = \"ui_img/ui_gjbig_002.png\", SpriteC = 1 },\n"
+      "\t{ Name = \"ui_gjbig_003\", ImageFile = \"ui_img/ui_gjbig_003.png\", SpriteC = 1 },\n"
+      "\t{ Name = \"fairy_bubble\", ImageFile = \"ui_img/fairy_bubble.png\", SpriteC = 1 },\n"
+      "}\n";
+  ok = WriteText(data + "/ui_img/sprites.lua", sprites) && ok;
   ok = WriteText(data + "/img/sprites.lua",
                  "-- The game's general pictures by name (drawn by tools/gen_menu_pictures.cpp).\n"
                  "Sprites =\n{\n"

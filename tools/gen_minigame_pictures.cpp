@@ -14,14 +14,6 @@
 
 namespace {
 
-struct Lcg {
-  uint32_t x;
-  double Next() {
-    x = x * 1664525u + 1013904223u;
-    return double((x >> 8) & 0xFFFF) / 65536.0;
-  }
-};
-
 const Rgb kNightTop{0.05, 0.07, 0.18};
 const Rgb kNightLow{0.16, 0.20, 0.38};
 const Rgb kSea{0.06, 0.16, 0.28};

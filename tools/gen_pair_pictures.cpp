@@ -10,8 +10,6 @@
 
 namespace {
 
-void SetRgba(cairo_t* cr, const Rgb& c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
 struct Wings {
   Rgb upper, lower, spot;
 };
@@ -50,12 +48,12 @@ void Wing(cairo_t* cr, const Wings& w, double open) {
   cairo_curve_to(cr, 16, 2, 22, 14, 14, 20);
   cairo_curve_to(cr, 8, 24, 2, 14, 0, 8);
   cairo_close_path(cr);
-  SetRgba(cr, w.lower, 1.0);
+  Set(cr, w.lower, 1.0);
   cairo_fill_preserve(cr);
   cairo_set_source_rgba(cr, 0.08, 0.06, 0.10, 0.9);
   cairo_stroke(cr);
   cairo_arc(cr, 18, -14, 4, 0, 2 * kPi);
-  SetRgba(cr, w.spot, 0.95);
+  Set(cr, w.spot, 0.95);
   cairo_fill(cr);
   cairo_arc(cr, 11, 11, 2.5, 0, 2 * kPi);
   cairo_fill(cr);
@@ -198,9 +196,9 @@ bool CoinPicture(const std::string& path, const Coin& c) {
   cairo_pattern_destroy(g);
   cairo_set_line_width(cr, 2.0);
   cairo_arc(cr, 0, 0, 25, 0, 2 * kPi);
-  SetRgba(cr, c.dark, 0.9);
+  Set(cr, c.dark, 0.9);
   cairo_stroke(cr);
-  SetRgba(cr, Rgb{c.dark.r * 0.7, c.dark.g * 0.7, c.dark.b * 0.7}, 1.0);
+  Set(cr, Rgb{c.dark.r * 0.7, c.dark.g * 0.7, c.dark.b * 0.7}, 1.0);
   Emblem(cr, c.emblem);
   return pic.Save(path);
 }
@@ -262,7 +260,7 @@ bool Meadow(const std::string& path) {
       cairo_scale(cr, 1.0, 0.55);
       cairo_arc(cr, 0, 0, 14, 0, 2 * kPi);
       cairo_restore(cr);
-      SetRgba(cr, petals[int(f[2])], 0.95);
+      Set(cr, petals[int(f[2])], 0.95);
       cairo_fill(cr);
     }
     cairo_arc(cr, x, y, 7, 0, 2 * kPi);

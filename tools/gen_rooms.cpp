@@ -8,8 +8,6 @@
 // Deterministic: the same files on every run.
 //
 //   gen_rooms DATA_FOLDER
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cairo.h>
 
 #include <array>
@@ -21,33 +19,27 @@
 #include <string>
 #include <vector>
 
+#include "cairo_picture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
-
-struct Colour {
-  double r, g, b;
-};
-
 // One palette: night blues, lantern gold, warm wood, cold stone.
-constexpr Colour kNight{0.07, 0.08, 0.17};
-constexpr Colour kDusk{0.17, 0.19, 0.33};
-constexpr Colour kGold{0.96, 0.78, 0.40};
-constexpr Colour kPale{1.00, 0.95, 0.80};
-constexpr Colour kInk{0.10, 0.07, 0.15};
-constexpr Colour kWood{0.45, 0.29, 0.17};
-constexpr Colour kDarkWood{0.27, 0.17, 0.11};
-constexpr Colour kStone{0.40, 0.42, 0.50};
-constexpr Colour kBrass{0.80, 0.62, 0.28};
-constexpr Colour kGlass{0.62, 0.80, 0.92};
-constexpr Colour kLeaf{0.20, 0.38, 0.30};
-constexpr Colour kSea{0.12, 0.22, 0.38};
-
-void Set(cairo_t* cr, const Colour& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+constexpr Rgb kNight{0.07, 0.08, 0.17};
+constexpr Rgb kDusk{0.17, 0.19, 0.33};
+constexpr Rgb kGold{0.96, 0.78, 0.40};
+constexpr Rgb kPale{1.00, 0.95, 0.80};
+constexpr Rgb kInk{0.10, 0.07, 0.15};
+constexpr Rgb kWood{0.45, 0.29, 0.17};
+constexpr Rgb kDarkWood{0.27, 0.17, 0.11};
+constexpr Rgb kStone{0.40, 0.42, 0.50};
+constexpr Rgb kBrass{0.80, 0.62, 0.28};
+constexpr Rgb kGlass{0.62, 0.80, 0.92};
+constexpr Rgb kLeaf{0.20, 0.38, 0.30};
+constexpr Rgb kSea{0.12, 0.22, 0.38};
 
 // Fills the path with a vertical gradient from a lit to a shaded tone and outlines it.
-void Paint(cairo_t* cr, const Colour& c, double top, double bottom, double line = 2.0) {
+void Paint(cairo_t* cr, const Rgb& c, double top, double bottom, double line = 2.0) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
   cairo_pattern_add_color_stop_rgb(p, 0.0, std::min(1.0, c.r * 1.25 + 0.05), std::min(1.0, c.g * 1.25 + 0.05),
                                    std::min(1.0, c.b * 1.25 + 0.05));
@@ -63,25 +55,6 @@ void Paint(cairo_t* cr, const Colour& c, double top, double bottom, double line 
   } else {
     cairo_new_path(cr);
   }
-}
-
-void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
-
-void Glow(cairo_t* cr, double x, double y, double radius, const Colour& c, double a) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, radius);
-  cairo_pattern_add_color_stop_rgba(p, 0.0, c.r, c.g, c.b, a);
-  cairo_pattern_add_color_stop_rgba(p, 1.0, c.r, c.g, c.b, 0.0);
-  cairo_set_source(cr, p);
-  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
 }
 
 // ---------------------------------------------------------------- objects, in a w x h box
@@ -106,27 +79,27 @@ void Key(cairo_t* cr, double w, double h) {
 }
 
 void Lantern(cairo_t* cr, double w, double h) {
-  Glow(cr, w / 2, h * 0.55, w * 0.45, kGold, 0.35);
+  SoftGlow(cr, w / 2, h * 0.55, w * 0.45, kGold, 0.35);
   cairo_arc(cr, w / 2, h * 0.12, w * 0.12, kPi, 2 * kPi);
   cairo_set_line_width(cr, w * 0.04);
   Set(cr, kInk);
   cairo_stroke(cr);
-  RoundRect(cr, w * 0.28, h * 0.18, w * 0.44, h * 0.1, 3);
+  RoundedRect(cr, w * 0.28, h * 0.18, w * 0.44, h * 0.1, 3);
   Paint(cr, kBrass, h * 0.18, h * 0.28);
-  RoundRect(cr, w * 0.3, h * 0.28, w * 0.4, h * 0.5, 6);
+  RoundedRect(cr, w * 0.3, h * 0.28, w * 0.4, h * 0.5, 6);
   Paint(cr, kGold, h * 0.28, h * 0.78);
   cairo_move_to(cr, w / 2, h * 0.3);
   cairo_line_to(cr, w / 2, h * 0.76);
   Set(cr, kInk, 0.6);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  RoundRect(cr, w * 0.25, h * 0.78, w * 0.5, h * 0.1, 3);
+  RoundedRect(cr, w * 0.25, h * 0.78, w * 0.5, h * 0.1, 3);
   Paint(cr, kBrass, h * 0.78, h * 0.88);
 }
 
 // The keeper's lantern burning again: a wide bright halo, a flame behind the glass, rays.
 void LanternLit(cairo_t* cr, double w, double h) {
-  Glow(cr, w / 2, h * 0.53, w * 0.5, kPale, 0.55);
+  SoftGlow(cr, w / 2, h * 0.53, w * 0.5, kPale, 0.55);
   for (int i = 0; i < 8; ++i) {  // rays
     const double a = i * kPi / 4 + kPi / 8;
     cairo_move_to(cr, w / 2 + std::cos(a) * w * 0.3, h * 0.53 + std::sin(a) * w * 0.3);
@@ -137,7 +110,7 @@ void LanternLit(cairo_t* cr, double w, double h) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
   Lantern(cr, w, h);
-  RoundRect(cr, w * 0.3, h * 0.28, w * 0.4, h * 0.5, 6);  // the lit glass
+  RoundedRect(cr, w * 0.3, h * 0.28, w * 0.4, h * 0.5, 6);  // the lit glass
   cairo_pattern_t* light = cairo_pattern_create_radial(w / 2, h * 0.55, 2, w / 2, h * 0.55, w * 0.24);
   cairo_pattern_add_color_stop_rgba(light, 0, 1.0, 1.0, 0.95, 1.0);
   cairo_pattern_add_color_stop_rgba(light, 1, kGold.r, kGold.g, kGold.b, 0.9);
@@ -147,7 +120,7 @@ void LanternLit(cairo_t* cr, double w, double h) {
   cairo_move_to(cr, w / 2, h * 0.36);  // the flame
   cairo_curve_to(cr, w * 0.6, h * 0.48, w * 0.58, h * 0.62, w / 2, h * 0.64);
   cairo_curve_to(cr, w * 0.42, h * 0.62, w * 0.4, h * 0.48, w / 2, h * 0.36);
-  Set(cr, Colour{0.98, 0.55, 0.18});
+  Set(cr, Rgb{0.98, 0.55, 0.18});
   cairo_fill(cr);
   cairo_move_to(cr, w / 2, h * 0.46);
   cairo_curve_to(cr, w * 0.55, h * 0.54, w * 0.54, h * 0.62, w / 2, h * 0.62);
@@ -174,7 +147,7 @@ void LensShard(cairo_t* cr, double w, double h) {
 }
 
 void Candle(cairo_t* cr, double w, double h) {
-  Glow(cr, w / 2, h * 0.2, w * 0.4, kGold, 0.4);
+  SoftGlow(cr, w / 2, h * 0.2, w * 0.4, kGold, 0.4);
   cairo_move_to(cr, w / 2, h * 0.08);
   cairo_curve_to(cr, w * 0.62, h * 0.2, w * 0.58, h * 0.3, w / 2, h * 0.3);
   cairo_curve_to(cr, w * 0.42, h * 0.3, w * 0.38, h * 0.2, w / 2, h * 0.08);
@@ -188,7 +161,7 @@ void Candle(cairo_t* cr, double w, double h) {
 }
 
 void Fairy(cairo_t* cr, double w, double h) {
-  Glow(cr, w / 2, h / 2, w * 0.48, kPale, 0.55);
+  SoftGlow(cr, w / 2, h / 2, w * 0.48, kPale, 0.55);
   for (int side : {-1, 1}) {
     cairo_save(cr);
     cairo_translate(cr, w / 2, h * 0.45);
@@ -244,7 +217,7 @@ void Chest(cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, w * x, h * 0.2, w * 0.06, h * 0.75);
     Paint(cr, kBrass, h * 0.2, h * 0.95, 1.5);
   }
-  RoundRect(cr, w * 0.42, h * 0.38, w * 0.16, h * 0.2, 3);
+  RoundedRect(cr, w * 0.42, h * 0.38, w * 0.16, h * 0.2, 3);
   Paint(cr, kBrass, h * 0.38, h * 0.58, 1.5);
   cairo_arc(cr, w / 2, h * 0.46, w * 0.02, 0, 2 * kPi);
   Set(cr, kInk);
@@ -264,8 +237,8 @@ void OpenChest(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, w * 0.78, h * 0.1);
   cairo_line_to(cr, w * 0.83, h * 0.42);
   cairo_close_path(cr);
-  Paint(cr, Colour{0.42, 0.12, 0.20}, h * 0.1, h * 0.42, 1.5);
-  Glow(cr, w / 2, h * 0.45, w * 0.4, kGold, 0.3);
+  Paint(cr, Rgb{0.42, 0.12, 0.20}, h * 0.1, h * 0.42, 1.5);
+  SoftGlow(cr, w / 2, h * 0.45, w * 0.4, kGold, 0.3);
   cairo_rectangle(cr, w * 0.05, h * 0.45, w * 0.9, h * 0.5);
   Paint(cr, kWood, h * 0.45, h * 0.95, 3);
   for (double x : {0.15, 0.8}) {
@@ -276,7 +249,7 @@ void OpenChest(cairo_t* cr, double w, double h) {
 
 // An empty key hook on a little board on the wall.
 void KeyHook(cairo_t* cr, double w, double h) {
-  RoundRect(cr, 1, 1, w - 2, h - 2, 4);
+  RoundedRect(cr, 1, 1, w - 2, h - 2, 4);
   Paint(cr, kDarkWood, 1, h, 1.5);
   cairo_arc(cr, w / 2, h * 0.15, w * 0.16, 0, 2 * kPi);
   Paint(cr, kStone, h * 0.05, h * 0.25, 1.5);
@@ -296,7 +269,7 @@ void WallLamp(cairo_t* cr, double w, double h) {
   Set(cr, kInk);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  RoundRect(cr, w * 0.3, h * 0.16, w * 0.4, h * 0.08, 2);
+  RoundedRect(cr, w * 0.3, h * 0.16, w * 0.4, h * 0.08, 2);
   Paint(cr, kBrass, h * 0.16, h * 0.24, 1.5);
   cairo_move_to(cr, w * 0.36, h * 0.24);
   cairo_curve_to(cr, w * 0.1, h * 0.4, w * 0.15, h * 0.66, w * 0.32, h * 0.72);
@@ -308,7 +281,7 @@ void WallLamp(cairo_t* cr, double w, double h) {
   Set(cr, kInk, 0.8);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
-  RoundRect(cr, w * 0.2, h * 0.72, w * 0.6, h * 0.2, 4);
+  RoundedRect(cr, w * 0.2, h * 0.72, w * 0.6, h * 0.2, 4);
   Paint(cr, kBrass, h * 0.72, h * 0.92, 1.5);
 }
 
@@ -316,8 +289,8 @@ void WallLamp(cairo_t* cr, double w, double h) {
 void WallShelf(cairo_t* cr, double w, double h) {
   const double board = h * 0.78;
   const double books[][2] = {{0.26, 0.5}, {0.37, 0.58}, {0.48, 0.54}, {0.59, 0.46}};  // left edge, height
-  const Colour covers[] = {Colour{0.45, 0.15, 0.18}, Colour{0.18, 0.28, 0.42}, Colour{0.3, 0.35, 0.2},
-                           Colour{0.4, 0.3, 0.15}};
+  const Rgb covers[] = {Rgb{0.45, 0.15, 0.18}, Rgb{0.18, 0.28, 0.42}, Rgb{0.3, 0.35, 0.2},
+                           Rgb{0.4, 0.3, 0.15}};
   for (int i = 0; i < 4; ++i) {
     cairo_rectangle(cr, w * books[i][0], board - h * books[i][1], w * 0.1, h * books[i][1]);
     Paint(cr, covers[i], board - h * 0.6, board, 1.5);
@@ -376,7 +349,7 @@ void OilCan(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, w * 0.62, h * 0.5);
   cairo_close_path(cr);
   Paint(cr, kStone, h * 0.1, h * 0.5, 2);
-  RoundRect(cr, w * 0.1, h * 0.4, w * 0.55, h * 0.55, 10);
+  RoundedRect(cr, w * 0.1, h * 0.4, w * 0.55, h * 0.55, 10);
   Paint(cr, kLeaf, h * 0.4, h * 0.95, 3);
   cairo_arc(cr, w * 0.37, h * 0.4, w * 0.12, kPi, 2 * kPi);
   Paint(cr, kBrass, h * 0.28, h * 0.4, 2);
@@ -385,16 +358,16 @@ void OilCan(cairo_t* cr, double w, double h) {
 void Stove(cairo_t* cr, double w, double h) {
   cairo_rectangle(cr, w * 0.4, 0, w * 0.2, h * 0.35);
   Paint(cr, kStone, 0, h * 0.35, 2.5);
-  RoundRect(cr, w * 0.1, h * 0.3, w * 0.8, h * 0.65, 12);
+  RoundedRect(cr, w * 0.1, h * 0.3, w * 0.8, h * 0.65, 12);
   Paint(cr, kStone, h * 0.3, h * 0.95, 3);
-  RoundRect(cr, w * 0.3, h * 0.55, w * 0.4, h * 0.25, 6);
+  RoundedRect(cr, w * 0.3, h * 0.55, w * 0.4, h * 0.25, 6);
   Set(cr, kInk);
   cairo_fill(cr);
-  Glow(cr, w / 2, h * 0.7, w * 0.15, kGold, 0.25);
+  SoftGlow(cr, w / 2, h * 0.7, w * 0.15, kGold, 0.25);
 }
 
 void Clock(cairo_t* cr, double w, double h) {
-  RoundRect(cr, w * 0.2, h * 0.02, w * 0.6, h * 0.96, 14);
+  RoundedRect(cr, w * 0.2, h * 0.02, w * 0.6, h * 0.96, 14);
   Paint(cr, kDarkWood, 0, h, 3);
   cairo_arc(cr, w / 2, h * 0.25, w * 0.24, 0, 2 * kPi);
   Paint(cr, kPale, h * 0.05, h * 0.45, 2);
@@ -410,7 +383,7 @@ void Clock(cairo_t* cr, double w, double h) {
 }
 
 void Mosaic(cairo_t* cr, double w, double h) {
-  const Colour tiles[] = {kGold, kSea, kLeaf, kGlass, kBrass, kDusk};
+  const Rgb tiles[] = {kGold, kSea, kLeaf, kGlass, kBrass, kDusk};
   const int n = 4;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
@@ -422,7 +395,7 @@ void Mosaic(cairo_t* cr, double w, double h) {
 }
 
 void Switches(cairo_t* cr, double w, double h) {
-  RoundRect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.9, 8);
+  RoundedRect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.9, 8);
   Paint(cr, kDarkWood, 0, h, 3);
   for (int i = 0; i < 3; ++i) {
     const double x = w * (0.22 + 0.28 * i);
@@ -458,7 +431,7 @@ void Shell(cairo_t* cr, double w, double h) {
     cairo_line_to(cr, w / 2 + w * 0.45 * std::cos(a), h * 0.55 + h * 0.45 * std::sin(a));
   }
   cairo_close_path(cr);
-  Paint(cr, Colour{0.95, 0.75, 0.65}, h * 0.1, h * 0.9, 2.5);
+  Paint(cr, Rgb{0.95, 0.75, 0.65}, h * 0.1, h * 0.9, 2.5);
   for (int i = 1; i < 8; ++i) {
     const double a = kPi * (1.0 + i / 8.0);
     cairo_move_to(cr, w / 2, h * 0.88);
@@ -486,19 +459,19 @@ void TinyDoor(cairo_t* cr, double w, double h) {
   cairo_translate(cr, w * 0.15, h * 0.2);
   ArchedDoor(cr, w * 0.7, h * 0.8);
   cairo_restore(cr);
-  Glow(cr, w * 0.5, h * 0.95, w * 0.3, kGold, 0.3);
+  SoftGlow(cr, w * 0.5, h * 0.95, w * 0.3, kGold, 0.3);
 }
 
 // A ring of red-capped mushrooms in the grass.
 void MushroomRing(cairo_t* cr, double w, double h) {
-  Glow(cr, w * 0.5, h * 0.7, w * 0.5, Colour{0.6, 1.0, 0.7}, 0.25);
+  SoftGlow(cr, w * 0.5, h * 0.7, w * 0.5, Rgb{0.6, 1.0, 0.7}, 0.25);
   for (int i = 0; i < 5; ++i) {
     const double x = w * (0.12 + 0.18 * i), y = h * (0.55 + 0.12 * (i % 2)), r = w * (0.08 + 0.02 * (i % 3));
     cairo_rectangle(cr, x - r * 0.3, y, r * 0.6, r * 1.2);
-    Paint(cr, Colour{0.95, 0.9, 0.8}, y, y + r * 1.2, 1.5);
+    Paint(cr, Rgb{0.95, 0.9, 0.8}, y, y + r * 1.2, 1.5);
     cairo_arc(cr, x, y + r * 0.1, r, kPi, 2 * kPi);
     cairo_close_path(cr);
-    Paint(cr, Colour{0.82, 0.22, 0.2}, y - r, y, 1.5);
+    Paint(cr, Rgb{0.82, 0.22, 0.2}, y - r, y, 1.5);
   }
 }
 
@@ -513,7 +486,7 @@ void Gate(cairo_t* cr, double w, double h) {
   }
   cairo_rectangle(cr, w * 0.05, h * 0.3, w * 0.9, h * 0.05);
   cairo_rectangle(cr, w * 0.05, h * 0.8, w * 0.9, h * 0.05);
-  Paint(cr, Colour{0.55, 0.33, 0.22}, 0, h, 2);
+  Paint(cr, Rgb{0.55, 0.33, 0.22}, 0, h, 2);
 }
 
 void PathSign(cairo_t* cr, double w, double h) {
@@ -538,7 +511,7 @@ void Bottle(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, w * 0.2, h * 0.55);
   cairo_curve_to(cr, w * 0.2, h * 0.45, w * 0.2, h * 0.35, w * 0.42, h * 0.3);
   cairo_close_path(cr);
-  Paint(cr, Colour{0.25, 0.5, 0.4}, 0, h, 2.5);
+  Paint(cr, Rgb{0.25, 0.5, 0.4}, 0, h, 2.5);
   cairo_rectangle(cr, w * 0.33, h * 0.5, w * 0.34, h * 0.3);
   Paint(cr, kPale, h * 0.5, h * 0.8, 1.5);
 }
@@ -562,20 +535,20 @@ void Coin(cairo_t* cr, double w, double h) {
 
 // A flowering bush with butterflies resting on it.
 void ButterflyBush(cairo_t* cr, double w, double h) {
-  Glow(cr, w * 0.5, h * 0.6, w * 0.5, kGold, 0.18);
+  SoftGlow(cr, w * 0.5, h * 0.6, w * 0.5, kGold, 0.18);
   cairo_move_to(cr, w * 0.08, h);
   cairo_curve_to(cr, w * 0.0, h * 0.45, w * 0.3, h * 0.2, w * 0.5, h * 0.3);
   cairo_curve_to(cr, w * 0.7, h * 0.15, w * 1.0, h * 0.4, w * 0.92, h);
   cairo_close_path(cr);
   Paint(cr, kLeaf, h * 0.2, h, 2.0);
-  const Colour petals[3] = {kGold, Colour{0.85, 0.55, 0.75}, kGlass};
+  const Rgb petals[3] = {kGold, Rgb{0.85, 0.55, 0.75}, kGlass};
   for (int i = 0; i < 6; ++i) {
     const double x = w * (0.2 + 0.12 * i), y = h * (0.42 + 0.14 * (i % 3));
     cairo_arc(cr, x, y, w * 0.045, 0, 2 * kPi);
     Set(cr, petals[i % 3]);
     cairo_fill(cr);
   }
-  const Colour wings[3] = {Colour{0.95, 0.62, 0.18}, Colour{0.35, 0.62, 0.95}, Colour{0.85, 0.30, 0.55}};
+  const Rgb wings[3] = {Rgb{0.95, 0.62, 0.18}, Rgb{0.35, 0.62, 0.95}, Rgb{0.85, 0.30, 0.55}};
   for (int i = 0; i < 3; ++i) {
     const double x = w * (0.3 + 0.22 * i), y = h * (0.18 + 0.12 * (i % 2)), r = w * 0.07;
     for (int side = -1; side <= 1; side += 2) {
@@ -605,9 +578,9 @@ void CoinBox(cairo_t* cr, double w, double h) {
     cairo_arc(cr, x, y, w * 0.07, 0, 2 * kPi);
     Paint(cr, i % 2 ? kBrass : kGold, y - w * 0.07, y + w * 0.07, 1.2);
   }
-  RoundRect(cr, w * 0.05, h * 0.5, w * 0.9, h * 0.48, 6);
+  RoundedRect(cr, w * 0.05, h * 0.5, w * 0.9, h * 0.48, 6);
   Paint(cr, kWood, h * 0.5, h, 2.0);
-  RoundRect(cr, w * 0.44, h * 0.62, w * 0.12, h * 0.14, 3);
+  RoundedRect(cr, w * 0.44, h * 0.62, w * 0.12, h * 0.14, 3);
   Paint(cr, kBrass, h * 0.62, h * 0.76, 1.0);
 }
 
@@ -626,7 +599,7 @@ void CatCushion(cairo_t* cr, double w, double h) {
   cairo_scale(cr, w * 0.46, h * 0.16);
   cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
   cairo_restore(cr);
-  Paint(cr, Colour{0.55, 0.2, 0.22}, h * 0.64, h * 0.96, 2.5);
+  Paint(cr, Rgb{0.55, 0.2, 0.22}, h * 0.64, h * 0.96, 2.5);
   for (double x : {0.1, 0.86}) {  // tassels
     cairo_arc(cr, w * x, h * 0.8, w * 0.025, 0, 2 * kPi);
     Paint(cr, kGold, h * 0.76, h * 0.84, 1.0);
@@ -685,7 +658,7 @@ void AtticLadder(cairo_t* cr, double w, double h) {
   cairo_rectangle(cr, w * 0.14, h * 0.03, w * 0.72, h * 0.08);  // the dark attic above
   Set(cr, kInk);
   cairo_fill(cr);
-  Glow(cr, w * 0.5, h * 0.07, w * 0.3, kGold, 0.35);
+  SoftGlow(cr, w * 0.5, h * 0.07, w * 0.3, kGold, 0.35);
   for (double x : {0.22, 0.7}) {  // the rails
     cairo_move_to(cr, w * x, h * 0.08);
     cairo_line_to(cr, w * (x + 0.08), h * 0.08);
@@ -725,7 +698,7 @@ void Harp(cairo_t* cr, double w, double h) {
 }
 
 void MusicBox(cairo_t* cr, double w, double h) {
-  RoundRect(cr, w * 0.08, h * 0.45, w * 0.84, h * 0.5, 6);
+  RoundedRect(cr, w * 0.08, h * 0.45, w * 0.84, h * 0.5, 6);
   Paint(cr, kWood, h * 0.45, h * 0.95, 3);
   cairo_move_to(cr, w * 0.08, h * 0.45);
   cairo_line_to(cr, w * 0.2, h * 0.1);
@@ -747,7 +720,7 @@ void Beacon(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, w / 2, h * 0.05);
   cairo_line_to(cr, w * 0.8, h * 0.35);
   cairo_close_path(cr);
-  Paint(cr, Colour{0.55, 0.2, 0.18}, 0, h * 0.35, 3);
+  Paint(cr, Rgb{0.55, 0.2, 0.18}, 0, h * 0.35, 3);
   cairo_rectangle(cr, w * 0.27, h * 0.35, w * 0.46, h * 0.35);
   Set(cr, kGlass, 0.35);
   cairo_fill_preserve(cr);
@@ -765,7 +738,7 @@ void Beacon(cairo_t* cr, double w, double h) {
 
 // The beacon burning again: the lamp glows in its glass and beams reach out to the sea.
 void BeaconLit(cairo_t* cr, double w, double h) {
-  Glow(cr, w / 2, h * 0.52, w * 0.5, kGold, 0.55);
+  SoftGlow(cr, w / 2, h * 0.52, w * 0.5, kGold, 0.55);
   for (double side : {-1.0, 1.0}) {  // the beams
     cairo_move_to(cr, w / 2, h * 0.52);
     cairo_line_to(cr, w / 2 + side * w * 0.5, h * 0.38);
@@ -803,7 +776,7 @@ void PuzzleTable(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, w * 0.02, h * 0.5);
   cairo_close_path(cr);
   Paint(cr, kWood, h * 0.2, h * 0.5, 2.5);
-  const Colour tiles[] = {kSea, kGold, kDusk, kPale, kGlass};
+  const Rgb tiles[] = {kSea, kGold, kDusk, kPale, kGlass};
   for (int i = 0; i < 7; ++i) {  // pieces, a knob on each
     const double x = w * (0.2 + 0.09 * i) + (i % 2) * 3, y = h * (0.26 + 0.07 * (i % 3));
     cairo_rectangle(cr, x, y, w * 0.08, h * 0.07);
@@ -850,7 +823,7 @@ void HarbourEasel(cairo_t* cr, double w, double h) {
 
 // A card table on a barrel: three peaks of cards laid face down, one turned up.
 void CardBarrel(cairo_t* cr, double w, double h) {
-  RoundRect(cr, w * 0.25, h * 0.35, w * 0.5, h * 0.62, 12);
+  RoundedRect(cr, w * 0.25, h * 0.35, w * 0.5, h * 0.62, 12);
   Paint(cr, kWood, h * 0.35, h * 0.97, 2.5);
   for (double y : {0.5, 0.85}) {
     cairo_rectangle(cr, w * 0.25, h * y, w * 0.5, h * 0.05);
@@ -865,7 +838,7 @@ void CardBarrel(cairo_t* cr, double w, double h) {
   for (int peak = 0; peak < 3; ++peak)
     for (int i = 0; i < 2; ++i) {
       const double cx = w * (0.22 + 0.28 * peak) + (i ? 8 : -8), cy = h * (0.2 + 0.06 * i);
-      RoundRect(cr, cx - 9, cy - 12, 18, 24, 3);
+      RoundedRect(cr, cx - 9, cy - 12, 18, 24, 3);
       Paint(cr, (peak == 1 && i == 1) ? kPale : kDusk, cy - 12, cy + 12, 1.2);
     }
   cairo_arc(cr, w * 0.5 + 8, h * 0.26, 4, 0, 2 * kPi);  // the moon on the turned card
@@ -875,14 +848,14 @@ void CardBarrel(cairo_t* cr, double w, double h) {
 
 // A stone slab on the wall with rune tiles stacked on its shelf.
 void RuneSlab(cairo_t* cr, double w, double h) {
-  RoundRect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.7, 10);
+  RoundedRect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.7, 10);
   Paint(cr, kStone, h * 0.05, h * 0.75, 3);
   cairo_rectangle(cr, 0, h * 0.75, w, h * 0.08);
   Paint(cr, kDarkWood, h * 0.75, h * 0.83, 2);
   for (int layer = 0; layer < 2; ++layer)
     for (int i = 0; i < 4 - layer; ++i) {
       const double x = w * (0.14 + 0.19 * i + 0.095 * layer), y = h * (0.42 - 0.2 * layer);
-      RoundRect(cr, x, y, w * 0.17, h * 0.3, 4);
+      RoundedRect(cr, x, y, w * 0.17, h * 0.3, 4);
       Paint(cr, kPale, y, y + h * 0.3, 1.5);
       cairo_move_to(cr, x + w * 0.085, y + h * 0.06);  // the rune: a stave with two twigs
       cairo_line_to(cr, x + w * 0.085, y + h * 0.24);
@@ -890,7 +863,7 @@ void RuneSlab(cairo_t* cr, double w, double h) {
       cairo_line_to(cr, x + w * 0.13, y + h * 0.16);
       cairo_move_to(cr, x + w * 0.085, y + h * 0.18);
       cairo_line_to(cr, x + w * 0.04, y + h * 0.12 + 3 * (i % 2));
-      Set(cr, Colour{0.55, 0.2, 0.18});
+      Set(cr, Rgb{0.55, 0.2, 0.18});
       cairo_set_line_width(cr, 2.5);
       cairo_stroke(cr);
     }
@@ -898,7 +871,7 @@ void RuneSlab(cairo_t* cr, double w, double h) {
 
 // A shelf of three flasks, the chalk sign for them drawn above.
 void FlaskShelf(cairo_t* cr, double w, double h) {
-  const Colour liquids[] = {kGold, kGlass, Colour{0.55, 0.2, 0.18}};
+  const Rgb liquids[] = {kGold, kGlass, Rgb{0.55, 0.2, 0.18}};
   for (int i = 0; i < 3; ++i) {
     const double cx = w * (0.2 + 0.3 * i);
     cairo_move_to(cr, cx - w * 0.04, h * 0.3);
@@ -938,7 +911,7 @@ void ClockworkBox(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, w * 0.88, h * 0.42);
   cairo_close_path(cr);
   Paint(cr, kDarkWood, h * 0.05, h * 0.42, 2);
-  RoundRect(cr, w * 0.05, h * 0.42, w * 0.9, h * 0.55, 6);
+  RoundedRect(cr, w * 0.05, h * 0.42, w * 0.9, h * 0.55, 6);
   Paint(cr, kBrass, h * 0.42, h * 0.97, 2.5);
   cairo_save(cr);
   cairo_translate(cr, w * 0.28, h * 0.52);
@@ -1004,7 +977,7 @@ void Window(cairo_t* cr, double x, double y, double w, double h) {
   cairo_stroke(cr);
 }
 
-void Indoor(cairo_t* cr, const Colour& wall, double floorY) {
+void Indoor(cairo_t* cr, const Rgb& wall, double floorY) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, floorY);
   cairo_pattern_add_color_stop_rgb(p, 0, kNight.r, kNight.g, kNight.b);
   cairo_pattern_add_color_stop_rgb(p, 1, wall.r, wall.g, wall.b);
@@ -1029,7 +1002,7 @@ void Indoor(cairo_t* cr, const Colour& wall, double floorY) {
 }
 
 void Vignette(cairo_t* cr, double lx, double ly) {
-  Glow(cr, lx, ly, 420, kGold, 0.18);
+  SoftGlow(cr, lx, ly, 420, kGold, 0.18);
   cairo_pattern_t* v = cairo_pattern_create_radial(512, 384, 300, 512, 384, 700);
   cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
   cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0.05, 0.6);
@@ -1042,18 +1015,18 @@ std::vector<Room> Rooms() {
   return {
       {"bedroom",
        [](cairo_t* cr) {
-         Indoor(cr, Colour{0.25, 0.22, 0.36}, 520);
+         Indoor(cr, Rgb{0.25, 0.22, 0.36}, 520);
          Window(cr, 380, 90, 260, 240);
-         RoundRect(cr, 60, 420, 300, 180, 20);  // the keeper's bed
-         Paint(cr, Colour{0.35, 0.28, 0.45}, 420, 600, 3);
-         RoundRect(cr, 80, 400, 110, 60, 16);
+         RoundedRect(cr, 60, 420, 300, 180, 20);  // the keeper's bed
+         Paint(cr, Rgb{0.35, 0.28, 0.45}, 420, 600, 3);
+         RoundedRect(cr, 80, 400, 110, 60, 16);
          Paint(cr, kPale, 400, 460, 2);
          cairo_save(cr);
          cairo_translate(cr, 512, 660);
          cairo_scale(cr, 260, 60);
          cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
          cairo_restore(cr);
-         Paint(cr, Colour{0.5, 0.2, 0.2}, 600, 720, 0);
+         Paint(cr, Rgb{0.5, 0.2, 0.2}, 600, 720, 0);
          Vignette(cr, 780, 430);
        },
        {{"rm001_chest", "chest.png", 620, 450, 190, 150, 20, Chest, ""},
@@ -1071,7 +1044,7 @@ std::vector<Room> Rooms() {
         {"rm001_window", "window.png", 392, 96, 236, 190, 40, WindowPanes, ""}}},
       {"workshop",
        [](cairo_t* cr) {
-         Indoor(cr, Colour{0.3, 0.24, 0.22}, 500);
+         Indoor(cr, Rgb{0.3, 0.24, 0.22}, 500);
          for (int s = 0; s < 3; ++s) {  // shelves
            cairo_rectangle(cr, 80, 150 + s * 90, 260, 14);
            Paint(cr, kWood, 150 + s * 90, 164 + s * 90, 2);
@@ -1128,7 +1101,7 @@ std::vector<Room> Rooms() {
          cairo_line_to(cr, 895, 100);
          cairo_line_to(cr, 930, 130);
          cairo_close_path(cr);
-         Paint(cr, Colour{0.55, 0.2, 0.18}, 100, 130, 2);
+         Paint(cr, Rgb{0.55, 0.2, 0.18}, 100, 130, 2);
          Vignette(cr, 300, 500);
        },
        {{"rm003_goblin_door", "goblin_door.png", 120, 480, 110, 140, 20, TinyDoor, ""},
@@ -1174,7 +1147,7 @@ std::vector<Room> Rooms() {
         {"$cellar", "", 0, 0, 1024, 768, 14, nullptr, ""}}},
       {"tower",
        [](cairo_t* cr) {
-         Indoor(cr, Colour{0.22, 0.24, 0.36}, 540);
+         Indoor(cr, Rgb{0.22, 0.24, 0.36}, 540);
          Window(cr, 300, 60, 420, 300);
          Vignette(cr, 512, 300);
        },
@@ -1195,36 +1168,14 @@ std::vector<std::pair<std::string, Draw>> Icons() {
           {"lantern_lit", LanternLit}};
 }
 
-int NextPow2(int v) {
-  int p = 1;
-  while (p < v) p *= 2;
-  return p;
-}
-
 // Textures are powers of two: the drawing takes the top-left w x h of a larger canvas, which
 // the room file's rectangle shows unscaled.
 cairo_surface_t* DrawPicture(int w, int h, const Draw& draw) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, NextPow2(w), NextPow2(h));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Pow2Side(w), Pow2Side(h));
   cairo_t* cr = cairo_create(s);
   draw(cr, w, h);
   cairo_destroy(cr);
   return s;
-}
-
-bool WritePng(cairo_surface_t* s, const fs::path& path) {
-  return cairo_surface_write_to_png(s, path.string().c_str()) == CAIRO_STATUS_SUCCESS;
-}
-
-// Cairo's surface as an SDL surface, written as JPEG (the backgrounds have no alpha).
-bool WriteJpg(cairo_surface_t* s, const fs::path& path) {
-  cairo_surface_flush(s);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), 32,
-      cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) return false;
-  const bool ok = IMG_SaveJPG(surface, path.string().c_str(), 88) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
 }
 
 // ---------------------------------------------------------------- the garden's scene pictures
@@ -1268,7 +1219,7 @@ void Bolt(cairo_t* cr, double w, double h, double a, bool bolt, unsigned seed) {
   cairo_save(cr);
   cairo_translate(cr, w / 2, h * 0.16);
   cairo_scale(cr, 1.0, 0.6);
-  Glow(cr, 0, 0, w * 0.48, Colour{0.75, 0.82, 1.0}, 0.55 * a);
+  SoftGlow(cr, 0, 0, w * 0.48, Rgb{0.75, 0.82, 1.0}, 0.55 * a);
   cairo_restore(cr);
   if (!bolt) return;
   std::vector<std::array<double, 2>> main{{w * 0.5, h * 0.06}};
@@ -1284,7 +1235,7 @@ void Bolt(cairo_t* cr, double w, double h, double a, bool bolt, unsigned seed) {
 
 // An animated strip of frames of fw x fh pixels, brightness per frame.
 bool BoltStrip(const fs::path& path, int fw, int fh, const std::vector<double>& frames, bool bolt, unsigned seed) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, NextPow2(fw * int(frames.size())), NextPow2(fh));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Pow2Side(fw * int(frames.size())), Pow2Side(fh));
   cairo_t* cr = cairo_create(s);
   for (size_t i = 0; i < frames.size(); ++i) {
     cairo_save(cr);
@@ -1295,7 +1246,7 @@ bool BoltStrip(const fs::path& path, int fw, int fh, const std::vector<double>& 
     cairo_restore(cr);
   }
   cairo_destroy(cr);
-  const bool ok = WritePng(s, path);
+  const bool ok = SavePng(s, path);
   cairo_surface_destroy(s);
   return ok;
 }
@@ -1310,19 +1261,19 @@ bool WriteGardenScenePictures(const fs::path& root) {
   ok = BoltStrip(folder / "lightning_far.png", 64, 128, {0, 0, 0, 0, 0, 0, 0, 0, 0.7, 0.35, 0.6, 0.15, 0, 0, 0, 0},
                  true, 29u) && ok;
   cairo_surface_t* moon = DrawPicture(128, 128, [](cairo_t* cr, double w, double h) {
-    Glow(cr, w / 2, h / 2, w * 0.5, kPale, 0.35);
+    SoftGlow(cr, w / 2, h / 2, w * 0.5, kPale, 0.35);
     cairo_arc(cr, w / 2, h / 2, w * 0.16, 0, 2 * kPi);
     Paint(cr, kPale, h * 0.34, h * 0.66, 0);
     cairo_arc(cr, w * 0.46, h * 0.47, w * 0.04, 0, 2 * kPi);  // a sea on the moon
     Set(cr, kStone, 0.25);
     cairo_fill(cr);
   });
-  ok = WritePng(moon, folder / "moon.png") && ok;
+  ok = SavePng(moon, folder / "moon.png") && ok;
   cairo_surface_destroy(moon);
   cairo_surface_t* green = DrawPicture(128, 128, [](cairo_t* cr, double w, double h) {
-    Glow(cr, w / 2, h / 2, w * 0.5, Colour{0.55, 1.0, 0.65}, 0.55);
+    SoftGlow(cr, w / 2, h / 2, w * 0.5, Rgb{0.55, 1.0, 0.65}, 0.55);
   });
-  ok = WritePng(green, folder / "glow_green.png") && ok;
+  ok = SavePng(green, folder / "glow_green.png") && ok;
   cairo_surface_destroy(green);
   return ok;
 }
@@ -1356,16 +1307,16 @@ struct CloseUp {
 
 // The keeper's chest seen from above, its lid thrown back: velvet lining in a brass-bound box.
 void ChestInside(cairo_t* cr, double w, double h) {
-  RoundRect(cr, 4, 4, w - 8, h * 0.3, 18);  // the lid
+  RoundedRect(cr, 4, 4, w - 8, h * 0.3, 18);  // the lid
   Paint(cr, kDarkWood, 4, h * 0.3, 3);
   for (double x = w * 0.2; x < w; x += w * 0.3) {
     cairo_rectangle(cr, x, 4, 14, h * 0.3);
     Paint(cr, kBrass, 4, h * 0.3, 1.5);
   }
-  RoundRect(cr, 4, h * 0.32, w - 8, h * 0.66, 18);  // the box
+  RoundedRect(cr, 4, h * 0.32, w - 8, h * 0.66, 18);  // the box
   Paint(cr, kWood, h * 0.32, h * 0.98, 3);
-  RoundRect(cr, 34, h * 0.38, w - 68, h * 0.54, 12);  // the lining
-  Paint(cr, Colour{0.42, 0.12, 0.20}, h * 0.38, h * 0.92, 2);
+  RoundedRect(cr, 34, h * 0.38, w - 68, h * 0.54, 12);  // the lining
+  Paint(cr, Rgb{0.42, 0.12, 0.20}, h * 0.38, h * 0.92, 2);
   for (int i = 0; i < 6; ++i) {  // folds of the velvet
     cairo_move_to(cr, 50 + i * (w - 100) / 5, h * 0.42);
     cairo_curve_to(cr, 40 + i * (w - 100) / 5, h * 0.6, 60 + i * (w - 100) / 5, h * 0.75, 50 + i * (w - 100) / 5,
@@ -1376,7 +1327,7 @@ void ChestInside(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
   cairo_arc(cr, w / 2, h * 0.18, 16, 0, 2 * kPi);  // the lock, open
   Paint(cr, kGold, h * 0.18 - 16, h * 0.18 + 16, 2);
-  Glow(cr, w / 2, h * 0.65, w * 0.35, kGold, 0.12);
+  SoftGlow(cr, w / 2, h * 0.65, w * 0.35, kGold, 0.12);
 }
 
 // The lantern's brass lens frame lying on the velvet, its glass broken out.
@@ -1397,12 +1348,12 @@ void LensFrame(cairo_t* cr, double w, double h) {
 
 // The wall above the bed seen close: the shelf board with the keeper's books.
 void ShelfClose(cairo_t* cr, double w, double h) {
-  RoundRect(cr, 4, 4, w - 8, h - 8, 18);
-  Paint(cr, Colour{0.25, 0.22, 0.36}, 4, h, 3);
+  RoundedRect(cr, 4, 4, w - 8, h - 8, 18);
+  Paint(cr, Rgb{0.25, 0.22, 0.36}, 4, h, 3);
   cairo_rectangle(cr, 20, h * 0.72, w - 40, 22);
   Paint(cr, kWood, h * 0.72, h * 0.72 + 22, 2);
-  const Colour covers[] = {Colour{0.45, 0.15, 0.18}, Colour{0.18, 0.28, 0.42}, Colour{0.3, 0.35, 0.2},
-                           Colour{0.4, 0.3, 0.15}};
+  const Rgb covers[] = {Rgb{0.45, 0.15, 0.18}, Rgb{0.18, 0.28, 0.42}, Rgb{0.3, 0.35, 0.2},
+                           Rgb{0.4, 0.3, 0.15}};
   for (int i = 0; i < 4; ++i) {
     const double x = 40 + i * 46, top = h * (0.3 + 0.05 * (i % 2));
     cairo_rectangle(cr, x, top, 40, h * 0.72 - top);
@@ -1411,7 +1362,7 @@ void ShelfClose(cairo_t* cr, double w, double h) {
     Set(cr, kGold, 0.7);
     cairo_fill(cr);
   }
-  Glow(cr, w * 0.7, h * 0.5, w * 0.3, kGold, 0.1);
+  SoftGlow(cr, w * 0.7, h * 0.5, w * 0.3, kGold, 0.1);
 }
 
 // The keeper's notes: loose sheets tied with a string.
@@ -1433,14 +1384,14 @@ void Notes(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
   cairo_move_to(cr, w * 0.62, 0);
   cairo_line_to(cr, w * 0.62, h);
-  Set(cr, Colour{0.6, 0.2, 0.2});
+  Set(cr, Rgb{0.6, 0.2, 0.2});
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
 }
 
 // The view from the bedroom window: the bay at night and the cliff with the dark tower.
 void WindowView(cairo_t* cr, double w, double h) {
-  RoundRect(cr, 4, 4, w - 8, h - 8, 18);
+  RoundedRect(cr, 4, 4, w - 8, h - 8, 18);
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(sky, 0, kNight.r, kNight.g, kNight.b);
   cairo_pattern_add_color_stop_rgb(sky, 0.6, kDusk.r, kDusk.g, kDusk.b);
@@ -1485,7 +1436,7 @@ void DarkTower(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, w / 2, 2);
   cairo_line_to(cr, w * 0.76, h * 0.12);
   cairo_close_path(cr);
-  Paint(cr, Colour{0.55, 0.2, 0.18}, 2, h * 0.12, 2);
+  Paint(cr, Rgb{0.55, 0.2, 0.18}, 2, h * 0.12, 2);
 }
 
 std::vector<CloseUp> CloseUps() {
@@ -1529,8 +1480,8 @@ struct WidgetPicture {
 };
 
 void LensFrameBoard(cairo_t* cr, double w, double h) {
-  RoundRect(cr, 4, 4, w - 8, h - 8, 18);
-  Paint(cr, Colour{0.42, 0.12, 0.20}, 4, h, 4);
+  RoundedRect(cr, 4, 4, w - 8, h - 8, 18);
+  Paint(cr, Rgb{0.42, 0.12, 0.20}, 4, h, 4);
   for (int i = 0; i < 7; ++i) {  // folds of the velvet
     cairo_move_to(cr, 40 + i * (w - 80) / 6, 20);
     cairo_curve_to(cr, 30 + i * (w - 80) / 6, h * 0.4, 50 + i * (w - 80) / 6, h * 0.7, 40 + i * (w - 80) / 6, h - 20);
@@ -1569,9 +1520,9 @@ std::vector<WidgetPicture> WidgetPictures() {
 }
 
 cairo_surface_t* DrawStretched(int w, int h, const Draw& draw) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, NextPow2(w), NextPow2(h));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Pow2Side(w), Pow2Side(h));
   cairo_t* cr = cairo_create(s);
-  cairo_scale(cr, double(NextPow2(w)) / w, double(NextPow2(h)) / h);
+  cairo_scale(cr, double(Pow2Side(w)) / w, double(Pow2Side(h)) / h);
   draw(cr, w, h);
   cairo_destroy(cr);
   return s;
@@ -1589,16 +1540,16 @@ int main(int argc, char** argv) {
   for (const Room& room : Rooms()) {
     const fs::path folder = root / "rooms" / room.name;
     fs::create_directories(folder);
-    cairo_surface_t* bg = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, NextPow2(768));
+    cairo_surface_t* bg = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, Pow2Side(768));
     cairo_t* cr = cairo_create(bg);
     room.background(cr);
     cairo_destroy(cr);
-    ok = WriteJpg(bg, folder / "background.jpg") && ok;
+    ok = SaveJpeg(bg, folder / "background.jpg", 88) && ok;
     cairo_surface_destroy(bg);
     for (const Layer& l : room.layers) {
       if (!l.draw) continue;
       cairo_surface_t* s = DrawPicture(l.w, l.h, l.draw);
-      ok = WritePng(s, folder / l.file) && ok;
+      ok = SavePng(s, folder / l.file) && ok;
       cairo_surface_destroy(s);
     }
     ok = WriteRoomFile(room, root / "rooms" / (room.name + ".lua")) && ok;
@@ -1607,7 +1558,7 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "rooms" / closeUp.name);
     for (const Layer& l : closeUp.layers) {
       cairo_surface_t* s = DrawPicture(l.w, l.h, l.draw);
-      ok = WritePng(s, root / "rooms" / closeUp.name / l.file) && ok;
+      ok = SavePng(s, root / "rooms" / closeUp.name / l.file) && ok;
       cairo_surface_destroy(s);
     }
     ok = WriteCloseUpFile(closeUp, root / "rooms" / (closeUp.name + ".lua")) && ok;
@@ -1616,14 +1567,14 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "minigames" / "combination");
   for (const WidgetPicture& p : WidgetPictures()) {
     cairo_surface_t* s = DrawStretched(p.w, p.h, p.draw);
-    ok = WritePng(s, root / "minigames" / "combination" / p.file) && ok;
+    ok = SavePng(s, root / "minigames" / "combination" / p.file) && ok;
     cairo_surface_destroy(s);
   }
   fs::create_directories(root / "inventory");
   for (const auto& [name, draw] : Icons()) {
     for (const auto& [suffix, size] : {std::pair<const char*, int>{"_small", 64}, {"_large", 128}}) {
       cairo_surface_t* s = DrawPicture(size, size, draw);
-      ok = WritePng(s, root / "inventory" / (name + suffix + ".png")) && ok;
+      ok = SavePng(s, root / "inventory" / (name + suffix + ".png")) && ok;
       cairo_surface_destroy(s);
     }
   }

@@ -23,30 +23,10 @@ const Colour kMoss{0.22, 0.36, 0.2};
 
 std::string g_root;
 
-void Set(cairo_t* cr, const Colour& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-Colour Mix(const Colour& a, const Colour& b, double t) {
-  return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
 // Fills the current path with a top-to-bottom gradient between a light and a dark shade, then
 // outlines it in ink.
 void Paint(cairo_t* cr, const Colour& c, double top, double bottom, double line = 2.0) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
-  const Colour light = Mix(c, Colour{1, 1, 1}, 0.25);
-  const Colour dark = Mix(c, kInk, 0.35);
-  cairo_pattern_add_color_stop_rgb(p, 0, light.r, light.g, light.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, dark.r, dark.g, dark.b);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  if (line > 0) {
-    Set(cr, kInk, 0.8);
-    cairo_set_line_width(cr, line);
-    cairo_stroke(cr);
-  } else {
-    cairo_new_path(cr);
-  }
+  PaintShaded(cr, c, kInk, top, bottom, line);
 }
 
 // A board backdrop: a night gradient in a rounded frame of dark wood, with a vignette.

@@ -397,6 +397,8 @@ int main(int argc, char** argv) {
   all.push_back({"journal_updated", "hint_chime.ogg", 0.5f});
   // An inventory item dropped on a room item.
   all.push_back({"item_drop", "thud.ogg", 0.6f});
+  // A minigame's reward lands in the inventory (the attic's compass).
+  all.push_back({"sting_inventory_win", "hint_chime.ogg", 0.8f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

@@ -20,15 +20,6 @@ namespace {
 constexpr int kW = 1024;
 constexpr int kH = 1024;
 
-// A fixed pseudo-random source, so that rain and stars fall the same way on every run.
-struct Lcg {
-  uint32_t x;
-  double Next() {
-    x = x * 1664525u + 1013904223u;
-    return double((x >> 8) & 0xFFFF) / 65536.0;
-  }
-};
-
 void VerticalGradient(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);

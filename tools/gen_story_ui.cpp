@@ -20,8 +20,6 @@ const Rgb kGold{0.93, 0.78, 0.38};
 const Rgb kInk{0.30, 0.20, 0.12};
 const Rgb kWarm{1.0, 0.85, 0.55};
 
-void SetRgb(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
 void Ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
@@ -39,19 +37,10 @@ void NightPanel(cairo_t* cr, double x, double y, double w, double h, double r, d
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
-  SetRgb(cr, kGold);
+  Set(cr, kGold);
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
 }
-
-// A fixed pseudo-random source.
-struct Lcg {
-  uint32_t x;
-  double Next() {
-    x = x * 1664525u + 1013904223u;
-    return double((x >> 8) & 0xFFFF) / 65536.0;
-  }
-};
 
 void Sparkles(cairo_t* cr, uint32_t seed, double cx, double cy, double spread, int count) {
   Lcg r{seed};
@@ -130,7 +119,7 @@ void DrawGear(cairo_t* cr, double x, double y, double r, const Rgb& c) {
     cairo_arc(cr, x, y, rr, a0, a1);
   }
   cairo_close_path(cr);
-  SetRgb(cr, c);
+  Set(cr, c);
   cairo_fill(cr);
   cairo_arc(cr, x, y, r * 0.3, 0, 2 * kPi);
   cairo_set_source_rgba(cr, 0.05, 0.05, 0.1, 1.0);
@@ -139,7 +128,7 @@ void DrawGear(cairo_t* cr, double x, double y, double r, const Rgb& c) {
 
 void DrawKey(cairo_t* cr, double x, double y, double s, const Rgb& c) {
   cairo_set_line_width(cr, 8 * s);
-  SetRgb(cr, c);
+  Set(cr, c);
   cairo_arc(cr, x - 40 * s, y, 18 * s, 0, 2 * kPi);
   cairo_stroke(cr);
   cairo_move_to(cr, x - 22 * s, y);
@@ -155,7 +144,7 @@ void DrawBook(cairo_t* cr, double x, double y, double s) {
   FillPolygon(cr, {{x - 80 * s, y - 40 * s}, {x, y - 30 * s}, {x, y + 50 * s}, {x - 80 * s, y + 40 * s}}, {0.95, 0.90, 0.76});
   FillPolygon(cr, {{x + 80 * s, y - 40 * s}, {x, y - 30 * s}, {x, y + 50 * s}, {x + 80 * s, y + 40 * s}}, {0.90, 0.85, 0.70});
   cairo_set_line_width(cr, 2 * s);
-  SetRgb(cr, kInk, 0.6);
+  Set(cr, kInk, 0.6);
   for (int i = 0; i < 5; ++i) {
     cairo_move_to(cr, x - 68 * s, y - 22 * s + i * 14 * s);
     cairo_line_to(cr, x - 12 * s, y - 16 * s + i * 14 * s);
@@ -184,7 +173,7 @@ void DrawPointer(cairo_t* cr, double x, double y, double s) {
 
 void DrawMagnifier(cairo_t* cr, double x, double y, double r) {
   cairo_set_line_width(cr, r * 0.22);
-  SetRgb(cr, kGold);
+  Set(cr, kGold);
   cairo_arc(cr, x, y, r, 0, 2 * kPi);
   cairo_stroke(cr);
   cairo_move_to(cr, x + r * 0.7, y + r * 0.7);
@@ -245,9 +234,9 @@ bool Book(const std::string& path, const Rgb& cover, bool runes) {
   Picture p(1024, 1024);
   cairo_t* cr = p.cr;
   RoundedRect(cr, 24, 20, 976, 600, 30);
-  SetRgb(cr, cover);
+  Set(cr, cover);
   cairo_fill_preserve(cr);
-  SetRgb(cr, kGold);
+  Set(cr, kGold);
   cairo_set_line_width(cr, 5);
   cairo_stroke(cr);
   for (int side : {0, 1}) {
@@ -291,9 +280,9 @@ bool Arrow(const std::string& path, bool right) {
   Picture p(64, 64);
   cairo_t* cr = p.cr;
   cairo_arc(cr, 32, 32, 28, 0, 2 * kPi);
-  SetRgb(cr, kNavy, 0.9);
+  Set(cr, kNavy, 0.9);
   cairo_fill_preserve(cr);
-  SetRgb(cr, kGold);
+  Set(cr, kGold);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   const double d = right ? 1 : -1;
@@ -305,9 +294,9 @@ bool CloseButton(const std::string& path) {
   Picture p(64, 64);
   cairo_t* cr = p.cr;
   cairo_arc(cr, 32, 32, 26, 0, 2 * kPi);
-  SetRgb(cr, kNavy, 0.95);
+  Set(cr, kNavy, 0.95);
   cairo_fill_preserve(cr);
-  SetRgb(cr, kGold);
+  Set(cr, kGold);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   cairo_set_line_width(cr, 6);
@@ -336,7 +325,7 @@ bool JournalPicture(const std::string& path, Draw draw) {
   RoundedRect(cr, 6, 6, 308, 228, 10);
   cairo_set_source_rgba(cr, 0.12, 0.14, 0.26, 1.0);
   cairo_fill_preserve(cr);
-  SetRgb(cr, kInk);
+  Set(cr, kInk);
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
   RoundedRect(cr, 8, 8, 304, 224, 9);
@@ -359,9 +348,9 @@ bool HelpPicture(const std::string& path, Draw draw) {
 
 void InventoryBar(cairo_t* cr, double y, int filled) {
   RoundedRect(cr, 56, y, 400, 64, 14);
-  SetRgb(cr, {0.10, 0.13, 0.26});
+  Set(cr, {0.10, 0.13, 0.26});
   cairo_fill_preserve(cr);
-  SetRgb(cr, kGold);
+  Set(cr, kGold);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   for (int i = 0; i < 6; ++i) {
@@ -447,7 +436,7 @@ bool DrawAll(const std::string& data) {
     const Rgb tiles[] = {{0.7, 0.3, 0.3}, {0.3, 0.6, 0.4}, {0.3, 0.4, 0.7}, {0.8, 0.7, 0.3}};
     for (int i = 0; i < 8; ++i) {
       RoundedRect(cr, 110 + (i % 4) * 76, 50 + (i / 4) * 80, 64, 68, 10);
-      SetRgb(cr, tiles[(i * 3) % 4]);
+      Set(cr, tiles[(i * 3) % 4]);
       cairo_fill(cr);
     }
   }) && ok;
@@ -462,7 +451,7 @@ bool DrawAll(const std::string& data) {
   ok = HelpPicture(ui + "help_009.png", [](cairo_t* cr) {
     // Pause: two bars inside a ring, and a check mark for the saved game.
     cairo_set_line_width(cr, 8);
-    SetRgb(cr, kGold);
+    Set(cr, kGold);
     cairo_arc(cr, 190, 128, 70, 0, 2 * kPi);
     cairo_stroke(cr);
     FillRect(cr, 165, 93, 18, 70, kGold);

@@ -20,14 +20,14 @@ ITEMS =
 	-- "cb001a", then empty), the key's hook, the lamp, the shelf and the window with their close-ups.
 	{ StringID = "rm001_chest_open", Name = "ITEM_rm001_chest_open", IsVisible = false, IsShown = true, IsGlowing = true, SelectScript = "SearchChest()", Cursor = "magnify" },
 	{ StringID = "rm001_chest_frame", Name = "ITEM_rm001_chest_frame", IsVisible = false, IsShown = true, IsGlowing = true, SelectScript = "StartMinigame('combination[cb001a]')", ActionItem = "rm001_item_011", Cursor = "magnify" },
-	{ StringID = "rm001_chest_empty", Name = "ITEM_rm001_chest_open", IsVisible = false, IsShown = true, SelectScript = "ShowItemNote('TEXT_rm001_chest_empty')", Cursor = "magnify" },
-	{ StringID = "rm001_key_hook", Name = "ITEM_rm001_key_hook", IsShown = true, SelectScript = "ShowItemNote('TEXT_rm001_key_hook')", Cursor = "magnify" },
+	{ StringID = "rm001_chest_empty", Name = "ITEM_rm001_chest_open", IsVisible = false, IsShown = true, SelectScript = "ShowItemText('TEXT_rm001_chest_empty')", Cursor = "magnify" },
+	{ StringID = "rm001_key_hook", Name = "ITEM_rm001_key_hook", IsShown = true, SelectScript = "ShowItemText('TEXT_rm001_key_hook')", Cursor = "magnify" },
 	{ StringID = "rm001_lamp", Name = "ITEM_rm001_lamp", IsShown = true, IsGlowing = true, SelectScript = "LightLamp()", Cursor = "magnify" },
 	{ StringID = "rm001_shelf", Name = "ITEM_rm001_shelf", IsShown = true, IsGlowing = true, SelectScript = "OpenCloseUp('cu001_item006')", Cursor = "magnify" },
 	{ StringID = "rm001_window", Name = "ITEM_rm001_window", IsShown = true, SelectScript = "LookOutOfWindow()", Cursor = "magnify" },
-	{ StringID = "cu001_frame", Name = "ITEM_cu001_frame", IsShown = true, SelectScript = "ShowItemNote('TEXT_cu001_frame')", Cursor = "magnify" },
+	{ StringID = "cu001_frame", Name = "ITEM_cu001_frame", IsShown = true, SelectScript = "ShowItemText('TEXT_cu001_frame')", Cursor = "magnify" },
 	{ StringID = "cu001_notes", Name = "ITEM_cu001_notes", IsShown = true, SelectScript = "ReadKeeperNotes()", Cursor = "magnify" },
-	{ StringID = "cu001_tower", Name = "ITEM_cu001_tower", IsShown = true, SelectScript = "ShowItemNote('TEXT_cu001_tower')", Cursor = "magnify" },
+	{ StringID = "cu001_tower", Name = "ITEM_cu001_tower", IsShown = true, SelectScript = "ShowItemText('TEXT_cu001_tower')", Cursor = "magnify" },
 
 	-- The workshop
 	{ StringID = "rm002_gear", Name = "ITEM_rm002_gear", Description = "DESC_rm002_gear", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/gear_small.png", LargeIcon = "inventory/gear_large.png", SelectScript = "PickupItem", ActionItem = "rm002_clock", Cursor = "hand" },

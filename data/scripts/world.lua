@@ -24,7 +24,7 @@ function OpenCloseUp(name)
 	end
 	for _, entry in pairs(CLOSE_UPS) do
 		if entry.closeUp == name and not IsUnlocked(entry) then
-			world:SetInfoBarText("TEXT_" .. name .. "_locked", true)
+			ShowItemText("TEXT_" .. name .. "_locked")
 			return
 		end
 	end
@@ -101,11 +101,12 @@ function SkipMinigame()
 	end
 end
 
--- A line of text about a room item in the HUD's info bar.
+-- A line of text about a room item in the HUD's info bar: it stays for the bar's display time,
+-- even while the pointer rests on an item whose name would show.
 function ShowItemText(text)
 	local world = GetWorld()
 	if world then
-		world:SetInfoBarText(text, false)
+		world:SetInfoBarText(text, true)
 	end
 end
 
@@ -141,7 +142,7 @@ function BlockerItemDropped(blocker, dropped, hide, show, show2, showText)
 	end
 	if entry == nil or entry.item ~= dropped then
 		if showText then
-			world:SetInfoBarText("FAIL_" .. blocker, false)
+			ShowItemText("FAIL_" .. blocker)
 		end
 		return
 	end
@@ -149,7 +150,7 @@ function BlockerItemDropped(blocker, dropped, hide, show, show2, showText)
 	GetInventory():SetItemUsed(dropped)
 	ShowItems(world, hide, show, show2)
 	if showText then
-		world:SetInfoBarText("OK_" .. blocker, false)
+		ShowItemText("OK_" .. blocker)
 	end
 end
 
@@ -240,7 +241,7 @@ function AssembleLantern()
 	inventory:SetItemUsed(LANTERN.oil)
 	inventory:SetItemUsed(LANTERN.broken)
 	world:AddCenterItem(LANTERN.working)
-	world:SetInfoBarText("TEXT_rm001_lantern_lit", false)
+	ShowItemText("TEXT_rm001_lantern_lit")
 	return true
 end
 
@@ -261,7 +262,7 @@ function UseItemOn(target, dropped)
 	end
 	if dropped ~= entry.item then
 		if entry.texts then
-			world:SetInfoBarText("FAIL_" .. target, false)
+			ShowItemText("FAIL_" .. target)
 		else
 			world:ShowRandomFailText()
 		end
@@ -270,7 +271,7 @@ function UseItemOn(target, dropped)
 	ZAVVars.Unlock(entry.lock)
 	GetInventory():SetItemUsed(dropped)
 	if entry.texts then
-		world:SetInfoBarText("OK_" .. target, false)
+		ShowItemText("OK_" .. target)
 	end
 	DelayScript(entry.script, 0)
 end
@@ -441,18 +442,10 @@ function IsLanternReady()
 		and ZAVVars.GetInt(LANTERN.lensCount) >= LANTERN.lensPieces
 end
 
--- A room item looked at: its text stays on the info bar while the pointer moves on.
-function ShowItemNote(text)
-	local world = GetWorld()
-	if world then
-		world:SetInfoBarText(text, true)
-	end
-end
-
 -- The wall lamp: its glow shows where pieces of the lens still lie.
 function LightLamp()
 	local room = GetRoom()
-	ShowItemNote("TEXT_rm001_lamp")
+	ShowItemText("TEXT_rm001_lamp")
 	if room == nil then
 		return
 	end
@@ -492,7 +485,7 @@ NOTES =
 }
 
 function ReadKeeperNotes()
-	ShowItemNote("TEXT_cu001_notes")
+	ShowItemText("TEXT_cu001_notes")
 	if ZAVVars.GetInt(550 + NOTES.seen) ~= 1 then
 		WhenCloseUpLeft(NOTES.item, "StartNotesDialogue", NOTES.tries)
 	end

@@ -68,6 +68,5 @@ SoundBank =
 	{ Name = "journal_page_flip", Filename = "sounds/piece_soft.ogg", SoundBias = 0.5 },
 	{ Name = "journal_updated", Filename = "sounds/hint_chime.ogg", SoundBias = 0.5 },
 	{ Name = "item_drop", Filename = "sounds/thud.ogg", SoundBias = 0.6 },
-	-- A minigame's reward lands in the inventory (the attic's compass).
 	{ Name = "sting_inventory_win", Filename = "sounds/hint_chime.ogg", SoundBias = 0.8 },
 }

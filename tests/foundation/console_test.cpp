@@ -15,6 +15,7 @@
 #include "game/zav_rms.h"
 #include "platform/window/system.h"
 #include "platform/window/virtual_keys.h"
+#include "support/minimal_app.h"
 #include "support/test_env.h"
 
 namespace {
@@ -23,15 +24,9 @@ using console::Console;
 using input::KeyboardManager;
 
 // The smallest application: only its profile store is used.
-class TestApp : public GameApp {
+class TestApp : public testapp::MinimalApp {
  public:
-  TestApp(const std::string& logPath) : GameApp(nullptr, logPath) {}
-  void LoadFonts() override {}
-  void ShowBootScreens() override {}
-  void PostInit() override {}
-  void LoadGameData() override {}
-  std::string GetSaveFileName() override { return "corvane_brask.rms"; }
-  void MountArchives() override {}
+  explicit TestApp(const std::string& logPath) : MinimalApp(nullptr, logPath, "corvane_brask.rms") {}
 };
 
 void Press(int vk) {

@@ -16,6 +16,7 @@
 #include "game/zav_rms.h"
 #include "platform/window/system.h"
 #include "support/log_capture.h"
+#include "support/minimal_app.h"
 #include "support/test_env.h"
 
 namespace {
@@ -296,15 +297,9 @@ TEST_F(RmsTest, CheatWordFlagsProfileAndStaysOutOfTheLog) {
 }
 
 // The smallest application: only its configuration and cheat word are used.
-class TestApp : public GameApp {
+class TestApp : public testapp::MinimalApp {
  public:
-  explicit TestApp(const std::string& logPath) : GameApp(nullptr, logPath) {}
-  void LoadFonts() override {}
-  void ShowBootScreens() override {}
-  void PostInit() override {}
-  void LoadGameData() override {}
-  std::string GetSaveFileName() override { return "corvane_brask.rms"; }
-  void MountArchives() override {}
+  explicit TestApp(const std::string& logPath) : MinimalApp(nullptr, logPath, "corvane_brask.rms") {}
   std::string GetCheatName() override { return "apps_word"; }
 };
 

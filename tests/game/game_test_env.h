@@ -14,21 +14,16 @@
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
 #include "support/fake_graphics.h"
+#include "support/minimal_app.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
 namespace gametest {
 
-class StoreApp : public GameApp {
+class StoreApp : public testapp::MinimalApp {
  public:
-  StoreApp() : GameApp(nullptr, "") {}
-  void LoadFonts() override {}
-  void ShowBootScreens() override {}
-  void PostInit() override {}
-  void LoadGameData() override {}
-  std::string GetSaveFileName() override { return "corvane_brask.rms"; }
-  void MountArchives() override {}
+  StoreApp() : MinimalApp(nullptr, "", "corvane_brask.rms") {}
 };
 
 // Changes into a fresh folder; with a profile the store has a current profile.

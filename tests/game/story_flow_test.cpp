@@ -1,8 +1,8 @@
 // The demo's way from the garden to the credits, played headless with the demo's own item table,
 // room scripts and story pages: the shell opens the garden gate onto the path to the tower, the
 // three lens pieces and the oil make the keeper's lantern burn, and the burning lantern on the
-// beacon plays the final picture story whose last page opens the credits. No script fails on
-// the way.
+// beacon plays the final picture story whose last page opens the credits; a clicked item's text
+// holds on the info bar. No script fails on the way.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/script_constants.h"
 #include "game/demo_scripts_fixture.h"
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
@@ -329,6 +330,43 @@ TEST_F(StoryFlow, EveryClickableRoomItemIsClearOfTheHudBars) {
       }
     }
     EXPECT_GT(clickable, 2);
+  }
+}
+
+
+// A text an item shows when clicked or when something is dropped on it holds on the info bar
+// for the bar's display time while the pointer rests on the item; then the item's name comes back.
+TEST_F(StoryFlow, AnItemsTextHoldsOverItsNameForTheBarsDisplayTime) {
+  struct Case {
+    const char* room;
+    const char* item;
+    const char* dropped;  // empty: a click
+    const char* text;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"cellar", "rm004_cat", "", "TEXT_rm004_cat", "ITEM_rm004_cat"},
+      {"garden", "rm003_gate", "rm003_feather", "FAIL_rm003_gate", "ITEM_rm003_gate"},
+  };
+  const int frames = static_cast<int>(script::GetConstant("INFO_BAR_DISPLAY_TIME", 1.0f) / 0.05f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ZAVGame world;
+    ASSERT_TRUE(Enter(world, c.room));
+    ASSERT_NE(world.GetUI(), nullptr);
+    const math::Vec2 at = Centre(world.FindItem(c.item));
+    if (*c.dropped) {
+      inventory.AddItemByName(c.dropped, false, false);
+      Drop(world, c.dropped, at);
+    } else {
+      Click(world, at);
+    }
+    Frames(world, frames - 2);
+    EXPECT_EQ(world.GetUI()->GetInfoBarText(), c.text);
+    Frames(world, 4);
+    EXPECT_EQ(world.GetUI()->GetInfoBarText(), c.name);
+    inventory.Clear();
+    Room() = nullptr;  // the world goes with this round
   }
 }
 

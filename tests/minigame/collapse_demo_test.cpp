@@ -17,28 +17,12 @@
 #include "minigame/zav_dwarven_well.h"
 #include "minigame/zav_minigame_collapse.h"
 #include "support/fake_graphics.h"
+#include "support/in_demo_data.h"
 #include "support/log_capture.h"
 #include "ui/sprite_set.h"
 #include "ui/ui_widget.h"
 
 namespace {
-
-// The working folder is the demo's data/ for a scope.
-class InDemoData {
- public:
-  InDemoData() {
-    if (getcwd(m_old, sizeof(m_old)) == nullptr) m_old[0] = '\0';
-    EXPECT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
-  }
-  ~InDemoData() {
-    if (m_old[0]) { EXPECT_EQ(chdir(m_old), 0); }
-  }
-  InDemoData(const InDemoData&) = delete;
-  InDemoData& operator=(const InDemoData&) = delete;
-
- private:
-  char m_old[4096];
-};
 
 // One move by the rules: the first group found column by column, else a special, paint first
 // (it leaves a block behind) and the row slicer last. False when nothing can be clicked.
@@ -70,7 +54,7 @@ bool PlayOneMove(ZAVMinigameCollapse& game) {
 TEST(CollapseDemo, BothCellarWellsClearAndTheChainIsSolved) {
   gametest::Env env("collapse_demo");
   fakegfx::FakeGraphics gfx;
-  InDemoData data;
+  testenv::InDemoData data;
   testenv::LogCapture log;
   CrtSrand(11);
   ZAVDwarvenData::GetInstance().Reset();
@@ -125,7 +109,7 @@ TEST(CollapseDemo, BothCellarWellsClearAndTheChainIsSolved) {
 
 TEST(CollapseDemo, EveryBlockOfTheDemoWellsHasItsPictures) {
   fakegfx::FakeGraphics gfx;
-  InDemoData data;
+  testenv::InDemoData data;
   testenv::LogCapture log;
   if (!ui::SpriteSet::GetInstance().GetSprite("dwarven_tile_wild"))
     ui::SpriteSet::GetInstance().Load("minigames/dwarven_sprites.lua");

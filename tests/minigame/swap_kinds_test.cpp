@@ -21,6 +21,7 @@
 #include "minigame/zav_minigame_pictureswap.h"
 #include "minigame/zav_render_helper.h"
 #include "support/fake_graphics.h"
+#include "support/in_demo_data.h"
 #include "support/log_capture.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -32,23 +33,6 @@ std::string PanelFile(const std::string& name, const std::string& children) {
   return "Panel = { Name = \"" + name + "\", Type = \"Widget\", Pos = { 0, 0 }, Size = { 1, 1 }, Children = { " +
          children + " } }\n";
 }
-
-// The working folder is the demo's data/ for a scope.
-class InDemoData {
- public:
-  InDemoData() {
-    if (getcwd(m_old, sizeof(m_old)) == nullptr) m_old[0] = '\0';
-    EXPECT_EQ(chdir((std::string(OSTREL_SOURCE_DIR) + "/data").c_str()), 0);
-  }
-  ~InDemoData() {
-    if (m_old[0]) { EXPECT_EQ(chdir(m_old), 0); }
-  }
-  InDemoData(const InDemoData&) = delete;
-  InDemoData& operator=(const InDemoData&) = delete;
-
- private:
-  char m_old[4096];
-};
 
 class SwapKindsTest : public ::testing::Test {
  protected:
@@ -196,7 +180,7 @@ TEST_F(SwapKindsTest, JigsawSkipShowsEverySlotAndAnEmptyBoardIsSolvedAtOnce) {
 }
 
 TEST_F(SwapKindsTest, TheDemoJigsawIsSolvedByDraggingEveryPieceHome) {
-  InDemoData data;
+  testenv::InDemoData data;
   testenv::LogCapture log;
   auto game = Jigsaw(world, "jg001a");
   ASSERT_TRUE(game);
@@ -393,7 +377,7 @@ TEST_F(PictureSwapTest, LevelsChainAndTheReplacedPanelIsDeleted) {
 }
 
 TEST_F(PictureSwapTest, TheDemoChainIsPlayedThroughToTheWholePicture) {
-  InDemoData data;
+  testenv::InDemoData data;
   testenv::LogCapture log;
   ASSERT_TRUE(ZAVMinigamePictureSwapData::GetInstance().Load());
   auto game = Make("psw_harbour");
@@ -546,7 +530,7 @@ TEST_F(PartSwapTest, AWrongSubmissionResetsWithoutLeavingAWrongPartLocked) {
 }
 
 TEST_F(PartSwapTest, TheDemoMosaicIsMendedByExchangesAndLocks) {
-  InDemoData data;
+  testenv::InDemoData data;
   testenv::LogCapture log;
   auto game = Make("ps002a");
   ASSERT_TRUE(game);

@@ -13,6 +13,7 @@
 #include "foundation/crt_rand.h"
 #include "minigame/tripeaks_table.h"
 #include "minigame/zav_minigame_tripeaks.h"
+#include "support/in_demo_data.h"
 
 namespace {
 
@@ -69,13 +70,8 @@ class Solver {
 class TripeaksDemo : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (getcwd(m_old, sizeof(m_old)) == nullptr) m_old[0] = '\0';
-    ASSERT_EQ(chdir((std::string(OSTREL_SOURCE_DIR) + "/data").c_str()), 0);
     ZAVTriData::GetInstance().Load();
     ZAVTriData::GetInstance().SetLevel(0);
-  }
-  void TearDown() override {
-    if (m_old[0]) { EXPECT_EQ(chdir(m_old), 0); }
   }
   static void Settle(ZAVTriTable& t) {
     for (int i = 0; i < 5000 && (t.GetShuffle() || t.m_bFlight || t.m_DealState != 0); ++i) t.Update(0.02f);
@@ -84,7 +80,7 @@ class TripeaksDemo : public ::testing::Test {
     t.OnMouseButton(0, card->GetPosition() + t.TilesToSize(0.5f, 0.5f));
   }
 
-  char m_old[4096];
+  testenv::InDemoData data;
 };
 
 TEST_F(TripeaksDemo, EveryDemoTableCanBeCleared) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/dx8_graphics.h"
+#include "support/in_demo_data.h"
 #include "support/offscreen_device.h"
 #include "ui/ui_widget.h"
 
@@ -21,11 +22,8 @@ class DataDevice {
   explicit DataDevice(const char* title) {
     window = OpenWindow(title);
     if (window) g = CreateDevice(window);
-    if (getcwd(m_old, sizeof(m_old)) == nullptr) m_old[0] = '\0';
-    if (chdir((std::string(OSTREL_SOURCE_DIR) + "/data").c_str()) != 0) ADD_FAILURE() << "cannot enter data/";
   }
   ~DataDevice() {
-    if (m_old[0] && chdir(m_old) != 0) ADD_FAILURE() << "cannot go back to " << m_old;
     DestroyDevice(g);
     if (window) CloseWindow(window);
   }
@@ -36,7 +34,7 @@ class DataDevice {
   Dx8Graphics* g = nullptr;
 
  private:
-  char m_old[4096];
+  testenv::InDemoData m_data;
 };
 
 // The pixel of a picture file as 0xAARRGGBB; 0 when it does not load.

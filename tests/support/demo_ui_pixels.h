@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/in_demo_data.h"
 #include "support/pixel_fixture.h"
 #include "ui/ui_manager.h"
 
@@ -16,15 +17,9 @@ class DemoUiPixelFixture : public PixelFixture {
  protected:
   static constexpr uint32_t kBack = 0xFF102030u;
 
-  void SetUp() override {
-    ASSERT_NE(getcwd(m_old, sizeof m_old), nullptr);
-    ASSERT_EQ(chdir((std::string(OSTREL_SOURCE_DIR) + "/data").c_str()), 0);
-    PixelFixture::SetUp();
-  }
   void TearDown() override {
     ui::GetUIMan().Shutdown();
     PixelFixture::TearDown();
-    ASSERT_EQ(chdir(m_old), 0);
   }
   void Frame() {
     ui::GetUIMan().Update(0.1f);
@@ -34,7 +29,7 @@ class DemoUiPixelFixture : public PixelFixture {
   }
 
  private:
-  char m_old[4096];
+  testenv::InDemoData m_data;
 };
 
 }  // namespace testgfx

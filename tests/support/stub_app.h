@@ -2,19 +2,13 @@
 // An application for tests: the game's hooks do nothing and no log file is opened.
 #include <string>
 
-#include "foundation/game_application.h"
+#include "support/minimal_app.h"
 
 namespace testenv {
 
-class StubApp : public GameApp {
+class StubApp : public testapp::MinimalApp {
  public:
-  StubApp() : GameApp(nullptr, "") {}
-  void LoadFonts() override {}
-  void ShowBootScreens() override {}
-  void PostInit() override {}
-  void LoadGameData() override {}
-  std::string GetSaveFileName() override { return "test.rms"; }
-  void MountArchives() override {}
+  StubApp() : MinimalApp(nullptr, "", "test.rms") {}
 };
 
 }  // namespace testenv
