@@ -133,17 +133,15 @@ void BM_SpriteBatch(benchmark::State& state) {
   scene.Close();
 }
 
-// The quads of every sprite, built once, handed to the layer in the batch's two draw calls.
+// The quads of every sprite, built once, handed to the layer in one draw call as the batch does.
 struct PrebuiltQuads {
   std::vector<ScreenVertex> vertices;
   explicit PrebuiltQuads(Scene& scene) : vertices(size_t(kSprites) * 6) {
     for (size_t i = 0; i < scene.sprites.size(); ++i) scene.sprites[i]->FillQuad(&vertices[i * 6]);
   }
   void Draw(Scene& scene) {
-    const int32_t firstDraw = 3333 * 6;
     scene.g->BindTexture(0, scene.sprites[0]->m_pImage);
-    scene.g->DrawVertices(vertices.data(), firstDraw, Graphics::TriangleList);
-    scene.g->DrawVertices(vertices.data() + firstDraw, kSprites * 6 - firstDraw, Graphics::TriangleList);
+    scene.g->DrawVerticesPointSampled(vertices.data(), kSprites * 6, Graphics::TriangleList);
   }
 };
 
@@ -176,8 +174,8 @@ void BM_SpriteBatchCpu(benchmark::State& state) {
   });
 }
 
-// The layer and the driver alone: the same quads, built once, handed over in the batch's two
-// draw calls. The batch's own work is BM_SpriteBatchCpu minus this.
+// The layer and the driver alone: the same quads, built once, handed over in the batch's one
+// draw call (point-sampled, as the batch draws them). The batch's own work is BM_SpriteBatchCpu minus this.
 void BM_PrebuiltDrawCpu(benchmark::State& state) {
   Scene scene;
   if (!OpenScene(scene, state)) return;

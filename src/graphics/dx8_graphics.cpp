@@ -148,6 +148,17 @@ void DX8VertexBuffer::Fill(const void* data, uint32_t count) {
   m_pBuffer->Unlock();
 }
 
+void* DX8VertexBuffer::Map(uint32_t count) {
+  if (!m_pBuffer || count == 0 || uint64_t(count) * m_stride > m_byteSize) return nullptr;
+  uint8_t* p = nullptr;
+  if (D3DFailed(m_pBuffer->Lock(0, count * m_stride, &p, D3DLOCK_DISCARD))) return nullptr;
+  return p;
+}
+
+void DX8VertexBuffer::Unmap() {
+  if (m_pBuffer) m_pBuffer->Unlock();
+}
+
 DX8IndexBuffer::DX8IndexBuffer(IDirect3DDevice8* device, uint32_t capacity, bool softwareProcessing) {
   m_capacity = capacity;
   m_stride = 2;
@@ -621,6 +632,7 @@ bool Dx8Graphics::CreateDevice(int32_t width, int32_t height, bool fullScreen, b
 
 bool Dx8Graphics::ReleaseDevice() {
   m_vertexSets.clear();
+  m_mapped = nullptr;
   m_indexSets.clear();
   m_boundImages[0] = m_boundImages[1] = nullptr;
   if (m_pDevice) {
@@ -972,21 +984,53 @@ void Dx8Graphics::DrawVertices(const ScreenVertex* vertices, int32_t count, int3
   LogDrawError(m_pDevice->DrawPrimitive(c.type, 0, c.count));
 }
 
-void Dx8Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) {
-  if (!m_pDevice) return;
+namespace {
+
+// Runs draw with stage 0 sampled point-wise, its filters put back after.
+template <class Draw>
+void WithPointSampling(IDirect3DDevice8* device, Draw draw) {
   uint32_t mag = D3DTEXF_POINT, min = D3DTEXF_POINT;
-  m_pDevice->GetTextureStageState(0, D3DTSS_MAGFILTER, &mag);
-  m_pDevice->GetTextureStageState(0, D3DTSS_MINFILTER, &min);
+  device->GetTextureStageState(0, D3DTSS_MAGFILTER, &mag);
+  device->GetTextureStageState(0, D3DTSS_MINFILTER, &min);
   const bool change = mag != D3DTEXF_POINT || min != D3DTEXF_POINT;
   if (change) {
-    m_pDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
-    m_pDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
   }
-  DrawVertices(vertices, count, type);
+  draw();
   if (change) {
-    m_pDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, mag);
-    m_pDevice->SetTextureStageState(0, D3DTSS_MINFILTER, min);
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, mag);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, min);
   }
+}
+
+}  // namespace
+
+void Dx8Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) {
+  if (!m_pDevice) return;
+  WithPointSampling(m_pDevice, [&] { DrawVertices(vertices, count, type); });
+}
+
+ScreenVertex* Dx8Graphics::MapVertices(int32_t count) {
+  if (count <= 0 || !m_pDevice || m_mapped) return nullptr;
+  auto* vb = static_cast<DX8VertexBuffer*>(GetVertexBuffer(count));
+  void* p = vb ? vb->Map(uint32_t(count)) : nullptr;
+  if (p) m_mapped = vb;
+  return static_cast<ScreenVertex*>(p);
+}
+
+void Dx8Graphics::DrawMapped(int32_t used, int32_t type, bool pointSampled) {
+  DX8VertexBuffer* vb = m_mapped;
+  if (!vb) return;
+  m_mapped = nullptr;
+  vb->Unmap();
+  if (used <= 0 || !m_pDevice) return;
+  Converted c = ConvertPrimitive(type, used);
+  m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));
+  if (pointSampled)
+    WithPointSampling(m_pDevice, [&] { LogDrawError(m_pDevice->DrawPrimitive(c.type, 0, c.count)); });
+  else
+    LogDrawError(m_pDevice->DrawPrimitive(c.type, 0, c.count));
 }
 
 void Dx8Graphics::DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices,
@@ -1046,6 +1090,7 @@ void Dx8Graphics::ReleaseDeviceResources() {
   }
   Graphics::ReleaseDeviceResources();
   m_vertexSets.clear();
+  m_mapped = nullptr;
   m_indexSets.clear();
 }
 

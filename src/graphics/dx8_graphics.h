@@ -30,6 +30,10 @@ class DX8VertexBuffer : public GraphicsBuffer {
                   bool softwareProcessing);
   ~DX8VertexBuffer() override;
   void Fill(const void* data, uint32_t count) override;
+  // The first count elements mapped for writing, what the buffer held discarded (null on failure);
+  // Unmap before drawing from it.
+  void* Map(uint32_t count);
+  void Unmap();
   IDirect3DVertexBuffer8* GetNative() const { return m_pBuffer; }
 
  private:
@@ -107,6 +111,11 @@ class Dx8Graphics : public Graphics {
   // texels fall one to one on pixel centres: every filter gives the same pixels there, and point
   // sampling costs a software rasteriser the least.
   void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type);
+  // Room for up to count vertices written straight into a dynamic buffer (null when there is
+  // no device or count is over the largest buffer); DrawMapped then draws the first used ones
+  // of them (none: the buffer is only given back). One mapping at a time.
+  ScreenVertex* MapVertices(int32_t count);
+  void DrawMapped(int32_t used, int32_t type, bool pointSampled);
   void DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount,
                    int32_t type) override;
   void DrawIndexedDualTexture(const DualTextureVertex* vertices, int32_t vertexCount, const uint16_t* indices,
@@ -190,6 +199,7 @@ class Dx8Graphics : public Graphics {
   int32_t m_stageStateCache[2][StageStateKindCount];
 
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_vertexSets;
+  DX8VertexBuffer* m_mapped = nullptr;  // between MapVertices and DrawMapped
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_indexSets;
 };
 

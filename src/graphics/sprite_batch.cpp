@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/dx8_graphics.h"
 #include "graphics/dx8_surface.h"
@@ -11,20 +12,47 @@
 
 namespace {
 
-constexpr int32_t kScratchVertices = 20000;
+// The batch's own scratch vertices: as many whole quads as the layer's largest dynamic vertex
+// buffer takes (65,535), so a frame's sprites of one texture usually go out in one draw.
+constexpr int32_t kScratchVertices = 65532;
 int32_t g_pendingVertices = 0;
 // Every pending quad maps texels one to one onto pixels (see MapsTexelsToPixels).
 bool g_pendingExact = true;
 
-void DrawPending(Graphics* g, Dx8Graphics* dx8) {
-  if (g_pendingVertices > 0) {
-    if (dx8 && g_pendingExact)
-      dx8->DrawVerticesPointSampled(GetScratchVertices(), g_pendingVertices, Graphics::TriangleList);
-    else
-      g->DrawVertices(GetScratchVertices(), g_pendingVertices, Graphics::TriangleList);
-    g_pendingVertices = 0;
-  }
+ScreenVertex* Scratch() {
+  static ScreenVertex* s_scratch = new ScreenVertex[size_t(kScratchVertices)];
+  return s_scratch;
+}
+
+// Where the pending quads go: straight into a mapped buffer of the layer (nothing copied
+// again), or the scratch vertices where there is none.
+struct Target {
+  ScreenVertex* vertices = nullptr;
+  int32_t room = 0;
+  bool mapped = false;
+};
+
+// Room for up to want vertices.
+Target Open(Dx8Graphics* dx8, int32_t want) {
+  Target t;
+  t.vertices = dx8 ? dx8->MapVertices(want) : nullptr;
+  t.mapped = t.vertices != nullptr;
+  if (!t.mapped) t.vertices = Scratch();
+  t.room = t.mapped ? want : kScratchVertices;
+  return t;
+}
+
+// Draws the pending quads and closes the target.
+void DrawPending(Graphics* g, Dx8Graphics* dx8, Target& t) {
+  if (t.mapped)
+    dx8->DrawMapped(g_pendingVertices, Graphics::TriangleList, g_pendingExact);
+  else if (g_pendingVertices > 0 && dx8 && g_pendingExact)
+    dx8->DrawVerticesPointSampled(t.vertices, g_pendingVertices, Graphics::TriangleList);
+  else if (g_pendingVertices > 0)
+    g->DrawVertices(t.vertices, g_pendingVertices, Graphics::TriangleList);
+  g_pendingVertices = 0;
   g_pendingExact = true;
+  t = Target();
 }
 
 // Texels of a single-level texture, or 0 x 0 where point sampling is not to be chosen.
@@ -138,33 +166,36 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
   float texW = 0.0f, texH = 0.0f;
   g->BindTexture(0, current);  // builds an unloaded surface's texture again
   if (dx8) TextureTexels(current, texW, texH);
-  ScreenVertex* scratch = GetScratchVertices();
+  Target target;
   for (size_t k = 0; k < count; ++k) {
     const size_t i = size_t(m_order[k]);
     const Entry& e = m_entries[i];
     ui::UISprite* sprite = e.sprite;
     if (!sprite || !sprite->m_pImage) continue;
     if (!current || m_keys[i] != currentKey) {
-      DrawPending(g, dx8);
+      DrawPending(g, dx8, target);
       current = sprite->m_pImage;
       currentKey = m_keys[i];
       g->BindTexture(0, current);
       if (dx8) TextureTexels(current, texW, texH);
-    } else if (g_pendingVertices + 6 > kScratchVertices) {
-      DrawPending(g, dx8);
+    } else if (target.vertices && g_pendingVertices + 6 > target.room) {
+      DrawPending(g, dx8, target);
       g->BindTexture(0, current);
     }
+    if (!target.vertices) target = Open(dx8, int32_t(std::min<size_t>((count - k) * 6, size_t(kScratchVertices))));
     sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
-    ScreenVertex* v = scratch + g_pendingVertices;
+    // Built and checked here, then written once (a mapped buffer may be slow to read back).
+    ScreenVertex quad[6];
     if (e.clipped)
-      sprite->FillClippedQuad(e.clipTopLeft, e.clipBottomRight, v);
+      sprite->FillClippedQuad(e.clipTopLeft, e.clipBottomRight, quad);
     else if (e.rotated)
-      sprite->FillRotatedQuad(v);
+      sprite->FillRotatedQuad(quad);
     else
-      sprite->FillQuad(v);
-    if (g_pendingExact && (!dx8 || e.rotated || !MapsTexelsToPixels(v, texW, texH))) g_pendingExact = false;
+      sprite->FillQuad(quad);
+    if (g_pendingExact && (!dx8 || e.rotated || !MapsTexelsToPixels(quad, texW, texH))) g_pendingExact = false;
+    std::memcpy(target.vertices + g_pendingVertices, quad, sizeof(quad));
     g_pendingVertices += 6;
   }
-  DrawPending(g, dx8);
+  DrawPending(g, dx8, target);
   m_count = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Collects UI sprites that share a few textures and draws them with as few texture changes
 // and draw calls as possible. Sprites are not copied: each entry remembers a pointer, a
-// position and the way to draw it; the quads are built into the scratch vertices at Flush.
+// position and the way to draw it; at Flush the quads are written straight into the layer's
+// mapped vertex buffer (into scratch vertices where there is none), one draw per texture run.
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,7 @@ class SpriteBatch {
   int32_t GetCount() const { return m_count; }
   const Entry& GetEntry(int32_t i) const { return m_entries[size_t(i)]; }
 
-  // Vertices written into the scratch array but not yet drawn (shared by every batch).
+  // Vertices written but not yet drawn (shared by every batch; 0 outside Flush).
   static int32_t GetPendingVertices();
 
  private:

@@ -259,7 +259,7 @@ TEST_F(PicturePixels, SpriteRotationFlipClippingAndColour) {
   EXPECT_TRUE(Near(At(150, 330), 0xFF008000u));
 }
 
-TEST_F(PicturePixels, ThirtyFiveHundredSpritesInTwoDrawCalls) {
+TEST_F(PicturePixels, ThirtyFiveHundredSpritesInOneDrawCall) {
   WritePng("pics/dot.png", std::vector<uint32_t>(16 * 16, kBlue), 16, 16);
   std::vector<std::unique_ptr<ui::UISprite>> sprites;
   SpriteBatch batch;
@@ -273,7 +273,7 @@ TEST_F(PicturePixels, ThirtyFiveHundredSpritesInTwoDrawCalls) {
   Begin();
   uint32_t before = g->GetDrawCallsThisFrame();
   batch.Flush(Vec2(), true);
-  EXPECT_EQ(g->GetDrawCallsThisFrame() - before, 2u);
+  EXPECT_EQ(g->GetDrawCallsThisFrame() - before, 1u);
   End();
   EXPECT_TRUE(Near(At(1, 1), kBlue));
   EXPECT_TRUE(Near(At(99 * 8 + 2, 34 * 8 + 2), kBlue));

@@ -76,11 +76,11 @@ TEST(SpriteBatch, ManySpritesOfOneTextureSplitAtTheScratchSize) {
   FakeImage img(32, 32, &s);
   Sprites sprites;
   SpriteBatch batch;
-  for (int i = 0; i < 3500; ++i) batch.Queue(sprites.Add(&img, Vec2()), Vec2(0.0002f * i, 0.5f));
+  for (int i = 0; i < 11000; ++i) batch.Queue(sprites.Add(&img, Vec2()), Vec2(0.00005f * i, 0.5f));
   batch.Flush(Vec2(), true);
   ASSERT_EQ(g.draws.size(), 2u);
-  EXPECT_EQ(g.draws[0].vertices.size(), 3333u * 6);
-  EXPECT_EQ(g.draws[1].vertices.size(), 167u * 6);
+  EXPECT_EQ(g.draws[0].vertices.size(), 10922u * 6);
+  EXPECT_EQ(g.draws[1].vertices.size(), 78u * 6);
   EXPECT_EQ(g.draws[1].texture, &img);
   EXPECT_EQ(SpriteBatch::GetPendingVertices(), 0);
 }

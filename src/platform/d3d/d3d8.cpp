@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d/d3d8_gl.h"
 #include "platform/window/display.h"
@@ -99,9 +100,10 @@ const char* kRhwShader =
     "  vec2 ndc = (gl_Vertex.xy + vec2(0.5)) * u_target.xy - vec2(1.0);\n"
     "  gl_Position = vec4(ndc * w, (gl_Vertex.z * 2.0 - 1.0) * w, w);\n"
     "  gl_FrontColor = gl_Color.bgra;\n"
-    "  gl_BackColor = gl_Color.bgra;\n"
     "  gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+    "#ifdef TWO_STAGES\n"
     "  gl_TexCoord[1] = gl_MultiTexCoord1;\n"
+    "#endif\n"
     "}\n";
 
 // Untransformed vertices: world x view x projection in Direct3D's row-vector order, then
@@ -117,15 +119,18 @@ const char* kXyzShader =
     "  c.xy += u_fix.xy * c.w;\n"
     "  gl_Position = c;\n"
     "  gl_FrontColor = gl_Color.bgra;\n"
-    "  gl_BackColor = gl_Color.bgra;\n"
     "  gl_TexCoord[0] = gl_MultiTexCoord0;\n"
     "  gl_TexCoord[1] = gl_MultiTexCoord1;\n"
     "}\n";
 
-GLuint BuildProgram(const char* source) {
+// prefix goes before the source's own lines (after its version line: GLSL wants that first).
+GLuint BuildProgram(const char* source, const char* prefix = "") {
   auto& gl = GL();
   GLuint shader = gl.CreateShader(GL_VERTEX_SHADER);
-  gl.ShaderSource(shader, 1, &source, nullptr);
+  const char* body = std::strchr(source, '\n') + 1;
+  const std::string text = std::string(source, body) + prefix + body;
+  const char* full = text.c_str();
+  gl.ShaderSource(shader, 1, &full, nullptr);
   gl.CompileShader(shader);
   GLint ok = 0;
   gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -533,6 +538,7 @@ IDirect3DDevice8::~IDirect3DDevice8() {
     if (m_gl->whiteTexture) glDeleteTextures(1, &m_gl->whiteTexture);
     gl.UseProgram(0);
     if (m_gl->rhwProgram) gl.DeleteProgram(m_gl->rhwProgram);
+    if (m_gl->rhwTwoStageProgram) gl.DeleteProgram(m_gl->rhwTwoStageProgram);
     if (m_gl->xyzProgram) gl.DeleteProgram(m_gl->xyzProgram);
     SDL_GL_MakeCurrent(m_pWindow, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
@@ -560,9 +566,11 @@ HRESULT IDirect3DDevice8::Init(SDL_Window* window, D3DDEVTYPE, uint32_t, D3DPRES
   SDL_GL_MakeCurrent(window, ctx);
   if (!GL().Load()) return D3DERR_NOTAVAILABLE;
   m_gl->rhwProgram = BuildProgram(kRhwShader);
+  m_gl->rhwTwoStageProgram = BuildProgram(kRhwShader, "#define TWO_STAGES\n");
   m_gl->xyzProgram = BuildProgram(kXyzShader);
-  if (!m_gl->rhwProgram || !m_gl->xyzProgram) return D3DERR_NOTAVAILABLE;
+  if (!m_gl->rhwProgram || !m_gl->rhwTwoStageProgram || !m_gl->xyzProgram) return D3DERR_NOTAVAILABLE;
   m_gl->rhwTarget = GL().GetUniformLocation(m_gl->rhwProgram, "u_target");
+  m_gl->rhwTwoStageTarget = GL().GetUniformLocation(m_gl->rhwTwoStageProgram, "u_target");
   m_gl->xyzMatrix = GL().GetUniformLocation(m_gl->xyzProgram, "u_wvp");
   m_gl->xyzFix = GL().GetUniformLocation(m_gl->xyzProgram, "u_fix");
 
@@ -1267,12 +1275,16 @@ bool IDirect3DDevice8::PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t s
   uint32_t sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
   if (stride == 0) stride = D3DFVFSize(fvf);
 
-  // Program, viewport and scissor.
-  GLuint program = rhw ? m_gl->rhwProgram : m_gl->xyzProgram;
+  // Program, viewport and scissor. Pre-transformed vertices pass the second stage's
+  // coordinates on only while that stage runs (one output less for the common one-stage draw).
+  const uint32_t op1 = m_stageStates[1][D3DTSS_COLOROP];
+  const bool twoStages = op1 != D3DTOP_DISABLE && op1 != 0;
+  GLuint program = !rhw ? m_gl->xyzProgram : twoStages ? m_gl->rhwTwoStageProgram : m_gl->rhwProgram;
   if (m_gl->currentProgram != program) {
     gl.UseProgram(program);
     m_gl->currentProgram = program;
     m_gl->matrixDirty = true;
+    m_gl->rhwTargetSent[0] = m_gl->rhwTargetSent[1] = 0.0f;  // uniforms are each program's own
   }
   GLint vp[4];
   if (rhw) {
@@ -1282,7 +1294,7 @@ bool IDirect3DDevice8::PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t s
     vp[3] = static_cast<GLint>(m_gl->targetHeight);
     float sx = 2.0f / float(m_gl->targetWidth), sy = 2.0f / float(m_gl->targetHeight);
     if (sx != m_gl->rhwTargetSent[0] || sy != m_gl->rhwTargetSent[1]) {
-      gl.Uniform4f(m_gl->rhwTarget, sx, sy, 0.0f, 0.0f);
+      gl.Uniform4f(twoStages ? m_gl->rhwTwoStageTarget : m_gl->rhwTarget, sx, sy, 0.0f, 0.0f);
       m_gl->rhwTargetSent[0] = sx;
       m_gl->rhwTargetSent[1] = sy;
     }

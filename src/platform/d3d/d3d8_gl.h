@@ -88,8 +88,8 @@ struct D3DGLState {
   // The window framebuffer's bits: depth, stencil, alpha.
   GLint windowDepth = 0, windowStencil = 0, windowAlpha = 0;
   GLuint whiteTexture = 0;
-  GLuint rhwProgram = 0, xyzProgram = 0;
-  GLint rhwTarget = -1, xyzMatrix = -1, xyzFix = -1;
+  GLuint rhwProgram = 0, rhwTwoStageProgram = 0, xyzProgram = 0;
+  GLint rhwTarget = -1, rhwTwoStageTarget = -1, xyzMatrix = -1, xyzFix = -1;
   GLuint currentProgram = 0;
   bool stagesDirty = true;
   bool matrixDirty = true;
