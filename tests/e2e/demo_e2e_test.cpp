@@ -35,7 +35,7 @@ using namespace e2e;
 
 TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
-  const Played run = Play("e2e_demo", "e2e/driver.lua");
+  const Played run = Play("e2e_demo", "e2e/driver.lua", {.bootPages = true});
   const fs::path& data = run.data;
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,7 +198,15 @@ struct RunOptions {
   std::vector<DataPatch> patches{};
   std::string config{};  // replaces the settings file when given
   int seconds = 180;   // the program is killed after this
+  bool bootPages = false;  // the demo's boot pages as they are (else the splash is a moment, the clip left out)
+  std::function<void(const fs::path& work)> before{};  // called with the run's folder before the start
 };
+
+// The boot pages shortened: every run but the demo's starts at once (they play before any script
+// can click them away).
+inline const std::vector<DataPatch> kQuickBoot = {
+    {"distro/distro.lua", "StayTime = 2.5, FadeIn = 1.0, FadeOut = 1.0", "StayTime = 0.1, FadeIn = 0.1, FadeOut = 0.1"},
+    {"distro/distro.lua", "{ Video = \"distro/intro.avi\", FadeIn = 0.5, FadeOut = 0.5, Sound = \"screen_transition\" },", ""}};
 
 // Runs the program with the driver fixture on a fresh copy of the demo from an empty save folder.
 // Expected of every run: it ends by itself with code 0, and its log names no widget the driver
@@ -205,8 +214,11 @@ struct RunOptions {
 inline Played Play(const std::string& name, const std::string& driverFixture, const RunOptions& options = {}) {
   const fs::path work = testenv::MakeTempDir(name);
   Played run{work / "data", work / "home" / kSaveFolder, ""};
-  EXPECT_TRUE(PrepareRun(work, driverFixture, options.patches));
+  std::vector<DataPatch> patches = options.patches;
+  if (!options.bootPages) patches.insert(patches.end(), kQuickBoot.begin(), kQuickBoot.end());
+  EXPECT_TRUE(PrepareRun(work, driverFixture, patches));
   if (!options.config.empty()) testenv::WriteFile((run.data / "config.ini").string(), options.config);
+  if (options.before) options.before(work);
   const int code = RunProgram({kBinaryDir + "/ostrel"}, run.data, work / "home", work / "ostrel.out", options.seconds);
   EXPECT_NE(code, -1) << "the program did not finish in time";
   EXPECT_EQ(code, 0);

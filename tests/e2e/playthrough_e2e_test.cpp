@@ -21,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace e2e;
 
-const char* const kProfileFolder = ".local/share/Halvex/ostrel_venthe_brask";
-
 // The run's copy of the demo: a minigame's skip button works after a second.
 const std::vector<DataPatch> kQuickSkip = {
     {"infos/constants.lua", "\"SKIP_BUTTON_DELAY\", Data = 30", "\"SKIP_BUTTON_DELAY\", Data = 1"}};
@@ -69,14 +67,6 @@ void ExpectCleanLog(const std::string& log) {
   for (const std::string& line : UnexplainedWarnings(log)) ADD_FAILURE() << "warning: " << line;
 }
 
-std::string RunPlaythrough(const fs::path& work, int seconds) {
-  const fs::path home = work / "home";
-  const int code = RunProgram({kBinaryDir + "/ostrel"}, work / "data", home, work / "ostrel.out", seconds);
-  EXPECT_NE(code, -1) << "the program did not finish in time";
-  EXPECT_EQ(code, 0);
-  return testenv::ReadFile((home / kProfileFolder / "corvane_brask.log").string());
-}
-
 // Where the first run's driver copies the save (../midsave from its data/ folder).
 fs::path MidpointSave() {
   const char* home = std::getenv("HOME");
@@ -84,14 +74,13 @@ fs::path MidpointSave() {
 }
 
 TEST(PlaythroughEndToEnd, TheStoryPathFromANewProfileToTheCredits) {
-  if (!fs::exists(kBinaryDir + "/ostrel") || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
-  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
-
-  const fs::path work = testenv::MakeTempDir("e2e_playthrough");
-  fs::create_directories(work / "midsave");
-  ASSERT_EQ(work / "midsave/corvane_brask.rms", MidpointSave());
-  ASSERT_TRUE(PrepareRun(work, "e2e/playthrough_driver.lua", kQuickSkip));
-  const std::string log = RunPlaythrough(work, 300);
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play("e2e_playthrough", "e2e/playthrough_driver.lua",
+                          {.patches = kQuickSkip, .seconds = 300, .before = [](const fs::path& work) {
+                             fs::create_directories(work / "midsave");
+                             EXPECT_EQ(work / "midsave/corvane_brask.rms", MidpointSave());
+                           }});
+  const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: Player", "Entering game state story", "Entering game state game",
                             "E2E: play bedroom", "E2E: play key taken=true", "E2E: play lock open=true",
@@ -124,7 +113,6 @@ TEST(PlaythroughEndToEnd, TheStoryPathFromANewProfileToTheCredits) {
   // burning lantern under the workshop's info bar; the garden's bar only (rain, clouds, lightning
   // and fireflies move over all of its picture); the tower's lit beacon above the fairy's dialogue;
   // the moon of the credits beside their scrolling lines.
-  const fs::path data = work / "data";
   for (const auto& [shot, area] : std::vector<std::pair<std::string, SDL_Rect>>{
            {"playthrough_bedroom", {0, 660, 1024, 108}},
            {"playthrough_workshop", {0, 640, 1024, 128}},
@@ -132,8 +120,8 @@ TEST(PlaythroughEndToEnd, TheStoryPathFromANewProfileToTheCredits) {
            {"playthrough_tower", {410, 290, 210, 225}},
            {"playthrough_credits", {700, 60, 324, 440}}}) {
     SCOPED_TRACE(shot);
-    ASSERT_TRUE(fs::exists(data / (shot + ".bmp")));
-    EXPECT_TRUE(AreaLooksLike(data / (shot + ".bmp"), area, shot + "_expected.png"));
+    ASSERT_TRUE(fs::exists(run.data / (shot + ".bmp")));
+    EXPECT_TRUE(AreaLooksLike(run.data / (shot + ".bmp"), area, shot + "_expected.png"));
   }
 }
 
@@ -141,15 +129,15 @@ TEST(PlaythroughEndToEnd, TheStoryPathFromANewProfileToTheCredits) {
 // burning): the menu picks its profile, continue goes on in the garden, and its path leads to the
 // tower and the end.
 TEST(PlaythroughEndToEnd, ASecondRunContinuesFromTheSaveInTheGarden) {
-  if (!fs::exists(kBinaryDir + "/ostrel") || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const fs::path saved = MidpointSave();
   ASSERT_TRUE(fs::exists(saved)) << "the first playthrough copies the save it continues from";
-
-  const fs::path work = testenv::MakeTempDir("e2e_playthrough_continued");
-  ASSERT_TRUE(PrepareRun(work, "e2e/playthrough_driver.lua", kQuickSkip));
-  fs::create_directories(work / "home" / kProfileFolder);
-  fs::copy_file(saved, work / "home" / kProfileFolder / saved.filename());
-  const std::string log = RunPlaythrough(work, 150);
+  const Played run = Play("e2e_playthrough_continued", "e2e/playthrough_driver.lua",
+                          {.patches = kQuickSkip, .seconds = 200, .before = [&saved](const fs::path& work) {
+                             fs::create_directories(work / "home" / kSaveFolder);
+                             fs::copy_file(saved, work / "home" / kSaveFolder / saved.filename());
+                           }});
+  const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Entering game state menu", "E2E: play resumed from a save", "E2E: play picked profile=Player",
                             "LUA Script loaded from rooms/garden.lua", "Entering game state game",

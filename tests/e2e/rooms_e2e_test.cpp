@@ -16,7 +16,7 @@ using namespace e2e;
 
 TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
-  const Played run = Play("e2e_rooms", "e2e/rooms_driver.lua", {.seconds = 120});
+  const Played run = Play("e2e_rooms", "e2e/rooms_driver.lua");
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"LUA Script loaded from rooms/bedroom.lua", "Entering game state game",

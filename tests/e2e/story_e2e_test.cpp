@@ -18,20 +18,10 @@ namespace {
 using namespace e2e;
 
 TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
-  const std::string program = kBinaryDir + "/ostrel";
-  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
-  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
-
-  const fs::path work = testenv::MakeTempDir("e2e_story");
-  const fs::path data = work / "data";
-  const fs::path home = work / "home";
-  ASSERT_TRUE(PrepareRun(work, "e2e/story_driver.lua"));
-  const int code = RunProgram({program}, data, home, work / "ostrel.out", 180);
-  ASSERT_NE(code, -1) << "the program did not finish in time";
-  EXPECT_EQ(code, 0);
-
-  const fs::path saveFolder = home / ".local/share/Halvex/ostrel_venthe_brask";
-  const std::string log = testenv::ReadFile((saveFolder / "corvane_brask.log").string());
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play("e2e_story", "e2e/story_driver.lua");
+  const fs::path& data = run.data;
+  const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state story", "Entering game state game",
                             // A new profile starts the tutorial at its first step.
@@ -58,11 +48,8 @@ TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
                             "E2E: help text=Escape opens the pause menu.", "E2E: help text=Escape opens the pause menu.",
                             "E2E: help text=The journal keeps the story so far", "E2E: help closed state=game",
                             "Exiting game state game", "Entering game state menu", "Graphics shutdown"}));
-  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
-  EXPECT_EQ(log.find("E2E: fallback quit"), std::string::npos);
   EXPECT_EQ(log.find("not initialized"), std::string::npos);
   EXPECT_EQ(log.find("Unable to load script file"), std::string::npos);
-  EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
 
   // The dialogue, the journal and the help page stand still while they are photographed.
   for (const char* shot : {"dialogue", "journal", "help"}) {

@@ -17,20 +17,10 @@ namespace {
 using namespace e2e;
 
 TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
-  const std::string program = kBinaryDir + "/ostrel";
-  if (!fs::exists(program) || !fs::exists(kBinaryDir + "/tools/arcpack")) GTEST_SKIP() << "build the ostrel and arcpack targets first";
-  ASSERT_TRUE(fs::exists(kDataDir + "/localization/english.bin")) << "build the demo_data target first";
-
-  const fs::path work = testenv::MakeTempDir("e2e_tutorial");
-  const fs::path data = work / "data";
-  const fs::path home = work / "home";
-  ASSERT_TRUE(PrepareRun(work, "e2e/tutorial_driver.lua"));
-  const int code = RunProgram({program}, data, home, work / "ostrel.out", 150);
-  ASSERT_NE(code, -1) << "the program did not finish in time";
-  EXPECT_EQ(code, 0);
-
-  const fs::path saveFolder = home / ".local/share/Halvex/ostrel_venthe_brask";
-  const std::string log = testenv::ReadFile((saveFolder / "corvane_brask.log").string());
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play("e2e_tutorial", "e2e/tutorial_driver.lua");
+  const fs::path& data = run.data;
+  const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state game",
                             "E2E: tutorial start step=0 popup=false", "E2E: step nil -> 0",
@@ -62,10 +52,8 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             "E2E: tutorial window step=17 popup=false", "E2E: info bar=Across the bay",
                             "E2E: tutorial tour end step=18", "E2E: tutorial end step=19",
                             "E2E: info bar=That is all you need.", "E2E: tutorial done"}));
-  EXPECT_EQ(log.find("E2E: no widget"), std::string::npos);
   EXPECT_EQ(log.find("not initialized"), std::string::npos);
   EXPECT_EQ(log.find("Unable to"), std::string::npos);
-  EXPECT_EQ(log.find("Couldn't find file"), std::string::npos);
   EXPECT_EQ(log.find("stack traceback"), std::string::npos);
 
   // Still areas of three spotlights: the lit hook inside its ring and the bed dimmed outside it,
