@@ -75,18 +75,6 @@ void PutVertex(ScreenVertex& v, float x, float y, uint32_t colour, float u, floa
   v.v = tv;
 }
 
-// Six vertices of a pixel rectangle in the order bottom-left, top-left, bottom-right,
-// top-right, bottom-right, top-left.
-void PutRect(ScreenVertex* out, float x0, float y0, float x1, float y1, uint32_t colour, float uL, float vT, float uR,
-             float vB) {
-  PutVertex(out[0], x0, y1, colour, uL, vB);
-  PutVertex(out[1], x0, y0, colour, uL, vT);
-  PutVertex(out[2], x1, y1, colour, uR, vB);
-  PutVertex(out[3], x1, y0, colour, uR, vT);
-  PutVertex(out[4], x1, y1, colour, uR, vB);
-  PutVertex(out[5], x0, y0, colour, uL, vT);
-}
-
 }  // namespace
 
 void Graphics::DrawBorders() {
@@ -134,18 +122,8 @@ uint32_t PackColour(float red, float green, float blue, float alpha) {
 
 int32_t BuildQuad(ScreenVertex* out, uint32_t colour, const math::Vec2& position, const math::Vec2& size,
                   const math::Vec2& texTopLeft, const math::Vec2& texBottomRight) {
-  const float W = static_cast<float>(ScreenMetrics.Width), H = static_cast<float>(ScreenMetrics.Height);
-  float left = W * position.x, top = H * position.y;
-  float width = W * size.x, height = H * size.y;
-  if (PixelSnapping) {
-    left = std::floor(left + 0.5f);
-    top = std::floor(top + 0.5f);
-    width = std::ceil(width - 0.0005f);
-    height = std::ceil(height - 0.0005f);
-  }
-  const float ox = static_cast<float>(ScreenOffsetX) - 0.5f, oy = static_cast<float>(ScreenOffsetY) - 0.5f;
-  PutRect(out, left + ox, top + oy, left + width + ox, top + height + oy, colour, texTopLeft.x, texTopLeft.y,
-          texBottomRight.x, texBottomRight.y);
+  const PixelRect r = QuadPixelRect(position, size);
+  PutRect(out, r.x0, r.y0, r.x1, r.y1, colour, texTopLeft.x, texTopLeft.y, texBottomRight.x, texBottomRight.y);
   return 6;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The renderer interface and the 2D toolbox every drawing path shares: the pre-transformed
 // vertex, screen metrics and letterbox offsets, the quad builders and the scratch vertex array.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -256,6 +257,37 @@ void UpdateScreenMetrics(int32_t width, int32_t height);
 
 // Four channels 0..1 to 0xAARRGGBB: each is the low eight bits of trunc(value x 255).
 uint32_t PackColour(float red, float green, float blue, float alpha);
+
+// The pixel rectangle of a quad at position with size (fractions of the design size): snapped to
+// whole pixels while PixelSnapping is set, moved by the screen offsets and by the half pixel.
+struct PixelRect {
+  float x0, y0, x1, y1;
+};
+inline PixelRect QuadPixelRect(const math::Vec2& position, const math::Vec2& size) {
+  const float W = static_cast<float>(ScreenMetrics.Width), H = static_cast<float>(ScreenMetrics.Height);
+  float left = W * position.x, top = H * position.y;
+  float width = W * size.x, height = H * size.y;
+  if (PixelSnapping) {
+    left = std::floor(left + 0.5f);
+    top = std::floor(top + 0.5f);
+    width = std::ceil(width - 0.0005f);
+    height = std::ceil(height - 0.0005f);
+  }
+  const float ox = static_cast<float>(ScreenOffsetX) - 0.5f, oy = static_cast<float>(ScreenOffsetY) - 0.5f;
+  return {left + ox, top + oy, left + width + ox, top + height + oy};
+}
+
+// Six vertices (z 0, rhw 1) of a pixel rectangle in the order bottom-left, top-left,
+// bottom-right, top-right, bottom-right, top-left; each written once, never read back.
+inline void PutRect(ScreenVertex* out, float x0, float y0, float x1, float y1, uint32_t colour, float uL, float vT,
+                    float uR, float vB) {
+  out[0] = {x0, y1, 0.0f, 1.0f, colour, uL, vB};
+  out[1] = {x0, y0, 0.0f, 1.0f, colour, uL, vT};
+  out[2] = {x1, y1, 0.0f, 1.0f, colour, uR, vB};
+  out[3] = {x1, y0, 0.0f, 1.0f, colour, uR, vT};
+  out[4] = {x1, y1, 0.0f, 1.0f, colour, uR, vB};
+  out[5] = {x0, y0, 0.0f, 1.0f, colour, uL, vT};
+}
 
 // The quad builders write six vertices (a triangle list) and return 6. Positions and sizes are
 // fractions of the design size; pixels include the screen offsets.

@@ -68,9 +68,19 @@ void TextureTexels(Image* image, float& width, float& height) {
 // Whole numbers within the range of screen and texel coordinates (no call to floor).
 bool IsWhole(float f) { return f > -1e7f && f < 1e7f && float(int32_t(f)) == f; }
 
-// True for a quad built as BL, TL, BR, TR, BR, TL that is upright, on whole pixels (the layer
-// adds half a pixel) and unscaled against a texture of texW x texH texels whose texel edges fall
-// on its pixel edges: each pixel centre samples a texel centre, so any filter gives that texel.
+// True for an upright rectangle (PutRect's corners, texture corners tl and br) on whole pixels
+// (the layer adds half a pixel) and unscaled against a texture of texW x texH texels whose texel
+// edges fall on its pixel edges: each pixel centre samples a texel centre, so any filter gives
+// that texel.
+bool RectMapsTexelsToPixels(const PixelRect& r, const math::Vec2& tl, const math::Vec2& br, float texW, float texH) {
+  if (texW <= 0.0f) return false;
+  const float x0 = r.x0 + 0.5f, y0 = r.y0 + 0.5f, x1 = r.x1 + 0.5f, y1 = r.y1 + 0.5f;
+  const float u0 = tl.x * texW, v0 = tl.y * texH, u1 = br.x * texW, v1 = br.y * texH;
+  return x1 > x0 && y1 > y0 && IsWhole(x0) && IsWhole(y0) && IsWhole(x1) && IsWhole(y1) && IsWhole(u0) &&
+         IsWhole(v0) && u1 - u0 == x1 - x0 && v1 - v0 == y1 - y0;
+}
+
+// The same for a quad built as BL, TL, BR, TR, BR, TL: false unless it is such a rectangle.
 bool MapsTexelsToPixels(const ScreenVertex* v, float texW, float texH) {
   const ScreenVertex &bl = v[0], &tl = v[1], &br = v[2], &tr = v[3];
   auto same = [](const ScreenVertex& a, const ScreenVertex& b) {
@@ -80,10 +90,7 @@ bool MapsTexelsToPixels(const ScreenVertex* v, float texW, float texH) {
   if (bl.rhw != 1.0f || tl.rhw != 1.0f || br.rhw != 1.0f || tr.rhw != 1.0f) return false;
   if (bl.x != tl.x || br.x != tr.x || tl.y != tr.y || bl.y != br.y) return false;
   if (bl.u != tl.u || br.u != tr.u || tl.v != tr.v || bl.v != br.v) return false;
-  const float x0 = tl.x + 0.5f, y0 = tl.y + 0.5f, x1 = br.x + 0.5f, y1 = br.y + 0.5f;
-  const float u0 = tl.u * texW, v0 = tl.v * texH, u1 = br.u * texW, v1 = br.v * texH;
-  return x1 > x0 && y1 > y0 && IsWhole(x0) && IsWhole(y0) && IsWhole(x1) && IsWhole(y1) && IsWhole(u0) &&
-         IsWhole(v0) && u1 - u0 == x1 - x0 && v1 - v0 == y1 - y0;
+  return RectMapsTexelsToPixels({tl.x, tl.y, br.x, br.y}, {tl.u, tl.v}, {br.u, br.v}, texW, texH);
 }
 
 // Images of one surface share a texture; videos and dynamic images have no surface and are
@@ -93,6 +100,19 @@ uintptr_t TextureKey(const SpriteBatch::Entry& e) {
   if (!img) return 0;
   Surface* surface = img->GetSurface();
   return surface ? reinterpret_cast<uintptr_t>(surface) : reinterpret_cast<uintptr_t>(img);
+}
+
+constexpr size_t kAhead = 8;
+
+// The lines of a sprite that drawing reads.
+void PrefetchSprite(const ui::UISprite* sprite) {
+  if (!sprite) return;
+  __builtin_prefetch(sprite);
+  __builtin_prefetch(&sprite->m_Orientation);
+}
+
+void PrefetchImage(const ui::UISprite* sprite) {
+  if (sprite && sprite->m_pImage) __builtin_prefetch(sprite->m_pImage);
 }
 
 }  // namespace
@@ -150,8 +170,20 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
   const size_t count = size_t(m_count);
   m_keys.resize(count);
   m_order.resize(count);
+  // Sprites and pictures lie apart on the heap: they are fetched a few entries ahead; sprites
+  // sharing a picture (a sprite set's texture) read it once.
+  const Image* lastImage = nullptr;
+  uintptr_t lastKey = 0;
   for (size_t i = 0; i < count; ++i) {
-    m_keys[i] = TextureKey(m_entries[i]);
+    if (i + kAhead < count) PrefetchSprite(m_entries[i + kAhead].sprite);
+    if (i + kAhead / 2 < count) PrefetchImage(m_entries[i + kAhead / 2].sprite);
+    const ui::UISprite* sprite = m_entries[i].sprite;
+    const Image* image = sprite ? sprite->m_pImage : nullptr;
+    if (!image || image != lastImage) {
+      lastImage = image;
+      lastKey = TextureKey(m_entries[i]);
+    }
+    m_keys[i] = lastKey;
     m_order[i] = int32_t(i);
   }
   if (sortByTexture && !std::is_sorted(m_keys.begin(), m_keys.end()))
@@ -168,6 +200,7 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
   if (dx8) TextureTexels(current, texW, texH);
   Target target;
   for (size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) PrefetchSprite(m_entries[size_t(m_order[k + kAhead])].sprite);
     const size_t i = size_t(m_order[k]);
     const Entry& e = m_entries[i];
     ui::UISprite* sprite = e.sprite;
@@ -184,6 +217,18 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     }
     if (!target.vertices) target = Open(dx8, int32_t(std::min<size_t>((count - k) * 6, size_t(kScratchVertices))));
     sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
+    ScreenVertex* out = target.vertices + g_pendingVertices;
+    g_pendingVertices += 6;
+    if (!e.clipped && !e.rotated && sprite->m_Orientation != 1 && sprite->m_Orientation != 3) {
+      // Upright (FillQuad's rectangle, built here): written once, checked on its corners.
+      math::Vec2 tl = sprite->m_UV1, br = sprite->m_UV2;
+      if (sprite->m_bFlip) std::swap(tl.x, br.x);
+      if (sprite->m_Orientation == 2) std::swap(tl, br);
+      const PixelRect r = QuadPixelRect(sprite->m_Pos, sprite->m_Size);
+      PutRect(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);
+      if (g_pendingExact && (!dx8 || !RectMapsTexelsToPixels(r, tl, br, texW, texH))) g_pendingExact = false;
+      continue;
+    }
     // Built and checked here, then written once (a mapped buffer may be slow to read back).
     ScreenVertex quad[6];
     if (e.clipped)
@@ -193,8 +238,7 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     else
       sprite->FillQuad(quad);
     if (g_pendingExact && (!dx8 || e.rotated || !MapsTexelsToPixels(quad, texW, texH))) g_pendingExact = false;
-    std::memcpy(target.vertices + g_pendingVertices, quad, sizeof(quad));
-    g_pendingVertices += 6;
+    std::memcpy(out, quad, sizeof(quad));
   }
   DrawPending(g, dx8, target);
   m_count = 0;

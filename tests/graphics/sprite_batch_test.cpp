@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,40 @@ TEST(SpriteBatch, RotationAndClipping) {
   float maxX = 0;
   for (int i = 12; i < 18; ++i) maxX = std::max(maxX, v[size_t(i)].x);
   EXPECT_FLOAT_EQ(maxX, 0.505f * 1024 - 0.5f);
+}
+
+TEST(SpriteBatch, QuadsAreTheSpritesOwnQuads) {
+  // Every way a sprite may be mirrored or turned, snapped or not, on and off the pixel grid:
+  // the batch writes exactly the vertices the sprite builds for itself.
+  FakeSurface s;
+  FakeImage img(32, 32, &s);
+  const Vec2 places[] = {{0.25f, 0.5f}, {0.1234f, 0.777f}, {-0.01f, 0.999f}};
+  const Vec2 sizes[] = {{16.0f / 1024, 16.0f / 768}, {0.0371f, 0.0517f}, {0.0f, 0.02f}};
+  for (bool snap : {true, false}) {
+    PixelSnapping = snap;
+    for (int orientation : {0, 1, 2, 3, 4})
+      for (bool flip : {false, true})
+        for (size_t p = 0; p < 3; ++p) {
+          FakeGraphics g;
+          Sprites sprites;
+          ui::UISprite* sprite = sprites.Add(&img, places[p]);
+          sprite->SetPlacement(places[p], sizes[p], 0.0f, 0x80FF2040u);
+          sprite->m_UV1 = Vec2(0.125f, 0.25f);
+          sprite->m_UV2 = Vec2(0.75f, 0.875f);
+          sprite->m_Orientation = orientation;
+          sprite->m_bFlip = flip;
+          ScreenVertex own[6];
+          sprite->FillQuad(own);
+          SpriteBatch batch;
+          batch.Queue(sprite, places[p]);
+          batch.Flush(Vec2(), true);
+          ASSERT_EQ(g.draws.size(), 1u);
+          ASSERT_EQ(g.draws[0].vertices.size(), 6u);
+          EXPECT_EQ(std::memcmp(g.draws[0].vertices.data(), own, sizeof(own)), 0)
+              << "snap " << snap << " orientation " << orientation << " flip " << flip << " place " << p;
+        }
+  }
+  PixelSnapping = true;
 }
 
 }  // namespace
