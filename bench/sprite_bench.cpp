@@ -213,7 +213,8 @@ struct SdlScene {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  std::vector<SDL_Vertex> vertices;
+  std::vector<SDL_Vertex> vertices;  // built once
+  std::vector<SDL_Vertex> built;     // built every frame from the sprites
 
   // False (and the run skipped) when SDL has no renderer here.
   bool Open(benchmark::State& state) {
@@ -252,6 +253,32 @@ struct SdlScene {
     SDL_RenderPresent(renderer);
     glFinish();
   }
+  // One frame whose vertices are first built from the sprites, as a program drawing sprites that
+  // may move through SDL_RenderGeometry does every frame (place, size, texture corners, colour).
+  void FrameFromSprites(const std::vector<std::unique_ptr<ui::UISprite>>& sprites) {
+    built.resize(sprites.size() * 6);
+    SDL_Vertex* out = built.data();
+    const float w = float(kWidth), h = float(kHeight);
+    for (const auto& s : sprites) {
+      const float x0 = s->m_Pos.x * w, y0 = s->m_Pos.y * h;
+      const float x1 = x0 + s->m_Size.x * w, y1 = y0 + s->m_Size.y * h;
+      const uint32_t c = s->m_Color;
+      const SDL_Color colour{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)};
+      const float u0 = s->m_UV1.x, v0 = s->m_UV1.y, u1 = s->m_UV2.x, v1 = s->m_UV2.y;
+      out[0] = {{x0, y1}, colour, {u0, v1}};
+      out[1] = {{x0, y0}, colour, {u0, v0}};
+      out[2] = {{x1, y1}, colour, {u1, v1}};
+      out[3] = {{x1, y0}, colour, {u1, v0}};
+      out[4] = out[2];
+      out[5] = out[1];
+      out += 6;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderGeometry(renderer, texture, built.data(), int(built.size()), nullptr, 0);
+    SDL_RenderPresent(renderer);
+    glFinish();
+  }
   void Close() {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -283,13 +310,15 @@ void BM_PairBatchSdl(benchmark::State& state) {
     return;
   }
   SpriteBatch batch;
-  enum Side { kBatch, kSdl, kEmpty, kSdlEmpty, kSides };
+  enum Side { kBatch, kSdl, kSdlBuilt, kEmpty, kSdlEmpty, kSides };
   std::vector<double> wall[kSides], cpu[kSides];
   for (auto _ : state) {
     for (int side = 0; side < kSides; ++side) {
       double w0 = bench::WallMs(), c0 = bench::ThreadCpuMs();
       if (side == kSdl || side == kSdlEmpty) {
         sdl.Frame(side == kSdl);
+      } else if (side == kSdlBuilt) {
+        sdl.FrameFromSprites(scene.sprites);
       } else {
         scene.BeginFrame();
         if (side == kBatch) {
@@ -306,6 +335,9 @@ void BM_PairBatchSdl(benchmark::State& state) {
     state.counters["batch_ms"] = bench::Median(wall[kBatch]);
     state.counters["sdl_ms"] = bench::Median(wall[kSdl]);
     state.counters["fps_ratio"] = bench::Median(wall[kSdl]) / bench::Median(wall[kBatch]);
+    state.counters["sdl_built_ms"] = bench::Median(wall[kSdlBuilt]);
+    state.counters["fps_ratio_built"] = bench::Median(wall[kSdlBuilt]) / bench::Median(wall[kBatch]);
+    state.counters["sdl_built_cpu_ms"] = bench::Median(cpu[kSdlBuilt]);
     state.counters["batch_cpu_ms"] = bench::Median(cpu[kBatch]);
     state.counters["sdl_cpu_ms"] = bench::Median(cpu[kSdl]);
     state.counters["empty_ms"] = bench::Median(wall[kEmpty]);

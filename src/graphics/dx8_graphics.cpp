@@ -634,6 +634,7 @@ bool Dx8Graphics::ReleaseDevice() {
   m_vertexSets.clear();
   m_mapped = nullptr;
   m_indexSets.clear();
+  m_quadIndices.reset();
   m_boundImages[0] = m_boundImages[1] = nullptr;
   if (m_pDevice) {
     m_pDevice->Release();
@@ -1033,6 +1034,40 @@ void Dx8Graphics::DrawMapped(int32_t used, int32_t type, bool pointSampled) {
     LogDrawError(m_pDevice->DrawPrimitive(c.type, 0, c.count));
 }
 
+DX8IndexBuffer* Dx8Graphics::QuadIndices() {
+  if (m_quadIndices || !m_pDevice) return m_quadIndices.get();
+  constexpr int32_t kQuads = kMaxMappedQuadVertices / 4;
+  std::vector<uint16_t> pattern(size_t(kQuads) * 6);
+  for (int32_t q = 0; q < kQuads; ++q) {
+    const uint16_t b = uint16_t(q * 4);
+    const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)};
+    std::copy(six, six + 6, pattern.begin() + q * 6);
+  }
+  auto ib = std::make_unique<DX8IndexBuffer>(m_pDevice, uint32_t(pattern.size()), m_softwareVertexProcessing);
+  if (!ib->GetNative()) return nullptr;
+  ib->Fill(pattern.data(), uint32_t(pattern.size()));
+  m_quadIndices = std::move(ib);
+  return m_quadIndices.get();
+}
+
+void Dx8Graphics::DrawMappedQuads(int32_t used, bool pointSampled) {
+  DX8VertexBuffer* vb = m_mapped;
+  if (!vb) return;
+  m_mapped = nullptr;
+  vb->Unmap();
+  const int32_t quads = std::min(used, kMaxMappedQuadVertices) / 4;
+  DX8IndexBuffer* ib = quads > 0 && m_pDevice ? QuadIndices() : nullptr;
+  if (!ib) return;
+  Converted c = ConvertPrimitive(TriangleList, quads * 6);
+  m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));
+  m_pDevice->SetIndices(ib->GetNative(), 0);
+  auto draw = [&] { LogDrawError(m_pDevice->DrawIndexedPrimitive(c.type, 0, uint32_t(quads * 4), 0, c.count)); };
+  if (pointSampled)
+    WithPointSampling(m_pDevice, draw);
+  else
+    draw();
+}
+
 void Dx8Graphics::DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices,
                               int32_t indexCount, int32_t type) {
   if (!m_pDevice) return;
@@ -1092,6 +1127,7 @@ void Dx8Graphics::ReleaseDeviceResources() {
   m_vertexSets.clear();
   m_mapped = nullptr;
   m_indexSets.clear();
+  m_quadIndices.reset();
 }
 
 void Dx8Graphics::CloseAVI(AVI* video) {

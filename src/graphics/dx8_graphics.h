@@ -116,6 +116,11 @@ class Dx8Graphics : public Graphics {
   // of them (none: the buffer is only given back). One mapping at a time.
   ScreenVertex* MapVertices(int32_t count);
   void DrawMapped(int32_t used, int32_t type, bool pointSampled);
+  // DrawMapped for quads of four vertices each, in the order bottom-left, top-left,
+  // bottom-right, top-right: drawn through a fixed index pattern as the triangles BL TL BR and
+  // TR BR TL (those of the six-vertex quads). At most kMaxMappedQuadVertices.
+  static constexpr int32_t kMaxMappedQuadVertices = 65532;
+  void DrawMappedQuads(int32_t used, bool pointSampled);
   void DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount,
                    int32_t type) override;
   void DrawIndexedDualTexture(const DualTextureVertex* vertices, int32_t vertexCount, const uint16_t* indices,
@@ -201,6 +206,8 @@ class Dx8Graphics : public Graphics {
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_vertexSets;
   DX8VertexBuffer* m_mapped = nullptr;  // between MapVertices and DrawMapped
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_indexSets;
+  std::unique_ptr<DX8IndexBuffer> m_quadIndices;  // the quad pattern, written once
+  DX8IndexBuffer* QuadIndices();
 };
 
 // Forwards to Dx8Graphics::Create.

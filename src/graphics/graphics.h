@@ -277,14 +277,20 @@ inline PixelRect QuadPixelRect(const math::Vec2& position, const math::Vec2& siz
   return {left + ox, top + oy, left + width + ox, top + height + oy};
 }
 
-// Six vertices (z 0, rhw 1) of a pixel rectangle in the order bottom-left, top-left,
-// bottom-right, top-right, bottom-right, top-left; each written once, never read back.
-inline void PutRect(ScreenVertex* out, float x0, float y0, float x1, float y1, uint32_t colour, float uL, float vT,
-                    float uR, float vB) {
+// The four corners (z 0, rhw 1) of a pixel rectangle in the order bottom-left, top-left,
+// bottom-right, top-right; each written once, never read back.
+inline void PutRectCorners(ScreenVertex* out, float x0, float y0, float x1, float y1, uint32_t colour, float uL,
+                           float vT, float uR, float vB) {
   out[0] = {x0, y1, 0.0f, 1.0f, colour, uL, vB};
   out[1] = {x0, y0, 0.0f, 1.0f, colour, uL, vT};
   out[2] = {x1, y1, 0.0f, 1.0f, colour, uR, vB};
   out[3] = {x1, y0, 0.0f, 1.0f, colour, uR, vT};
+}
+
+// Its six vertices as a triangle list: the corners, then bottom-right and top-left again.
+inline void PutRect(ScreenVertex* out, float x0, float y0, float x1, float y1, uint32_t colour, float uL, float vT,
+                    float uR, float vB) {
+  PutRectCorners(out, x0, y0, x1, y1, colour, uL, vT, uR, vB);
   out[4] = {x1, y1, 0.0f, 1.0f, colour, uR, vB};
   out[5] = {x0, y0, 0.0f, 1.0f, colour, uL, vT};
 }

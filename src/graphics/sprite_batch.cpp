@@ -24,17 +24,19 @@ ScreenVertex* Scratch() {
   return s_scratch;
 }
 
-// Where the pending quads go: straight into a mapped buffer of the layer (nothing copied
-// again), or the scratch vertices where there is none.
+// Where the pending quads go: straight into a mapped buffer of the layer as four corners a quad
+// (drawn through the layer's quad pattern, nothing copied again), or six vertices a quad into the
+// scratch vertices where there is no such buffer.
 struct Target {
   ScreenVertex* vertices = nullptr;
   int32_t room = 0;
   bool mapped = false;
 };
 
-// Room for up to want vertices.
-Target Open(Dx8Graphics* dx8, int32_t want) {
+// Room for the quads left (at most eight vertices each in a mapped buffer).
+Target Open(Dx8Graphics* dx8, size_t quadsLeft) {
   Target t;
+  const int32_t want = int32_t(std::min<size_t>(quadsLeft * 8, size_t(Dx8Graphics::kMaxMappedQuadVertices)));
   t.vertices = dx8 ? dx8->MapVertices(want) : nullptr;
   t.mapped = t.vertices != nullptr;
   if (!t.mapped) t.vertices = Scratch();
@@ -42,10 +44,28 @@ Target Open(Dx8Graphics* dx8, int32_t want) {
   return t;
 }
 
+// Vertices one more quad may take.
+int32_t MostPerQuad(const Target& t) { return t.mapped ? 8 : 6; }
+
+bool SameVertex(const ScreenVertex& a, const ScreenVertex& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
+// A quad built as six vertices, as corners: four where its triangles are those of the corner
+// pattern (BL TL BR, TR BR TL), else eight that draw its two triangles in their own order and
+// vertex order, each beside a triangle of no area. Returns the vertices written.
+int32_t PutAsCorners(ScreenVertex* out, const ScreenVertex* q) {
+  if (SameVertex(q[4], q[2]) && SameVertex(q[5], q[1])) {
+    std::memcpy(out, q, 4 * sizeof(ScreenVertex));
+    return 4;
+  }
+  const ScreenVertex eight[8] = {q[0], q[1], q[2], q[2], q[5], q[5], q[4], q[3]};
+  std::memcpy(out, eight, sizeof(eight));
+  return 8;
+}
+
 // Draws the pending quads and closes the target.
 void DrawPending(Graphics* g, Dx8Graphics* dx8, Target& t) {
   if (t.mapped)
-    dx8->DrawMapped(g_pendingVertices, Graphics::TriangleList, g_pendingExact);
+    dx8->DrawMappedQuads(g_pendingVertices, g_pendingExact);
   else if (g_pendingVertices > 0 && dx8 && g_pendingExact)
     dx8->DrawVerticesPointSampled(t.vertices, g_pendingVertices, Graphics::TriangleList);
   else if (g_pendingVertices > 0)
@@ -211,21 +231,26 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
       currentKey = m_keys[i];
       g->BindTexture(0, current);
       if (dx8) TextureTexels(current, texW, texH);
-    } else if (target.vertices && g_pendingVertices + 6 > target.room) {
+    } else if (target.vertices && g_pendingVertices + MostPerQuad(target) > target.room) {
       DrawPending(g, dx8, target);
       g->BindTexture(0, current);
     }
-    if (!target.vertices) target = Open(dx8, int32_t(std::min<size_t>((count - k) * 6, size_t(kScratchVertices))));
+    if (!target.vertices) target = Open(dx8, count - k);
     sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
     ScreenVertex* out = target.vertices + g_pendingVertices;
-    g_pendingVertices += 6;
     if (!e.clipped && !e.rotated && sprite->m_Orientation != 1 && sprite->m_Orientation != 3) {
       // Upright (FillQuad's rectangle, built here): written once, checked on its corners.
       math::Vec2 tl = sprite->m_UV1, br = sprite->m_UV2;
       if (sprite->m_bFlip) std::swap(tl.x, br.x);
       if (sprite->m_Orientation == 2) std::swap(tl, br);
       const PixelRect r = QuadPixelRect(sprite->m_Pos, sprite->m_Size);
-      PutRect(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);
+      if (target.mapped) {
+        PutRectCorners(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);
+        g_pendingVertices += 4;
+      } else {
+        PutRect(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);
+        g_pendingVertices += 6;
+      }
       if (g_pendingExact && (!dx8 || !RectMapsTexelsToPixels(r, tl, br, texW, texH))) g_pendingExact = false;
       continue;
     }
@@ -238,7 +263,12 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     else
       sprite->FillQuad(quad);
     if (g_pendingExact && (!dx8 || e.rotated || !MapsTexelsToPixels(quad, texW, texH))) g_pendingExact = false;
-    std::memcpy(out, quad, sizeof(quad));
+    if (target.mapped) {
+      g_pendingVertices += PutAsCorners(out, quad);
+    } else {
+      std::memcpy(out, quad, sizeof(quad));
+      g_pendingVertices += 6;
+    }
   }
   DrawPending(g, dx8, target);
   m_count = 0;

@@ -2,7 +2,8 @@
 // Collects UI sprites that share a few textures and draws them with as few texture changes
 // and draw calls as possible. Sprites are not copied: each entry remembers a pointer, a
 // position and the way to draw it; at Flush the quads are written straight into the layer's
-// mapped vertex buffer (into scratch vertices where there is none), one draw per texture run.
+// mapped vertex buffer as four corners each, drawn through a fixed index pattern (six vertices
+// each into scratch vertices where there is no such buffer), one draw per texture run.
 #include <cstdint>
 #include <vector>
 

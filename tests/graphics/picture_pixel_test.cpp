@@ -383,35 +383,60 @@ TEST_F(PicturePixels, BatchDrawsTheSamePixelsAsSingleSprites) {
   WritePng("pics/pattern.png", pattern(16, 16), 16, 16);
   WritePng("pics/odd.png", pattern(12, 10), 12, 10);  // padded into a 16 x 16 texture
   WritePng("pics/scaled.png", pattern(16, 16), 16, 16);
+  // Upright sprites mixed in one texture run with turned, clipped and rotated-by-orientation ones.
+  enum Kind { kPlain, kRotated, kClipped, kOriented };
   struct Case {
     const char* file;
     float x, y, scale;
+    Kind kind;
   } const cases[] = {
-      {"pics/pattern.png", 10, 10, 1},  {"pics/pattern.png", 40, 10, 1},  {"pics/odd.png", 70, 10, 1},
-      {"pics/scaled.png", 100, 10, 2},  {"pics/scaled.png", 140.3f, 10.6f, 1},
+      {"pics/pattern.png", 10, 10, 1, kPlain},   {"pics/pattern.png", 40, 10, 1, kPlain},
+      {"pics/odd.png", 70, 10, 1, kPlain},       {"pics/scaled.png", 100, 10, 2, kPlain},
+      {"pics/scaled.png", 140.3f, 10.6f, 1, kPlain}, {"pics/pattern.png", 190, 20, 1, kRotated},
+      {"pics/pattern.png", 210, 10, 1, kClipped}, {"pics/odd.png", 235, 10, 1, kOriented},
+      {"pics/pattern.png", 10, 35, 1, kPlain},
   };
+  const Vec2 clipMin = Px(214, 12), clipMax = Px(222, 40);
   std::vector<std::unique_ptr<ui::UISprite>> sprites;
   for (const Case& c : cases) {
     sprites.push_back(std::make_unique<ui::UISprite>());
     ASSERT_TRUE(sprites.back()->Create(c.file, Vec2(0, 0), Vec2(1, 1), false));
     sprites.back()->m_Size = sprites.back()->m_Size * c.scale;
+    if (c.kind == kOriented) sprites.back()->m_Orientation = 1;
   }
   auto region = [&] {
     std::vector<uint32_t> out;
-    for (int y = 0; y < 50; ++y)
-      for (int x = 0; x < 180; ++x) out.push_back(At(x, y));
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 260; ++x) out.push_back(At(x, y));
     return out;
   };
   Begin();
   for (size_t i = 0; i < sprites.size(); ++i) {
-    sprites[i]->m_Pos = Px(cases[i].x, cases[i].y);
-    sprites[i]->Render();
+    ui::UISprite& s = *sprites[i];
+    s.m_Pos = Px(cases[i].x, cases[i].y);
+    s.m_Rotation = cases[i].kind == kRotated ? 30.0f : 0.0f;
+    if (cases[i].kind == kRotated)
+      s.RenderRotated();
+    else if (cases[i].kind == kClipped)
+      s.RenderClipped(clipMin, clipMax);
+    else
+      s.Render();
   }
   End();
   const std::vector<uint32_t> single = region();
   SpriteBatch batch;
   Begin();
-  for (size_t i = 0; i < sprites.size(); ++i) batch.Queue(sprites[i].get(), Px(cases[i].x, cases[i].y));
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    ui::UISprite* s = sprites[i].get();
+    s->m_Pos = Px(cases[i].x, cases[i].y);
+    s->m_Rotation = 0.0f;
+    if (cases[i].kind == kRotated)
+      batch.AddSpriteRotated(s, 30.0f);
+    else if (cases[i].kind == kClipped)
+      batch.AddSpriteClipped(s, clipMin, clipMax);
+    else
+      batch.Queue(s, s->m_Pos);
+  }
   batch.Flush(Vec2(), true);
   uint32_t filter = 0;
   g->GetDevice()->GetTextureStageState(0, D3DTSS_MAGFILTER, &filter);
