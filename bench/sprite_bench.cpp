@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,8 @@ struct Scene {
   Dx8Graphics* g = nullptr;
   std::vector<std::unique_ptr<ui::UISprite>> sprites;
   std::vector<Place> places = Places();
+  SDL_GLContext context = nullptr;
+  void MakeCurrent() { SDL_GL_MakeCurrent(window, context); }
 
   bool Open() {
     util::Log::GetInstance().SetDebuggerOutput(false);
@@ -80,6 +84,7 @@ struct Scene {
     g->SetWindow(window);
     g->SetSleepScale(0.0f);
     if (!g->Initialize() || !g->CreateDevice(kWidth, kHeight, false, false)) return false;
+    context = SDL_GL_GetCurrentContext();
     std::string file = PictureFile();
     for (int i = 0; i < kSprites; ++i) {
       auto s = std::make_unique<ui::UISprite>();
@@ -133,15 +138,23 @@ void BM_SpriteBatch(benchmark::State& state) {
   scene.Close();
 }
 
-// The quads of every sprite, built once, handed to the layer in one draw call as the batch does.
+// The quads of every sprite, built once, handed to the layer in one draw call as the batch does
+// (four corners a quad copied into the mapped buffer, drawn through the quad pattern, point-sampled).
 struct PrebuiltQuads {
-  std::vector<ScreenVertex> vertices;
-  explicit PrebuiltQuads(Scene& scene) : vertices(size_t(kSprites) * 6) {
-    for (size_t i = 0; i < scene.sprites.size(); ++i) scene.sprites[i]->FillQuad(&vertices[i * 6]);
+  std::vector<ScreenVertex> corners;
+  explicit PrebuiltQuads(Scene& scene) : corners(size_t(kSprites) * 4) {
+    for (size_t i = 0; i < scene.sprites.size(); ++i) {
+      ScreenVertex six[6];
+      scene.sprites[i]->FillQuad(six);
+      std::copy(six, six + 4, &corners[i * 4]);
+    }
   }
   void Draw(Scene& scene) {
     scene.g->BindTexture(0, scene.sprites[0]->m_pImage);
-    scene.g->DrawVerticesPointSampled(vertices.data(), kSprites * 6, Graphics::TriangleList);
+    ScreenVertex* out = scene.g->MapVertices(int32_t(corners.size()));
+    if (!out) return;
+    std::copy(corners.begin(), corners.end(), out);
+    scene.g->DrawMappedQuads(int32_t(corners.size()), true);
   }
 };
 
@@ -215,6 +228,8 @@ struct SdlScene {
   SDL_Texture* texture = nullptr;
   std::vector<SDL_Vertex> vertices;  // built once
   std::vector<SDL_Vertex> built;     // built every frame from the sprites
+  SDL_GLContext context = nullptr;
+  void MakeCurrent() { SDL_GL_MakeCurrent(window, context); }
 
   // False (and the run skipped) when SDL has no renderer here.
   bool Open(benchmark::State& state) {
@@ -236,6 +251,8 @@ struct SdlScene {
     texture = SDL_CreateTextureFromSurface(renderer, pic);
     SDL_FreeSurface(pic);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderClear(renderer);  // makes the renderer's context current
+    context = SDL_GL_GetCurrentContext();
     const SDL_Color white{255, 255, 255, 255};
     for (const Place& p : Places()) {
       float x0 = p.x, y0 = p.y, x1 = p.x + kSide, y1 = p.y + kSide;
@@ -312,8 +329,20 @@ void BM_PairBatchSdl(benchmark::State& state) {
   SpriteBatch batch;
   enum Side { kBatch, kSdl, kSdlBuilt, kEmpty, kSdlEmpty, kSides };
   std::vector<double> wall[kSides], cpu[kSides];
+  // A frame is slowed or sped up by the one before it (by a few per cent): each turn runs the
+  // sides in a new order, so every side follows every other alike.
+  std::mt19937 shuffle(20261215u);
+  int order[kSides];
+  std::iota(order, order + kSides, 0);
   for (auto _ : state) {
-    for (int side = 0; side < kSides; ++side) {
+    std::shuffle(order, order + kSides, shuffle);
+    for (int side : order) {
+      // The side's own context is made current untimed: a program drawing through one renderer
+      // never switches, and a switch slows the frame after it.
+      if (side == kSdl || side == kSdlBuilt || side == kSdlEmpty)
+        sdl.MakeCurrent();
+      else
+        scene.MakeCurrent();
       double w0 = bench::WallMs(), c0 = bench::ThreadCpuMs();
       if (side == kSdl || side == kSdlEmpty) {
         sdl.Frame(side == kSdl);
