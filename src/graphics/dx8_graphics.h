@@ -121,6 +121,8 @@ class Dx8Graphics : public Graphics {
   // TR BR TL (those of the six-vertex quads). At most kMaxMappedQuadVertices.
   static constexpr int32_t kMaxMappedQuadVertices = 65532;
   void DrawMappedQuads(int32_t used, bool pointSampled);
+  // False when the quad pattern's index buffer cannot be made (DrawMappedQuads draws nothing).
+  bool CanDrawMappedQuads() { return QuadIndices() != nullptr; }
   void DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount,
                    int32_t type) override;
   void DrawIndexedDualTexture(const DualTextureVertex* vertices, int32_t vertexCount, const uint16_t* indices,

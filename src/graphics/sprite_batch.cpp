@@ -37,7 +37,7 @@ struct Target {
 Target Open(Dx8Graphics* dx8, size_t quadsLeft) {
   Target t;
   const int32_t want = int32_t(std::min<size_t>(quadsLeft * 8, size_t(Dx8Graphics::kMaxMappedQuadVertices)));
-  t.vertices = dx8 ? dx8->MapVertices(want) : nullptr;
+  t.vertices = dx8 && dx8->CanDrawMappedQuads() ? dx8->MapVertices(want) : nullptr;
   t.mapped = t.vertices != nullptr;
   if (!t.mapped) t.vertices = Scratch();
   t.room = t.mapped ? want : kScratchVertices;
