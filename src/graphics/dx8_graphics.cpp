@@ -1020,20 +1020,6 @@ ScreenVertex* Dx8Graphics::MapVertices(int32_t count) {
   return static_cast<ScreenVertex*>(p);
 }
 
-void Dx8Graphics::DrawMapped(int32_t used, int32_t type, bool pointSampled) {
-  DX8VertexBuffer* vb = m_mapped;
-  if (!vb) return;
-  m_mapped = nullptr;
-  vb->Unmap();
-  if (used <= 0 || !m_pDevice) return;
-  Converted c = ConvertPrimitive(type, used);
-  m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));
-  if (pointSampled)
-    WithPointSampling(m_pDevice, [&] { LogDrawError(m_pDevice->DrawPrimitive(c.type, 0, c.count)); });
-  else
-    LogDrawError(m_pDevice->DrawPrimitive(c.type, 0, c.count));
-}
-
 DX8IndexBuffer* Dx8Graphics::QuadIndices() {
   if (m_quadIndices || !m_pDevice) return m_quadIndices.get();
   constexpr int32_t kQuads = kMaxMappedQuadVertices / 4;

@@ -112,13 +112,12 @@ class Dx8Graphics : public Graphics {
   // sampling costs a software rasteriser the least.
   void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type);
   // Room for up to count vertices written straight into a dynamic buffer (null when there is
-  // no device or count is over the largest buffer); DrawMapped then draws the first used ones
-  // of them (none: the buffer is only given back). One mapping at a time.
+  // no device or count is over the largest buffer); DrawMappedQuads then draws the first used
+  // ones of them (none: the buffer is only given back). One mapping at a time.
   ScreenVertex* MapVertices(int32_t count);
-  void DrawMapped(int32_t used, int32_t type, bool pointSampled);
-  // DrawMapped for quads of four vertices each, in the order bottom-left, top-left,
-  // bottom-right, top-right: drawn through a fixed index pattern as the triangles BL TL BR and
-  // TR BR TL (those of the six-vertex quads). At most kMaxMappedQuadVertices.
+  // The mapped vertices as quads of four each, in the order bottom-left, top-left, bottom-right,
+  // top-right: drawn through a fixed index pattern as the triangles BL TL BR and TR BR TL (those
+  // of the six-vertex quads). At most kMaxMappedQuadVertices.
   static constexpr int32_t kMaxMappedQuadVertices = 65532;
   void DrawMappedQuads(int32_t used, bool pointSampled);
   // False when the quad pattern's index buffer cannot be made (DrawMappedQuads draws nothing).
@@ -206,7 +205,7 @@ class Dx8Graphics : public Graphics {
   int32_t m_stageStateCache[2][StageStateKindCount];
 
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_vertexSets;
-  DX8VertexBuffer* m_mapped = nullptr;  // between MapVertices and DrawMapped
+  DX8VertexBuffer* m_mapped = nullptr;  // between MapVertices and DrawMappedQuads
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_indexSets;
   std::unique_ptr<DX8IndexBuffer> m_quadIndices;  // the quad pattern, written once
   DX8IndexBuffer* QuadIndices();

@@ -171,8 +171,11 @@ int32_t BuildRotatedQuad(const math::Vec2& centre, const math::Vec2& size, float
 
 int32_t BuildOrientedQuad(int32_t orientation, uint32_t colour, const math::Vec2& position, const math::Vec2& size,
                           const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out) {
-  if (orientation == 2) return BuildQuad(out, colour, position, size, texBottomRight, texTopLeft);
-  if (orientation != 1 && orientation != 3) return BuildQuad(out, colour, position, size, texTopLeft, texBottomRight);
+  if (IsUprightOrientation(orientation)) {
+    math::Vec2 tl = texTopLeft, br = texBottomRight;
+    UprightTextureCorners(orientation, tl, br);
+    return BuildQuad(out, colour, position, size, tl, br);
+  }
   const float w = ScreenMetrics.HeightOverWidth * size.y;
   const float h = ScreenMetrics.WidthOverHeight * size.x;
   const math::Vec2 corners[4] = {position, {position.x, position.y + h}, {position.x + w, position.y},

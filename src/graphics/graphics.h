@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/math.h"
@@ -293,6 +294,13 @@ inline void PutRect(ScreenVertex* out, float x0, float y0, float x1, float y1, u
   PutRectCorners(out, x0, y0, x1, y1, colour, uL, vT, uR, vB);
   out[4] = {x1, y1, 0.0f, 1.0f, colour, uR, vB};
   out[5] = {x0, y0, 0.0f, 1.0f, colour, uL, vT};
+}
+
+// Orientations 1 and 3 turn a quad a quarter round; the others keep it upright, 2 with its
+// texture corners swapped (turned half round). UprightTextureCorners applies that swap.
+inline bool IsUprightOrientation(int32_t orientation) { return orientation != 1 && orientation != 3; }
+inline void UprightTextureCorners(int32_t orientation, math::Vec2& texTopLeft, math::Vec2& texBottomRight) {
+  if (orientation == 2) std::swap(texTopLeft, texBottomRight);
 }
 
 // The quad builders write six vertices (a triangle list) and return 6. Positions and sizes are

@@ -238,11 +238,11 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     if (!target.vertices) target = Open(dx8, count - k);
     sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
     ScreenVertex* out = target.vertices + g_pendingVertices;
-    if (!e.clipped && !e.rotated && sprite->m_Orientation != 1 && sprite->m_Orientation != 3) {
+    if (!e.clipped && !e.rotated && IsUprightOrientation(sprite->m_Orientation)) {
       // Upright (FillQuad's rectangle, built here): written once, checked on its corners.
-      math::Vec2 tl = sprite->m_UV1, br = sprite->m_UV2;
-      if (sprite->m_bFlip) std::swap(tl.x, br.x);
-      if (sprite->m_Orientation == 2) std::swap(tl, br);
+      math::Vec2 tl, br;
+      sprite->TextureCorners(tl, br);
+      UprightTextureCorners(sprite->m_Orientation, tl, br);
       const PixelRect r = QuadPixelRect(sprite->m_Pos, sprite->m_Size);
       if (target.mapped) {
         PutRectCorners(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);

@@ -136,21 +136,21 @@ bool UISprite::Bind() {
 }
 
 int UISprite::FillQuad(ScreenVertex* out) const {
-  math::Vec2 tl = m_UV1, br = m_UV2;
-  if (m_bFlip) std::swap(tl.x, br.x);
+  math::Vec2 tl, br;
+  TextureCorners(tl, br);
   return BuildOrientedQuad(m_Orientation, m_Color, m_Pos, m_Size, tl, br, out);
 }
 
 int UISprite::FillRotatedQuad(ScreenVertex* out) const {
-  math::Vec2 tl = m_UV1, br = m_UV2;
-  if (m_bFlip) std::swap(tl.x, br.x);
+  math::Vec2 tl, br;
+  TextureCorners(tl, br);
   return BuildRotatedQuad(m_Pos, m_Size, m_Rotation, tl, br, m_Color, out);
 }
 
 int UISprite::FillClippedQuad(const math::Vec2& clipMin, const math::Vec2& clipMax, ScreenVertex* out) const {
   if (m_Orientation != 0) return FillQuad(out);
-  math::Vec2 tl = m_UV1, br = m_UV2;
-  if (m_bFlip) std::swap(tl.x, br.x);
+  math::Vec2 tl, br;
+  TextureCorners(tl, br);
   float left = m_Pos.x, top = m_Pos.y;
   float right = m_Pos.x + m_Size.x, bottom = m_Pos.y + m_Size.y;
   float du = br.x - tl.x, dv = br.y - tl.y;

@@ -58,6 +58,11 @@ class UISprite {
   bool RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMax);
   bool Bind();
 
+  // The texture corners drawn at the quad's top-left and bottom-right (mirrored when flipped).
+  void TextureCorners(math::Vec2& topLeft, math::Vec2& bottomRight) const {
+    topLeft = m_bFlip ? math::Vec2(m_UV2.x, m_UV1.y) : m_UV1;
+    bottomRight = m_bFlip ? math::Vec2(m_UV1.x, m_UV2.y) : m_UV2;
+  }
   // Six vertices (two triangles) into the caller's array; 6.
   int FillQuad(ScreenVertex* out) const;
   int FillRotatedQuad(ScreenVertex* out) const;
