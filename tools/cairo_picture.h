@@ -76,24 +76,29 @@ inline Rgb Mix(const Rgb& a, const Rgb& b, double t) {
   return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-// Fills the current path with a top-to-bottom shade of the colour (lighter above, towards the ink
-// below) and outlines it in the ink; `line` 0 leaves the outline out.
-inline void PaintShaded(cairo_t* cr, const Rgb& c, const Rgb& ink, double top, double bottom, double line) {
+// Fills the current path with a shade from light at top to dark at bottom and outlines it in the
+// ink at inkAlpha, `line` wide (0: no outline, the path only cleared).
+inline void FillShadedAndOutline(cairo_t* cr, const Rgb& light, const Rgb& dark, double top, double bottom,
+                                 const Rgb& ink, double inkAlpha, double line) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
-  const Rgb light = Mix(c, Rgb{1, 1, 1}, 0.25);
-  const Rgb dark = Mix(c, ink, 0.35);
   cairo_pattern_add_color_stop_rgb(p, 0, light.r, light.g, light.b);
   cairo_pattern_add_color_stop_rgb(p, 1, dark.r, dark.g, dark.b);
   cairo_set_source(cr, p);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(p);
   if (line > 0) {
-    Set(cr, ink, 0.8);
+    Set(cr, ink, inkAlpha);
     cairo_set_line_width(cr, line);
     cairo_stroke(cr);
   } else {
     cairo_new_path(cr);
   }
+}
+
+// Fills the current path with a top-to-bottom shade of the colour (lighter above, towards the ink
+// below) and outlines it in the ink; `line` 0 leaves the outline out.
+inline void PaintShaded(cairo_t* cr, const Rgb& c, const Rgb& ink, double top, double bottom, double line) {
+  FillShadedAndOutline(cr, Mix(c, Rgb{1, 1, 1}, 0.25), Mix(c, ink, 0.35), top, bottom, ink, 0.8, line);
 }
 
 inline void FillRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c) {

@@ -40,21 +40,9 @@ constexpr Rgb kSea{0.12, 0.22, 0.38};
 
 // Fills the path with a vertical gradient from a lit to a shaded tone and outlines it.
 void Paint(cairo_t* cr, const Rgb& c, double top, double bottom, double line = 2.0) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
-  cairo_pattern_add_color_stop_rgb(p, 0.0, std::min(1.0, c.r * 1.25 + 0.05), std::min(1.0, c.g * 1.25 + 0.05),
-                                   std::min(1.0, c.b * 1.25 + 0.05));
-  cairo_pattern_add_color_stop_rgb(p, 1.0, c.r * 0.7, c.g * 0.7, c.b * 0.7);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  if (line > 0.0) {
-    Set(cr, kInk, 0.9);
-    cairo_set_line_width(cr, line);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-  } else {
-    cairo_new_path(cr);
-  }
+  const Rgb lit{std::min(1.0, c.r * 1.25 + 0.05), std::min(1.0, c.g * 1.25 + 0.05), std::min(1.0, c.b * 1.25 + 0.05)};
+  if (line > 0.0) cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  FillShadedAndOutline(cr, lit, Rgb{c.r * 0.7, c.g * 0.7, c.b * 0.7}, top, bottom, kInk, 0.9, line);
 }
 
 // ---------------------------------------------------------------- objects, in a w x h box
