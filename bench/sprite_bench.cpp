@@ -263,13 +263,7 @@ struct SdlScene {
     return true;
   }
   // One frame; without sprites, the frame around them alone.
-  void Frame(bool sprites = true) {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (sprites) SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), nullptr, 0);
-    SDL_RenderPresent(renderer);
-    glFinish();
-  }
+  void Frame(bool sprites = true) { Draw(sprites ? &vertices : nullptr); }
   // One frame whose vertices are first built from the sprites, as a program drawing sprites that
   // may move through SDL_RenderGeometry does every frame (place, size, texture corners, colour).
   void FrameFromSprites(const std::vector<std::unique_ptr<ui::UISprite>>& sprites) {
@@ -290,9 +284,13 @@ struct SdlScene {
       out[5] = out[1];
       out += 6;
     }
+    Draw(&built);
+  }
+  // Clear, the quads (if any) in one SDL_RenderGeometry call, present, finish.
+  void Draw(const std::vector<SDL_Vertex>* quads) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderGeometry(renderer, texture, built.data(), int(built.size()), nullptr, 0);
+    if (quads) SDL_RenderGeometry(renderer, texture, quads->data(), int(quads->size()), nullptr, 0);
     SDL_RenderPresent(renderer);
     glFinish();
   }
