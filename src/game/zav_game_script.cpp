@@ -99,6 +99,7 @@ void ZAVGame::SetItemData(const std::string& name, const std::string& recordName
 }
 
 void ZAVGame::StartCutscene(const std::string& storyName) {
+  RemoveDimRequest(static_cast<const void*>(m_pDialogue));
   delete m_pDialogue;
   m_pDialogue = nullptr;
   CancelDrag();

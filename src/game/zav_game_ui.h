@@ -9,6 +9,7 @@
 
 #include "foundation/counter.h"
 #include "foundation/math.h"
+#include "platform/lua/weak_target.h"
 #include "ui/ui_widget.h"
 
 class ZAVGame;
@@ -63,7 +64,8 @@ class ZAVGameUI {
     math::Vec2 start{0.0f, 0.0f};
     math::Vec2 target{0.0f, 0.0f};
     math::Counter timer;
-    ZAVGameItem* roomItem = nullptr;
+    // Drawn while it lives; a room or close-up that goes takes it with it.
+    lua::WeakPtr<ZAVGameItem> roomItem;
   };
 
   explicit ZAVGameUI(ZAVGame* game);

@@ -10,6 +10,7 @@
 #include "game/zav_rms.h"
 #include "game/zav_tutorial.h"
 #include "gameflow/game_flow_manager.h"
+#include "minigame/zav_minigame_base.h"
 #include "scene/part2d.h"
 #include "scene/part2d_cache.h"
 
@@ -85,19 +86,8 @@ void ZAVGameZoomin::Tick(float dt) {
     if (m_Items.empty()) return;
     if (m_pPoof) {
       // The outline of the first item's rectangle.
-      const math::Vec2 p = m_Items.front()->m_Sprite.m_Pos;
-      const math::Vec2 s = m_Items.front()->m_Sprite.m_Size;
-      const math::Vec2 none(0.0f, 0.0f);
-      for (float x = p.x; x < p.x + s.x; x += 0.04f)
-        for (int k = 0; k < 2; ++k) {
-          m_pPoof->Emit(1.0f, math::Vec2(x, p.y), none);
-          m_pPoof->Emit(1.0f, math::Vec2(x, p.y + s.y), none);
-        }
-      for (float y = p.y; y < p.y + s.y; y += 0.04f)
-        for (int k = 0; k < 2; ++k) {
-          m_pPoof->Emit(1.0f, math::Vec2(p.x, y), none);
-          m_pPoof->Emit(1.0f, math::Vec2(p.x + s.x, y), none);
-        }
+      const ui::UISprite& first = m_Items.front()->m_Sprite;
+      EmitPoofOutline(*m_pPoof, first.m_Pos, first.m_Pos + first.m_Size);
     }
   }
   m_bFadedOut = fadedOut;

@@ -217,7 +217,7 @@ void ZAVGameUI::StartItemFlight(int32_t position, const math::Vec2& start, ZAVGa
   flight.pulseTarget = 1.5f;
   flight.current = start;
   flight.start = start;
-  flight.roomItem = roomItem;
+  flight.roomItem.Reset(roomItem);
   m_PickupFlights.push_back(flight);
 
   if (roomItem && IsMultiPartItem(roomItem->m_pItemData)) {
@@ -241,7 +241,7 @@ void ZAVGameUI::StartReturnFlight(int32_t position, float x, float y, ZAVGameIte
   flight.angleTarget = 45.0f;
   flight.current = math::Vec2(x, y);
   flight.start = flight.current;
-  flight.roomItem = roomItem;
+  flight.roomItem.Reset(roomItem);
   m_ReturnFlights.push_back(flight);
   PlaySound(kSoundReturn);
 }
@@ -305,7 +305,7 @@ bool ZAVGameUI::TickPickupFlight(Flight& flight, float dt) {
     }
     if (IsMultiPartItem(record) && record->CollectedCount >= record->MaxQuantity && m_pGame) m_pGame->m_bClickHold = false;
     if (m_pTutorial) m_pTutorial->OnItemArrived(record);
-    if (flight.roomItem && m_pGame) m_pGame->RemoveItem(flight.roomItem);
+    if (ZAVGameItem* item = flight.roomItem.Get(); item && m_pGame) m_pGame->RemoveItem(item);
     PlaySound(kSoundArrived);
     return false;
   }
@@ -441,8 +441,9 @@ void ZAVGameUI::RenderInventory() {
     }
   }
   for (const Flight& flight : m_PickupFlights) {
-    if (flight.roomItem && flight.roomItem->m_Sprite.IsLoaded()) {
-      ui::UISprite& sprite = flight.roomItem->m_Sprite;
+    ZAVGameItem* item = flight.roomItem.Get();
+    if (item && item->m_Sprite.IsLoaded()) {
+      ui::UISprite& sprite = item->m_Sprite;
       const math::Vec2 size = sprite.m_Size;
       const float rotation = sprite.m_Rotation;
       sprite.m_Pos = flight.current;
@@ -456,8 +457,9 @@ void ZAVGameUI::RenderInventory() {
     }
   }
   for (const Flight& flight : m_ReturnFlights) {
-    if (flight.roomItem && flight.roomItem->m_Sprite.IsLoaded()) {
-      ui::UISprite& sprite = flight.roomItem->m_Sprite;
+    ZAVGameItem* item = flight.roomItem.Get();
+    if (item && item->m_Sprite.IsLoaded()) {
+      ui::UISprite& sprite = item->m_Sprite;
       const float rotation = sprite.m_Rotation;
       sprite.m_Pos = flight.current;
       sprite.m_Rotation = flight.angle;

@@ -2,7 +2,20 @@
 
 #include <lua.hpp>
 
+#include <limits>
+
 #include "foundation/game_rms.h"
+#include "platform/lua/bind.h"
+
+namespace {
+
+// The variable base + id; -1, which names no variable, when the sum leaves the int range.
+int32_t At(int32_t base, int32_t id) {
+  const int64_t index = int64_t{base} + id;
+  return index >= 0 && index <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(index) : -1;
+}
+
+}  // namespace
 
 int32_t ZAVVars::GetInt(int32_t index) {
   GameRMS* rms = GetRMS();
@@ -13,15 +26,18 @@ void ZAVVars::SetInt(int32_t index, int32_t value) {
   if (GameRMS* rms = GetRMS()) rms->SetInt(index, value);
 }
 
-void ZAVVars::Unlock(int32_t id) { SetInt(kLockBase + id, 1); }
+void ZAVVars::Unlock(int32_t id) { SetInt(At(kLockBase, id), 1); }
 
-void ZAVVars::Lock(int32_t id) { SetInt(kLockBase + id, 0); }
+void ZAVVars::Lock(int32_t id) { SetInt(At(kLockBase, id), 0); }
 
-bool ZAVVars::IsLocked(int32_t id) { return GetInt(kLockBase + id) == 0; }
+bool ZAVVars::IsLocked(int32_t id) { return GetInt(At(kLockBase, id)) == 0; }
 
-void ZAVVars::ToggleTrigger(int32_t id) { SetInt(kTriggerBase + id, GetInt(kTriggerBase + id) == 0 ? 1 : 0); }
+void ZAVVars::ToggleTrigger(int32_t id) {
+  const int32_t index = At(kTriggerBase, id);
+  SetInt(index, GetInt(index) == 0 ? 1 : 0);
+}
 
-bool ZAVVars::IsTriggerSet(int32_t id) { return GetInt(kTriggerBase + id) != 0; }
+bool ZAVVars::IsTriggerSet(int32_t id) { return GetInt(At(kTriggerBase, id)) != 0; }
 
 void ZAVVars::SetHintEnabled(bool enabled) { SetInt(kHintSwitch, enabled ? 1 : 0); }
 
@@ -39,8 +55,9 @@ bool ZAVVars::TestBit(int32_t index, int32_t n) {
 
 namespace {
 
-// Script numbers to ints: fractions cut toward zero, anything else a script error.
-int32_t CheckInt(lua_State* L, int index) { return static_cast<int32_t>(luaL_checknumber(L, index)); }
+// Script numbers to ints: fractions cut toward zero, beyond the range the nearest end, NaN 0;
+// anything else a script error.
+int32_t CheckInt(lua_State* L, int index) { return lua::detail::ToInteger<int32_t>(luaL_checknumber(L, index)); }
 
 int LuaUnlock(lua_State* L) {
   ZAVVars::Unlock(CheckInt(L, 1));

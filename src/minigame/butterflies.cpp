@@ -56,10 +56,13 @@ ZAVMinigameButterflies::ZAVMinigameButterflies(ZAVMinigameWorld* world, const st
   m_pLevel = ZAVMinigameButterfliesData::GetInstance().Find(levelName);
   if (!m_pLevel) {
     m_pFallback = std::make_unique<ButterflyLevelData>();
-    m_pFallback->SpeedMin = 0.03f;
-    m_pFallback->SpeedMax = 0.03f;
+    m_pFallback->SpeedMin = kFallbackSpeed;
+    m_pFallback->SpeedMax = kFallbackSpeed;
     m_pLevel = m_pFallback.get();
   }
+  if (!(m_pLevel->SpeedMin > 0.0f && m_pLevel->SpeedMax > 0.0f))
+    LOG_WARNING << "Butterfly level " << levelName << " has speeds " << m_pLevel->SpeedMin << " to "
+                << m_pLevel->SpeedMax << "; butterflies without a speed above 0 fly at " << kFallbackSpeed;
   if (m_pPanel) m_pPanel->SetIsVisible(false);
   // A level whose UI file is its own name keeps the panel the base loaded from it.
   const std::string& uiName = m_pLevel->UI;
@@ -99,6 +102,8 @@ MatchItem* ZAVMinigameButterflies::MakeButterfly(int32_t kind) {
   item->m_bResting = true;
   item->m_Timer = math::Counter();
   item->m_Speed = math::Random::GetInstance().RandFloat(m_pLevel->SpeedMin, m_pLevel->SpeedMax);
+  // A flight lasts its length over the speed.
+  if (!(item->m_Speed > 0.0f)) item->m_Speed = kFallbackSpeed;
   item->m_SineAmp = m_pLevel->MaxSine;
   item->m_BobHeight = m_pLevel->BobHeight;
   return item;

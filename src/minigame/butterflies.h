@@ -31,6 +31,8 @@ class ZAVMinigameButterflies : public ZAVMinigamePairMatchingBase {
   };
   // Pairs made at most, whatever a level's Count asks.
   static constexpr int32_t kMaxPairs = 500;
+  // The speed of a level that is not found, and of butterflies whose level gives them none above 0.
+  static constexpr float kFallbackSpeed = 0.03f;
 
   ZAVMinigameButterflies(ZAVMinigameWorld* world, const std::string& levelName, int32_t number);
   ~ZAVMinigameButterflies() override;

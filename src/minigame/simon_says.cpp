@@ -51,6 +51,11 @@ ZAVMinigameSimonsays::~ZAVMinigameSimonsays() {
   for (ui::UIWidget* w : m_Ingredients)
     if (w->m_Handlers[ui::EVENT_LMB_RELEASE].receiver == this)
       w->SetEventHandler(ui::EVENT_LMB_RELEASE, ui::EventHandler{});
+  // Turn fades still waiting in the world's list let go of widgets the panel takes with it.
+  if (m_pWorld) {
+    m_pWorld->GetAnimations().DetachWidget(m_pPlayerTurn);
+    m_pWorld->GetAnimations().DetachWidget(m_pPreviewTurn);
+  }
 }
 
 void ZAVMinigameSimonsays::InitUI() {

@@ -1,5 +1,6 @@
 #include "minigame/zav_animation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene/part2d.h"
@@ -10,6 +11,11 @@ namespace {
 float Distance(const math::Vec2& a, const math::Vec2& b) {
   const float dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
+}
+
+ZAVAnimationUIFade* FadeOf(const std::unique_ptr<ZAVAnimationBase>& entry, const ui::UIWidget* widget) {
+  auto* fade = dynamic_cast<ZAVAnimationUIFade*>(entry.get());
+  return widget && fade && fade->GetWidget() == widget ? fade : nullptr;
 }
 }  // namespace
 
@@ -108,7 +114,11 @@ void ZAVAnimationList::Clear() {
 }
 
 void ZAVAnimationList::DetachWidget(const ui::UIWidget* widget) {
-  if (!widget) return;
   for (const std::unique_ptr<ZAVAnimationBase>& entry : m_Entries)
-    if (auto* fade = dynamic_cast<ZAVAnimationUIFade*>(entry.get()); fade && fade->GetWidget() == widget) fade->Detach();
+    if (ZAVAnimationUIFade* fade = FadeOf(entry, widget)) fade->Detach();
+}
+
+bool ZAVAnimationList::HoldsWidget(const ui::UIWidget* widget) const {
+  return std::any_of(m_Entries.begin(), m_Entries.end(),
+                     [&](const auto& entry) { return FadeOf(entry, widget) != nullptr; });
 }

@@ -104,6 +104,8 @@ class ZAVAnimationList {
   void Clear();
   // Fades of that widget let go of it, so that it can be deleted while they wait in the list.
   void DetachWidget(const ui::UIWidget* widget);
+  // Whether a fade in the list still holds the widget.
+  bool HoldsWidget(const ui::UIWidget* widget) const;
 
   size_t GetCount() const { return m_Entries.size(); }
   bool IsEmpty() const { return m_Entries.empty(); }

@@ -23,26 +23,22 @@ constexpr Slot kBonusKeys[] = {{"Special_Paint", 5},    {"Special_Bomb", 7},    
 template <size_t N, size_t M>
 int32_t ReadWeights(const script::LuaObject& entry, const Slot (&keys)[M], std::array<int32_t, N>& out) {
   for (const Slot& s : keys) out[size_t(s.index)] = script::GetInt(entry, s.key, 0);
-  int32_t total = 0;
-  for (int32_t w : out) total += w;
-  return total;
+  return SumWeights(out.data(), N);
 }
 
-bool Chance(float chance) { return CrtRand() % 10000 < static_cast<int32_t>(chance * 10000.0f); }
+// rand() % 10000 below the chance x 10000 truncated: a chance of 1 or more always, NaN never.
+bool Chance(float chance) {
+  const float scaled = chance * 10000.0f;
+  const int32_t limit = scaled >= 10000.0f ? 10000 : scaled > 0.0f ? static_cast<int32_t>(scaled) : 0;
+  return CrtRand() % 10000 < limit;
+}
 
 }  // namespace
 
 template <size_t N>
 int32_t ZAVDwarvenData::WeightedChoice(const std::array<int32_t, N>& weights, int32_t total, int32_t def) {
-  if (total < 1) return def;
-  const int32_t r = CrtRand() % total;
-  int32_t sum = 0;
-  for (size_t i = 0; i < N; ++i) {
-    if (weights[i] < 1) continue;
-    sum += weights[i];
-    if (r < sum) return static_cast<int32_t>(i);
-  }
-  return def;
+  const int32_t index = DrawWeighted(weights.data(), N, total);
+  return index < 0 ? def : index;
 }
 
 template int32_t ZAVDwarvenData::WeightedChoice<ZAVDwarvenData::kColourSlots>(

@@ -238,10 +238,13 @@ void ZAVMinigameBase::Init() {
 
 void ZAVMinigameBase::EmitOpeningPoof() {
   const math::Vec2 p0 = m_pPoofBorder->GetPosition();
-  const math::Vec2 p1 = p0 + m_pPoofBorder->GetSize();
+  EmitPoofOutline(*m_pPoof, p0, p0 + m_pPoofBorder->GetSize());
+}
+
+void EmitPoofOutline(part2d::Part2D& poof, const math::Vec2& p0, const math::Vec2& p1) {
   const math::Vec2 none(0.0f, 0.0f);
   auto emit = [&](float x, float y) {
-    for (int k = 0; k < 2; ++k) m_pPoof->Emit(1.0f, math::Vec2(x, y), none);
+    for (int k = 0; k < 2; ++k) poof.Emit(1.0f, math::Vec2(x, y), none);
   };
   for (int32_t i = 0; i < kMaxPoofSteps; ++i) {
     const float x = p0.x + 0.04f * static_cast<float>(i);
@@ -605,6 +608,22 @@ void ZAVMinigameBase::ReplacePanel(ui::UIWidget* panel, bool owns) {
   if (m_bOwnsPanel) delete m_pPanel;
   m_pPanel = panel;
   m_bOwnsPanel = owns;
+}
+
+void ZAVMinigameBase::SwapLevelPanel(ui::UIWidget* panel) {
+  if (!panel || panel == m_pPanel) return;
+  ui::UIWidget* old = m_pPanel;
+  if (m_pRenderHelper) m_pRenderHelper->m_pMinigame = nullptr;
+  m_pRenderHelper = nullptr;
+  if (old) {
+    if (auto* root = dynamic_cast<ZAVRenderHelper*>(old->GetParent())) root->ReplacePanel(old, panel);
+    if (m_bOwnsPanel) {
+      if (ui::UIWidget* parent = old->GetParent()) parent->DeleteChild(old, true);
+      else ui::GetUIMan().DestroyWidget(old);
+    }
+  }
+  m_pPanel = panel;
+  m_bOwnsPanel = true;
 }
 
 bool ZAVMinigameBase::IsReadyToClose() const {

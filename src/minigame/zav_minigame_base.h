@@ -169,6 +169,10 @@ class ZAVMinigameBase {
   // Before Init: makes another panel the minigame's panel, deleting the old one when it was the
   // minigame's own; with owns set the minigame deletes the new one at its end.
   void ReplacePanel(ui::UIWidget* panel, bool owns);
+  // During play: the next level's panel (out of the panel list) takes the current one's place
+  // under the owner's render helper and is the minigame's own; the old one goes once the
+  // interface's dispatch is over (its render helper widget may be running this update).
+  void SwapLevelPanel(ui::UIWidget* panel);
 
  private:
   // A descendant of the host; a missing one is logged.
@@ -186,3 +190,7 @@ class ZAVMinigameBase {
   void GiveRewardsOrLeave();
   void EmitOpeningPoof();
 };
+
+// Two poof particles every 0.04 along the rectangle's top and bottom edges, then along its left
+// and right ones; at most 1000 steps an edge, however far the corners lie.
+void EmitPoofOutline(part2d::Part2D& poof, const math::Vec2& min, const math::Vec2& max);

@@ -118,18 +118,7 @@ void ZAVMinigameCollapse::TakePanel(const std::string& uiName) {
   if (!panel || panel == m_pPanel) return;
   // Only the render helper draws the new panel; the old one goes, not drawn twice.
   man.RemovePanel(panel, false);
-  ui::UIWidget* old = m_pPanel;
-  if (m_pRenderHelper) m_pRenderHelper->m_pMinigame = nullptr;
-  m_pRenderHelper = nullptr;
-  if (old) {
-    if (auto* root = dynamic_cast<ZAVRenderHelper*>(old->GetParent())) root->ReplacePanel(old, panel);
-    if (m_bOwnsPanel) {
-      if (ui::UIWidget* parent = old->GetParent()) parent->DeleteChild(old, true);
-      else man.DestroyWidget(old);
-    }
-  }
-  m_pPanel = panel;
-  m_bOwnsPanel = true;
+  SwapLevelPanel(panel);
   m_Lights.clear();
   m_pResetButton = nullptr;
 }

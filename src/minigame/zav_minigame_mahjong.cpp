@@ -120,7 +120,6 @@ void ZAVMinigameMahjong::LoadLevel(const std::string& background) {
 
 void ZAVMinigameMahjong::Update(float dt) {
   ZAVMinigameBase::Update(dt);
-  m_pRetiredPanel.reset();
   if (!m_pTable) return;
   m_pTable->Update(dt);
   if (!m_pTable->m_bDone) return;
@@ -144,15 +143,8 @@ void ZAVMinigameMahjong::Update(float dt) {
     ui::UIManager& man = ui::GetUIMan();
     if (ui::UIWidget* panel = man.AddPanel("ui/" + ui + ".ui")) {
       man.RemovePanel(panel, false);
-      // This update runs inside the old panel's render helper: that panel goes next frame.
-      if (m_bOwnsPanel && m_pPanel) {
-        m_pPanel->SetIsVisible(false);
-        m_pRetiredPanel.reset(m_pPanel);
-      }
-      m_bOwnsPanel = false;
-      ReplacePanel(panel, true);
+      SwapLevelPanel(panel);
       m_PanelUI = ui;
-      m_pRenderHelper = nullptr;
       m_pTable->SetHostPanel(m_pPanel);
       if (m_pTable->m_pUI) m_pTable->m_pUI->Bind(m_pPanel);
     }

@@ -40,8 +40,6 @@ class ZAVMinigameMahjong : public ZAVMinigameBase {
   int32_t m_ArcadeLevel = 0;
 
  private:
-  // A panel replaced while its own render helper runs is deleted on the next update.
-  std::unique_ptr<ui::UIWidget> m_pRetiredPanel;
   // The panel file ("ui/" + name + ".ui") the panel was loaded from.
   std::string m_PanelUI;
   void SetNextEnabled(bool enabled);

@@ -298,21 +298,8 @@ void ZAVMinigamePictureSwap::StartNextLevel(const PictureSwapLevelData& next) {
   ui::UIManager& man = ui::GetUIMan();
   ui::UIWidget* panel = next.UI.empty() ? nullptr : man.AddPanel("ui/" + next.UI + ".ui");
   if (panel) {
-    // The new panel takes the old one's place under the owner's render helper; the old one,
-    // with the render helper widget that drives this update, goes once the tick is over.
     man.RemovePanel(panel, false);
-    ui::UIWidget* old = m_pPanel;
-    if (m_pRenderHelper) m_pRenderHelper->m_pMinigame = nullptr;
-    m_pRenderHelper = nullptr;
-    if (old) {
-      if (auto* root = dynamic_cast<ZAVRenderHelper*>(old->GetParent())) root->ReplacePanel(old, panel);
-      if (m_bOwnsPanel) {
-        if (ui::UIWidget* parent = old->GetParent()) parent->DeleteChild(old, true);
-        else man.DestroyWidget(old);
-      }
-    }
-    m_pPanel = panel;
-    m_bOwnsPanel = true;
+    SwapLevelPanel(panel);
     m_pPicture = panel->GetWidgetByName("swap_image");
     if (!m_pPicture) LOG_WARNING << "Can't find widget swap_imagein panel " << panel->GetName();
     else m_pPicture->SetIsVisible(false);

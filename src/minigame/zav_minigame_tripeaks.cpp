@@ -161,8 +161,12 @@ void ZAVMinigameTripeaks::Update(float dt) {
   m_pTable->Update(dt);
   if (m_pTable->GetBoardCardCount() != 0) return;
   if (!m_bSolved) {
-    if (m_pRecord && !m_pRecord->NextLevel.empty()) LoadLevel(m_pRecord->NextLevel, ZAVTriTable::kBackground);
-    else OnSolved();
+    // A chain naming a record that is missing or cannot be played ends at this table.
+    const std::string next = m_pRecord ? m_pRecord->NextLevel : std::string();
+    if (!next.empty() && IsPlayable(ZAVMinigameTripeaksData::GetInstance().Find(next), next))
+      LoadLevel(next, ZAVTriTable::kBackground);
+    else
+      OnSolved();
   } else if (m_bRewardsDone) {
     Leave();
   }

@@ -27,8 +27,8 @@ bool ZAVRuneData::ReadFile(const std::string& path) {
       char key[32];
       std::snprintf(key, sizeof key, "Tile_Rune_%d", f + 1);
       record->weights[f] = script::GetInt(level, key, 0);
-      record->weightTotal += record->weights[f];
     }
+    record->weightTotal = SumWeights(record->weights, 24);
     m_Records.push_back(std::move(record));
   });
 }
@@ -84,13 +84,6 @@ int32_t ZAVRuneData::GetReshuffles() {
 
 int32_t ZAVRuneData::DrawRandomRune() {
   const auto* level = Current();
-  if (!level || level->weightTotal < 1) return 0;
-  const int32_t r = CrtRand() % level->weightTotal;
-  int32_t sum = 0;
-  for (int32_t f = 0; f < 24; ++f) {
-    if (level->weights[f] < 1) continue;
-    sum += level->weights[f];
-    if (r < sum) return f + 1;
-  }
-  return 0;
+  if (!level) return 0;
+  return DrawWeighted(level->weights, 24, level->weightTotal) + 1;
 }

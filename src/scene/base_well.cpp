@@ -95,13 +95,18 @@ void BaseWell::GetBlocksInRect(int32_t firstColumn, int32_t firstRow, int32_t la
 int32_t BaseWell::CountConnected(int32_t column, int32_t row, std::vector<GridCell>& cells, int32_t colour) {
   if (cells.size() < static_cast<size_t>(m_Columns) * static_cast<size_t>(m_Rows)) return 0;
   // Depth first with a stack of its own, so that a large group cannot overflow the call stack.
+  // A cell is met once: the mark alone would not stop a search for the colour "filled".
   int32_t count = 0;
+  std::vector<bool> met(cells.size(), false);
   std::vector<std::pair<int32_t, int32_t>> pending{{column, row}};
   while (!pending.empty()) {
     const auto [c, r] = pending.back();
     pending.pop_back();
     if (!IsInGrid(c, r)) continue;
-    GridCell& cell = cells[static_cast<size_t>(CellIndex(c, r))];
+    const size_t index = static_cast<size_t>(CellIndex(c, r));
+    GridCell& cell = cells[index];
+    if (met[index]) continue;
+    met[index] = true;
     if (!cell.block || !cell.block->IsAlive() || !cell.block->CanConnect()) continue;
     if (cell.colour != colour && cell.colour != kColourAny) continue;
     cell.colour = kColourFilled;

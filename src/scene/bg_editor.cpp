@@ -99,7 +99,8 @@ BGElement* BGEditor::GetHeldElement() const {
 
 bool BGEditor::PickElement(const math::Vec2& pos) {
   const math::Vec2 point = m_Scroll + pos / m_Zoom;
-  if (m_pScene->RemoveElementAt(point)) return true;
+  // The element a brush carries is not the scene's to delete.
+  if (m_pScene->RemoveElementAt(point, GetHeldElement())) return true;
   if (m_pScene->FindPathAt(point)) return true;
   if (BGWaypoint* wp = m_pScene->FindWaypointAt(point, true)) {
     delete wp;
@@ -159,10 +160,8 @@ void ElementBrush::Apply() {
 
 bool ElementBrush::Pick(const math::Vec2&) {
   if (!m_pElement || !m_pScene) return false;
-  m_pElement->m_bPickable = false;
-  const bool removed = m_pScene->RemoveElementAt(GetMouseScenePosition());
+  const bool removed = m_pScene->RemoveElementAt(GetMouseScenePosition(), m_pElement);
   m_bMotionMode = false;
-  m_pElement->m_bPickable = true;
   return removed;
 }
 

@@ -145,11 +145,11 @@ bool BGScene::DetachElement(BGElement* element) {
   return false;
 }
 
-bool BGScene::RemoveElementAt(const math::Vec2& point) {
+bool BGScene::RemoveElementAt(const math::Vec2& point, const BGElement* kept) {
   for (auto* list : {&m_Front, &m_Behind}) {
     for (size_t i = list->size(); i-- > 0;) {
       const BGElement& e = *(*list)[i];
-      if (!e.m_bPickable || !e.HitTest(point)) continue;
+      if (&e == kept || !e.m_bPickable || !e.HitTest(point)) continue;
       list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }

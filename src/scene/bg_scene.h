@@ -94,8 +94,8 @@ class BGScene : public editor::GameBase {
   void AddElement(std::unique_ptr<BGElement> element);
   // Takes the element out of its list without deleting it; the caller owns it then.
   bool DetachElement(BGElement* element);
-  // Deletes the topmost pickable element whose rectangle holds the point.
-  bool RemoveElementAt(const math::Vec2& point);
+  // Deletes the topmost pickable element whose rectangle holds the point; kept is never taken.
+  bool RemoveElementAt(const math::Vec2& point, const BGElement* kept = nullptr);
   void ResetElements();
   std::unique_ptr<BGElement> CreateCustomElement(const std::string& typeName);
 

@@ -35,6 +35,14 @@ std::unique_ptr<part2d::Part2D> LoadEffect(const std::string& name) {
   return effect;
 }
 
+// What a copy of the effect takes: its groups and their particle arrays.
+size_t EffectBytes(const part2d::Part2D& effect) {
+  size_t bytes = sizeof(part2d::Part2D);
+  for (const part2d::PartGroup* group : effect.m_Groups)
+    bytes += sizeof(part2d::PartGroup) + sizeof(part2d::Particle) * static_cast<size_t>(std::max(group->GetMaxC(), 0));
+  return bytes;
+}
+
 // Runs the sprite's animation forward; nothing for a plain picture.
 void AdvanceFrame(const ui::UISprite& sprite, float& frameTime, float dt) {
   ui::SpriteInstance* entry = sprite.GetSprite();
@@ -63,6 +71,14 @@ void VFXDrops::SetSprites(const std::string& dropSprite, const std::string& spla
   m_SplashDrawn = m_SplashSize;
   m_pDropEffect = LoadEffect(dropPart);
   m_pSplashProto = LoadEffect(splashPart);
+  m_MaxDrops = kMaxDrops;
+  if (m_pSplashProto) {
+    const size_t each = EffectBytes(*m_pSplashProto);
+    m_MaxDrops = static_cast<int32_t>(std::clamp<size_t>(kMaxSplashBytes / each, 1, kMaxDrops));
+    if (m_MaxDrops < kMaxDrops)
+      LOG_WARNING << "Splash effect " << splashPart << " takes " << each << " bytes a drop; " << m_MaxDrops
+                  << " drops at most";
+  }
   m_Timer = 0.0f;
   m_Delay = 0.0f;
 }
@@ -132,7 +148,7 @@ bool VFXDrops::StartDrop() {
     }
   }
   if (!drop) {
-    if (static_cast<int32_t>(m_Drops.size()) >= kMaxDrops) return false;
+    if (static_cast<int32_t>(m_Drops.size()) >= m_MaxDrops) return false;
     m_Drops.emplace_back();
     drop = &m_Drops.back();
     if (m_pSplashProto) drop->m_pSplash.reset(m_pSplashProto->Clone(nullptr));
@@ -451,12 +467,8 @@ void VFXDropBrush::Apply() {
 
 bool VFXDropBrush::Pick(const math::Vec2& point) {
   if (!m_pScene) return false;
-  std::unique_ptr<background::BGElement> held;
-  if (m_pElement && m_pScene->DetachElement(m_pElement)) held.reset(m_pElement);
   // The editor hands over the pointer's screen position.
-  const bool removed = m_pScene->RemoveElementAt(GetScroll() + point / m_pEditor->GetEditorZoom());
-  if (held) m_pScene->AddElement(std::move(held));
-  return removed;
+  return m_pScene->RemoveElementAt(GetScroll() + point / m_pEditor->GetEditorZoom(), m_pElement);
 }
 
 void VFXDropBrush::ChangeLayer(float step) {

@@ -3,6 +3,7 @@
 // offset, accelerates towards To plus the same offset, splashes there with a splash animation
 // and an optional particle burst, and its record is reused. In a scene the effect is the custom
 // component "VFXDrop".
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class VFXDrops : public SFXSet {
  public:
   // Drops alive at once at most: an effect that never lets its drops land stops growing here.
   static constexpr int32_t kMaxDrops = 4096;
+  // Bytes the drops' copies of the splash effect may take together; a large splash allows fewer
+  // drops (one at least).
+  static constexpr size_t kMaxSplashBytes = size_t(32) << 20;
 
   explicit VFXDrops(int32_t userValue);
   ~VFXDrops() override;
@@ -108,6 +112,7 @@ class VFXDrops : public SFXSet {
   math::Vec2 m_DropDrawn{0.0f, 0.0f};
   math::Vec2 m_SplashDrawn{0.0f, 0.0f};
   std::vector<DropRecord> m_Drops;
+  int32_t m_MaxDrops = kMaxDrops;
   int32_t m_ActiveCount = 0;
   std::vector<Quad> m_DropQuads;
   std::vector<Quad> m_SplashQuads;

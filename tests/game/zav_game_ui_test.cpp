@@ -332,7 +332,7 @@ TEST_F(GameUITest, TheKeyTakenFromTheRoomFliesIntoTheBarAndLeavesTheRoom) {
   world.TransitionToInventory("key");
   EXPECT_TRUE(GameInventory::GetInstance().IsInInventory("key"));
   ASSERT_EQ(hud.GetPickupFlights().size(), 1u);
-  EXPECT_NE(hud.GetPickupFlights()[0].roomItem, nullptr);
+  EXPECT_NE(hud.GetPickupFlights()[0].roomItem.Get(), nullptr);
   EXPECT_EQ(world.FindItemAt(math::Vec2(520.0f / 1024.0f, 390.0f / 768.0f)), nullptr);
   for (int i = 0; i < 200 && hud.HasPickupFlights(); ++i) world.Tick(0.02f);
   EXPECT_FALSE(hud.HasPickupFlights());

@@ -84,4 +84,16 @@ TEST_F(ZAVVarsTest, WithoutAProfileReadsAreZeroAndWritesLost) {
   EXPECT_FALSE(ZAVVars::TestBit(7, 3));
 }
 
+TEST_F(ZAVVarsTest, ScriptNumbersBeyondTheIntRangeTakeTheNearestEndAndNaNIsZero) {
+  gametest::Env env("vars_range");
+  struct Case {
+    const char* value;
+    int32_t stored;
+  } cases[] = {{"1e10", 2147483647}, {"-1e10", -2147483647 - 1}, {"0/0", 0}, {"-7.9", -7}};
+  for (const Case& c : cases) {
+    Run(std::string("ZAVVars.SetInt(5, ") + c.value + ")");
+    EXPECT_EQ(env.rms->GetInt(5), c.stored) << c.value;
+  }
+}
+
 }  // namespace

@@ -177,6 +177,22 @@ TEST_F(DwarvenTest, WeightedChoicesFollowTheFifteenBitGenerator) {
   EXPECT_TRUE(data.RollSpecial());
 }
 
+TEST_F(DwarvenTest, HugeWeightsAndChancesStillDraw) {
+  Data(R"({ Color_Blue = 2147483647, Color_Red = 2147483647, Special_Gem = 2147483647, Special_Wild = 2000000000,
+            Special_Percentage = 1e10, Special_Bomb = 1, Bonus_Percentage = 0/0 })");
+  ZAVDwarvenData& data = ZAVDwarvenData::GetInstance();
+  data.Load();
+  const ZAVDwarvenData::LevelData& r = *data.GetRecords()[0];
+  EXPECT_EQ(r.colourTotal, 2147483647);
+  CrtSrand(5);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(data.RollColour(), 0);  // the draw (below 32768) falls in blue's share
+    EXPECT_EQ(data.RollSpecialKind(), 2);
+    EXPECT_TRUE(data.RollSpecial());
+    EXPECT_FALSE(data.RollBonus(100));
+  }
+}
+
 TEST_F(DwarvenTest, ASpecialShareOfNormalBlocksTurnsSpecialAtTheStart) {
   Data(R"({ Special_Percentage = 0.25, Special_Gem = 1, Special_Blocker = 3, Color_Green = 1, Set_Quota_1 = 3 })");
   std::vector<Entry> blocks;

@@ -261,6 +261,22 @@ TEST_F(PairMatchTest, ButterflyTakesOffLandsRestsAndTakesOffAgain) {
   EXPECT_EQ(fly.m_FlightStart.x, landed.x);
 }
 
+TEST_F(PairMatchTest, ButterfliesOfALevelWithoutSpeedStillFlyAndLand) {
+  env.Write("infos/butterfly_still.lua", R"lua(BUTTERFLY_DATA = {
+  { Name = "still", UI = "meadow", Image = "bf_", Count = 1, Types = 4, SpeedMin = 0, SpeedMax = 0 } })lua");
+  ASSERT_TRUE(ZAVMinigameButterfliesData::GetInstance().Load("infos/butterfly_still.lua"));
+  testenv::LogCapture log;
+  auto game = Start("still");
+  EXPECT_TRUE(log.Has("Butterfly level still has speeds 0 to 0")) << log.All();
+  MatchItem& fly = *game->m_Items[0];
+  EXPECT_FLOAT_EQ(fly.m_Speed, ZAVMinigameButterflies::kFallbackSpeed);
+  game->Update(1.0f / 60.0f);
+  ASSERT_FALSE(fly.m_bResting);
+  for (int frame = 0; frame < 60 * 60 && !fly.m_bResting; ++frame) game->Update(1.0f / 60.0f);
+  EXPECT_TRUE(fly.m_bResting);
+  EXPECT_TRUE(std::isfinite(fly.m_Position.x) && std::isfinite(fly.m_Position.y));
+}
+
 TEST_F(PairMatchTest, AFlightOverTheEdgeWrapsToTheOtherSide) {
   auto game = Start("lonely");
   MatchItem& fly = *game->m_Items[0];

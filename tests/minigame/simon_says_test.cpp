@@ -191,6 +191,24 @@ TEST_F(SimonSaysTest, WithASubmitButtonTheCheckWaitsForIt) {
   EXPECT_EQ(game.m_State, ZAVMinigameSimonsays::STATE_WRONG_DELAY);
 }
 
+TEST_F(SimonSaysTest, AGameDeletedWhileItsTurnFadesWaitLeavesThemNoWidget) {
+  for (const char* id : {"simonsays[ss011a]", "simonsays[ss018a]"}) {
+    SCOPED_TRACE(id);
+    std::unique_ptr<ZAVMinigameBase> built(CreateMinigame(id, &world));
+    auto* game = dynamic_cast<ZAVMinigameSimonsays*>(built.get());
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(RunToInput(*game));
+    const ui::UIWidget* player = game->m_pPlayerTurn;
+    const ui::UIWidget* preview = game->m_pPreviewTurn;
+    ASSERT_TRUE(world.animations.HoldsWidget(player));
+    ASSERT_TRUE(world.animations.HoldsWidget(preview));
+    built.reset();  // the panel goes with the game
+    EXPECT_FALSE(world.animations.HoldsWidget(player));
+    EXPECT_FALSE(world.animations.HoldsWidget(preview));
+    for (int i = 0; i < 20; ++i) world.animations.Update(0.05f);
+  }
+}
+
 TEST_F(SimonSaysTest, HarpBlocksASecondClickWithinHalfASecond) {
   std::unique_ptr<ZAVMinigameBase> built(CreateMinigame("simonsays[ss018a]", &world));
   auto* game = dynamic_cast<ZAVMinigameSimonsaysHarp*>(built.get());

@@ -400,6 +400,37 @@ TEST_F(TripeaksTest, ClearedBoardsChainToTheNextRecordAndTheLastSolves) {
   EXPECT_TRUE(game->m_bSolved);
 }
 
+TEST_F(TripeaksTest, AChainNamingARecordThatCannotBePlayedIsSolvedAtTheClearedTable) {
+  env.Write("infos/tripeaks_data.lua", R"(TRIPEAKS_DATA = {
+      { Name = "lost", Layout = "levels/one_01.lua", NextLevel = "nothere", Decks = 1 },
+      { Name = "broken", Layout = "levels/one_01.lua", NextLevel = "threepiles", Decks = 1 },
+      { Name = "threepiles", Layout = "levels/one_01.lua", Decks = 3 } })");
+  ZAVMinigameTripeaksData::GetInstance().Load("infos/tripeaks_data.lua");
+  for (const char* record : {"lost", "broken"}) {
+    SCOPED_TRACE(record);
+    testenv::LogCapture log;
+    std::unique_ptr<ZAVMinigameBase> base(CreateMinigame(std::string("tripeaks[") + record + "]", &world));
+    auto* game = dynamic_cast<ZAVMinigameTripeaks*>(base.get());
+    ASSERT_NE(game, nullptr);
+    game->m_pTicks = &FakeTicks;
+    ZAVTriTable* t = game->GetTable();
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 400 && t->GetShuffle(); ++i) game->Update(0.02f);
+    // The board's one card played onto the pile clears the table.
+    ZAVTriTile* card = At(*t, 6, 3);
+    ASSERT_NE(card, nullptr);
+    t->GetPileCard(0)->SetValue(card->m_Value % 6 + 1);
+    const math::Vec2 at = card->GetPosition() + t->TilesToSize(0.5f, 0.5f);
+    game->OnMouseDown(0, at);
+    game->OnMouseUp(0, at);
+    for (int i = 0; i < 400 && !game->m_bSolved; ++i) game->Update(0.02f);
+    EXPECT_TRUE(game->m_bSolved);
+    EXPECT_NE(game->GetTable(), nullptr);
+    EXPECT_EQ(game->m_pRecord->Name, record);
+    EXPECT_TRUE(log.Has("Tripeaks level")) << log.All();
+  }
+}
+
 TEST_F(TripeaksTest, RecordsThatCannotBePlayedAreRefused) {
   const struct {
     const char* id;

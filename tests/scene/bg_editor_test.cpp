@@ -423,6 +423,34 @@ TEST_F(SceneEditor, DropBrushPlacesAnEffectInThreeClicks) {
   EXPECT_EQ(brush->GetStep(), 0);
 }
 
+TEST_F(SceneEditor, ARightClickBesideEveryElementKeepsTheCarriedOne) {
+  vfx::RegisterVFXDropComponent(48);
+  struct Case {
+    int key;
+    const char* entry;  // the picker's entry ("" the first picture); none for the drop brush
+  } cases[] = {{49, ""}, {51, "effects/fireflies.p2d"}, {52, "cat_sleep"}, {48, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    BGScene scene;
+    Key(scene, kF2);
+    Key(scene, c.key);
+    editor::EditorPanel* picker = scene.GetEditor()->GetPanel();
+    if (c.entry) ClickWidget(scene, *c.entry ? EntryNamed(picker, c.entry) : picker->GetEntry(0));
+    Move(scene, Vec2(0.5f, 0.5f));
+    Frame(scene);
+    background::BGElement* held = scene.GetEditor()->GetHeldElement();
+    ASSERT_NE(held, nullptr);
+    // Nothing placed under the pointer: the brush picks nothing and the scene is asked.
+    Click(scene, Vec2(0.5f, 0.5f), 1);
+    bool listed = false;
+    for (const auto* list : {&scene.GetBehind(), &scene.GetFront()})
+      for (const auto& e : *list) listed = listed || e.get() == held;
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(scene.GetEditor()->GetHeldElement(), held);
+    Frame(scene);
+  }
+}
+
 // ---- the framework on a recording object ---------------------------------------------------
 
 struct Recorder : editor::GameBase {

@@ -137,6 +137,21 @@ TEST_F(Drops, DropsThatNeverLandStopGrowingThePool) {
   EXPECT_EQ(d.GetActiveCount(), 0);
 }
 
+TEST_F(Drops, ALargeSplashEffectAllowsFewerDrops) {
+  testenv::WriteFile(s_dir + "/big_splash.p2d", R"(
+Part2D = { { Image = "dot.png", MaxC = 100000, Lifespan = { 0.5, 0.5 } } })");
+  VFXDrops d(0);
+  d.SetSprites("drop4", "drop4", "", "big_splash.p2d");
+  ASSERT_NE(d.GetSplashPrototype(), nullptr);
+  Motion(d, Vec2(0.5f, 0.0f), Vec2(0.5f, 1.0f), 0.0f, 0.01f);
+  d.m_Acceleration = 0.0f;  // never landing: every drop keeps its record
+  d.Update(0.5f);
+  const size_t splash = 100000 * sizeof(part2d::Particle);
+  EXPECT_GE(d.GetDrops().size(), 1u);
+  EXPECT_LE(d.GetDrops().size() * splash, VFXDrops::kMaxSplashBytes);
+  EXPECT_EQ(d.GetActiveCount(), static_cast<int32_t>(d.GetDrops().size()));
+}
+
 TEST_F(Drops, QuadsOfOneSpriteShareDrawCalls) {
   VFXDrops d(0);
   d.SetSprites("drop4", "plain.png", "", "");

@@ -153,6 +153,15 @@ TEST_F(Well, ConnectedGroupsCountAnyColourAndMarkVisitedCells) {
   EXPECT_EQ(w.CountConnected(-1, 0, w.GetGrid(), 2), 0);
 }
 
+TEST_F(Well, AGroupOfTheColourFilledIsCountedOnce) {
+  TestWell w;
+  Grid(w, 3, 3);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) w.Make(well::kColourFilled, c, r);
+  w.RebuildGrid();
+  EXPECT_EQ(w.CountConnected(0, 0, w.GetGrid(), well::kColourFilled), 4);
+}
+
 TEST_F(Well, RectanglesMeetEachBlockOnce) {
   TestWell w;
   Grid(w, 4, 4);

@@ -46,4 +46,32 @@ class WeakTarget {
   mutable WeakToken* m_pWeakToken = nullptr;
 };
 
+// A pointer to a WeakTarget that reads null once its object is gone.
+template <class T>
+class WeakPtr {
+ public:
+  WeakPtr() = default;
+  explicit WeakPtr(T* object) { Reset(object); }
+  WeakPtr(const WeakPtr& other) { Reset(other.Get()); }
+  WeakPtr& operator=(const WeakPtr& other) {
+    if (this != &other) Reset(other.Get());
+    return *this;
+  }
+  ~WeakPtr() { Reset(nullptr); }
+
+  void Reset(T* object) {
+    if (m_pToken) Release(m_pToken);
+    m_pToken = nullptr;
+    m_pObject = object;
+    if (!object) return;
+    m_pToken = static_cast<const WeakTarget*>(object)->GetWeakToken();
+    AddRef(m_pToken);
+  }
+  T* Get() const { return m_pToken && m_pToken->alive ? m_pObject : nullptr; }
+
+ private:
+  T* m_pObject = nullptr;
+  WeakToken* m_pToken = nullptr;
+};
+
 }  // namespace lua
