@@ -308,18 +308,20 @@ TEST_F(WorldTest, AnItemStillFlyingWhenItsCloseUpGoesLandsAsItsIcon) {
 }
 
 TEST_F(WorldTest, TheOutlineOfACloseUpItemFarOutsideTheScreenEnds) {
-  env.Write("rooms/cu_far.lua", "Layers = { { Name = 'lamp', Image = 'p/lamp.png', X = 2e9, Y = 0, Width = 64, "
+  env.Write("rooms/cu_far.lua", "Layers = { { Name = 'lamp', Image = 'p/lamp.png', X = 2e9, Y = 0, Width = 1024, "
                                 "Height = 64, LayerID = 1 } }");
   env.Write("effects/outline.p2d", "Part2D = { { Image = 'spark.png', MaxC = 100, Lifespan = { 5, 5 } } }");
   auto world = Room({"chest"});
   world->StartZoomin("rooms/cu_far.lua");
   ZAVGameZoomin* closeUp = world->GetCloseUp();
   ASSERT_NE(closeUp, nullptr);
+  // The poof of an effect of its own (the cache keeps the first answer for "effects/poof.p2d").
   part2d::Part2DCache& cache = part2d::Part2DCache::GetInstance();
   cache.Release(closeUp->m_pPoof);
   closeUp->m_pPoof = cache.Acquire("effects/outline.p2d");
   ASSERT_NE(closeUp->m_pPoof, nullptr);
-  for (int i = 0; i < 20 && !closeUp->m_bPoofDone; ++i) world->Tick(0.1f);
+  closeUp->m_bPoofDone = false;
+  world->Tick(0.1f);
   EXPECT_TRUE(closeUp->m_bPoofDone);
 }
 
