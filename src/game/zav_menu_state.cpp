@@ -24,6 +24,7 @@
 #include "platform/lua/bind.h"
 #include "platform/window/virtual_keys.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_movers.h"
 #include "ui/ui_text_box.h"
 #include "ui/ui_widget.h"
 
@@ -315,18 +316,21 @@ void ZAVMenuState::KeyDown(const input::KeyState& key) {
   UIState::KeyDown(key);
   if (console::Console::GetInstance().IsShown()) return;
   if (key.key == VK_ESCAPE) {
-    // A pop-up that stands still (not coming or going): the quit question first, it may stand
-    // in front of Settings; "no" is its answer.
+    // The quit question first, it may stand in front of Settings; "no" is its answer. A pop-up
+    // already on its way out is left to go.
     gameflow::UIPopupManager& popups = gameflow::UIPopupManager::GetInstance();
-    auto standing = [&](const char* name) {
+    auto shown = [&](const char* name) -> gameflow::UIPopup* {
       gameflow::UIPopup* popup = popups.GetPopup(name);
-      return popup && popup->IsVisible() && !popup->GetPanel()->HasAnimation() ? popup : nullptr;
+      if (!popup || !popup->IsVisible()) return nullptr;
+      for (ui::UIMover* mover : popup->GetPanel()->GetMovers())
+        if (dynamic_cast<ui::UIHide*>(mover)) return nullptr;
+      return popup;
     };
-    if (gameflow::UIPopup* question = standing("YesNo")) {
+    if (gameflow::UIPopup* question = shown("YesNo")) {
       if (ui::UIWidget* no = question->GetWidget("NoWidget")) no->FireEvent(ui::EVENT_LMB_RELEASE);
       return;
     }
-    if (gameflow::UIPopup* settings = standing("Settings")) {
+    if (gameflow::UIPopup* settings = shown("Settings")) {
       settings->Hide();
       return;
     }

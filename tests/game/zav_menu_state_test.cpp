@@ -220,12 +220,20 @@ TEST_F(MenuTest, EscapeAnswersTheQuitQuestionWithNoThenClosesSettings) {
   EXPECT_FALSE(Shown("YesNo"));
   EXPECT_TRUE(Shown("Settings"));
 
+  // Asked again and answered while it comes in; a second Escape while it goes closes Settings
+  // and gives no second answer.
+  ASSERT_TRUE(popups.CreateYesNo("QUIT_YESNO", gameflow::PopupAnswerCallback(&answers, &Answers::Yes),
+                                 gameflow::PopupAnswerCallback(&answers, &Answers::No)));
+  Key(*menu, VK_ESCAPE);
   Key(*menu, VK_ESCAPE);
   Settle();
+  EXPECT_EQ(answers.no, 2);
+  EXPECT_FALSE(Shown("YesNo"));
   EXPECT_FALSE(Shown("Settings"));
   Key(*menu, VK_ESCAPE);  // nothing left to close
   Settle();
-  EXPECT_EQ(answers.no, 1);
+  EXPECT_EQ(answers.no, 2);
+  EXPECT_EQ(answers.yes, 0);
 }
 
 int g_arcadeKeys = 0;
