@@ -1017,7 +1017,7 @@ std::vector<Room> Rooms() {
          Paint(cr, Rgb{0.5, 0.2, 0.2}, 600, 720, 0);
          Vignette(cr, 780, 430);
        },
-       {{"rm001_chest", "chest.png", 620, 450, 190, 150, 20, Chest, ""},
+       {{"rm001_chest", "chest.png", 548, 445, 190, 150, 20, Chest, ""},
         {"rm001_item_003", "key.png", 250, 640, 70, 70, 5, Key, ""},
         {"rm001_lens_1", "lens_1.png", 140, 560, 48, 48, 6, LensShard, ""},
         {"rm001_lens_2", "lens_2.png", 850, 580, 48, 48, 6, LensShard, ""},
@@ -1025,7 +1025,7 @@ std::vector<Room> Rooms() {
         {"rm001_candle", "candle.png", 840, 380, 70, 110, 15, Candle, ""},
         {"rm001_fairy", "fairy.png", 700, 240, 110, 110, 10, Fairy, "BlendMode.SCREEN"},
         {"rm001_door", "door.png", 900, 250, 124, 280, 30, ArchedDoor, ""},
-        {"rm001_chest_open", "chest_open.png", 620, 450, 190, 150, 21, OpenChest, ""},
+        {"rm001_chest_open", "chest_open.png", 548, 445, 190, 150, 21, OpenChest, ""},
         {"rm001_key_hook", "key_hook.png", 490, 386, 24, 44, 35, KeyHook, ""},
         {"rm001_lamp", "lamp.png", 760, 408, 40, 68, 16, WallLamp, ""},
         {"rm001_shelf", "shelf.png", 47, 288, 110, 76, 35, WallShelf, ""},

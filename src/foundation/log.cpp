@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <ctime>
 
 namespace util {
 
@@ -15,11 +16,25 @@ const char* BaseName(const char* path) {
   return base;
 }
 
-// "Jan 19 2010" and "06:33:32" from the compiler's build stamp.
-std::string BuildDate() {
-  std::string d = __DATE__;  // "Mmm dd yyyy", day padded with a space
+// "Jan 19 2010" from "Mmm dd yyyy" with the day padded by a space.
+std::string UnpaddedDay(std::string d) {
   if (d.size() > 4 && d[4] == ' ') d.erase(4, 1);
   return d;
+}
+
+// The compiler's build date, as "Jan 19 2010".
+std::string BuildDate() { return UnpaddedDay(__DATE__); }
+
+// The local date and time now, in the forms of the build stamp: "Jan 19 2010, Time : 06:33:32".
+std::string StartStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char date[32] = "", time[16] = "";
+  if (localtime_r(&now, &local)) {
+    std::strftime(date, sizeof(date), "%b %e %Y", &local);
+    std::strftime(time, sizeof(time), "%H:%M:%S", &local);
+  }
+  return UnpaddedDay(date) + ", Time : " + time;
 }
 
 }  // namespace
@@ -62,6 +77,10 @@ void Log::Open(const std::string& fileName) {
   EndMessage();
   BeginMessage(MSG_INIT, OSTREL_FILE_NAME, __LINE__);
   AppendString(" Date : " + BuildDate() + ", Time : " + __TIME__);
+  EndMessage();
+  // The stamp above is the build's; the session's own start follows.
+  BeginMessage(MSG_INIT, OSTREL_FILE_NAME, __LINE__);
+  AppendString(" Started : " + StartStamp());
   EndMessage();
 }
 

@@ -69,6 +69,9 @@ WindowHandlerWin32::WindowHandlerWin32(void* hInstance) : m_hInstance(hInstance)
   g_pWindowHandlerWin32 = this;
   // Quit signals are ours: they end the program through the normal shutdown.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The click that brings the window to the front is a click in the game too (SDL drops it
+  // otherwise on X11).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     m_sdlVideo = true;
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
@@ -365,10 +368,11 @@ void WindowHandlerWin32::UpdateScreenRect() {
 
 math::Vec2 WindowHandlerWin32::Normalise(int32_t x, int32_t y, const Rect& area, int32_t width, int32_t height,
                                          float offsetX, float offsetY) {
-  const int32_t w = area.right - area.left;
-  const int32_t h = area.bottom - area.top;
-  float u = w > 0 ? static_cast<float>(x) / static_cast<float>(w) : 0.0f;
-  float v = h > 0 ? static_cast<float>(y) / static_cast<float>(h) : 0.0f;
+  // The picture keeps its aspect inside the area (Present puts bars beside it).
+  const win::FitArea fit =
+      win::FitKeepingAspect(width, height, area.right - area.left, area.bottom - area.top);
+  float u = fit.width > 0 ? static_cast<float>(x - fit.x) / static_cast<float>(fit.width) : 0.0f;
+  float v = fit.height > 0 ? static_cast<float>(y - fit.y) / static_cast<float>(fit.height) : 0.0f;
   if ((offsetX != 0.0f || offsetY != 0.0f) && width > 0 && height > 0) {
     const float fx = offsetX / static_cast<float>(width);
     const float fy = offsetY / static_cast<float>(height);
@@ -389,9 +393,17 @@ void WindowHandlerWin32::DenormalisePosition(const math::Vec2& pos, int32_t& x, 
   UpdateScreenRect();
   float ox, oy;
   GetScreenOffset(ox, oy);
-  const Rect& r = m_screenRect;
-  x = static_cast<int32_t>((static_cast<float>(r.right - r.left) - 2.0f * ox) * pos.x + static_cast<float>(r.left) + ox);
-  y = static_cast<int32_t>((static_cast<float>(r.bottom - r.top) - 2.0f * oy) * pos.y + static_cast<float>(r.top) + oy);
+  Denormalise(pos, m_screenRect, m_width, m_height, ox, oy, x, y);
+}
+
+void WindowHandlerWin32::Denormalise(const math::Vec2& pos, const Rect& area, int32_t width, int32_t height,
+                                     float offsetX, float offsetY, int32_t& x, int32_t& y) {
+  const win::FitArea fit =
+      win::FitKeepingAspect(width, height, area.right - area.left, area.bottom - area.top);
+  const float fx = width > 0 ? offsetX / static_cast<float>(width) : 0.0f;
+  const float fy = height > 0 ? offsetY / static_cast<float>(height) : 0.0f;
+  x = area.left + fit.x + static_cast<int32_t>(static_cast<float>(fit.width) * (fx + pos.x * (1.0f - 2.0f * fx)));
+  y = area.top + fit.y + static_cast<int32_t>(static_cast<float>(fit.height) * (fy + pos.y * (1.0f - 2.0f * fy)));
 }
 
 bool WindowHandlerWin32::ResetDevice() {

@@ -146,9 +146,13 @@ class WindowHandlerWin32 : public WindowHandler {
   // 0..1 over the game area to screen pixels (global desktop coordinates).
   void DenormalisePosition(const math::Vec2& pos, int32_t& x, int32_t& y);
   void UpdateScreenRect();
-  // The arithmetic of NormalisePosition for a game area, a size in use and the offsets.
+  // The arithmetic of NormalisePosition for an area (window or screen), the back buffer's size
+  // (drawn into the area with its aspect kept) and the letterbox offsets.
   static math::Vec2 Normalise(int32_t x, int32_t y, const Rect& area, int32_t width, int32_t height,
                               float offsetX, float offsetY);
+  // Its inverse: a point of the game area to pixels of the area.
+  static void Denormalise(const math::Vec2& pos, const Rect& area, int32_t width, int32_t height, float offsetX,
+                          float offsetY, int32_t& x, int32_t& y);
 
   // For the renderer: the window it creates its context on and shows.
   SDL_Window* GetSDLWindow() const { return m_hWnd; }

@@ -139,6 +139,9 @@ void ZAVCutSceneFMVState::KeyDown(const input::KeyState& key) {
   if (!m_pCutscene) return;
   if (key.key == VK_SPACE) {
     ButtonUp(input::MouseButtonState(), math::Vec2());
+  } else if (key.key == VK_ESCAPE) {
+    OnSkip();
+    return;
   } else if (key.key == VK_F8) {
     m_pCutscene->Load(kStoryFile);
   }

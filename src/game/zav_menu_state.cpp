@@ -16,12 +16,15 @@
 #include "game/zav_mini_demo_state.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
+#include "gameflow/ui_popup.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
 #include "minigame/zav_minigame_base.h"
 #include "minigame/zav_render_helper.h"
 #include "platform/lua/bind.h"
+#include "platform/window/virtual_keys.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_movers.h"
 #include "ui/ui_text_box.h"
 #include "ui/ui_widget.h"
 
@@ -307,6 +310,32 @@ void ZAVMenuState::ButtonHeld(const input::MouseButtonState& button, const math:
 
 void ZAVMenuState::Move(const math::Vec2& oldPos, const math::Vec2& newPos) {
   if (m_pArcadeGame) m_pArcadeGame->OnMouseMove(oldPos, newPos);
+}
+
+void ZAVMenuState::KeyDown(const input::KeyState& key) {
+  UIState::KeyDown(key);
+  if (console::Console::GetInstance().IsShown()) return;
+  if (key.key == VK_ESCAPE) {
+    // The quit question first, it may stand in front of Settings; "no" is its answer. A pop-up
+    // already on its way out is left to go.
+    gameflow::UIPopupManager& popups = gameflow::UIPopupManager::GetInstance();
+    auto shown = [&](const char* name) -> gameflow::UIPopup* {
+      gameflow::UIPopup* popup = popups.GetPopup(name);
+      if (!popup || !popup->IsVisible()) return nullptr;
+      for (ui::UIMover* mover : popup->GetPanel()->GetMovers())
+        if (dynamic_cast<ui::UIHide*>(mover)) return nullptr;
+      return popup;
+    };
+    if (gameflow::UIPopup* question = shown("YesNo")) {
+      if (ui::UIWidget* no = question->GetWidget("NoWidget")) no->FireEvent(ui::EVENT_LMB_RELEASE);
+      return;
+    }
+    if (gameflow::UIPopup* settings = shown("Settings")) {
+      settings->Hide();
+      return;
+    }
+  }
+  if (m_pArcadeGame) m_pArcadeGame->OnKeyDown(key.key);
 }
 
 // ------------------------------------------------------------------ profiles

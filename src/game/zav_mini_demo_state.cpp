@@ -2,6 +2,7 @@
 
 #include "foundation/console.h"
 #include "game/zav_cursor.h"
+#include "game/zav_ui_helpers.h"
 #include "gameflow/game_flow_manager.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_base.h"
@@ -20,6 +21,8 @@ bool ZAVMiniDemoState::Enter() {
   m_bPressOnInterface = false;
   console::Console::GetInstance().Do("InitTweaks()");
   m_pList = ui::GetUIMan().GetPanel("minigames");
+  if (ui::UIWidget* controls = zavui::FindOrLoadPanel(kControls, "ui/replay_controls.ui"))
+    controls->SetIsVisible(m_pMinigame != nullptr);
   return true;
 }
 
@@ -35,9 +38,11 @@ bool ZAVMiniDemoState::PostUIRender() {
 }
 
 void ZAVMiniDemoState::ShowList(bool show) {
-  // The panel may have been deleted since Enter: look it up again.
+  // The panels may have been deleted since Enter: look them up again.
   m_pList = ui::GetUIMan().GetPanel("minigames");
   if (m_pList) m_pList->SetIsVisible(show);
+  // A replayed minigame shows the way back over it.
+  if (ui::UIWidget* controls = ui::GetUIMan().GetPanel(kControls)) controls->SetIsVisible(!show);
 }
 
 bool StartHostedMinigame(const std::string& id, ZAVMinigameBase*& minigame, ZAVRenderHelper*& helper) {
@@ -69,6 +74,7 @@ void ZAVMiniDemoState::StartMinigame(const std::string& id) {
   }
   if (ui::UIWidget* controls = ui::GetUIMan().GetPanel("minigame_control_panel"))
     ui::GetUIMan().PushPanelToFront(controls);
+  if (ui::UIWidget* controls = ui::GetUIMan().GetPanel(kControls)) ui::GetUIMan().PushPanelToFront(controls);
 }
 
 void ZAVMiniDemoState::EndMinigame() {

@@ -32,6 +32,8 @@ class ZAVMiniDemoState : public gameflow::UIState {
   void EndMinigame();
 
   ZAVMinigameBase* GetMinigame() const { return m_pMinigame; }
+  // The panel under a replayed minigame whose button leaves it ("ui/replay_controls.ui").
+  static constexpr const char* kControls = "replay_controls";
   bool IsPressOnInterface() const { return m_bPressOnInterface; }
 
   static void RegisterLua(lua_State* L);

@@ -155,6 +155,12 @@ Font::GlyphData* DX8Font::TakeCell(uint16_t code) {
 }
 
 bool DX8Font::PlaceGlyph(GlyphData& record) {
+  // Tab and line feed act in the layout only: their records have no picture to look up.
+  if (record.code == kTab || record.code == kLineFeed) {
+    record.width = record.height = 0;
+    record.uSpan = record.vSpan = 0.0f;
+    return true;
+  }
   fontraster::RasterFont* font = m_pFace.get();
   if (!IsSupported(record.code, m_pFaceRanges.get())) {
     font = m_pFallback.get();

@@ -513,7 +513,7 @@ void Dx8Graphics::SetupWindow(int32_t width, int32_t height, bool fullScreen, bo
       handler->ChangeDesktopResolution(w, h, bits);
     }
     m_windowX = m_windowY = -1;
-    // Full screen covers the desktop; the back buffer is stretched over it by Present.
+    // Full screen covers the desktop; Present draws the back buffer over it, its aspect kept.
     if ((SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP) {
       win::CoverDisplay(m_pWindow);
       SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);

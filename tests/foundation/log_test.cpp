@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -179,7 +180,9 @@ TEST(Log, OpenRewritesTheFileWithTheBannerAndKeepsTheFirstFile) {
   testenv::WriteFile(first, "a line of the previous session\n");
   auto& log = util::Log::GetInstance();
   log.Close();
+  const std::time_t before = std::time(nullptr);
   log.Open(first);
+  const std::time_t after = std::time(nullptr);
   ASSERT_TRUE(log.IsOpen());
   { LOG_INIT << "Logfile created"; }
   log.Open(second);
@@ -190,9 +193,18 @@ TEST(Log, OpenRewritesTheFileWithTheBannerAndKeepsTheFirstFile) {
   const std::regex banner(
       "log\\.cpp\\(\\d+\\)> -{27} SESSION STARTING -{25}\n  \\[MSG_INIT\\]\n"
       "log\\.cpp\\(\\d+\\)>  Date : [A-Z][a-z]{2} [1-9]\\d? \\d{4}, Time : \\d{2}:\\d{2}:\\d{2}  \\[MSG_INIT\\]\n"
+      "log\\.cpp\\(\\d+\\)>  Started : ([A-Z][a-z]{2} [1-9]\\d? \\d{4}), Time : (\\d{2}:\\d{2}:\\d{2})  \\[MSG_INIT\\]\n"
       "log_test\\.cpp\\(\\d+\\)> Logfile created  \\[MSG_INIT\\]\n"
       "log\\.cpp\\(\\d+\\)> Log already open\\.\\. why are you trying to open again\\?  \\[MSG_WARNING\\]\n");
-  EXPECT_TRUE(std::regex_match(text, banner)) << text;
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(text, parts, banner)) << text;
+  // The build stamp above it says nothing of the session: this line is the time it started.
+  std::tm started{};
+  ASSERT_NE(strptime((parts[1].str() + " " + parts[2].str()).c_str(), "%b %d %Y %H:%M:%S", &started), nullptr);
+  started.tm_isdst = -1;
+  const std::time_t at = std::mktime(&started);
+  EXPECT_GE(at, before);
+  EXPECT_LE(at, after);
   log.Close();
 }
 

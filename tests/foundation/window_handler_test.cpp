@@ -76,6 +76,38 @@ TEST(WindowHandler, NormaliseWithLetterboxOffsets) {
   EXPECT_FLOAT_EQ(p.y, 0.25f);
 }
 
+TEST(WindowHandler, NormaliseOnAnAreaOfAnotherShapeKeepsTheAspect) {
+  using R = WindowHandlerWin32::Rect;
+  struct Case {
+    const char* what;
+    R area;
+    int32_t width, height;  // the back buffer
+    float offsetX;
+    int32_t x, y;  // pixels of the area
+    float u, v;
+  } cases[] = {
+      // A 5:4 desktop: the 4:3 picture is 1280 x 960 with bars of 32 above and below.
+      {"5:4 centre", R{0, 0, 1280, 1024}, 1024, 768, 0.0f, 640, 512, 0.5f, 0.5f},
+      {"5:4 top left", R{0, 0, 1280, 1024}, 1024, 768, 0.0f, 0, 32, 0.0f, 0.0f},
+      {"5:4 bottom right", R{0, 0, 1280, 1024}, 1024, 768, 0.0f, 1280, 992, 1.0f, 1.0f},
+      {"5:4 upper bar", R{0, 0, 1280, 1024}, 1024, 768, 0.0f, 640, 16, 0.5f, -16.0f / 960.0f},
+      // A 3:2 desktop (not wide): the 1024 x 768 picture between bars of 64 left and right.
+      {"3:2 left edge", R{0, 0, 1152, 768}, 1024, 768, 0.0f, 64, 384, 0.0f, 0.5f},
+      // 16:9 with the wide back buffer 1360 x 768 (game offset 168): the picture is 1913 wide.
+      {"16:9 game left edge", R{0, 0, 1920, 1080}, 1360, 768, 168.0f, 240, 540, 0.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    const math::Vec2 p = WindowHandlerWin32::Normalise(c.x, c.y, c.area, c.width, c.height, c.offsetX, 0.0f);
+    EXPECT_NEAR(p.x, c.u, 0.002f) << c.what;
+    EXPECT_NEAR(p.y, c.v, 0.002f) << c.what;
+    // And back to the pixel the pointer is moved to.
+    int32_t x = 0, y = 0;
+    WindowHandlerWin32::Denormalise(p, c.area, c.width, c.height, c.offsetX, 0.0f, x, y);
+    EXPECT_NEAR(x, c.x, 1) << c.what;
+    EXPECT_NEAR(y, c.y, 1) << c.what;
+  }
+}
+
 TEST(WindowHandler, MouseMovesAreClampedAndLeaveReported) {
   WindowHandlerWin32 h;
   h.m_width = 1024;
@@ -104,6 +136,13 @@ TEST(WindowHandler, MouseMovesAreClampedAndLeaveReported) {
   EXPECT_EQ(h.m_trackingMouse, 0);
   h.WindowProc(nullptr, win::WM_MOUSELEAVE, 0, 0);  // already outside: no second leave
   EXPECT_EQ(spy.leaves, 2);
+}
+
+TEST(WindowHandler, TheClickThatFocusesTheWindowReachesTheGame) {
+  SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+  ASSERT_FALSE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
+  WindowHandlerWin32 h;
+  EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
 }
 
 TEST(WindowHandler, KeysOnlyWhileActiveAltNeverOpensAMenu) {

@@ -7,6 +7,7 @@
 #include "game/demo_scripts_fixture.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
+#include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 
 namespace {
@@ -91,6 +92,25 @@ TEST_F(BedroomTour, ScriptsWaitForTheCloseUpToBeLeftAndTheTourEndsAtItsLastStep)
   console.Do("EndTutorialTour()");
   EXPECT_EQ(world.GetInfoBarText(), "TUTORIAL_TEXT_12");
   EXPECT_EQ(ZAVVars::GetInt(kStepVar), 19);
+}
+
+// Each spotlight of the tour lies on what it asks the player to click: the middle of that item is
+// inside the spotlight's circle.
+TEST_F(BedroomTour, EachSpotlightOfTheTourLiesOnTheItemItPointsAt) {
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world));
+  ZAVTutorial tutorial;
+  const struct {
+    int32_t step;
+    const char* item;
+  } spots[] = {{2, "rm001_key_hook"}, {4, "rm001_chest_open"}, {7, "rm001_lamp"},
+               {9, "rm001_chest_open"}, {12, "rm001_shelf"}, {17, "rm001_window"}};
+  for (const auto& spot : spots) {
+    const ZAVGameItem* item = world.FindItem(spot.item);
+    ASSERT_NE(item, nullptr) << spot.item;
+    tutorial.SetStep(spot.step);
+    EXPECT_TRUE(tutorial.IsPointInSpotlight(Centre(item))) << "step " << spot.step << ": " << spot.item;
+  }
 }
 
 // The keeper's notes read: the fairy's dialogue about them starts once the shelf is left, once.

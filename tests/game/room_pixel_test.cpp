@@ -33,8 +33,8 @@ TEST(RoomPixels, TheBedroomShowsItsLayersInPlace) {
   } cases[] = {
       {"rooms/bedroom/background.jpg", 200, 100, 0, 0},
       {"rooms/bedroom/background.jpg", 1000, 740, 0, 0},
-      {"rooms/bedroom/chest.png", 95, 72, 620, 450},   // the lock plate
-      {"rooms/bedroom/chest.png", 20, 120, 620, 450},  // the wood
+      {"rooms/bedroom/chest.png", 95, 72, 548, 445},   // the lock plate
+      {"rooms/bedroom/chest.png", 20, 120, 548, 445},  // the wood
       {"rooms/bedroom/door.png", 60, 200, 900, 250},
   };
   for (const Case& c : cases) {

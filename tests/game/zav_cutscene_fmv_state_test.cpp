@@ -1,6 +1,6 @@
 // The picture story before the game without a device: pages turn when their time is up, on a
-// click or Space; the skip button fades in after five seconds; the game is asked for once,
-// whichever way the story ends; every visit starts from the first page.
+// click or Space; the skip button fades in after five seconds; Escape ends it; the game is
+// asked for once, whichever way the story ends; every visit starts from the first page.
 #include "game/zav_cutscene_fmv_state.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +125,21 @@ TEST_F(StoryStateTest, SpaceTurnsPagesAndTheLastPageTimesOutIntoOneQueuedStart) 
   EXPECT_EQ(Queued(), 1);
   state.OnSkip();
   EXPECT_EQ(Starts(), before);
+  state.Exit();
+}
+
+TEST_F(StoryStateTest, EscapeEndsTheStoryAtOnceFromAnyPage) {
+  ZAVCutSceneFMVState state(nullptr, "ui/story.ui", "", "");
+  ASSERT_TRUE(state.Enter());
+  const int before = Starts();
+  Key(state, VK_ESCAPE);  // on the first page, before the skip button shows
+  EXPECT_EQ(Page(state), "a");
+  EXPECT_EQ(Starts(), before + 1);
+  EXPECT_TRUE(state.IsFinished());
+  Key(state, VK_ESCAPE);
+  state.Update(20.0f);
+  EXPECT_EQ(Starts(), before + 1);
+  EXPECT_EQ(Queued(), 0);
   state.Exit();
 }
 

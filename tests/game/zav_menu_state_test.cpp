@@ -1,6 +1,7 @@
 // The game's menu on the demo's own panels and scripts, without a device: the name entry that
 // opens by itself, the duplicate-name refusal, one profile per opening of the entry, picking
-// and deleting profiles, the seven-profile limit, and the replay list's script.
+// and deleting profiles, the seven-profile limit, the replay list's script, Escape on the quit
+// question and Settings, and keys reaching the arcade game.
 #include "game/zav_menu_state.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,14 @@
 
 #include "foundation/console.h"
 #include "foundation/game_rms.h"
+#include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
+#include "minigame/minigame_factory.h"
+#include "minigame/zav_minigame_base.h"
+#include "platform/window/virtual_keys.h"
 #include "support/fake_graphics.h"
 #include "support/test_env.h"
 #include "game/game_test_env.h"
@@ -183,6 +188,77 @@ TEST_F(MenuTest, SevenProfilesAreTheLimit) {
   EXPECT_FALSE(Shown("create_profile"));
   EXPECT_EQ(Widget("choose_profile", "entry7")->GetText(), "Gg");
   EXPECT_EQ(Widget("choose_profile", "NewProfile")->GetColor(), 0xFF999999u);
+}
+
+struct Answers {
+  int yes = 0, no = 0;
+  void Yes(int32_t, ui::UIWidget*) { ++yes; }
+  void No(int32_t, ui::UIWidget*) { ++no; }
+};
+
+void Key(ZAVMenuState& menu, int32_t code) {
+  input::KeyState key;
+  key.key = code;
+  menu.KeyDown(key);
+}
+
+TEST_F(MenuTest, EscapeAnswersTheQuitQuestionWithNoThenClosesSettings) {
+  gameflow::UIPopupManager& popups = gameflow::UIPopupManager::GetInstance();
+  if (!popups.GetPopup("YesNo")) popups.AddPopup("ui/yesno.ui", "");
+  popups.ShowPopup("Settings");
+  Settle();
+  Answers answers;
+  ASSERT_TRUE(popups.CreateYesNo("QUIT_YESNO", gameflow::PopupAnswerCallback(&answers, &Answers::Yes),
+                                 gameflow::PopupAnswerCallback(&answers, &Answers::No)));
+  Settle();
+  ASSERT_TRUE(Shown("YesNo"));
+
+  Key(*menu, VK_ESCAPE);  // the question stands in front
+  Settle();
+  EXPECT_EQ(answers.no, 1);
+  EXPECT_EQ(answers.yes, 0);
+  EXPECT_FALSE(Shown("YesNo"));
+  EXPECT_TRUE(Shown("Settings"));
+
+  // Asked again and answered while it comes in; a second Escape while it goes closes Settings
+  // and gives no second answer.
+  ASSERT_TRUE(popups.CreateYesNo("QUIT_YESNO", gameflow::PopupAnswerCallback(&answers, &Answers::Yes),
+                                 gameflow::PopupAnswerCallback(&answers, &Answers::No)));
+  Key(*menu, VK_ESCAPE);
+  Key(*menu, VK_ESCAPE);
+  Settle();
+  EXPECT_EQ(answers.no, 2);
+  EXPECT_FALSE(Shown("YesNo"));
+  EXPECT_FALSE(Shown("Settings"));
+  Key(*menu, VK_ESCAPE);  // nothing left to close
+  Settle();
+  EXPECT_EQ(answers.no, 2);
+  EXPECT_EQ(answers.yes, 0);
+}
+
+int g_arcadeKeys = 0;
+
+class KeyCounting : public ZAVMinigameBase {
+ public:
+  using ZAVMinigameBase::ZAVMinigameBase;
+  void StartLevel() override {}
+  void OnKeyDown(int32_t key) override { g_arcadeKeys += key == VK_F1; }
+};
+
+// The arcade's board gets the keys (F1 opens its editor for a developer profile).
+TEST_F(MenuTest, KeysReachTheArcadeGame) {
+  CreateMinigame("", nullptr);  // the kinds install their builders first; the test replaces one
+  const int32_t kind = minigame::FindKind("mahjong");
+  minigame::SetKindBuilder(kind, [](ZAVMinigameWorld* world, const std::string&, const std::string&,
+                                    int32_t number) -> ZAVMinigameBase* { return new KeyCounting(world, "", number); });
+  g_arcadeKeys = 0;
+  Key(*menu, VK_F1);  // no arcade game: nothing to reach
+  menu->StartArcadeGame("mahjong[ARCADE_TEST]");
+  ASSERT_NE(menu->GetArcadeGame(), nullptr);
+  Key(*menu, VK_F1);
+  EXPECT_EQ(g_arcadeKeys, 1);
+  menu->EndArcadeGame();
+  minigame::SetKindBuilder(kind, nullptr);
 }
 
 TEST(MenuNames, OnlyLettersAndDigitsAreTyped) {

@@ -12,6 +12,7 @@
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
+#include "game/game_test_env.h"
 #include "gameflow/game_flow_manager.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_base.h"
@@ -47,6 +48,9 @@ class MiniDemoTest : public ::testing::Test {
     testenv::WriteFile("ui/minigames.ui",
                        "Panel = { Name = 'minigames', Children = {} }\n");
     testenv::WriteFile("ui/minigames.lua", "BGScene = {}\n");
+    // The demo's own way back from a replayed minigame.
+    testenv::WriteFile("ui/replay_controls.ui",
+                       testenv::ReadFile(std::string(OSTREL_SOURCE_DIR) + "/data/ui/replay_controls.ui"));
   }
   void SetUp() override {
     CreateMinigame("", nullptr);  // the kinds install their builders first; the test replaces kind 2
@@ -94,6 +98,42 @@ TEST_F(MiniDemoTest, MinigamesStartAndCloseOverTheList) {
   EXPECT_EQ(state.GetMinigame(), nullptr);
   EXPECT_TRUE(ListShown());
   state.Exit();
+}
+
+// A mouse-only player gets back to the list: while a minigame is replayed its button shows (and
+// says Escape does the same); a release on it ends the minigame once that release is through.
+TEST_F(MiniDemoTest, AReplayedMinigameShowsTheWayBackToTheList) {
+  auto* state = new ZAVMiniDemoState(nullptr);
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  ASSERT_EQ(flow.AddState("minidemo", state), state);
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  gameflow::GameFlowManager::RegisterLua(L);
+  ZAVMiniDemoState::RegisterLua(L);
+  ASSERT_TRUE(state->Enter());
+  ui::UIWidget* controls = ui::GetUIMan().GetPanel(ZAVMiniDemoState::kControls);
+  ASSERT_NE(controls, nullptr);
+  EXPECT_FALSE(controls->GetIsVisible());
+
+  state->StartMinigame("tripeaks[one]");
+  ASSERT_NE(state->GetMinigame(), nullptr);
+  EXPECT_TRUE(controls->GetIsVisible());
+  ui::UIWidget* leave = controls->GetWidgetByName("replay_leave");
+  ASSERT_NE(leave, nullptr);
+  EXPECT_EQ(leave->GetText(), "REPLAY_LEAVE_TXT");
+  leave->FireEvent(ui::EVENT_LMB_RELEASE);
+  EXPECT_NE(state->GetMinigame(), nullptr);  // not while the release is dispatched
+  gametest::RunDueScripts(0.01f);
+  EXPECT_EQ(state->GetMinigame(), nullptr);
+  EXPECT_TRUE(ListShown());
+  EXPECT_FALSE(controls->GetIsVisible());
+
+  // Escape hides it as well.
+  state->StartMinigame("tripeaks[two]");
+  EXPECT_TRUE(controls->GetIsVisible());
+  Key(*state, VK_ESCAPE);
+  EXPECT_FALSE(controls->GetIsVisible());
+  state->Exit();
+  flow.ClearStates();
 }
 
 }  // namespace

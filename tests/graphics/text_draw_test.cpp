@@ -11,6 +11,7 @@
 #include "graphics/dx8_graphics.h"
 #include "graphics/font_manager.h"
 #include "graphics/lang_rules.h"
+#include "support/log_capture.h"
 #include "support/offscreen_device.h"
 #include "support/test_env.h"
 
@@ -171,6 +172,32 @@ TEST_F(TextDraw, TabIsThirtyPixels) {
   font->MeasureTextW(u"ab", math::Vec2(1.0f, 1.0f), p1, s1, 0);
   font->MeasureTextW(u"a\tb", math::Vec2(1.0f, 1.0f), p2, s2, 0);
   EXPECT_NEAR((s2.x - s1.x) * kW, 30.0f, 0.01f);
+}
+
+TEST_F(TextDraw, TabAndLineFeedAreLaidOutWithoutAGlyphPicture) {
+  DX8Font* font = static_cast<DX8Font*>(FontManager::GetInstance().CreateFont("help", "verdana", 0, 16, 500, 0));
+  ASSERT_NE(font, nullptr);
+  testenv::LogCapture log;
+  Begin();
+  font->DrawText("(1) : Edit Decals\t\t\t\n(2) : Edit Background\t\n", math::Vec2(0.1f, 0.1f), math::Vec2(1.0f, 1.0f), 0,
+                 0xFFFFFFFFu);
+  const Frame f = End();
+  EXPECT_FALSE(log.Has("Unable to find support for glyph")) << log.All();
+  for (char16_t code : {u'\t', u'\n'}) {
+    const Font::GlyphData* g = font->FindGlyph(code);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->width, 0) << int(code);
+  }
+  // Two lines of ink: the line feed still breaks the line.
+  int rows = 0;
+  bool inked = false;
+  for (int y = 40; y < 140; ++y) {
+    bool any = false;
+    for (int x = 60; x < 500 && !any; ++x) any = IsInk(f.At(x, y));
+    if (any && !inked) ++rows;
+    inked = any;
+  }
+  EXPECT_EQ(rows, 2);
 }
 
 TEST_F(TextDraw, BorderGrowsQuads) {

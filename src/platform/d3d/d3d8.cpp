@@ -776,9 +776,13 @@ void IDirect3DDevice8::ApplyRenderStates() {
     default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
   }
   glShadeModel(rs[D3DRS_SHADEMODE] == 1 ? GL_FLAT : GL_SMOOTH);
-  uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
-  glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+  ApplyColourWrites();
   m_gl->stagesDirty = true;
+}
+
+void IDirect3DDevice8::ApplyColourWrites() {
+  const uint32_t mask = m_renderStates[D3DRS_COLORWRITEENABLE];
+  glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
 }
 
 HRESULT IDirect3DDevice8::TestCooperativeLevel() {
@@ -826,9 +830,18 @@ HRESULT IDirect3DDevice8::Present() {
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_gl->backFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
+    // The picture keeps its aspect on a window of another shape: black bars fill the rest.
+    const win::FitArea fit = win::FitKeepingAspect(bw, bh, dw, dh);
+    if (fit.width != dw || fit.height != dh) {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT);
+      ApplyColourWrites();
+    }
     // Stored top row first; the window's first row is the bottom one.
-    gl.BlitFramebuffer(0, 0, bw, bh, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                       (bw == dw && bh == dh) ? GL_NEAREST : GL_LINEAR);
+    const GLint top = dh - fit.y;
+    gl.BlitFramebuffer(0, 0, bw, bh, fit.x, top, fit.x + fit.width, top - fit.height, GL_COLOR_BUFFER_BIT,
+                       (bw == fit.width && bh == fit.height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_pWindow);
     glEnable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_gl->drawFbo);
@@ -1011,8 +1024,7 @@ HRESULT IDirect3DDevice8::Clear(uint32_t count, const D3DRECT* rects, uint32_t f
     else
       for (uint32_t i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     for (auto& v : m_gl->glScissor) v = -1;
-    uint32_t mask = m_renderStates[D3DRS_COLORWRITEENABLE];
-    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    ApplyColourWrites();
     glDepthMask(m_renderStates[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
   }
   return D3D_OK;

@@ -725,6 +725,7 @@ class IDirect3DDevice8 : public D3DUnknown {
   bool PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t stride);
   void ApplyStages();
   void ApplyRenderStates();
+  void ApplyColourWrites();
   void ReadBackBuffer(uint8_t* bgra, uint32_t pitch);
 
   SDL_Window* m_pWindow = nullptr;

@@ -38,6 +38,22 @@ int32_t CentreOffset(int32_t space, int32_t size) {
   return static_cast<int32_t>(static_cast<uint32_t>(space - size) >> 1);
 }
 
+FitArea FitKeepingAspect(int32_t width, int32_t height, int32_t spaceWidth, int32_t spaceHeight) {
+  FitArea fit;
+  fit.width = spaceWidth;
+  fit.height = spaceHeight;
+  if (width <= 0 || height <= 0 || spaceWidth <= 0 || spaceHeight <= 0) return fit;
+  const int64_t wide = int64_t(width) * spaceHeight, tall = int64_t(spaceWidth) * height;
+  if (wide > tall) {
+    fit.height = static_cast<int32_t>((int64_t(spaceWidth) * height * 2 + width) / (int64_t(width) * 2));
+    fit.y = (spaceHeight - fit.height) / 2;
+  } else if (wide < tall) {
+    fit.width = static_cast<int32_t>((int64_t(spaceHeight) * width * 2 + height) / (int64_t(height) * 2));
+    fit.x = (spaceWidth - fit.width) / 2;
+  }
+  return fit;
+}
+
 bool SetFullScreenMode(SDL_Window* window, int32_t width, int32_t height, int32_t bits) {
   SDL_DisplayMode want{};
   want.w = width;

@@ -20,6 +20,17 @@ bool GetCurrentDisplayMode(DisplayMode& out);
 bool IsWideScreen(int32_t width, int32_t height);
 // Left edge of a game area of the given size centred in the given space, never negative.
 int32_t CentreOffset(int32_t space, int32_t size);
+
+// Where a picture of width x height lands when drawn as large as a space allows with its
+// aspect kept, centred: bars above and below, or left and right. The whole space when either
+// size is not positive.
+struct FitArea {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+FitArea FitKeepingAspect(int32_t width, int32_t height, int32_t spaceWidth, int32_t spaceHeight);
 // The full-screen mode of the window: takes effect at once in full screen, otherwise when
 // the window next goes full screen. false when the display has no such mode.
 bool SetFullScreenMode(SDL_Window* window, int32_t width, int32_t height, int32_t bits);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d8.h"
+#include "platform/d3d/d3d8_gl.h"
 #include "support/offscreen_device.h"
 
 namespace {
@@ -160,5 +162,85 @@ TEST_F(WindowBackBufferTest, WindowAndFramebufferObjectDrawTheSamePixels) {
   ASSERT_TRUE(dev->BackBufferIsWindow());
   EXPECT_EQ(Difference(DrawAndRead(), direct), "");
 }
+
+// A 4:3 back buffer presented on windows of other shapes (a full-screen window on a 5:4 or a
+// 2:1 desktop): the picture keeps its aspect between black bars.
+struct PresentShapeCase {
+  const char* what;
+  int windowW, windowH;
+  int left, top, width, height;  // where the picture lands
+};
+
+class PresentKeepsAspect : public ::testing::TestWithParam<PresentShapeCase> {};
+
+TEST_P(PresentKeepsAspect, PictureBetweenBlackBars) {
+  const PresentShapeCase& c = GetParam();
+  SDL_Window* window = testgfx::OpenWindow("present aspect", c.windowW, c.windowH);
+  ASSERT_NE(window, nullptr);
+  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS pp;
+  pp.BackBufferWidth = kW;
+  pp.BackBufferHeight = kH;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.hDeviceWindow = window;
+  IDirect3DDevice8* dev = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  ASSERT_FALSE(dev->BackBufferIsWindow());
+  // White, with a red square of 12 in the top left corner.
+  dev->BeginScene();
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+  D3DRECT corner;
+  corner.x1 = corner.y1 = 0;
+  corner.x2 = corner.y2 = 12;
+  dev->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+  dev->EndScene();
+  dev->Present();
+
+  // The window as presented (its first row is the bottom one).
+  std::vector<uint32_t> shown(size_t(c.windowW) * c.windowH, 0u);
+  d3dgl::GL().BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, c.windowW, c.windowH, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shown.data());
+  d3dgl::GL().BindFramebuffer(GL_FRAMEBUFFER, dev->GetBackBufferFramebuffer());
+  auto at = [&](int x, int y) { return shown[size_t(c.windowH - 1 - y) * c.windowW + x] | 0xFF000000u; };
+  // Scaled with a linear filter: red is red enough, not exactly.
+  auto isRed = [](uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60; };
+  int black = 0, blackInside = 0, white = 0, red = 0;
+  int redLeft = c.windowW, redRight = -1, redTop = c.windowH, redBottom = -1;
+  for (int y = 0; y < c.windowH; ++y)
+    for (int x = 0; x < c.windowW; ++x) {
+      const uint32_t p = at(x, y);
+      const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+      if (!inside) {
+        black += p == 0xFF000000u;
+        continue;
+      }
+      blackInside += p == 0xFF000000u;
+      white += p == 0xFFFFFFFFu;
+      if (isRed(p)) {
+        ++red;
+        redLeft = std::min(redLeft, x), redRight = std::max(redRight, x);
+        redTop = std::min(redTop, y), redBottom = std::max(redBottom, y);
+      }
+    }
+  EXPECT_EQ(black, c.windowW * c.windowH - c.width * c.height) << c.what;
+  EXPECT_EQ(blackInside, 0) << c.what;
+  EXPECT_GT(white, c.width * c.height / 2) << c.what;
+  // The corner square stays a square at the picture's corner.
+  ASSERT_GT(red, 0) << c.what;
+  EXPECT_NEAR(redLeft, c.left, 1) << c.what;
+  EXPECT_NEAR(redTop, c.top, 1) << c.what;
+  EXPECT_NEAR(redRight - redLeft, redBottom - redTop, 1) << c.what;
+  EXPECT_NEAR(redRight - redLeft + 1, 12 * c.width / kW, 2) << c.what;
+
+  dev->Release();
+  d3d->Release();
+  testgfx::CloseWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PresentKeepsAspect,
+                         ::testing::Values(PresentShapeCase{"5:4, bars above and below", 80, 64, 0, 2, 80, 60},
+                                           PresentShapeCase{"2:1, bars left and right", 128, 64, 21, 0, 85, 64},
+                                           PresentShapeCase{"4:3 larger, no bars", 128, 96, 0, 0, 128, 96}));
 
 }  // namespace
