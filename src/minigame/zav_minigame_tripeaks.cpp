@@ -163,7 +163,8 @@ void ZAVMinigameTripeaks::Update(float dt) {
   if (!m_bSolved) {
     if (m_pRecord && !m_pRecord->NextLevel.empty()) LoadLevel(m_pRecord->NextLevel, ZAVTriTable::kBackground);
     else OnSolved();
-  } else if (m_bRewardsDone) {
+  } else if (m_Rewards.empty() || m_bRewardsDone) {
+    // No reward left to show: no continue click is awaited.
     Leave();
   }
 }

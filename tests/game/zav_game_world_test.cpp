@@ -284,6 +284,21 @@ TEST_F(WorldTest, TakingTheLastInventoryItemClearsTheCloseUpForGood) {
   EXPECT_EQ(world->GetCloseUp(), nullptr);
 }
 
+TEST_F(WorldTest, AnItemTakenFromACloseUpLeavesTheCloseUpWhenItLandsInTheBar) {
+  auto world = Room({"chest", "coin"});
+  WriteRoom("rooms/cu_box.lua", {"lamp", "coin"});
+  world->StartZoomin("rooms/cu_box.lua");
+  ZAVGameZoomin* closeUp = world->GetCloseUp();
+  ASSERT_NE(closeUp, nullptr);
+  for (int i = 0; i < 6; ++i) world->Tick(0.1f);
+  closeUp->TransitionToInventory("coin");
+  ASSERT_TRUE(world->GetUI()->HasPickupFlights());
+  for (int i = 0; i < 40 && world->GetCloseUp(); ++i) world->Tick(0.1f);
+  EXPECT_EQ(world->GetCloseUp(), nullptr);
+  EXPECT_TRUE(env.rms->IsRoomCleared("cu_box"));
+  EXPECT_FALSE(world->FindItem("coin")->m_bTaken);  // the room's own coin stays
+}
+
 // ------------------------------------------------------------------ hint
 
 TEST_F(WorldTest, TheHintPrefersInventoryItemsAndSkipsItemsWhoseGameItemIsPresent) {

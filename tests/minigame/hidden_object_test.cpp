@@ -28,7 +28,10 @@ constexpr int32_t kVar = 140;
 
 class ClueWorld : public minigametest::TestWorld {
  public:
-  ClueWorld() { list.Create("inv_list", math::Vec2(0.1f, 0.85f), math::Vec2(0.6f, 0.12f)); }
+  ClueWorld() {
+    bar.Create("panel_bottom", math::Vec2(0.0f, 0.85f), math::Vec2(1.0f, 0.15f));
+    list.Create("inv_list", math::Vec2(0.1f, 0.0f), math::Vec2(0.6f, 0.12f));
+  }
   ui::UIListWidget* GetClueList() override { return &list; }
   void SetInputBlocked(bool blocked) override { inputBlocked = blocked; }
   void SetItemQuantityText(const std::string& text) override { quantity = text; }
@@ -39,7 +42,8 @@ class ClueWorld : public minigametest::TestWorld {
   }
   math::Vec2 hint;
   int hints = 0;
-  ui::UIListWidget list{nullptr, "inv_list"};
+  ui::UIWidget bar{nullptr, "panel_bottom"};
+  ui::UIListWidget list{&bar, "inv_list"};
   bool inputBlocked = false;
   bool panelShown = false;
   std::string quantity;
@@ -108,6 +112,9 @@ TEST_F(HiddenObjectTest, AFirstPlayListsNineCluesSortedByNameKeepingEveryReward)
   }
   EXPECT_EQ(listed, 9);
   EXPECT_EQ(taken, 5);
+  // The list sits within the HUD's bottom bar.
+  EXPECT_NEAR(world.list.GetPosition().x, 0.050837f, 1e-5f);
+  EXPECT_NEAR(world.list.GetPosition().y, 0.85f + 0.007813f, 1e-5f);
   for (int i = 12; i < 14; ++i) EXPECT_TRUE(game->FindClue(game->m_RoomItems[size_t(i + 1)], nullptr, nullptr));
   EXPECT_EQ(game->m_Rewards.size(), 2u);
   // Row by row, three to a row, ascending names.

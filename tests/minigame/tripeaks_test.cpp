@@ -398,6 +398,9 @@ TEST_F(TripeaksTest, ClearedBoardsChainToTheNextRecordAndTheLastSolves) {
     if (level == 0) { EXPECT_EQ(game->GetTable()->GetBoardCardCount(), 1); }
   }
   EXPECT_TRUE(game->m_bSolved);
+  // Without rewards it leaves at once, awaiting no click.
+  game->Update(0.02f);
+  EXPECT_TRUE(game->m_bClosing);
 }
 
 TEST_F(TripeaksTest, RecordsThatCannotBePlayedAreRefused) {
