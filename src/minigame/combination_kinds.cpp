@@ -18,9 +18,10 @@ ZAVMinigameBase* BuildCombination(ZAVMinigameWorld* world, const std::string&, c
   return new ZAVMinigameCombinationBase(world, param, number);
 }
 
-ZAVMinigameBase* BuildExperiment(ZAVMinigameWorld* world, const std::string&, const std::string& param,
+// The panel is named after the kind; the parameter only finds the minigame's number.
+ZAVMinigameBase* BuildExperiment(ZAVMinigameWorld* world, const std::string& kind, const std::string&,
                                  int32_t number) {
-  return new ZAVMinigameExperiment(world, param, number);
+  return new ZAVMinigameExperiment(world, kind, number);
 }
 
 // The parameter is the room file; the panel is named after the room.

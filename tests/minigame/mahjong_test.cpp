@@ -13,6 +13,7 @@
 #include "foundation/crt_rand.h"
 #include "foundation/keyboard_manager.h"
 #include "platform/window/system.h"
+#include "support/log_capture.h"
 #include "support/shatter_check.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/pair_match_fixture.h"
@@ -423,6 +424,18 @@ TEST_F(MahjongTest, TheLevelChainSolvesAndTheArcadeNextUnlocksTheFollowingLevel)
   game->OnExitReleased();
   EXPECT_TRUE(env.rms->IsUnlocked(2));
   EXPECT_TRUE(game->IsReadyToClose());
+  minigame::SetKindBuilder(3, nullptr);
+}
+
+TEST_F(MahjongTest, AMissingButtonIsLoggedInTheSharedForm) {
+  RegisterMahjongKinds();
+  std::string text = kPanel;
+  text.erase(text.find("    { Name = \"next_btn\""), text.find("    { Name = \"exit_btn\"") - text.find("    { Name = \"next_btn\""));
+  env.Write("ui/mahjong.ui", text);
+  testenv::LogCapture log;
+  std::unique_ptr<ZAVMinigameBase> game(CreateMinigame("mahjong[FIRST]", nullptr));
+  ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(log.Has("> Can't find widget next_btnin panel runejong_game  [MSG_WARNING]")) << log.All();
   minigame::SetKindBuilder(3, nullptr);
 }
 
