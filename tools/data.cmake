@@ -72,7 +72,7 @@ add_custom_target(demo_pictures
   VERBATIM)
 
 # --- Demo effect pictures -----------------------------------------------------------------
-# data/effects/ (lightning, light, rune tile, the effects test backdrop, rain drop and splash),
+# data/effects/ (lightning, light, rain drop and splash),
 # data/decals/, the garden and board backdrops and the tripeaks and rune mahjong tables in
 # data/backgrounds/ are committed as drawn;
 # `cmake --build <dir> --target demo_effect_pictures` draws it again (tools/gen_effect_pictures.cpp).

@@ -229,7 +229,8 @@ void ZAVGameState::ButtonDown(const input::MouseButtonState& button, const math:
 void ZAVGameState::ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) {
   if (m_bPressOverInterface) {
     m_bPressOverInterface = false;
-    if (!m_pWorld || !m_pWorld->IsDraggingInventoryItem()) return;
+    // Kept for a dragged inventory item, and without a world.
+    if (m_pWorld && !m_pWorld->IsDraggingInventoryItem()) return;
   }
   if (m_pStory) {
     NextStoryPage();
@@ -470,7 +471,7 @@ audio::Audio* GetAudio() {
 }
 
 background::BGEditor* GetBGEditor() {
-  ZAVGame* world = GetRoom();
+  ZAVGame* world = GetWorldOrCloseUp();
   background::BGScene* scene = world ? world->GetCurrentScene() : nullptr;
   return scene ? scene->GetEditor() : nullptr;
 }

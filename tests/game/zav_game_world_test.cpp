@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/keyboard_manager.h"
 #include "foundation/scripthelper.h"
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
@@ -17,6 +18,7 @@
 #include "game/zav_dev_panels.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
+#include "game/zav_game_state.h"
 #include "game/zav_game_ui.h"
 #include "game/zav_game_zoomin.h"
 #include "game/zav_stand_in_minigame.h"
@@ -27,6 +29,7 @@
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_base.h"
 #include "platform/lua/bind.h"
+#include "scene/bg_scene.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -297,6 +300,34 @@ TEST_F(WorldTest, AnItemTakenFromACloseUpLeavesTheCloseUpWhenItLandsInTheBar) {
   EXPECT_EQ(world->GetCloseUp(), nullptr);
   EXPECT_TRUE(env.rms->IsRoomCleared("cu_box"));
   EXPECT_FALSE(world->FindItem("coin")->m_bTaken);  // the room's own coin stays
+}
+
+TEST_F(WorldTest, TheSceneEditorOfScriptsIsTheOpenCloseUpsOne) {
+  WriteRoom("rooms/hall.lua", {"chest"});
+  WriteRoom("rooms/cu_box.lua", {"lamp"});
+  background::BGScene roomScene, closeUpScene;
+  auto* state = static_cast<ZAVGameState*>(flow.AddState("game", new ZAVGameState(nullptr)));
+  ASSERT_NE(state, nullptr);
+  state->LoadLevelNow("rooms/hall.lua");
+  ZAVGame* world = state->GetWorld();
+  ASSERT_NE(world, nullptr);
+  world->StartZoomin("rooms/cu_box.lua");
+  ASSERT_NE(world->GetCloseUp(), nullptr);
+  world->AddScene(&roomScene);
+  world->GetCloseUp()->AddScene(&closeUpScene);
+  input::KeyState f2;
+  f2.key = 113;
+  f2.down = 1;
+  closeUpScene.OnKeyDown(f2);
+  ASSERT_NE(closeUpScene.GetEditor(), nullptr);
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  ZAVGameState::RegisterLua(L);
+  console::Console::GetInstance().Do("EDITOR_FOUND = GetBGEditor() ~= nil");
+  lua_getglobal(L, "EDITOR_FOUND");
+  EXPECT_TRUE(lua_toboolean(L, -1));
+  lua_pop(L, 1);
+  closeUpScene.CloseEditor();
+  flow.ClearStates();
 }
 
 // ------------------------------------------------------------------ hint

@@ -17,6 +17,7 @@
 #include "game/zav_game_item.h"
 #include "game/zav_vars.h"
 #include "graphics/surface.h"
+#include "minigame/minigame_factory.h"
 #include "minigame/minigame_test_world.h"
 #include "minigame/zav_minigame_hiddenobj.h"
 #include "support/fake_graphics.h"
@@ -132,6 +133,17 @@ TEST_F(HiddenObjectTest, AFirstPlayListsNineCluesSortedByNameKeepingEveryReward)
   game->OnMouseUp(0, Centre(out));
   EXPECT_EQ(game->m_MissCount, 1);
   EXPECT_TRUE(game->m_Flights.empty());
+}
+
+// The factory names the panel after the room: the text after the first "/" (else from the
+// start) and before the last "." (else to the end).
+TEST_F(HiddenObjectTest, TheFactoryNamesThePanelAfterTheRoom) {
+  Room(1, 0);
+  for (const char* text : {"rooms/ho.lua", "ho.lua", "rooms/ho", "ho"}) {
+    std::unique_ptr<ZAVMinigameBase> game(CreateMinigame(std::string("hidden_object[") + text + "]", &world));
+    ASSERT_NE(game, nullptr) << text;
+    EXPECT_EQ(game->GetPanelName(), "ho") << text;
+  }
 }
 
 TEST_F(HiddenObjectTest, RewardsAloneOutnumberingTheCluesStopTheCutDown) {

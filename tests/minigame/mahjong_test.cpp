@@ -12,6 +12,7 @@
 #include "foundation/console.h"
 #include "foundation/crt_rand.h"
 #include "foundation/keyboard_manager.h"
+#include "graphics/font_manager.h"
 #include "platform/window/system.h"
 #include "support/log_capture.h"
 #include "support/shatter_check.h"
@@ -484,6 +485,15 @@ TEST_F(MahjongEditorTest, TheEditorOpensForACheatProfileAndClosesOnlyOnAnEvenCou
   EXPECT_EQ(t->m_BrushFace, 24);
   t->OnKey(39);
   EXPECT_EQ(t->m_BrushFace, 1);
+
+  // The help beside the board: one blank line before the mouse keys.
+  FontManager& fonts = FontManager::GetInstance();
+  const size_t queued = fonts.GetQueue().size();
+  t->RenderWithEditorOverlay();
+  ASSERT_GT(fonts.GetQueue().size(), queued);
+  EXPECT_EQ(fonts.GetQueue()[queued].text,
+            "F1 - Toggle Editor\nF7 - Load\nF8 - Save\nF9 - Exit\nC  - Cards\n\nMouse Wheel - Change Layer"
+            "\nUp/Down - Change Layer\nRight Click - Delete Tile");
 
   // The preview stone under the pointer is not counted; an odd count refuses to close.
   t->GetEditor()->OnMouseMove(math::Vec2(0, 0), math::Vec2(0.7f, 0.6f));
