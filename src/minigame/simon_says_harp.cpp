@@ -31,7 +31,7 @@ void ZAVMinigameSimonsaysHarp::StartLevel() {
     w->SetAllImage(off);
   }
   // A flag widget: its absence keeps the highlight on.
-  if (m_pPanel && FindKindWidget(m_pPanel, "highlight_disabled")) m_bHighlightEnabled = false;
+  if (m_pPanel && minigame::FindKindWidget(m_pPanel, "highlight_disabled")) m_bHighlightEnabled = false;
 }
 
 void ZAVMinigameSimonsaysHarp::ShowImage(int32_t k, bool highlight) {
