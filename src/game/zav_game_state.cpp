@@ -470,13 +470,13 @@ audio::Audio* GetAudio() {
   return manager ? manager->GetBackEnd() : nullptr;
 }
 
+}  // namespace
+
 background::BGEditor* GetBGEditor() {
   ZAVGame* world = GetWorldOrCloseUp();
   background::BGScene* scene = world ? world->GetCurrentScene() : nullptr;
   return scene ? scene->GetEditor() : nullptr;
 }
-
-}  // namespace
 
 void ZAVGameState::RegisterLua(lua_State* L) {
   if (!L) return;

@@ -318,14 +318,12 @@ TEST_F(WorldTest, TheSceneEditorOfScriptsIsTheOpenCloseUpsOne) {
   input::KeyState f2;
   f2.key = 113;
   f2.down = 1;
+  env.rms->AddProfile("my_pet_is_lazy", "", "english");  // the editor is a developer's tool
+  env.rms->SetProfile(1);
   closeUpScene.OnKeyDown(f2);
+  env.rms->SetProfile(0);
   ASSERT_NE(closeUpScene.GetEditor(), nullptr);
-  lua_State* L = console::Console::GetInstance().GetLuaState();
-  ZAVGameState::RegisterLua(L);
-  console::Console::GetInstance().Do("EDITOR_FOUND = GetBGEditor() ~= nil");
-  lua_getglobal(L, "EDITOR_FOUND");
-  EXPECT_TRUE(lua_toboolean(L, -1));
-  lua_pop(L, 1);
+  EXPECT_EQ(GetBGEditor(), closeUpScene.GetEditor());
   closeUpScene.CloseEditor();
   flow.ClearStates();
 }

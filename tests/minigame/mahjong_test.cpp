@@ -487,11 +487,11 @@ TEST_F(MahjongEditorTest, TheEditorOpensForACheatProfileAndClosesOnlyOnAnEvenCou
   EXPECT_EQ(t->m_BrushFace, 1);
 
   // The help beside the board: one blank line before the mouse keys.
-  FontManager& fonts = FontManager::GetInstance();
-  const size_t queued = fonts.GetQueue().size();
   t->RenderWithEditorOverlay();
-  ASSERT_GT(fonts.GetQueue().size(), queued);
-  EXPECT_EQ(fonts.GetQueue()[queued].text,
+  std::string help;
+  for (const FontManager::PrintEntry& entry : FontManager::GetInstance().GetQueue())
+    if (entry.text.rfind("F1 - Toggle Editor", 0) == 0) help = entry.text;
+  EXPECT_EQ(help,
             "F1 - Toggle Editor\nF7 - Load\nF8 - Save\nF9 - Exit\nC  - Cards\n\nMouse Wheel - Change Layer"
             "\nUp/Down - Change Layer\nRight Click - Delete Tile");
 

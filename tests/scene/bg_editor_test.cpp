@@ -255,7 +255,7 @@ TEST_F(SceneEditor, PathsAndWaypoints) {
 TEST_F(SceneEditor, SaveAndLoadThroughTheDialogs) {
   const std::string out = s_dir + "/edited.lua";
   BGScene scene;
-  ASSERT_TRUE(scene.Load("backgrounds/garden.lua"));
+  ASSERT_TRUE(scene.Load(testenv::Fixture("scene/garden_rain.lua")));
   const size_t decalsBefore = Placed<background::BGDecal>(scene).size();
   const size_t waypointsBefore = scene.GetWaypoints().size();
   Key(scene, kF2);
