@@ -72,7 +72,7 @@ add_custom_target(demo_pictures
   VERBATIM)
 
 # --- Demo effect pictures -----------------------------------------------------------------
-# data/effects/ (lightning, light, rune tile, the effects test backdrop, rain drop and splash),
+# data/effects/ (lightning, light, rain drop and splash),
 # data/decals/, the garden and board backdrops and the tripeaks and rune mahjong tables in
 # data/backgrounds/ are committed as drawn;
 # `cmake --build <dir> --target demo_effect_pictures` draws it again (tools/gen_effect_pictures.cpp).
@@ -183,7 +183,8 @@ add_custom_target(demo_pair_pictures
 
 # --- Demo HUD pictures ----------------------------------------------------------------------
 # The in-game HUD's pictures in data/ui_img/ (bottom bar, slots, arrows, info bar, journal and
-# fairy buttons, speech bubbles) are committed as drawn;
+# fairy buttons, speech bubbles) and the scene editor's veil data/framework/pause_bg.png are
+# committed as drawn;
 # `cmake --build <dir> --target demo_hud_pictures` draws them again (tools/gen_hud_pictures.cpp).
 add_custom_target(demo_hud_pictures
   COMMAND gen_hud_pictures ${OSTREL_DATA_DIR}

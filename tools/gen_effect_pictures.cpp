@@ -1,8 +1,7 @@
-// Draws the demo's screen-effect pictures with Cairo: the lightning texture, the soft light,
-// a rune tile to shatter, the night backdrop of the effects test screen, the garden scene's
-// pictures (backdrop, cloud, lantern glow, rain drop and splash strips), the board games'
-// backdrop with its drifting leaves and motes, and the lit fairy. Deterministic: the same files
-// on every run.
+// Draws the demo's screen-effect pictures with Cairo: the lightning texture, the soft light, the
+// garden scene's pictures (backdrop, cloud, lantern glow, rain drop and splash strips), the board
+// games' backdrop with its drifting leaves and motes, and the lit fairy. Deterministic: the same
+// files on every run.
 //
 //   gen_effect_pictures DATA_FOLDER
 #include <cairo.h>
@@ -44,113 +43,6 @@ bool SoftLight(const std::string& path) {
   cairo_set_source(p.cr, g);
   cairo_paint(p.cr);
   cairo_pattern_destroy(g);
-  return p.Save(path);
-}
-
-// A carved stone tile with a glowing rune.
-bool RuneTile(const std::string& path) {
-  Picture p(128, 128);
-  cairo_t* cr = p.cr;
-  RoundedRect(cr, 4, 4, 120, 120, 14);
-  cairo_pattern_t* stone = cairo_pattern_create_linear(0, 4, 0, 124);
-  cairo_pattern_add_color_stop_rgb(stone, 0, 0.55, 0.52, 0.62);
-  cairo_pattern_add_color_stop_rgb(stone, 1, 0.28, 0.26, 0.36);
-  cairo_set_source(cr, stone);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(stone);
-  cairo_set_line_width(cr, 4);
-  cairo_set_source_rgb(cr, 0.16, 0.14, 0.22);
-  cairo_stroke(cr);
-  // The rune: a staff with two branches and a ring.
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int pass = 0; pass < 2; ++pass) {
-    cairo_set_line_width(cr, pass == 0 ? 14 : 6);
-    if (pass == 0) cairo_set_source_rgba(cr, 1.0, 0.75, 0.3, 0.35);
-    else cairo_set_source_rgb(cr, 1.0, 0.86, 0.5);
-    cairo_move_to(cr, 64, 26);
-    cairo_line_to(cr, 64, 102);
-    cairo_move_to(cr, 64, 52);
-    cairo_line_to(cr, 40, 34);
-    cairo_move_to(cr, 64, 52);
-    cairo_line_to(cr, 88, 34);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 64, 80, 14, 0, 2 * kPi);
-    cairo_stroke(cr);
-  }
-  return p.Save(path);
-}
-
-// The test screen's backdrop: a cliff with the keeper's house and tower under a stormy sky,
-// 1024 x 768 (drawn on the top of a 1024 x 1024 picture).
-bool NightBackdrop(const std::string& path) {
-  Picture p(1024, 1024);
-  cairo_t* cr = p.cr;
-  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 560);
-  cairo_pattern_add_color_stop_rgb(sky, 0, 0.10, 0.12, 0.25);
-  cairo_pattern_add_color_stop_rgb(sky, 1, 0.35, 0.38, 0.55);
-  cairo_rectangle(cr, 0, 0, 1024, 560);
-  cairo_set_source(cr, sky);
-  cairo_fill(cr);
-  cairo_pattern_destroy(sky);
-  // Clouds.
-  cairo_set_source_rgba(cr, 0.55, 0.56, 0.68, 0.55);
-  const double clouds[][3] = {{160, 120, 70}, {240, 100, 90}, {330, 130, 60}, {640, 80, 80}, {740, 110, 95},
-                              {850, 90, 70}};
-  for (const auto& c : clouds) {
-    cairo_save(cr);
-    cairo_translate(cr, c[0], c[1]);
-    cairo_scale(cr, 1.8, 0.6);
-    cairo_arc(cr, 0, 0, c[2], 0, 2 * kPi);
-    cairo_restore(cr);
-    cairo_fill(cr);
-  }
-  // The moon behind the clouds.
-  cairo_pattern_t* moon = cairo_pattern_create_radial(880, 200, 10, 880, 200, 90);
-  cairo_pattern_add_color_stop_rgba(moon, 0, 1.0, 0.98, 0.85, 1.0);
-  cairo_pattern_add_color_stop_rgba(moon, 0.4, 1.0, 0.95, 0.8, 0.9);
-  cairo_pattern_add_color_stop_rgba(moon, 1, 1.0, 0.95, 0.8, 0.0);
-  cairo_set_source(cr, moon);
-  cairo_arc(cr, 880, 200, 90, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(moon);
-  // The sea.
-  cairo_pattern_t* sea = cairo_pattern_create_linear(0, 520, 0, 768);
-  cairo_pattern_add_color_stop_rgb(sea, 0, 0.12, 0.22, 0.35);
-  cairo_pattern_add_color_stop_rgb(sea, 1, 0.05, 0.10, 0.18);
-  cairo_rectangle(cr, 0, 520, 1024, 248);
-  cairo_set_source(cr, sea);
-  cairo_fill(cr);
-  cairo_pattern_destroy(sea);
-  cairo_set_source_rgba(cr, 0.6, 0.7, 0.85, 0.35);
-  cairo_set_line_width(cr, 2);
-  for (int i = 0; i < 9; ++i) {
-    const double y = 545 + i * 24, x = 520 + (i % 3) * 130;
-    cairo_move_to(cr, x, y);
-    cairo_curve_to(cr, x + 40, y - 6, x + 80, y + 6, x + 140, y);
-    cairo_stroke(cr);
-  }
-  // The cliff.
-  cairo_move_to(cr, 0, 420);
-  cairo_curve_to(cr, 120, 400, 260, 430, 400, 470);
-  cairo_curve_to(cr, 460, 520, 470, 640, 520, 768);
-  cairo_line_to(cr, 0, 768);
-  cairo_close_path(cr);
-  cairo_pattern_t* rock = cairo_pattern_create_linear(0, 400, 0, 768);
-  cairo_pattern_add_color_stop_rgb(rock, 0, 0.30, 0.33, 0.25);
-  cairo_pattern_add_color_stop_rgb(rock, 1, 0.14, 0.13, 0.12);
-  cairo_set_source(cr, rock);
-  cairo_fill(cr);
-  cairo_pattern_destroy(rock);
-  // The tower with its dark beacon.
-  FillPolygon(cr, {{250, 424}, {266, 230}, {314, 230}, {330, 430}}, {0.78, 0.76, 0.70});
-  for (int i = 0; i < 3; ++i) FillRect(cr, 262 - i * 2.5, 260 + i * 55, 56 + i * 5, 16, {0.55, 0.25, 0.22});
-  FillRect(cr, 262, 196, 56, 34, {0.22, 0.24, 0.28});
-  FillPolygon(cr, {{256, 196}, {290, 172}, {324, 196}}, {0.35, 0.15, 0.14});
-  // The keeper's house with a lit window.
-  FillRect(cr, 90, 352, 130, 72, {0.62, 0.56, 0.46});
-  FillPolygon(cr, {{80, 354}, {155, 306}, {230, 354}}, {0.34, 0.18, 0.16});
-  FillRect(cr, 112, 372, 26, 22, {1.0, 0.78, 0.35});
-  FillRect(cr, 170, 380, 28, 44, {0.30, 0.20, 0.15});
   return p.Save(path);
 }
 
@@ -413,8 +305,6 @@ int main(int argc, char** argv) {
   const std::string data = argv[1];
   bool ok = LightningTexture(data + "/effects/lightning.png");
   ok = SoftLight(data + "/effects/light.png") && ok;
-  ok = RuneTile(data + "/effects/rune_tile.png") && ok;
-  ok = NightBackdrop(data + "/effects/test_backdrop.png") && ok;
   ok = Cloud(data + "/decals/cloud.png") && ok;
   ok = LanternGlow(data + "/decals/lantern_glow.png") && ok;
   ok = RainDrop(data + "/effects/rain_drop.png") && ok;

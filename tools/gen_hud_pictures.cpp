@@ -218,6 +218,21 @@ bool Bubble(const std::string& path, int w, int h, bool fairy) {
 
 }  // namespace
 
+// The veil the scene editor spreads over the room behind the scene it edits (drawn stretched
+// over the screen and tinted dark): night blue, thinner in the middle than at the rim.
+bool EditorVeil(const std::string& path) {
+  Picture pic(256, 256);
+  cairo_t* cr = pic.cr;
+  cairo_pattern_t* g = cairo_pattern_create_radial(128, 128, 24, 128, 128, 184);
+  cairo_pattern_add_color_stop_rgba(g, 0, kNight.r, kNight.g, kNight.b, 0.78);
+  cairo_pattern_add_color_stop_rgba(g, 1, kNight.r * 0.5, kNight.g * 0.5, kNight.b * 0.5, 1.0);
+  cairo_rectangle(cr, 0, 0, 256, 256);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  return pic.Save(path);
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: gen_hud_pictures DATA_FOLDER\n");
@@ -240,5 +255,6 @@ int main(int argc, char** argv) {
   ok &= Fairy(p("ui_img/ui_fairy2_on.png"), true);
   ok &= Bubble(p("ui_img/text_bubble.png"), 512, 128, false);
   ok &= Bubble(p("ui_img/fairy_bubble.png"), 512, 128, true);
+  ok &= EditorVeil(p("framework/pause_bg.png"));
   return ok ? 0 : 1;
 }

@@ -340,6 +340,18 @@ int main(int argc, char** argv) {
   // The inventory bar: an item landing in its slot, and one swinging back to it.
   sounds.push_back({"pickup.ogg", Tone(880.0f, 1760.0f, 0.35f, 0.5f, 9.0f)});
   sounds.push_back({"return.ogg", Tone(330.0f, 220.0f, 0.18f, 0.5f, 18.0f)});
+  // Two steps into a room: soft on grass, knocking on a wooden floor.
+  {
+    Samples soft = Silence(0.6f);
+    Samples hard = Silence(0.6f);
+    for (float at : {0.0f, 0.38f}) {
+      Mix(soft, Noise(0.12f, 0.5f, 0.08f, 0.0f), at);
+      Mix(hard, Tone(180.0f, 120.0f, 0.09f, 0.6f, 40.0f), at);
+      Mix(hard, Noise(0.05f, 0.3f, 0.3f, 0.0f), at);
+    }
+    sounds.push_back({"steps_soft.ogg", soft});
+    sounds.push_back({"steps_hard.ogg", hard});
+  }
   for (Sound& s : sounds) {
     Clip(s.pcm);
     if (!WriteOgg(folder + "/" + s.file, s.pcm)) return 1;
@@ -399,6 +411,9 @@ int main(int argc, char** argv) {
   all.push_back({"item_drop", "thud.ogg", 0.6f});
   // A minigame's reward lands in the inventory (the attic's compass).
   all.push_back({"sting_inventory_win", "hint_chime.ogg", 0.8f});
+  // The footsteps of a room change.
+  all.push_back({"room_footsteps_soft_1", "steps_soft.ogg", 0.6f});
+  all.push_back({"room_footsteps_hard_1", "steps_hard.ogg", 0.6f});
   std::string bank = "-- Sound events: each item adds one sample file to the event of its name.\nSoundBank =\n{\n";
   for (const Event& e : all) {
     char line[256];

@@ -116,7 +116,7 @@ IS_POPUP = { settings = true, choose_profile = true, create_profile = true, yesn
 -- a string key shown in the prompt box (its caption and text: the key and the key .. "_TXT").
 function START_GENERIC_POPUP(file, closeWidget)
 	if string.sub(file, -3) ~= ".ui" then
-		return CreatePrompt(file .. "_TXT", "", file, "OK")
+		return CreatePrompt(file, file .. "_TXT", "", "OK")
 	end
 	if PopupManager then
 		PopupManager.AddPopup(file, closeWidget or "")
@@ -129,8 +129,8 @@ function ADD_POPUP_EFFECT(name, effect)
 	LOG("ADD_POPUP_EFFECT " .. tostring(name) .. " " .. tostring(effect))
 end
 
--- The prompt box: a text key and a script run when OK is pressed.
-function CreatePrompt(text, okScript, caption, button)
+-- The prompt box: its caption and text keys and a script run when OK is pressed.
+function CreatePrompt(caption, text, okScript, button)
 	if PopupManager then
 		return PopupManager.CreatePrompt(caption or "", text or "", button or "OK", okScript or "")
 	end

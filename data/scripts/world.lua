@@ -47,12 +47,12 @@ function UnlockCloseUp(target, dropped)
 	world:StartZoomin(CloseUpPath(entry.closeUp))
 end
 
--- An item of a close-up that becomes another inventory item when taken.
+-- An item of a close-up that becomes another inventory item when taken; it leaves the close-up
+-- when it lands in the bar.
 function TakeFromCloseUp(roomItem, item)
 	local world = GetWorld()
 	if world then
 		world:AddDifferentItem(roomItem, item)
-		world:DeleteItem(roomItem)
 	end
 end
 

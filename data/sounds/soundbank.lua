@@ -69,4 +69,6 @@ SoundBank =
 	{ Name = "journal_updated", Filename = "sounds/hint_chime.ogg", SoundBias = 0.5 },
 	{ Name = "item_drop", Filename = "sounds/thud.ogg", SoundBias = 0.6 },
 	{ Name = "sting_inventory_win", Filename = "sounds/hint_chime.ogg", SoundBias = 0.8 },
+	{ Name = "room_footsteps_soft_1", Filename = "sounds/steps_soft.ogg", SoundBias = 0.6 },
+	{ Name = "room_footsteps_hard_1", Filename = "sounds/steps_hard.ogg", SoundBias = 0.6 },
 }

@@ -15,7 +15,6 @@
 #include "game/game_inventory.h"
 #include "game/item_database.h"
 #include "game/zav_audio_data.h"
-#include "game/zav_effects_test_state.h"
 #include "game/zav_bg_scene_cache.h"
 #include "game/zav_cursor.h"
 #include "game/zav_rms.h"
@@ -131,10 +130,6 @@ void ZAVApp::PostInit() {
   console.Do("ReloadGame()");
   console.BindKey(VK_F3, "CaptureAutoScreenshot()");
   console.BindKey(VK_F4, "CaptureMiniScreenshot()");
-  // The screen-effects demo, from the main menu only.
-  console.BindKey(VK_F9, "if GetCurrentState() == 'menu' and not IsBGEditorOpen() then JumpState('EffectsTest') end");
-  // The garden scene demo (clouds, lanterns, rain), from the main menu only.
-  console.BindKey(VK_F10, "if GetCurrentState() == 'menu' and not IsBGEditorOpen() then JumpState('GardenTest') end");
 }
 
 namespace {
@@ -209,9 +204,6 @@ void ZAVApp::LoadGameData() {
   flow.AddState("story", new ZAVCutSceneFMVState(m_pCamera, "ui/story.ui", "OnEnterStory()", "OnExitStory()"));
   flow.AddState("credits", new ZAVCreditState(m_pCamera, "ui/credits.ui", "OnEnterCredits()", "OnExitCredits()"));
   flow.AddState("minidemo", new ZAVMiniDemoState(m_pCamera));
-  // The engine's demo screens, reached from the menu with F9 and F10.
-  flow.AddState("EffectsTest", new ZAVEffectsTestState(m_pCamera));
-  flow.AddState("GardenTest", new gameflow::UIState(m_pCamera, "ui/garden_test.ui", "", ""));
 
   console::Console& console = console::Console::GetInstance();
   console.Do("OnInitUI()");

@@ -73,9 +73,9 @@ void ZAVDevPanels::SetupScreen() {
 
 void ZAVDevPanels::WireRoomsPanel() {
   if (!m_pRoomsPanel) return;
-  // The first missing number ends the buttons; that lookup is the list's end, not a fault.
+  // The first missing number ends the buttons (and is logged).
   for (int32_t n = 0;; ++n) {
-    ui::UIWidget* entry = m_pRoomsPanel->GetWidgetByName(Numbered("entry%d", n));
+    ui::UIWidget* entry = Find(m_pRoomsPanel, Numbered("entry%d", n));
     if (!entry) break;
     entry->SetEventHandler(ui::EVENT_LMB_RELEASE, this, &RoomEntry);
   }
@@ -93,7 +93,7 @@ void ZAVDevPanels::Shutdown() {
   }
   if (m_pRoomsPanel) {
     for (int32_t n = 0;; ++n) {
-      ui::UIWidget* entry = m_pRoomsPanel->GetWidgetByName(Numbered("entry%d", n));
+      ui::UIWidget* entry = Find(m_pRoomsPanel, Numbered("entry%d", n));
       if (!entry) break;
       entry->SetEventHandler(ui::EVENT_LMB_RELEASE, none);
     }

@@ -484,7 +484,11 @@ void ZAVGame::TogglePause(int32_t key) {
       ++m_CurrentScene;
       break;
     case 34:
-      --m_CurrentScene;
+      // Down from the first scene wraps to the last.
+      if (!m_Scenes.empty()) {
+        const size_t count = m_Scenes.size();
+        m_CurrentScene = static_cast<uint32_t>((m_CurrentScene % count + count - 1) % count);
+      }
       break;
     case 68:
       m_bStatusLine = !m_bStatusLine;

@@ -229,7 +229,8 @@ void ZAVGameState::ButtonDown(const input::MouseButtonState& button, const math:
 void ZAVGameState::ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) {
   if (m_bPressOverInterface) {
     m_bPressOverInterface = false;
-    if (!m_pWorld || !m_pWorld->IsDraggingInventoryItem()) return;
+    // Kept for a dragged inventory item, and without a world.
+    if (m_pWorld && !m_pWorld->IsDraggingInventoryItem()) return;
   }
   if (m_pStory) {
     NextStoryPage();
@@ -469,13 +470,13 @@ audio::Audio* GetAudio() {
   return manager ? manager->GetBackEnd() : nullptr;
 }
 
+}  // namespace
+
 background::BGEditor* GetBGEditor() {
-  ZAVGame* world = GetRoom();
+  ZAVGame* world = GetWorldOrCloseUp();
   background::BGScene* scene = world ? world->GetCurrentScene() : nullptr;
   return scene ? scene->GetEditor() : nullptr;
 }
-
-}  // namespace
 
 void ZAVGameState::RegisterLua(lua_State* L) {
   if (!L) return;

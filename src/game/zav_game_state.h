@@ -11,6 +11,9 @@
 
 struct lua_State;
 class ZAVGame;
+namespace background {
+class BGEditor;
+}  // namespace background
 namespace gameflow {
 class Cutscene;
 struct CutscenePage;
@@ -122,3 +125,7 @@ class ZAVGameState : public gameflow::UIState {
   gameflow::CutscenePage* m_pStoryPage = nullptr;
   bool m_bChangingRooms = false;
 };
+
+// The editor of the current scene of the open close-up, else of the room (the script call
+// "GetBGEditor"); null without a state, world, scene or open editor.
+background::BGEditor* GetBGEditor();

@@ -13,6 +13,7 @@
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_ui.h"
+#include "game/zav_game_zoomin.h"
 #include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 #include "minigame/zav_animation.h"
@@ -305,7 +306,11 @@ bool ZAVGameUI::TickPickupFlight(Flight& flight, float dt) {
     }
     if (IsMultiPartItem(record) && record->CollectedCount >= record->MaxQuantity && m_pGame) m_pGame->m_bClickHold = false;
     if (m_pTutorial) m_pTutorial->OnItemArrived(record);
-    if (ZAVGameItem* item = flight.roomItem.Get(); item && m_pGame) m_pGame->RemoveItem(item);
+    if (ZAVGameItem* item = flight.roomItem.Get(); item && m_pGame) {
+      // The open close-up holds the item it gave, else the room.
+      ZAVLevel* room = m_pGame->GetCloseUp();
+      (room ? room : m_pGame)->RemoveItem(item);
+    }
     PlaySound(kSoundArrived);
     return false;
   }

@@ -87,10 +87,15 @@ bool ZAVLevel::Load(const std::string& path) {
   ZAVRMS* rms = ZAVRMS::GetInstance();
   if (rms) rms->LoadRoomSettings(*this);
   ChooseAudio();
+  auto* game = dynamic_cast<ZAVGameState*>(gameflow::GameFlowManager::GetInstance().Find("game"));
+  // A step into the room when it replaces another.
+  if (game && game->IsChangingRoom() && m_FootstepSound != 0)
+    if (audio::AudioManager* audio = audio::AudioManager::GetInstance())
+      audio->PlaySoundByIndex(m_FootstepSound, true, 1.0f);
   if (!ReadLayers(path, true)) return false;
   QueueRoomScripts(path);
   // The game state keeps the room's textures for a few more room loads.
-  if (auto* game = dynamic_cast<ZAVGameState*>(gameflow::GameFlowManager::GetInstance().Find("game"))) {
+  if (game) {
     auto* record = new RoomTextureRecord{m_Name, 0, {}};
     for (const ZAVGameItem* item : m_Items)
       if (!item->m_ImagePath.empty()) record->textures.push_back(item->m_ImagePath);

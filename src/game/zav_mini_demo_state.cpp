@@ -107,6 +107,14 @@ void ZAVMiniDemoState::Move(const math::Vec2& oldPos, const math::Vec2& newPos) 
   if (m_pMinigame) m_pMinigame->OnMouseMove(oldPos, newPos);
 }
 
+void ZAVMiniDemoState::Drag(const math::Vec2& dragStart, const math::Vec2& pos) {
+  if (m_pMinigame && !m_bPressOnInterface) m_pMinigame->OnMouseDrag(dragStart, pos);
+}
+
+void ZAVMiniDemoState::DragEnd(const math::Vec2& dragStart, const math::Vec2& pos) {
+  if (m_pMinigame && !m_bPressOnInterface) m_pMinigame->OnMouseDragEnd(dragStart, pos);
+}
+
 void ZAVMiniDemoState::KeyDown(const input::KeyState& key) {
   if (!m_pMinigame || console::Console::GetInstance().IsShown()) return;
   m_pMinigame->OnKeyDown(key.key);

@@ -24,6 +24,8 @@ class ZAVMiniDemoState : public gameflow::UIState {
   void ButtonHeld(const input::MouseButtonState& button, const math::Vec2& pos) override;
   void Wheel(int32_t step, const math::Vec2& pos) override;
   void Move(const math::Vec2& oldPos, const math::Vec2& newPos) override;
+  void Drag(const math::Vec2& dragStart, const math::Vec2& pos) override;
+  void DragEnd(const math::Vec2& dragStart, const math::Vec2& pos) override;
   void KeyDown(const input::KeyState& key) override;
   void KeyHeld(const input::KeyState& key) override;
 

@@ -1,6 +1,8 @@
 #include "minigame/count_game_variants.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "foundation/script_constants.h"
 #include "minigame/simon_says_kinds.h"
@@ -17,6 +19,18 @@ int32_t Tuning(const char* name, float def) { return static_cast<int32_t>(script
 
 void CreatePicture(ui::UISprite& sprite, const std::string& image) {
   sprite.Create(image, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), false);
+}
+
+// The panel's widgets "<prefix>1", "<prefix>2", ... up to the first number missing, which is
+// logged.
+std::vector<ui::UIWidget*> Numbered(ui::UIWidget* panel, const std::string& prefix) {
+  std::vector<ui::UIWidget*> out;
+  for (int n = 1; panel; ++n) {
+    ui::UIWidget* w = FindKindWidget(panel, prefix + std::to_string(n));
+    if (!w) break;
+    out.push_back(w);
+  }
+  return out;
 }
 
 void ChimeReleased(void* receiver, int32_t event, ui::UIWidget* widget) {
@@ -364,19 +378,11 @@ ZAVMinigameCountMushroom::ZAVMinigameCountMushroom(ZAVMinigameWorld* world, cons
 }
 
 void ZAVMinigameCountMushroom::InitUI() {
-  for (int n = 1;; ++n) {
-    // The numbered list ends at the first number missing: not a fault, not logged.
-    ui::UIWidget* w = m_pPanel ? m_pPanel->GetWidgetByName("hot_spot" + std::to_string(n)) : nullptr;
-    if (!w) break;
+  for (ui::UIWidget* w : Numbered(m_pPanel, "hot_spot")) {
     m_HotSpots.push_back(w->GetPosition());
     w->SetIsVisible(false);
   }
-  for (int n = 1;; ++n) {
-    // The numbered list ends at the first number missing: not a fault, not logged.
-    ui::UIWidget* w = m_pPanel ? m_pPanel->GetWidgetByName("light" + std::to_string(n)) : nullptr;
-    if (!w) break;
-    m_Lights.push_back(w);
-  }
+  m_Lights = Numbered(m_pPanel, "light");
   ui::UIWidget* normal = FindKindWidget(m_pPanel, "normal_image");
   ui::UIWidget* highlight = FindKindWidget(m_pPanel, "highlight_image");
   if (normal) normal->SetIsVisible(false);

@@ -30,8 +30,8 @@ void ZAVMinigameSimonsaysHarp::StartLevel() {
     if (!over.empty()) m_HighlightImages.push_back(over);
     w->SetAllImage(off);
   }
-  // A flag widget: its absence (the usual case) keeps the highlight on, without a warning.
-  if (m_pPanel && m_pPanel->GetWidgetByName("highlight_disabled")) m_bHighlightEnabled = false;
+  // A flag widget: its absence keeps the highlight on.
+  if (m_pPanel && minigame::FindKindWidget(m_pPanel, "highlight_disabled")) m_bHighlightEnabled = false;
 }
 
 void ZAVMinigameSimonsaysHarp::ShowImage(int32_t k, bool highlight) {

@@ -410,8 +410,8 @@ void ZAVTriTable::PushUndo(int32_t kind, ZAVTriTile* card, int32_t pile) {
 void ZAVTriTable::Reshuffle() {
   if (m_DealState != 0 || m_pShuffle) return;
   if (m_ReshufflesLeft < 1) {
-    // The game's prompt takes the text, the OK script and then the caption.
-    RunLua("CreatePrompt('NO_RESHUFFLE_LEFT_TEXT', '', 'RESHUFFLE_PROMPT')");
+    // The game's prompt takes the caption, the text and the OK script.
+    RunLua("CreatePrompt('RESHUFFLE_PROMPT', 'NO_RESHUFFLE_LEFT_TEXT', '')");
     return;
   }
   --m_ReshufflesLeft;

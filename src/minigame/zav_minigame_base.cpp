@@ -131,10 +131,6 @@ ui::UIWidget* ZAVMinigameBase::Find(ui::UIWidget* host, const std::string& name)
   return w;
 }
 
-ui::UIWidget* ZAVMinigameBase::FindOptional(ui::UIWidget* host, const std::string& name) const {
-  return host->GetWidgetByName(name);
-}
-
 std::string ZAVMinigameBase::GetPanelName() const { return m_pPanel ? m_pPanel->GetName() : std::string(); }
 
 void ZAVMinigameBase::TakeEffectHost(ui::UIWidget* host, std::vector<ui::UIWidget*>& widgets,
@@ -170,24 +166,24 @@ void ZAVMinigameBase::Init() {
     if (ui::UIWidget* screen = man.GetWidget("game_screen")) man.PushPanelToFront(screen);
     if (ShowGameScreenOnStart() && m_pWorld) m_pWorld->SetupScreen();
 
-    m_pWinParticles = FindOptional(m_pPanel, "win_particles");
-    m_pWinStingOff = FindOptional(m_pPanel, "win_sting_disabled");
-    ui::UIWidget* noContinue = FindOptional(m_pPanel, "click_to_continue_disabled");
+    m_pWinParticles = Find(m_pPanel, "win_particles");
+    m_pWinStingOff = Find(m_pPanel, "win_sting_disabled");
+    ui::UIWidget* noContinue = Find(m_pPanel, "click_to_continue_disabled");
     if (m_pControlPanel) {
       m_pExitButton = Find(m_pControlPanel, "exit_btn");
       m_pSkipButton = Find(m_pControlPanel, "skip_btn");
       m_pArtBG = Find(m_pControlPanel, "artBG");
     }
-    m_pHintText = FindOptional(m_pPanel, "hint_text");
-    ui::UIWidget* portrait = FindOptional(m_pPanel, "portrait");
-    m_pSubmitButton = FindOptional(m_pPanel, "submit_button");
-    m_pBackPanel = FindOptional(m_pPanel, "back_panel");
-    ui::UIWidget* descriptions = FindOptional(m_pPanel, "description_widgets");
-    m_pCompletedPanel = FindOptional(m_pPanel, "completed_panel");
-    m_pPoofBorder = FindOptional(m_pPanel, "poof_border");
-    ui::UIWidget* clickParticles = FindOptional(m_pPanel, "click_particle_panel");
-    ui::UIWidget* particles = FindOptional(m_pPanel, "particle_panel");
-    m_pInstructions = FindOptional(m_pPanel, "instructions");
+    m_pHintText = Find(m_pPanel, "hint_text");
+    ui::UIWidget* portrait = Find(m_pPanel, "portrait");
+    m_pSubmitButton = Find(m_pPanel, "submit_button");
+    m_pBackPanel = Find(m_pPanel, "back_panel");
+    ui::UIWidget* descriptions = Find(m_pPanel, "description_widgets");
+    m_pCompletedPanel = Find(m_pPanel, "completed_panel");
+    m_pPoofBorder = Find(m_pPanel, "poof_border");
+    ui::UIWidget* clickParticles = Find(m_pPanel, "click_particle_panel");
+    ui::UIWidget* particles = Find(m_pPanel, "particle_panel");
+    m_pInstructions = Find(m_pPanel, "instructions");
 
     if (noContinue) m_bClickToContinue = false;
     if (m_pInstructions) {
@@ -487,7 +483,7 @@ void ZAVMinigameBase::LoadRewards() {
     m_pRewardOK = Find(m_pRewardPopup, "PromptOK");
     if (m_pRewardOK) m_pRewardOK->SetEventHandler(ui::EVENT_LMB_RELEASE, this, &RewardOKReleased);
   }
-  ui::UIWidget* host = m_pPanel ? FindOptional(m_pPanel, "reward_panel") : nullptr;
+  ui::UIWidget* host = m_pPanel ? Find(m_pPanel, "reward_panel") : nullptr;
   if (!host) return;
   std::vector<ui::UIWidget*> children;
   host->GetChildren(children);
@@ -499,7 +495,7 @@ void ZAVMinigameBase::LoadRewards() {
 }
 
 void ZAVMinigameBase::LoadEndScripts() {
-  ui::UIWidget* host = m_pPanel ? FindOptional(m_pPanel, "end_script_panel") : nullptr;
+  ui::UIWidget* host = m_pPanel ? Find(m_pPanel, "end_script_panel") : nullptr;
   if (!host) return;
   m_EndScripts.clear();
   std::vector<ui::UIWidget*> children;

@@ -177,8 +177,6 @@ class ZAVMinigameBase {
  private:
   // A descendant of the host; a missing one is logged.
   ui::UIWidget* Find(ui::UIWidget* host, const std::string& name) const;
-  // A descendant whose absence only switches its feature off: not logged.
-  ui::UIWidget* FindOptional(ui::UIWidget* host, const std::string& name) const;
   // The completed panel fades in after its delay, holds, and in the first close-up hands over
   // to the fairy.
   void UpdateCompletion(float dt);

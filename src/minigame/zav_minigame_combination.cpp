@@ -78,8 +78,9 @@ ZAVMinigameCombinationBase::~ZAVMinigameCombinationBase() {
 }
 
 ui::UIWidget* ZAVMinigameCombinationBase::Lookup(const std::string& name) {
-  // A panel holds the pieces of the kinds it uses; a missing kind is not a fault.
-  return m_pPanel ? m_pPanel->GetWidgetByName(name) : nullptr;
+  ui::UIWidget* w = m_pPanel ? m_pPanel->GetWidgetByName(name) : nullptr;
+  if (!w && m_pPanel) LOG_WARNING << "Can't find widget " << name << "in panel " << m_pPanel->GetName();
+  return w;
 }
 
 std::vector<ui::UIWidget*> ZAVMinigameCombinationBase::Children(const std::string& name) {
@@ -155,7 +156,7 @@ void ZAVMinigameCombinationBase::InitUI() {
     w->SetText("");
   }
   setUpLikeSwitch(destinations, m_Destinations, m_DestinationSolutions, m_DestinationStarts);
-  if (ui::UIWidget* root = m_pPanel->GetWidgetByName("source_root_name")) {
+  if (ui::UIWidget* root = Lookup("source_root_name")) {
     m_ColourRoot = root->GetSourceText();
     root->SetIsVisible(false);
   } else {

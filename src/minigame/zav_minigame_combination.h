@@ -106,6 +106,7 @@ class ZAVMinigameCombinationBase : public ZAVMinigameBase {
  private:
   // The container's children; a missing container gives none.
   std::vector<ui::UIWidget*> Children(const std::string& name);
+  // A widget of the panel; a missing one is logged.
   ui::UIWidget* Lookup(const std::string& name);
   // Walks the panel depth first, each widget before its children.
   void CollectMasked(ui::UIWidget* widget);

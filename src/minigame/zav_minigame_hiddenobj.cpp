@@ -72,14 +72,15 @@ void ZAVMinigameHiddenObj::InitUI() {
     m_pWorld->SetInventorySlotsVisible(false);
     m_pWorld->SetInventoryTitle("CLUES_TXT");
     ui::UIListWidget& list = *m_pClueList;
+    // Placed within its parent, the HUD's bottom bar.
     if (g_pGameApp && g_pGameApp->IsCheating()) {
       m_Rows = 7;
       m_Columns = 3;
       m_ClueCount = 21;
-      list.SetPositionRelativeToParent(math::Vec2(0.05f, -0.1f));
+      list.SetPosition(math::Vec2(0.05f, -0.1f));
       list.SetSize(math::Vec2(0.63f, 0.2f));
     } else {
-      list.SetPositionRelativeToParent(math::Vec2(0.050837f, 0.007813f));
+      list.SetPosition(math::Vec2(0.050837f, 0.007813f));
       list.SetSize(math::Vec2(0.634766f, 0.117188f));
     }
     list.ClearList();

@@ -30,7 +30,7 @@ void ClearHandler(ui::UIWidget* w, const void* receiver) {
 
 ui::UIWidget* FindIn(ui::UIWidget* panel, const char* name) {
   ui::UIWidget* w = panel ? panel->GetWidgetByName(name) : nullptr;
-  if (!w && panel) LOG_WARNING << "Can't find widget " << name << "in panel " << panel->GetName() << " (" << __FILE__ << ")";
+  if (!w && panel) LOG_WARNING << "Can't find widget " << name << "in panel " << panel->GetName();
   return w;
 }
 

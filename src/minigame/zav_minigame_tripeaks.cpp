@@ -167,7 +167,8 @@ void ZAVMinigameTripeaks::Update(float dt) {
       LoadLevel(next, ZAVTriTable::kBackground);
     else
       OnSolved();
-  } else if (m_bRewardsDone) {
+  } else if (m_Rewards.empty() || m_bRewardsDone) {
+    // No reward left to show: no continue click is awaited.
     Leave();
   }
 }

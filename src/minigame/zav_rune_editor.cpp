@@ -158,7 +158,7 @@ void ZAVRuneTable::RenderWithEditorOverlay() {
   if (!m_pEditor) return;
   FontManager& fonts = FontManager::GetInstance();
   fonts.Print(math::Vec2(0.01f, 0.1f), "%s",
-              "F1 - Toggle Editor\nF7 - Load\nF8 - Save\nF9 - Exit\nC  - Cards\n\n\nMouse Wheel - Change Layer"
+              "F1 - Toggle Editor\nF7 - Load\nF8 - Save\nF9 - Exit\nC  - Cards\n\nMouse Wheel - Change Layer"
               "\nUp/Down - Change Layer\nRight Click - Delete Tile");
   const Font* font = fonts.GetDefaultFont();
   const float h = font ? font->GetLineHeight() : 0.0f;

@@ -707,8 +707,11 @@ void UIListWidget::FollowBar(UISlider* bar, bool vertical) {
   if (last < 0.0f) {
     float first = float(vertical ? m_FirstRow : m_FirstColumn);
     if (vertical && grid) first /= float(CellsPerLine());
-    bar->SetSlider(q > 0 ? first / float(q) : 0.0f);
-    last = bar->GetSlider();
+    // The unclamped value: a scroll position past the end differs from the bar's and snaps
+    // back on the next tick.
+    const float value = q > 0 ? first / float(q) : 0.0f;
+    bar->SetSlider(value);
+    last = value;
     return;
   }
   int32_t k = int32_t(std::floor(float(q) * v + 0.5f));

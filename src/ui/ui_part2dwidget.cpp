@@ -1,5 +1,7 @@
 #include "ui/ui_part2dwidget.h"
 
+#include <cmath>
+
 #include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/scripthelper.h"
@@ -62,9 +64,13 @@ bool UIPart2DWidget::Tick(float dt) {
     math::Random& rnd = math::Random::GetInstance();
     for (int32_t g = 0; g < m_pEffect->GroupC(); ++g) {
       part2d::PartGroup* group = m_pEffect->GetGroup(uint32_t(g));
-      // A full group ends the spawning, so a tiny rate cannot spin here.
+      // A full group ends the spawning, so a tiny rate cannot spin here; the periods it could
+      // not spend are dropped, as spawns into a full group are.
       for (float step = dt; group->ShouldGenerate(step); step = 0.0f) {
-        if (!group->SpawnParticle(rnd.RandVec2InBox(m_Position, m_Position + m_Size))) break;
+        if (!group->SpawnParticle(rnd.RandVec2InBox(m_Position, m_Position + m_Size))) {
+          group->m_GenAccum = std::fmod(group->m_GenAccum, group->m_GenRate);
+          break;
+        }
       }
     }
   }

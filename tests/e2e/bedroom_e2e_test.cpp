@@ -56,12 +56,14 @@ TEST(BedroomEndToEnd, KeyOpensTheChestsLockAndHintByRealInput) {
                                             {lens.x - 110, lens.y - 90, 220, 180}, {0, 0, 0, 0}, 120));
   EXPECT_GE(sparks, 200) << sparks;
 
-  // The attic's clues in the HUD's list: white text that turns grey for the compass once found.
+  // The attic's clues in the HUD's list in the bottom bar: white text that turns grey for the
+  // compass once found.
   int x = 0, y = 0, w = 0, h = 0;
   const size_t cell = log.find("E2E: compass cell ");
   ASSERT_NE(cell, std::string::npos);
   ASSERT_EQ(std::sscanf(log.c_str() + cell, "E2E: compass cell %d %d %d %d", &x, &y, &w, &h), 4);
-  EXPECT_GE(CountWhite(data / "attic.bmp", {52, 6, 650, 90}), 500);
+  EXPECT_GE(y, 683);
+  EXPECT_GE(CountWhite(data / "attic.bmp", {52, 689, 650, 79}), 500);
   EXPECT_GE(CountWhite(data / "attic.bmp", {x, y, w, h}), 20);
   EXPECT_LT(CountWhite(data / "found.bmp", {x, y, w, h}), 5);
 }

@@ -55,10 +55,6 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "Profile created: Tester", "E2E: visible menu=true choose=false create=false",
                             "E2E: profile name=Tester", "Saving screenshot at menu.bmp", "Saving screenshot at profiles.bmp",
                             "E2E: duplicate message=A player of that name exists already.", "E2E: state=menu profiles=1",
-                            "Entering game state EffectsTest", "E2E: bolt struck", "Saving screenshot at effects.bmp",
-                            "E2E: tiles shattered", "Exiting game state EffectsTest", "Entering game state menu",
-                            "Entering game state GardenTest", "Saving screenshot at garden.bmp",
-                            "Exiting game state GardenTest", "Entering game state menu",
                             "Saving screenshot at burst.bmp", "E2E: language list open=true",
                             "Saving screenshot at dropdown.bmp", "E2E: menu movies true true",
                             "E2E: play text=Neues Spiel language=german", "E2E: journal card moved=true",
@@ -112,7 +108,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(save.find("Tester"), std::string::npos);
   EXPECT_NE(save.find("german"), std::string::npos);
 
-  for (const char* shot : {"newprofile", "menu", "effects", "profiles", "dropdown", "replay"}) {
+  for (const char* shot : {"newprofile", "menu", "profiles", "dropdown", "replay"}) {
     SCOPED_TRACE(shot);
     const fs::path taken = data / (std::string(shot) + ".bmp");
     ASSERT_TRUE(fs::exists(taken));
@@ -127,11 +123,6 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_GE(CountBrighter((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
                           {0, 460, 1024, 270}, none, 60),
             20);
-  // In the garden the lanterns glow over their picture, and clouds and rain brighten the sky.
-  ASSERT_TRUE(fs::exists(data / "garden.bmp"));
-  const std::string garden = kDataDir + "/backgrounds/garden.png";
-  EXPECT_GE(CountBrighter((data / "garden.bmp").string(), garden, {250, 380, 100, 100}, {282, 400, 36, 48}, 60), 500);
-  EXPECT_GE(CountBrighter((data / "garden.bmp").string(), garden, {0, 0, 1024, 330}, none, 45), 200);
   // The story's first page (half size): the painted cliff in its frame, title and text.
   ASSERT_TRUE(fs::exists(data / "story.bmp"));
   EXPECT_TRUE(LooksLike((data / "story.bmp").string(), testenv::Fixture("e2e/story_expected.png")));

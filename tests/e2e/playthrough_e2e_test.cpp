@@ -44,6 +44,32 @@ const std::vector<Allowed> kAllowedWarnings = {
     {"avi.cpp", ""},
     // The boot page is drawn as large as the screen (the demo run compares it with the file).
     {"dx8_surface.cpp", "Texture distro/splash.png is 1024x768. Only pow2 textures"},
+    // Minigame panels leave out the widgets of features they do not use; every such lookup is
+    // logged. The base's optional widgets:
+    {"zav_minigame_base.cpp", "Can't find widget win_particlesin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget win_sting_disabledin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget click_to_continue_disabledin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget hint_textin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget portraitin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget submit_buttonin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget back_panelin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget description_widgetsin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget completed_panelin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget poof_borderin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget click_particle_panelin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget particle_panelin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget instructionsin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget reward_panelin panel "},
+    {"zav_minigame_base.cpp", "Can't find widget end_script_panelin panel "},
+    // ... the kinds of pieces a close-up puzzle does not have ...
+    {"zav_minigame_combination.cpp", "Can't find widget "},
+    // ... the harp's flag that switches its glow off, and the ends of the mushrooms' numbered
+    // lists.
+    {"simon_says_kinds.cpp", "Can't find widget highlight_disabledin panel "},
+    {"simon_says_kinds.cpp", "Can't find widget hot_spot9in panel count_mushroom"},
+    {"simon_says_kinds.cpp", "Can't find widget light7in panel count_mushroom"},
+    // The first missing number ends the rooms panel's buttons (the panel has five).
+    {"zav_ui_helpers.cpp", "Can't find widget entry5in panel rooms"},
 };
 
 // Every warning or error line of the log that no allowed entry explains.

@@ -34,8 +34,8 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
                             "LUA Script loaded from rooms/cellar.lua", "E2E: rooms rm002_hatch passage=true",
                             "E2E: rooms rm004_cards opened tripeaks=true", "E2E: rooms left tripeaks back with rm004_runes",
                             "UI panel runejong_game loaded", "E2E: rooms rm004_runes opened runejong_game=true",
-                            "E2E: rooms left runejong_game back with rm004_flasks", "UI panel ex001a loaded",
-                            "E2E: rooms rm004_flasks opened ex001a=true", "E2E: rooms left ex001a=true",
+                            "E2E: rooms left runejong_game back with rm004_flasks", "UI panel experiment loaded",
+                            "E2E: rooms rm004_flasks opened experiment=true", "E2E: rooms left experiment=true",
                             "E2E: rooms done"}));
   // Every file, widget, script and minigame the rooms ask for is there.
   for (const char* missing : {"Unable to load file", "not found", "No ui Widget", "attempt to", "Minigame not initialized"}) {

@@ -124,4 +124,15 @@ TEST_F(BedroomTour, TheKeepersNotesStartTheFairysDialogueOnce) {
                       " ReadKeeperNotes(); StartDialogue = s; return n == 0 end)()"));
 }
 
+// The prompt box of the game's scripts takes the caption, the text and the OK script, as the
+// tripeaks table and the generic pop-up hand them over.
+TEST_F(BedroomTour, ThePromptBoxTakesCaptionTextAndOKScript) {
+  console::Console& console = console::Console::GetInstance();
+  console.Do("PopupManager = { CreatePrompt = function(c, t, b, s) PROMPTED = c .. '|' .. t .. '|' .. b .. '|' .. s end }");
+  console.Do("CreatePrompt('RESHUFFLE_PROMPT', 'NO_RESHUFFLE_LEFT_TEXT', '')");
+  EXPECT_TRUE(LuaTrue("PROMPTED == 'RESHUFFLE_PROMPT|NO_RESHUFFLE_LEFT_TEXT|OK|'"));
+  console.Do("START_GENERIC_POPUP('NO_HINT')");
+  EXPECT_TRUE(LuaTrue("PROMPTED == 'NO_HINT|NO_HINT_TXT|OK|'"));
+}
+
 }  // namespace

@@ -193,6 +193,13 @@ TEST_F(DemoData, RoomItemsAndTheReplayListOpenWhatExists) {
     }
 }
 
+// The veil the scene editor draws over the room behind the scene it edits.
+TEST(DemoPictures, TheSceneEditorsVeilIsThere) {
+  const auto [w, h] = PictureSize(kData + "/framework/pause_bg.png");
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+}
+
 // Textures are powers of two: a picture of other sides is padded, and drawn whole it shows the
 // padding (shrunk into its rectangle). Pictures shown as a region name it in their panel or sprite file.
 TEST(DemoPictures, EveryPictureHasPowerOfTwoSides) {

@@ -13,6 +13,7 @@
 #include "game/zav_vars.h"
 #include "gameflow/cutscene.h"
 #include "gameflow/game_flow_manager.h"
+#include "support/fake_graphics.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
@@ -100,6 +101,29 @@ TEST_F(GameStateStoryTest, AStoryHoldsTheRoomShowsSkipAfterFiveSecondsAndTheLast
   EXPECT_EQ(ZAVVars::GetInt(53), 1);
   EXPECT_TRUE(Queued("GoToState(\"credits\")"));
   EXPECT_TRUE(state.CanSave());
+}
+
+// Without a world a release after a press on the interface still reaches the story.
+TEST_F(GameStateStoryTest, WithoutAWorldAReleaseAfterAPressOnTheInterfaceTurnsThePage) {
+  fakegfx::FakeGraphics gfx;
+  env.Write("ui/button.ui", "Panel = { Name = 'button', Pos = { 0.4, 0.2 }, Size = { 0.2, 0.2 },"
+                            " MouseOff = 'b.png', lmb_release = 'Pressed()' }\n");
+  ui::UIWidget* button = ui::GetUIMan().AddPanel("ui/button.ui");
+  ASSERT_NE(button, nullptr);
+  ZAVGameState state(nullptr);
+  state.Enter();
+  state.StartPictureCutscene("ending");
+  Settle(state);
+  ASSERT_EQ(state.GetWorld(), nullptr);
+  ASSERT_TRUE(ui::GetUIMan().IsPointOverInteractive(math::Vec2(0.5f, 0.3f)));
+  input::MouseButtonState press;
+  state.ButtonDown(press, math::Vec2(0.5f, 0.3f));
+  Release(state);
+  Settle(state);
+  ASSERT_NE(story->GetCutscene()->m_pCurrentPage, nullptr);
+  EXPECT_EQ(story->GetCutscene()->m_pCurrentPage->Name, "THEME_F_000");
+  state.EndStory();
+  ui::GetUIMan().RemovePanel(button, true);
 }
 
 TEST_F(GameStateStoryTest, TheSkipButtonEndsTheStoryWithoutTheCredits) {

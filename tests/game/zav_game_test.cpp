@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/game_test_env.h"
 #include "game/item_database.h"
@@ -10,6 +12,7 @@
 #include "game/zav_game_state.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
+#include "scene/bg_scene.h"
 
 namespace {
 
@@ -126,6 +129,25 @@ TEST_F(GameWorldTest, DarkeningRisesToTheLargestRequestAndFallsSlower) {
   world.RemoveDimRequest(&a);
   world.Tick(0.2f);
   EXPECT_FLOAT_EQ(world.GetDarkening(), 0.25f);
+}
+
+TEST_F(GameWorldTest, PageUpAndDownStepThroughTheScenesAndWrap) {
+  for (size_t count : {3u, 5u}) {
+    std::vector<std::unique_ptr<background::BGScene>> scenes;
+    ZAVGame world;
+    ASSERT_TRUE(world.Load("rooms/study.lua"));
+    for (size_t i = 0; i < count; ++i) {
+      scenes.push_back(std::make_unique<background::BGScene>());
+      world.AddScene(scenes.back().get());
+    }
+    world.TogglePause(34);  // page down from the first: the last
+    EXPECT_EQ(world.GetCurrentScene(), scenes[count - 1].get()) << count;
+    world.TogglePause(34);
+    EXPECT_EQ(world.GetCurrentScene(), scenes[count - 2].get()) << count;
+    world.TogglePause(33);
+    world.TogglePause(33);
+    EXPECT_EQ(world.GetCurrentScene(), scenes[0].get()) << count;
+  }
 }
 
 // A continued game's room is loaded by the switch's script before the state is entered: entering

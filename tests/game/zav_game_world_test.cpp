@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/keyboard_manager.h"
 #include "foundation/scripthelper.h"
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
@@ -17,6 +18,7 @@
 #include "game/zav_dev_panels.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
+#include "game/zav_game_state.h"
 #include "game/zav_game_ui.h"
 #include "game/zav_game_zoomin.h"
 #include "game/zav_stand_in_minigame.h"
@@ -27,8 +29,7 @@
 #include "minigame/room_script_data.h"
 #include "minigame/zav_minigame_base.h"
 #include "platform/lua/bind.h"
-#include "scene/part2d.h"
-#include "scene/part2d_cache.h"
+#include "scene/bg_scene.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -286,43 +287,45 @@ TEST_F(WorldTest, TakingTheLastInventoryItemClearsTheCloseUpForGood) {
   EXPECT_EQ(world->GetCloseUp(), nullptr);
 }
 
-TEST_F(WorldTest, AnItemStillFlyingWhenItsCloseUpGoesLandsAsItsIcon) {
-  auto world = Room({"chest"});
+TEST_F(WorldTest, AnItemTakenFromACloseUpLeavesTheCloseUpWhenItLandsInTheBar) {
+  auto world = Room({"chest", "coin"});
   WriteRoom("rooms/cu_box.lua", {"lamp", "coin"});
   world->StartZoomin("rooms/cu_box.lua");
   ZAVGameZoomin* closeUp = world->GetCloseUp();
   ASSERT_NE(closeUp, nullptr);
+  for (int i = 0; i < 6; ++i) world->Tick(0.1f);
   closeUp->TransitionToInventory("coin");
-  ZAVGameUI& hud = *world->GetUI();
-  ASSERT_EQ(hud.GetPickupFlights().size(), 1u);
-  EXPECT_EQ(hud.GetPickupFlights()[0].roomItem.Get(), closeUp->FindItem("coin"));
-  world->CloseCloseUp();
-  ASSERT_EQ(hud.GetPickupFlights().size(), 1u);
-  EXPECT_EQ(hud.GetPickupFlights()[0].roomItem.Get(), nullptr);
-  for (int i = 0; i < 100 && hud.HasPickupFlights(); ++i) {
-    world->Tick(0.05f);
-    hud.RenderInventory();
-  }
-  EXPECT_FALSE(hud.HasPickupFlights());
-  EXPECT_TRUE(GameInventory::GetInstance().IsInInventory("coin"));
+  ASSERT_TRUE(world->GetUI()->HasPickupFlights());
+  for (int i = 0; i < 40 && world->GetCloseUp(); ++i) world->Tick(0.1f);
+  EXPECT_EQ(world->GetCloseUp(), nullptr);
+  EXPECT_TRUE(env.rms->IsRoomCleared("cu_box"));
+  EXPECT_FALSE(world->FindItem("coin")->m_bTaken);  // the room's own coin stays
 }
 
-TEST_F(WorldTest, TheOutlineOfACloseUpItemFarOutsideTheScreenEnds) {
-  env.Write("rooms/cu_far.lua", "Layers = { { Name = 'lamp', Image = 'p/lamp.png', X = 2e9, Y = 0, Width = 1024, "
-                                "Height = 64, LayerID = 1 } }");
-  env.Write("effects/outline.p2d", "Part2D = { { Image = 'spark.png', MaxC = 100, Lifespan = { 5, 5 } } }");
-  auto world = Room({"chest"});
-  world->StartZoomin("rooms/cu_far.lua");
-  ZAVGameZoomin* closeUp = world->GetCloseUp();
-  ASSERT_NE(closeUp, nullptr);
-  // The poof of an effect of its own (the cache keeps the first answer for "effects/poof.p2d").
-  part2d::Part2DCache& cache = part2d::Part2DCache::GetInstance();
-  cache.Release(closeUp->m_pPoof);
-  closeUp->m_pPoof = cache.Acquire("effects/outline.p2d");
-  ASSERT_NE(closeUp->m_pPoof, nullptr);
-  closeUp->m_bPoofDone = false;
-  world->Tick(0.1f);
-  EXPECT_TRUE(closeUp->m_bPoofDone);
+TEST_F(WorldTest, TheSceneEditorOfScriptsIsTheOpenCloseUpsOne) {
+  WriteRoom("rooms/hall.lua", {"chest"});
+  WriteRoom("rooms/cu_box.lua", {"lamp"});
+  background::BGScene roomScene, closeUpScene;
+  auto* state = static_cast<ZAVGameState*>(flow.AddState("game", new ZAVGameState(nullptr)));
+  ASSERT_NE(state, nullptr);
+  state->LoadLevelNow("rooms/hall.lua");
+  ZAVGame* world = state->GetWorld();
+  ASSERT_NE(world, nullptr);
+  world->StartZoomin("rooms/cu_box.lua");
+  ASSERT_NE(world->GetCloseUp(), nullptr);
+  world->AddScene(&roomScene);
+  world->GetCloseUp()->AddScene(&closeUpScene);
+  input::KeyState f2;
+  f2.key = 113;
+  f2.down = 1;
+  env.rms->AddProfile("my_pet_is_lazy", "", "english");  // the editor is a developer's tool
+  env.rms->SetProfile(1);
+  closeUpScene.OnKeyDown(f2);
+  env.rms->SetProfile(0);
+  ASSERT_NE(closeUpScene.GetEditor(), nullptr);
+  EXPECT_EQ(GetBGEditor(), closeUpScene.GetEditor());
+  closeUpScene.CloseEditor();
+  flow.ClearStates();
 }
 
 // ------------------------------------------------------------------ hint

@@ -12,6 +12,7 @@
 #include "game/zav_audio_data.h"
 #include "game/zav_bg_scene_cache.h"
 #include "game/zav_game_item.h"
+#include "game/zav_game_state.h"
 #include "game/zav_rms.h"
 #include "gameflow/game_flow_manager.h"
 #include "minigame/room_script_data.h"
@@ -174,6 +175,39 @@ TEST_F(LevelTest, TheRoomNameChoosesThemeFootstepsAndAmbience) {
   attic.AddAmbient("AMBIENT_FIRE");
   attic.AddAmbient("no such sound");
   EXPECT_EQ(attic.m_AmbientSounds, (std::vector<int32_t>{3, 0}));
+  audio.SetBackEnd(nullptr);
+}
+
+TEST_F(LevelTest, AFootstepSoundsOnlyWhenARoomReplacesAnother) {
+  testaudio::FakeAudio fake;
+  audio::AudioManager& audio = *audio::AudioManager::GetInstance();
+  audio.SetBackEnd(&fake);
+  audio.Init(ZAVAudioData::GetInstance(), false);
+  env.Write("rooms/bedroom.lua", "Layers = { }");
+  env.Write("rooms/garden.lua", "Layers = { }");
+  env.Write("rooms/attic.lua", "Layers = { }");
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  auto* state = static_cast<ZAVGameState*>(flow.AddState("game", new ZAVGameState(nullptr)));
+  ASSERT_NE(state, nullptr);
+  auto steps = [&] {
+    std::vector<std::string> out;
+    for (const testaudio::Play& play : fake.plays)
+      if (play.what == "event" && play.name.find("footsteps") != std::string::npos) out.push_back(play.name);
+    fake.plays.clear();
+    return out;
+  };
+  state->LoadLevelNow("rooms/garden.lua");  // the first room of a game
+  EXPECT_EQ(steps(), std::vector<std::string>{});
+  state->LoadLevelNow("rooms/bedroom.lua");
+  EXPECT_EQ(steps(), std::vector<std::string>{"room_footsteps_hard_1"});
+  state->LoadLevelNow("rooms/garden.lua");
+  EXPECT_EQ(steps(), std::vector<std::string>{"room_footsteps_soft_1"});
+  state->LoadLevelNow("rooms/attic.lua");  // a room without footsteps
+  EXPECT_EQ(steps(), std::vector<std::string>{});
+  ZAVLevel alone;  // no room change
+  ASSERT_TRUE(alone.Load("rooms/bedroom.lua"));
+  EXPECT_EQ(steps(), std::vector<std::string>{});
+  flow.ClearStates();
   audio.SetBackEnd(nullptr);
 }
 

@@ -25,12 +25,20 @@
 namespace {
 
 int g_keys = 0;
+std::string g_drags;
 
 class Counting : public ZAVMinigameBase {
  public:
   using ZAVMinigameBase::ZAVMinigameBase;
   void StartLevel() override {}
   void OnKeyDown(int32_t) override { ++g_keys; }
+  void OnMouseDrag(const math::Vec2& start, const math::Vec2& at) override { Note("drag", start, at); }
+  void OnMouseDragEnd(const math::Vec2& start, const math::Vec2& at) override { Note("end", start, at); }
+
+ private:
+  static void Note(const char* what, const math::Vec2& start, const math::Vec2& at) {
+    g_drags += std::string(what) + " " + std::to_string(int(start.x * 10)) + std::to_string(int(at.x * 10)) + ";";
+  }
 };
 
 ZAVMinigameBase* Build(ZAVMinigameWorld* world, const std::string&, const std::string&, int32_t number) {
@@ -92,6 +100,14 @@ TEST_F(MiniDemoTest, MinigamesStartAndCloseOverTheList) {
   EXPECT_EQ(g_keys, 2);
   EXPECT_EQ(state.GetMinigame(), nullptr);
   EXPECT_TRUE(ListShown());
+
+  // Drags reach the minigame.
+  state.StartMinigame("tripeaks[one]");
+  g_drags.clear();
+  state.Drag(math::Vec2(0.1f, 0.5f), math::Vec2(0.3f, 0.5f));
+  state.DragEnd(math::Vec2(0.1f, 0.5f), math::Vec2(0.4f, 0.5f));
+  EXPECT_EQ(g_drags, "drag 13;end 14;");
+  state.EndMinigame();
 
   // Refused ids leave the list up and nothing running.
   state.StartMinigame("unknown[x]");

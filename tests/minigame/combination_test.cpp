@@ -15,6 +15,7 @@
 #include "minigame/minigame_test_world.h"
 #include "minigame/panel_files.h"
 #include "minigame/zav_minigame_combination.h"
+#include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_experiment.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
@@ -276,7 +277,9 @@ TEST_F(CombinationTest, ColoursArePickedAndPaintOnlyTheLatestDestination) {
                           W("c0", 0.5f, 0.5f, 0.1f, 0.1f, Img("cup_red", "cup_blue")) +
                               W("c1", 0.55f, 0.5f, 0.1f, 0.1f, Img("cup_blue", "cup_blue"))) +
                         W("source_root_name", 0, 0, 0.1f, 0.1f, "Text = \"held_\","));
+  testenv::LogCapture log;
   auto game = Open("cb_blend");
+  EXPECT_FALSE(log.Has("Can't find widget cursor_root_name")) << log.All();  // not looked up
   ui::UIWidget* c0 = game->m_Destinations[0].widget;
   ui::UIWidget* c1 = game->m_Destinations[1].widget;
   game->OnMouseDown(0, math::Vec2(0.57f, 0.55f));  // nothing held
@@ -337,7 +340,24 @@ TEST_F(CombinationTest, MoreSavedPiecesThanFreeBitsAreReported) {
   EXPECT_FALSE(log.Has("saved pieces"));
   Open("cb_over");
   EXPECT_TRUE(log.Has("Panel cb_over has 31 saved pieces")) << log.All();
-  EXPECT_FALSE(log.Has("Can't find widget")) << log.All();  // a panel without switches is no fault
+  // Each kind of piece the panel leaves out is logged; the colour cursor's root only without a
+  // colour root.
+  for (const char* name : {"switches_panel", "dials_panel", "source_root_name", "cursor_root_name", "default_cursor"})
+    EXPECT_TRUE(log.Has(std::string("Can't find widget ") + name + "in panel cb_over")) << name << "\n" << log.All();
+  EXPECT_FALSE(log.Has("Can't find widget sockets_panel")) << log.All();
+}
+
+// The factory names the experiment's panel by the kind, the combination's by the parameter.
+TEST_F(CombinationTest, TheFactoryNamesTheExperimentsPanelByItsKind) {
+  Panel("experiment", "");
+  Panel("ex_cellar", "");
+  Panel("cb_cellar", "");
+  std::unique_ptr<ZAVMinigameBase> experiment(CreateMinigame("experiment[ex_cellar]", &world));
+  ASSERT_NE(experiment, nullptr);
+  EXPECT_EQ(experiment->GetPanelName(), "experiment");
+  std::unique_ptr<ZAVMinigameBase> combination(CreateMinigame("combination[cb_cellar]", &world));
+  ASSERT_NE(combination, nullptr);
+  EXPECT_EQ(combination->GetPanelName(), "cb_cellar");
 }
 
 TEST_F(CombinationTest, AReleaseLeavesOnlyOverEmptySpaceButTheExperimentAlwaysLeaves) {

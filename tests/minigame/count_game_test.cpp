@@ -19,6 +19,7 @@
 #include "minigame/minigame_factory.h"
 #include "minigame/minigame_test_world.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "ui/sprite_set.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -228,10 +229,14 @@ TEST_F(CountGameTest, GoblinDoorsSlitLightsNotesAndEyes) {
 }
 
 TEST_F(CountGameTest, MushroomsPopOneToSix) {
+  testenv::LogCapture log;
   auto game = Build<ZAVMinigameCountMushroom>("count_mushroom");
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(game->m_HotSpots.size(), 8u);
   ASSERT_EQ(game->m_Lights.size(), 6u);
+  // The first number missing ends each list and is logged.
+  EXPECT_TRUE(log.Has("Can't find widget hot_spot9in panel count_mushroom")) << log.All();
+  EXPECT_TRUE(log.Has("Can't find widget light7in panel count_mushroom")) << log.All();
   EXPECT_NEAR(game->m_MushroomSize.x, 0.0625f, 1e-6f);
   for (int size = 1; size <= 6; ++size) {
     SCOPED_TRACE(size);

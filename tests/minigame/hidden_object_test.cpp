@@ -17,6 +17,7 @@
 #include "game/zav_game_item.h"
 #include "game/zav_vars.h"
 #include "graphics/surface.h"
+#include "minigame/minigame_factory.h"
 #include "minigame/minigame_test_world.h"
 #include "minigame/zav_minigame_hiddenobj.h"
 #include "support/fake_graphics.h"
@@ -28,7 +29,10 @@ constexpr int32_t kVar = 140;
 
 class ClueWorld : public minigametest::TestWorld {
  public:
-  ClueWorld() { list.Create("inv_list", math::Vec2(0.1f, 0.85f), math::Vec2(0.6f, 0.12f)); }
+  ClueWorld() {
+    bar.Create("panel_bottom", math::Vec2(0.0f, 0.85f), math::Vec2(1.0f, 0.15f));
+    list.Create("inv_list", math::Vec2(0.1f, 0.0f), math::Vec2(0.6f, 0.12f));
+  }
   ui::UIListWidget* GetClueList() override { return &list; }
   void SetInputBlocked(bool blocked) override { inputBlocked = blocked; }
   void SetItemQuantityText(const std::string& text) override { quantity = text; }
@@ -39,7 +43,8 @@ class ClueWorld : public minigametest::TestWorld {
   }
   math::Vec2 hint;
   int hints = 0;
-  ui::UIListWidget list{nullptr, "inv_list"};
+  ui::UIWidget bar{nullptr, "panel_bottom"};
+  ui::UIListWidget list{&bar, "inv_list"};
   bool inputBlocked = false;
   bool panelShown = false;
   std::string quantity;
@@ -108,6 +113,9 @@ TEST_F(HiddenObjectTest, AFirstPlayListsNineCluesSortedByNameKeepingEveryReward)
   }
   EXPECT_EQ(listed, 9);
   EXPECT_EQ(taken, 5);
+  // The list sits within the HUD's bottom bar.
+  EXPECT_NEAR(world.list.GetPosition().x, 0.050837f, 1e-5f);
+  EXPECT_NEAR(world.list.GetPosition().y, 0.85f + 0.007813f, 1e-5f);
   for (int i = 12; i < 14; ++i) EXPECT_TRUE(game->FindClue(game->m_RoomItems[size_t(i + 1)], nullptr, nullptr));
   EXPECT_EQ(game->m_Rewards.size(), 2u);
   // Row by row, three to a row, ascending names.
@@ -125,6 +133,17 @@ TEST_F(HiddenObjectTest, AFirstPlayListsNineCluesSortedByNameKeepingEveryReward)
   game->OnMouseUp(0, Centre(out));
   EXPECT_EQ(game->m_MissCount, 1);
   EXPECT_TRUE(game->m_Flights.empty());
+}
+
+// The factory names the panel after the room: the text after the first "/" (else from the
+// start) and before the last "." (else to the end).
+TEST_F(HiddenObjectTest, TheFactoryNamesThePanelAfterTheRoom) {
+  Room(1, 0);
+  for (const char* text : {"rooms/ho.lua", "ho.lua", "rooms/ho", "ho"}) {
+    std::unique_ptr<ZAVMinigameBase> game(CreateMinigame(std::string("hidden_object[") + text + "]", &world));
+    ASSERT_NE(game, nullptr) << text;
+    EXPECT_EQ(game->GetPanelName(), "ho") << text;
+  }
 }
 
 TEST_F(HiddenObjectTest, RewardsAloneOutnumberingTheCluesStopTheCutDown) {

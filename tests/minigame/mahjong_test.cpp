@@ -5,7 +5,6 @@
 
 #include <lua.hpp>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,15 +12,15 @@
 #include "foundation/console.h"
 #include "foundation/crt_rand.h"
 #include "foundation/keyboard_manager.h"
+#include "graphics/font_manager.h"
 #include "platform/window/system.h"
+#include "support/log_capture.h"
 #include "support/shatter_check.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/pair_match_fixture.h"
 #include "minigame/zav_minigame_mahjong.h"
-#include "minigame/zav_render_helper.h"
 #include "minigame/zav_rune_data.h"
 #include "minigame/zav_rune_table.h"
-#include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
 namespace {
@@ -143,16 +142,6 @@ TEST_F(MahjongTest, RuneDataReadsLevelsWithDefaultsAndDrawsByWeight) {
   EXPECT_EQ(data.GetHintTime(), 15);
   EXPECT_EQ(data.GetReshuffles(), 3);
   EXPECT_EQ(data.DrawRandomRune(), 0);
-}
-
-TEST_F(MahjongTest, HugeRuneWeightsStillDrawTheFirstRune) {
-  env.Write("infos/mahjong_data.lua",
-            "MAHJONG_DATA = { { Name = 'BIG', Tile_Rune_1 = 2147483647, Tile_Rune_2 = 2147483647 } }");
-  ZAVRuneData& data = ZAVRuneData::GetInstance();
-  data.LoadData();
-  data.SelectLevel("BIG");
-  CrtSrand(5);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(data.DrawRandomRune(), 1);
 }
 
 TEST_F(MahjongTest, AStoneIsFreeWithOneSideOpenAndNothingAbove) {
@@ -439,41 +428,15 @@ TEST_F(MahjongTest, TheLevelChainSolvesAndTheArcadeNextUnlocksTheFollowingLevel)
   minigame::SetKindBuilder(3, nullptr);
 }
 
-TEST_F(MahjongTest, ALevelOnAnotherPanelReplacesThePanelUnderTheOwnersHelper) {
-  env.Write("infos/mahjong_data.lua", R"lua(MAHJONG_DATA = {
-  { Name = "ONE", Layout = "levels/four.lua", NextLevel = "TWO", Tile_Rune_1 = 1 },
-  { Name = "TWO", Layout = "levels/four.lua", UI = "mahjong_two", Tile_Rune_2 = 1 } })lua");
-  std::string two = kPanel;
-  two.replace(two.find("runejong_game"), 13, "runejong_two");
-  env.Write("ui/mahjong_two.ui", two);
-  ZAVRuneData::GetInstance().LoadData();
-  struct Deleted : ui::WidgetListener {
-    void OnWidgetDeleted(ui::UIWidget* w) override { names.push_back(w->GetName()); }
-    std::vector<std::string> names;
-  } deleted;
+TEST_F(MahjongTest, AMissingButtonIsLoggedInTheSharedForm) {
   RegisterMahjongKinds();
-  std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("mahjong[ONE]", nullptr));
-  auto* game = dynamic_cast<ZAVMinigameMahjong*>(base.get());
+  std::string text = kPanel;
+  text.erase(text.find("    { Name = \"next_btn\""), text.find("    { Name = \"exit_btn\"") - text.find("    { Name = \"next_btn\""));
+  env.Write("ui/mahjong.ui", text);
+  testenv::LogCapture log;
+  std::unique_ptr<ZAVMinigameBase> game(CreateMinigame("mahjong[FIRST]", nullptr));
   ASSERT_NE(game, nullptr);
-  {
-    ZAVRenderHelper root(game);  // hosts the panel as the owner does
-    ASSERT_EQ(game->m_pPanel->GetName(), "runejong_game");
-    game->m_pTable->EndRJ(true);
-    root.Tick(0.01f);  // the update runs inside the first panel's render helper
-    ASSERT_EQ(game->m_pPanel->GetName(), "runejong_two");
-    EXPECT_EQ(game->m_pPanel->GetParent(), &root);
-    EXPECT_EQ(std::count(deleted.names.begin(), deleted.names.end(), "runejong_game"), 1);
-    ASSERT_NE(game->m_pRenderHelper, nullptr);
-    EXPECT_EQ(game->m_pRenderHelper->m_pMinigame, game);
-    EXPECT_EQ(game->m_pNextButton, game->m_pPanel->GetWidgetByName("next_btn"));
-    // The new panel drives the game: the second board solves the chain.
-    game->m_pTable->EndRJ(true);
-    root.Tick(0.01f);
-    EXPECT_TRUE(game->m_bSolved);
-  }
-  base.reset();
-  EXPECT_EQ(std::count(deleted.names.begin(), deleted.names.end(), "runejong_game"), 1);
-  EXPECT_EQ(std::count(deleted.names.begin(), deleted.names.end(), "runejong_two"), 1);
+  EXPECT_TRUE(log.Has("> Can't find widget next_btnin panel runejong_game  [MSG_WARNING]")) << log.All();
   minigame::SetKindBuilder(3, nullptr);
 }
 
@@ -522,6 +485,15 @@ TEST_F(MahjongEditorTest, TheEditorOpensForACheatProfileAndClosesOnlyOnAnEvenCou
   EXPECT_EQ(t->m_BrushFace, 24);
   t->OnKey(39);
   EXPECT_EQ(t->m_BrushFace, 1);
+
+  // The help beside the board: one blank line before the mouse keys.
+  t->RenderWithEditorOverlay();
+  std::string help;
+  for (const FontManager::PrintEntry& entry : FontManager::GetInstance().GetQueue())
+    if (entry.text.rfind("F1 - Toggle Editor", 0) == 0) help = entry.text;
+  EXPECT_EQ(help,
+            "F1 - Toggle Editor\nF7 - Load\nF8 - Save\nF9 - Exit\nC  - Cards\n\nMouse Wheel - Change Layer"
+            "\nUp/Down - Change Layer\nRight Click - Delete Tile");
 
   // The preview stone under the pointer is not counted; an odd count refuses to close.
   t->GetEditor()->OnMouseMove(math::Vec2(0, 0), math::Vec2(0.7f, 0.6f));

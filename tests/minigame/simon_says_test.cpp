@@ -20,6 +20,7 @@
 #include "minigame/minigame_test_world.h"
 #include "minigame/simon_says_harp.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
@@ -210,9 +211,11 @@ TEST_F(SimonSaysTest, AGameDeletedWhileItsTurnFadesWaitLeavesThemNoWidget) {
 }
 
 TEST_F(SimonSaysTest, HarpBlocksASecondClickWithinHalfASecond) {
+  testenv::LogCapture log;
   std::unique_ptr<ZAVMinigameBase> built(CreateMinigame("simonsays[ss018a]", &world));
   auto* game = dynamic_cast<ZAVMinigameSimonsaysHarp*>(built.get());
   ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(log.Has("Can't find widget highlight_disabledin panel ss018a")) << log.All();
   EXPECT_EQ(game->m_MaxRounds, 5);
   EXPECT_EQ(game->m_StartCount, 1);
   EXPECT_TRUE(game->m_bHighlightEnabled);

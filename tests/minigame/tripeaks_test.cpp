@@ -74,7 +74,7 @@ class TripeaksTest : public ::testing::Test {
     console::Console::GetInstance().Init("scripts/no_console_here.lua");
     console::Console::GetInstance().Do(
         "popups = 0 prompts = '' function START_POPUP(name, bg) if name == 'no_moves_left' then popups = popups + 1 end end "
-        "function CreatePrompt(text, ok, caption) prompts = prompts .. text .. '/' .. caption .. ';' end");
+        "function CreatePrompt(caption, text, ok) prompts = prompts .. caption .. '/' .. text .. '/' .. ok .. ';' end");
     CrtSrand(11);
     RegisterTripeaksKinds();
   }
@@ -320,7 +320,7 @@ TEST_F(TripeaksTest, ReshufflesRunOutAndUndoRestoresTheBoard) {
   EXPECT_EQ(t->m_DealState, 0);
   lua_State* L = console::Console::GetInstance().GetLuaState();
   lua_getglobal(L, "prompts");
-  EXPECT_STREQ(lua_tostring(L, -1), "NO_RESHUFFLE_LEFT_TEXT/RESHUFFLE_PROMPT;");
+  EXPECT_STREQ(lua_tostring(L, -1), "RESHUFFLE_PROMPT/NO_RESHUFFLE_LEFT_TEXT/;");
   lua_pop(L, 1);
   ui::GetUIMan().RemovePanel(ui::GetUIMan().GetPanel("tripeaks"), true);
 }
@@ -398,6 +398,9 @@ TEST_F(TripeaksTest, ClearedBoardsChainToTheNextRecordAndTheLastSolves) {
     if (level == 0) { EXPECT_EQ(game->GetTable()->GetBoardCardCount(), 1); }
   }
   EXPECT_TRUE(game->m_bSolved);
+  // Without rewards it leaves at once, awaiting no click.
+  game->Update(0.02f);
+  EXPECT_TRUE(game->m_bClosing);
 }
 
 TEST_F(TripeaksTest, AChainNamingARecordThatCannotBePlayedIsSolvedAtTheClearedTable) {

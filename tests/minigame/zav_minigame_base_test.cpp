@@ -164,9 +164,12 @@ TEST_F(MinigameBaseTest, PanelControlPanelBackPanelAndButtons) {
     game.m_SkipDelay = 1.0f;
     testenv::LogCapture log;
     game.Init();
-    // Widgets the panel may leave out switch their feature off quietly; the game screen's are logged.
-    EXPECT_TRUE(log.Has("Can't find widget panel_menuin panel game_screen")) << log.All();
-    EXPECT_FALSE(log.Has("in panel testgame")) << log.All();
+    // Every widget of the table that the panels leave out is logged; its feature is off.
+    for (const char* name : {"panel_menuin panel game_screen", "win_particlesin panel testgame",
+                             "completed_panelin panel testgame", "instructionsin panel testgame",
+                             "reward_panelin panel testgame", "end_script_panelin panel testgame"})
+      EXPECT_TRUE(log.Has(std::string("Can't find widget ") + name)) << name << "\n" << log.All();
+    EXPECT_FALSE(log.Has("Can't find widget hint_text")) << log.All();
     ASSERT_NE(game.m_pSkipProgress, nullptr);
     EXPECT_EQ(game.m_pArtBG->GetPosition().y, 1.1f);
     EXPECT_FALSE(game.m_pBackPanel->GetIsVisible());

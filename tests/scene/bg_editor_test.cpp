@@ -136,7 +136,7 @@ TEST_F(SceneEditor, EditorKeyOpensWithHelpAndAutosaveAndClosesAgain) {
   EXPECT_TRUE(fs::exists("autosave/backgrounds_garden_lua/auto_000"));
   Key(scene, 85);  // U: interface drawing off
   EXPECT_FALSE(ui::GetUIMan().GetShowUI());
-  // Scripts can tell that the editor has the keys (the demo's F9 and F10 bindings ask).
+  // Scripts can tell that the editor has the keys.
   lua_State* L = script::CreateLuaState();
   background::RegisterLuaClasses(L);
   ASSERT_EQ(luaL_dostring(L, "open = IsBGEditorOpen()"), 0);
@@ -255,7 +255,7 @@ TEST_F(SceneEditor, PathsAndWaypoints) {
 TEST_F(SceneEditor, SaveAndLoadThroughTheDialogs) {
   const std::string out = s_dir + "/edited.lua";
   BGScene scene;
-  ASSERT_TRUE(scene.Load("ui/garden_test.lua"));
+  ASSERT_TRUE(scene.Load(testenv::Fixture("scene/garden_rain.lua")));
   const size_t decalsBefore = Placed<background::BGDecal>(scene).size();
   const size_t waypointsBefore = scene.GetWaypoints().size();
   Key(scene, kF2);
@@ -285,8 +285,7 @@ TEST_F(SceneEditor, SaveAndLoadThroughTheDialogs) {
 
 TEST_F(SceneEditor, EveryDemoSceneSavesAndReadsBackEqual) {
   fs::copy(OSTREL_SOURCE_DIR "/data/ui", "demo_ui", fs::copy_options::recursive);
-  for (const char* file : {"backgrounds/garden.lua", "backgrounds/cellar.lua", "demo_ui/ART_menu.lua",
-                           "demo_ui/effects_test.lua", "demo_ui/garden_test.lua"}) {
+  for (const char* file : {"backgrounds/garden.lua", "backgrounds/cellar.lua", "demo_ui/ART_menu.lua"}) {
     testenv::LogCapture log;
     BGScene scene;
     ASSERT_TRUE(scene.Load(file)) << file;

@@ -112,6 +112,17 @@ TEST_F(EffectWidgetTest, ParticleWidgetEmitsOverItsRectangleAndPausesEmission) {
   EXPECT_NE(saved.find("ForceOnTop = 0"), std::string::npos) << saved;
 }
 
+TEST_F(EffectWidgetTest, AFullParticleWidgetKeepsNoEmissionTimeForLater) {
+  auto w = uitest::LoadKind<ui::UIPart2DWidget>("{ Pos = {0.2, 0.3}, Size = {0.1, 0.1}, Partsys = 'effects/sparks.p2d' }");
+  part2d::PartGroup* group = w->GetPartsys()->GetGroup(0);
+  w->TriggerParticles(group->GetMaxC());
+  for (int i = 0; i < 40; ++i) w->Tick(0.1f);  // full all along: 4 s of periods go unspent
+  EXPECT_EQ(group->GetLiveC(), group->GetMaxC());
+  w->ClearParticles();
+  w->Tick(0.06f);
+  EXPECT_LE(group->GetLiveC(), 2);  // freed slots fill at the group's rate, not at once
+}
+
 TEST_F(EffectWidgetTest, ParticleWidgetWithoutGroupsOrEffect) {
   uitest::LogCapture log;
   auto broken = uitest::LoadKind<ui::UIPart2DWidget>("{ Partsys = 'effects/missing.p2d', ForceOnTop = true }");

@@ -234,6 +234,17 @@ TEST_F(ListTest, VerticalBarAndScrollPositionFollowEachOther) {
   EXPECT_EQ(list.GetFirstRow(), 3);
 }
 
+TEST_F(ListTest, AScrollPositionPastTheEndSnapsBackThroughTheBar) {
+  ScrolledPanel p;
+  p.list->SetVScroll(9, true);  // q = 6
+  p.list->Tick(0.0f);
+  EXPECT_EQ(p.bar->GetSlider(), 1.0f);
+  p.list->Tick(0.0f);
+  EXPECT_EQ(p.list->GetFirstRow(), 6);
+  p.list->Tick(0.0f);
+  EXPECT_EQ(p.list->GetFirstRow(), 6);
+}
+
 TEST_F(ListTest, BarIsIgnoredWithoutVerticalScrollingAndEmptyListsStayPut) {
   ScrolledPanel p(false);
   p.bar->SetSlider(1.0f);
