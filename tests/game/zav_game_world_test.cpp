@@ -30,6 +30,8 @@
 #include "minigame/zav_minigame_base.h"
 #include "platform/lua/bind.h"
 #include "scene/bg_scene.h"
+#include "scene/part2d.h"
+#include "scene/part2d_cache.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -285,6 +287,45 @@ TEST_F(WorldTest, TakingTheLastInventoryItemClearsTheCloseUpForGood) {
   EXPECT_TRUE(env.rms->IsRoomCleared("cu_box"));  // recorded and saved on closing
   world->StartZoomin("rooms/cu_box.lua");
   EXPECT_EQ(world->GetCloseUp(), nullptr);
+}
+
+TEST_F(WorldTest, AnItemStillFlyingWhenItsCloseUpGoesLandsAsItsIcon) {
+  auto world = Room({"chest"});
+  WriteRoom("rooms/cu_box.lua", {"lamp", "coin"});
+  world->StartZoomin("rooms/cu_box.lua");
+  ZAVGameZoomin* closeUp = world->GetCloseUp();
+  ASSERT_NE(closeUp, nullptr);
+  closeUp->TransitionToInventory("coin");
+  ZAVGameUI& hud = *world->GetUI();
+  ASSERT_EQ(hud.GetPickupFlights().size(), 1u);
+  EXPECT_EQ(hud.GetPickupFlights()[0].roomItem.Get(), closeUp->FindItem("coin"));
+  world->CloseCloseUp();
+  ASSERT_EQ(hud.GetPickupFlights().size(), 1u);
+  EXPECT_EQ(hud.GetPickupFlights()[0].roomItem.Get(), nullptr);
+  for (int i = 0; i < 100 && hud.HasPickupFlights(); ++i) {
+    world->Tick(0.05f);
+    hud.RenderInventory();
+  }
+  EXPECT_FALSE(hud.HasPickupFlights());
+  EXPECT_TRUE(GameInventory::GetInstance().IsInInventory("coin"));
+}
+
+TEST_F(WorldTest, TheOutlineOfACloseUpItemFarOutsideTheScreenEnds) {
+  env.Write("rooms/cu_far.lua", "Layers = { { Name = 'lamp', Image = 'p/lamp.png', X = 2e9, Y = 0, Width = 1024, "
+                                "Height = 64, LayerID = 1 } }");
+  env.Write("effects/outline.p2d", "Part2D = { { Image = 'spark.png', MaxC = 100, Lifespan = { 5, 5 } } }");
+  auto world = Room({"chest"});
+  world->StartZoomin("rooms/cu_far.lua");
+  ZAVGameZoomin* closeUp = world->GetCloseUp();
+  ASSERT_NE(closeUp, nullptr);
+  // The poof of an effect of its own (the cache keeps the first answer for "effects/poof.p2d").
+  part2d::Part2DCache& cache = part2d::Part2DCache::GetInstance();
+  cache.Release(closeUp->m_pPoof);
+  closeUp->m_pPoof = cache.Acquire("effects/outline.p2d");
+  ASSERT_NE(closeUp->m_pPoof, nullptr);
+  closeUp->m_bPoofDone = false;
+  world->Tick(0.1f);
+  EXPECT_TRUE(closeUp->m_bPoofDone);
 }
 
 TEST_F(WorldTest, AnItemTakenFromACloseUpLeavesTheCloseUpWhenItLandsInTheBar) {

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@
 #include "minigame/minigame_factory.h"
 #include "minigame/pair_match_fixture.h"
 #include "minigame/zav_minigame_mahjong.h"
+#include "minigame/zav_render_helper.h"
 #include "minigame/zav_rune_data.h"
 #include "minigame/zav_rune_table.h"
+#include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
 namespace {
@@ -142,6 +145,16 @@ TEST_F(MahjongTest, RuneDataReadsLevelsWithDefaultsAndDrawsByWeight) {
   EXPECT_EQ(data.GetHintTime(), 15);
   EXPECT_EQ(data.GetReshuffles(), 3);
   EXPECT_EQ(data.DrawRandomRune(), 0);
+}
+
+TEST_F(MahjongTest, HugeRuneWeightsStillDrawTheFirstRune) {
+  env.Write("infos/mahjong_data.lua",
+            "MAHJONG_DATA = { { Name = 'BIG', Tile_Rune_1 = 2147483647, Tile_Rune_2 = 2147483647 } }");
+  ZAVRuneData& data = ZAVRuneData::GetInstance();
+  data.LoadData();
+  data.SelectLevel("BIG");
+  CrtSrand(5);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(data.DrawRandomRune(), 1);
 }
 
 TEST_F(MahjongTest, AStoneIsFreeWithOneSideOpenAndNothingAbove) {
@@ -425,6 +438,44 @@ TEST_F(MahjongTest, TheLevelChainSolvesAndTheArcadeNextUnlocksTheFollowingLevel)
   game->OnExitReleased();
   EXPECT_TRUE(env.rms->IsUnlocked(2));
   EXPECT_TRUE(game->IsReadyToClose());
+  minigame::SetKindBuilder(3, nullptr);
+}
+
+TEST_F(MahjongTest, ALevelOnAnotherPanelReplacesThePanelUnderTheOwnersHelper) {
+  env.Write("infos/mahjong_data.lua", R"lua(MAHJONG_DATA = {
+  { Name = "ONE", Layout = "levels/four.lua", NextLevel = "TWO", Tile_Rune_1 = 1 },
+  { Name = "TWO", Layout = "levels/four.lua", UI = "mahjong_two", Tile_Rune_2 = 1 } })lua");
+  std::string two = kPanel;
+  two.replace(two.find("runejong_game"), 13, "runejong_two");
+  env.Write("ui/mahjong_two.ui", two);
+  ZAVRuneData::GetInstance().LoadData();
+  struct Deleted : ui::WidgetListener {
+    void OnWidgetDeleted(ui::UIWidget* w) override { names.push_back(w->GetName()); }
+    std::vector<std::string> names;
+  } deleted;
+  RegisterMahjongKinds();
+  std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("mahjong[ONE]", nullptr));
+  auto* game = dynamic_cast<ZAVMinigameMahjong*>(base.get());
+  ASSERT_NE(game, nullptr);
+  {
+    ZAVRenderHelper root(game);  // hosts the panel as the owner does
+    ASSERT_EQ(game->m_pPanel->GetName(), "runejong_game");
+    game->m_pTable->EndRJ(true);
+    root.Tick(0.01f);  // the update runs inside the first panel's render helper
+    ASSERT_EQ(game->m_pPanel->GetName(), "runejong_two");
+    EXPECT_EQ(game->m_pPanel->GetParent(), &root);
+    EXPECT_EQ(std::count(deleted.names.begin(), deleted.names.end(), "runejong_game"), 1);
+    ASSERT_NE(game->m_pRenderHelper, nullptr);
+    EXPECT_EQ(game->m_pRenderHelper->m_pMinigame, game);
+    EXPECT_EQ(game->m_pNextButton, game->m_pPanel->GetWidgetByName("next_btn"));
+    // The new panel drives the game: the second board solves the chain.
+    game->m_pTable->EndRJ(true);
+    root.Tick(0.01f);
+    EXPECT_TRUE(game->m_bSolved);
+  }
+  base.reset();
+  EXPECT_EQ(std::count(deleted.names.begin(), deleted.names.end(), "runejong_game"), 1);
+  EXPECT_EQ(std::count(deleted.names.begin(), deleted.names.end(), "runejong_two"), 1);
   minigame::SetKindBuilder(3, nullptr);
 }
 
