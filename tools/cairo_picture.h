@@ -142,6 +142,16 @@ inline void SetVerticalShade(cairo_t* cr, double y0, double y1, const Rgb& top, 
   cairo_pattern_destroy(p);
 }
 
+// One colour whose opacity goes through the stops (offset along the line, alpha) from (x0, y0) to
+// (x1, y1), as the source of the next fill or stroke.
+inline void SetFade(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c,
+                    std::initializer_list<std::pair<double, double>> stops) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+  for (const auto& [at, alpha] : stops) cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
 // A round light fading from `alpha` at its centre to nothing at its rim; when `at` is set, through
 // alpha * share at that fraction of the radius.
 inline void RadialLight(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha, double at = 0,
