@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "foundation/strman.h"
+#include "graphics/bitmap_font.h"
 #include "support/fake_graphics.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -57,8 +60,8 @@ TEST_F(DemoLayout, WhatIsShownTogetherDoesNotOverlap) {
     const char* fileB;
     const char* widgetB;
   };
-  // The HUD's game screen is brought in front of a dialogue; the fairy's bubble shows over the
-  // menu while the arcade is locked.
+  // The HUD's game screen is brought in front of a dialogue and over a minigame; the fairy's bubble
+  // shows over the menu while the arcade is locked.
   const Apart cases[] = {
       {"ui/cutscene_ui.ui", "TextPanel", "ui/game_screen.ui", "panel_info_bar"},
       {"ui/cutscene_ui.ui", "TextPanel", "ui/game_screen.ui", "panel_bottom"},
@@ -67,10 +70,38 @@ TEST_F(DemoLayout, WhatIsShownTogetherDoesNotOverlap) {
       {"ui/fairy_text_bubble.ui", "", "ui/ART_menu.ui", "QUIT_GAME"},
       {"ui/fairy_text_bubble.ui", "", "ui/ART_menu.ui", "SETTINGS"},
       {"ui/fairy_text_bubble.ui", "", "ui/ART_menu.ui", "Mahjong"},
+      {"ui/tripeaks.ui", "tripeaks_decksize_label", "ui/game_screen.ui", "JournalBtn"},
+      {"ui/tripeaks.ui", "tripeaks_decksize_label", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/tripeaks.ui", "tripeaks_decksize", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/tripeaks.ui", "tripeaks_undo_button", "ui/game_screen.ui", "panel_info_bar"},
   };
   for (const Apart& c : cases)
     EXPECT_FALSE(Overlap(Of(c.fileA, c.widgetA), Of(c.fileB, c.widgetB)))
         << c.fileA << " " << c.widgetA << " / " << c.fileB << " " << c.widgetB;
+}
+
+// A minigame's instruction shows on the HUD's info bar: one line in the bar's font, in both
+// languages, so that it does not run over the minigame's table.
+TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
+  BitmapFont font;
+  ASSERT_TRUE(font.LoadDescription("fonts/mediumfont.lua"));
+  const Rect bar = Of("ui/game_screen.ui", "info_bar_text");
+  lang::StrMan& strings = lang::StrMan::GetInstance();
+  for (const char* language : {"english", "german"}) {
+    ASSERT_TRUE(strings.Load(std::string("localization/") + language + ".bin")) << language;
+    std::ifstream table(std::string("localization/") + language + ".txt");
+    int instructions = 0;
+    for (std::string line; std::getline(table, line);) {
+      const std::string key = line.substr(0, line.find(" = "));
+      if (key.size() < 13 || key.compare(key.size() - 13, 13, "_INSTRUCTIONS") != 0) continue;
+      ++instructions;
+      math::Vec2 at, size;
+      int32_t lines = 0;
+      font.MeasureTextW(strings.GetString(key), math::Vec2(bar.x1 - bar.x0, bar.y1 - bar.y0), at, size, 0, &lines);
+      EXPECT_EQ(lines, 1) << language << " " << key;
+    }
+    EXPECT_GT(instructions, 10) << language;
+  }
 }
 
 // The stones read in level order, row by row, the great fourteenth in its row's middle.
