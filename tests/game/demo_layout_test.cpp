@@ -80,6 +80,14 @@ TEST_F(DemoLayout, WhatIsShownTogetherDoesNotOverlap) {
         << c.fileA << " " << c.widgetA << " / " << c.fileB << " " << c.widgetB;
 }
 
+// The butterflies fly over the whole screen: their meadow leaves no band of the room uncovered.
+TEST_F(DemoLayout, TheButterfliesMeadowCoversTheScreen) {
+  for (const char* file : {"ui/butterfly.ui", "ui/butterfly1.ui"}) {
+    const Rect r = Of(file, "");
+    EXPECT_TRUE(r.x0 <= 0.0f && r.y0 <= 0.0f && r.x1 >= 1.0f && r.y1 >= 1.0f) << file;
+  }
+}
+
 // A minigame's instruction shows on the HUD's info bar: one line in the bar's font, in both
 // languages, so that it does not run over the minigame's table.
 TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
