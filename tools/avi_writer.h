@@ -18,9 +18,11 @@ namespace aviwriter {
 
 enum class Codec { Raw, Mjpeg };
 
-// pixel (frame, x, y) -> 0xAARRGGBB, y counted from the top. False with a reason in error.
+// pixel (frame, x, y) -> 0xAARRGGBB, y counted from the top. False with a reason in error. Motion
+// JPEG frames are coded at the quantiser mjpegQuality (2: finest, larger numbers: smaller files).
 inline bool WriteAvi(const std::string& path, int width, int height, int frames, int fpsNum, int fpsDen,
-                     Codec codec, const std::function<uint32_t(int, int, int)>& pixel, std::string* error) {
+                     Codec codec, const std::function<uint32_t(int, int, int)>& pixel, std::string* error,
+                     int mjpegQuality = 2) {
   auto fail = [&](const char* what) {
     if (error) *error = what;
     return false;
@@ -50,7 +52,7 @@ inline bool WriteAvi(const std::string& path, int width, int height, int frames,
     cc->pix_fmt = codec == Codec::Raw ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUVJ420P;
     if (codec == Codec::Mjpeg) {
       cc->flags |= AV_CODEC_FLAG_QSCALE;
-      cc->global_quality = FF_QP2LAMBDA * 2;
+      cc->global_quality = FF_QP2LAMBDA * mjpegQuality;
     }
     if (oc->oformat->flags & AVFMT_GLOBALHEADER) cc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     why = "encoder does not open";
@@ -105,6 +107,7 @@ inline bool WriteAvi(const std::string& path, int width, int height, int frames,
       }
       sws_scale(sws, src->data, src->linesize, 0, height, frame->data, frame->linesize);
       frame->pts = f;
+      frame->quality = cc->global_quality;
       good = avcodec_send_frame(cc, frame) >= 0 && drain();
     }
     if (!good) break;

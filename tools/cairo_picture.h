@@ -124,6 +124,34 @@ inline void RoundedRect(cairo_t* cr, double x, double y, double w, double h, dou
   cairo_close_path(cr);
 }
 
+// An ellipse about (cx, cy) with radii rx and ry, added to the current path.
+inline void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+}
+
+// A shade from `top` at y0 to `bottom` at y1 as the source of the next fill or paint.
+inline void SetVerticalShade(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+// One colour whose opacity goes through the stops (offset along the line, alpha) from (x0, y0) to
+// (x1, y1), as the source of the next fill or stroke.
+inline void SetFade(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c,
+                    std::initializer_list<std::pair<double, double>> stops) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+  for (const auto& [at, alpha] : stops) cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
 // A round light fading from `alpha` at its centre to nothing at its rim; when `at` is set, through
 // alpha * share at that fraction of the radius.
 inline void RadialLight(cairo_t* cr, double x, double y, double radius, const Rgb& c, double alpha, double at = 0,

@@ -63,12 +63,21 @@ add_custom_target(demo_sounds
   VERBATIM)
 
 # --- Demo pictures ------------------------------------------------------------------------
-# The boot page, menu pictures and the boot clip (data/distro/, data/ui_img/) are committed as
-# generated; `cmake --build <dir> --target demo_pictures` draws them again (tools/gen_pictures.cpp).
+# The boot page and menu pictures (data/distro/, data/ui_img/) are committed as generated;
+# `cmake --build <dir> --target demo_pictures` draws them again (tools/gen_pictures.cpp).
 add_custom_target(demo_pictures
   COMMAND gen_pictures ${OSTREL_DATA_DIR}
   DEPENDS gen_pictures
   COMMENT "Drawing the demo pictures into data/"
+  VERBATIM)
+
+# --- Demo boot clip ----------------------------------------------------------------------------
+# data/distro/intro.avi is committed as drawn; `cmake --build <dir> --target demo_boot_clip`
+# draws and encodes it again (tools/gen_boot_clip.cpp, Cairo and FFmpeg's Motion JPEG).
+add_custom_target(demo_boot_clip
+  COMMAND gen_boot_clip ${OSTREL_DATA_DIR}
+  DEPENDS gen_boot_clip
+  COMMENT "Drawing the demo's boot clip into data/distro"
   VERBATIM)
 
 # --- Demo effect pictures -----------------------------------------------------------------

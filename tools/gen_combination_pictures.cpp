@@ -3,10 +3,7 @@
 //   gen_combination_pictures <data folder>
 // The chest of the bedroom with its keyhole and the key in it, the workshop's signal box with
 // levers, bells, code buttons and rune lights, the fuse box with its gear, the cellar's
-// workbench with three flasks, and the soft white light the lamp shines with. Also the
-// hidden-object room of the tower: its attic background, twelve small things hidden in it as
-// layers with alpha, and its room file rooms/ho_tower.lua.
-#include <algorithm>
+// workbench with three flasks, and the soft white light the lamp shines with.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -274,110 +271,6 @@ bool Light() {
   return Save(pic, "count/light.png");
 }
 
-// The attic under the beacon: beams, a round window, shelves and a chest.
-// Room pictures are power-of-two sized: the background's 1024 x 768 lie at the top of 1024 x 1024.
-bool AtticBackground() {
-  Picture pic(1024, 1024);
-  cairo_t* cr = pic.cr;
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 768);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.16, 0.13, 0.2);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.3, 0.2, 0.14);
-  cairo_set_source(cr, p);
-  cairo_paint(cr);
-  cairo_pattern_destroy(p);
-  cairo_arc(cr, 512, 170, 90, 0, 2 * kPi);
-  Set(cr, kNight);
-  cairo_fill(cr);
-  SoftGlow(cr, 540, 150, 40, Rgb{0.9, 0.9, 1.0}, 0.8);
-  for (double x : {0.0, 300.0, 700.0}) {
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x + 320, 300);
-    cairo_set_line_width(cr, 26);
-    Set(cr, kDarkWood);
-    cairo_stroke(cr);
-  }
-  for (double y : {360.0, 540.0}) {
-    cairo_rectangle(cr, 40, y, 330, 18);
-    Paint(cr, kWood, y, y + 18, 2);
-    cairo_rectangle(cr, 654, y, 330, 18);
-    Paint(cr, kWood, y, y + 18, 2);
-  }
-  cairo_rectangle(cr, 0, 660, 1024, 108);
-  Paint(cr, kDarkWood, 660, 768, 0);
-  RoundedRect(cr, 400, 520, 230, 150, 10);
-  Paint(cr, kWood, 520, 670, 3);
-  return pic.SaveJpeg(g_root + "/rooms/ho_tower/background.jpg", 90);
-}
-
-struct Thing {
-  const char* name;
-  int x, y, w, h;
-};
-
-const Thing kThings[] = {
-    {"lantern", 80, 290, 56, 70},  {"scroll", 200, 330, 80, 30},   {"bottle", 300, 300, 36, 60},
-    {"spoon", 700, 335, 70, 24},   {"bell", 820, 300, 50, 60},     {"key", 900, 340, 60, 22},
-    {"feather", 90, 500, 70, 40},  {"shell", 230, 505, 50, 36},    {"candle", 720, 470, 30, 70},
-    {"book", 830, 505, 70, 36},    {"cup", 470, 480, 50, 40},      {"compass", 300, 600, 54, 54},
-};
-
-// Each thing in its own colour and shape, outlined in ink, in the top-left corner of a
-// power-of-two picture.
-bool DrawThing(const Thing& t, int index) {
-  Picture pic(Pow2Side(t.w), Pow2Side(t.h));
-  cairo_t* cr = pic.cr;
-  const Rgb colours[12] = {{0.9, 0.7, 0.3},  {0.92, 0.86, 0.7}, {0.3, 0.6, 0.45}, {0.75, 0.75, 0.8},
-                           {0.85, 0.65, 0.25}, {0.8, 0.6, 0.2},  {0.9, 0.9, 0.95}, {0.95, 0.75, 0.7},
-                           {0.95, 0.93, 0.85}, {0.55, 0.2, 0.2}, {0.4, 0.55, 0.8}, {0.8, 0.7, 0.45}};
-  const double w = t.w, h = t.h;
-  switch (index % 4) {
-    case 0: RoundedRect(cr, 3, 3, w - 6, h - 6, std::min(w, h) * 0.3); break;
-    case 1:
-      cairo_save(cr);
-      cairo_translate(cr, w / 2, h / 2);
-      cairo_scale(cr, w / 2 - 3, h / 2 - 3);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-      cairo_restore(cr);
-      break;
-    case 2:
-      cairo_move_to(cr, w / 2, 3);
-      cairo_line_to(cr, w - 3, h - 3);
-      cairo_line_to(cr, 3, h - 3);
-      cairo_close_path(cr);
-      break;
-    default:
-      cairo_move_to(cr, 3, h / 2);
-      cairo_line_to(cr, w / 2, 3);
-      cairo_line_to(cr, w - 3, h / 2);
-      cairo_line_to(cr, w / 2, h - 3);
-      cairo_close_path(cr);
-  }
-  Paint(cr, colours[index], 0, h, 2);
-  return Save(pic, std::string("rooms/ho_tower/") + t.name + ".png");
-}
-
-bool HiddenObjectRoom() {
-  bool ok = AtticBackground();
-  std::string room =
-      "-- The attic of the tower, played as a hidden-object room: its layers, bottom first.\n"
-      "-- Written by tools/gen_combination_pictures.cpp.\nLayers =\n{\n"
-      "\t{ Name = \"#ho_tower_background\", Image = \"ho_tower/background.jpg\", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },\n";
-  int index = 0;
-  for (const Thing& t : kThings) {
-    ok = ok && DrawThing(t, index++);
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "\t{ Name = \"ho_%s\", Image = \"ho_tower/%s.png\", X = %d, Y = %d, Width = %d, Height = %d, LayerID = 10 },\n",
-                  t.name, t.name, t.x, t.y, t.w, t.h);
-    room += line;
-  }
-  room += "}\n";
-  FILE* f = std::fopen((g_root + "/rooms/ho_tower.lua").c_str(), "w");
-  if (!f) return false;
-  std::fputs(room.c_str(), f);
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -388,7 +281,7 @@ int main(int argc, char** argv) {
   g_root = argv[1];
   bool ok = ChestBoard() && ChestKey() && SignalBoard() && FuseBoard() && BenchBoard() && Light();
   ok = ok && Bell(false, "minigames/combination/bell.png") && Bell(true, "minigames/combination/bell_lit.png");
-  ok = ok && Gear("minigames/combination/gear.png", 160) && HiddenObjectRoom();
+  ok = ok && Gear("minigames/combination/gear.png", 160);
   for (int i = 1; i <= 3; ++i) ok = ok && Lever(i) && DialButton(i) && RuneLight(i) && Flask(i);
   return ok ? 0 : 1;
 }

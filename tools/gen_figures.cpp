@@ -1,5 +1,5 @@
 // Draws the bone pictures of the demo's animated figures with Cairo: the sleeping cat (body,
-// head, ears, tail in two pieces) and the hanging lantern (chain, lantern). Each picture is
+// head, ears, a tail of six pieces) and the hanging lantern (chain, lantern). Each picture is
 // drawn upright: a bone runs from the middle of its bottom edge to the middle of its top edge.
 // Deterministic: the same files on every run.
 //
@@ -149,26 +149,57 @@ void CatEar(cairo_t* cr) {
   cairo_fill(cr);
 }
 
-// A tail piece, thick at the bottom: 32 x 128 units (tail) or 32 x 64 with a dark tip.
-void CatTail(cairo_t* cr, double h, bool tip) {
-  cairo_move_to(cr, 5, h);
-  cairo_curve_to(cr, 6, h * 0.5, 8, h * 0.2, 11, 4);
-  cairo_curve_to(cr, 16, 1, 20, 1, 22, 4);
-  cairo_curve_to(cr, 24, h * 0.2, 26, h * 0.5, 27, h);
+// The tail is a chain of kTailPieces pieces, each 32 units long, tapering from the body to the
+// tip. Piece i runs from the middle of its picture's bottom edge up to the centre of its round
+// top end, so the next piece turns about that centre and the joint stays round. Each piece has
+// two pictures: its fur, and below every piece of fur a dark copy a little wider, so that the
+// whole tail gets one outline.
+constexpr int kTailPieces = 6;
+constexpr double kTailPiece = 32;
+
+double TailRadius(int joint) { return 11.0 - 5.0 * joint / kTailPieces; }
+
+// A piece's shape in a 32 x 64 picture: its round top end, the taper and the round lower end
+// (cut off by the bottom edge, where the piece before it lies over the joint).
+void TailPiecePath(cairo_t* cr, int i) {
+  const double rb = TailRadius(i), rt = TailRadius(i + 1), top = 64 - kTailPiece;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 16, top, rt, 0, 2 * M_PI);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 16, 64, rb, 0, 2 * M_PI);
+  cairo_move_to(cr, 16 - rb, 64);
+  cairo_line_to(cr, 16 - rt, top);
+  cairo_line_to(cr, 16 + rt, top);
+  cairo_line_to(cr, 16 + rb, 64);
   cairo_close_path(cr);
-  FillOutlined(cr, kFur, 2.5);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void CatTailFur(cairo_t* cr, int i) {
+  TailPiecePath(cr, i);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  Set(cr, kFur);
+  cairo_fill(cr);
   Set(cr, kFurDark);
-  if (tip) {
-    Ellipse(cr, 16.5, 12, 8.5, 10);
-    cairo_fill(cr);
+  if (i == kTailPieces - 1) {
+    Ellipse(cr, 16, 64 - kTailPiece, 14, 16);  // the dark tip
   } else {
-    cairo_set_line_width(cr, 5);
-    for (double y = h * 0.2; y < h - 10; y += h * 0.25) {
-      cairo_move_to(cr, 7, y);
-      cairo_line_to(cr, 25, y + 4);
-      cairo_stroke(cr);
-    }
+    cairo_move_to(cr, 2, 46);  // a tabby stripe across the piece
+    cairo_curve_to(cr, 10, 42, 22, 40, 30, 44);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
   }
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void CatTailInk(cairo_t* cr, int i) {
+  TailPiecePath(cr, i);
+  Set(cr, kLine);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
 }
 
 // An iron chain: 16 x 256.
@@ -230,8 +261,11 @@ int main(int argc, char** argv) {
   ok &= Picture(p("bganim/cat/body.png"), 256, 128, 0.5, CatBody);
   ok &= Picture(p("bganim/cat/head.png"), 128, 128, 0.5, CatHead);
   ok &= Picture(p("bganim/cat/ear.png"), 32, 64, 0.5, CatEar);
-  ok &= Picture(p("bganim/cat/tail.png"), 32, 128, 0.5, [](cairo_t* cr) { CatTail(cr, 126, false); });
-  ok &= Picture(p("bganim/cat/tail_tip.png"), 32, 64, 0.5, [](cairo_t* cr) { CatTail(cr, 62, true); });
+  for (int i = 0; i < kTailPieces; ++i) {
+    const std::string piece = "bganim/cat/tail_" + std::to_string(i + 1);
+    ok &= Picture(p((piece + ".png").c_str()), 32, 64, 0.5, [i](cairo_t* cr) { CatTailFur(cr, i); });
+    ok &= Picture(p((piece + "_ink.png").c_str()), 32, 64, 0.5, [i](cairo_t* cr) { CatTailInk(cr, i); });
+  }
   ok &= Picture(p("bganim/lantern/chain.png"), 16, 256, 1.0, Chain);
   ok &= Picture(p("bganim/lantern/lantern.png"), 64, 128, 1.0, Lantern);
   return ok ? 0 : 1;

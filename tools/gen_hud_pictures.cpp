@@ -77,35 +77,36 @@ bool Arrow(const std::string& path, bool left) {
   return pic.Save(path);
 }
 
-// The info bar: a band dark in the middle and fading out to both ends. The ornament (thin gold
-// lines over a faint band) shows while the bar is empty, the dark band behind the text.
-bool InfoBar(const std::string& path, bool ornament) {
-  Picture pic(ornament ? 1024 : 512, 32);
+// The info bar's text band: dark in the middle and fading out to both ends.
+bool InfoTextBand(const std::string& path) {
+  Picture pic(512, 32);
   cairo_t* cr = pic.cr;
-  const double w = ornament ? 1024 : 512;
-  const double a = ornament ? 0.3 : 0.8;
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
-  cairo_pattern_add_color_stop_rgba(g, 0.0, kNight.r, kNight.g, kNight.b, 0);
-  cairo_pattern_add_color_stop_rgba(g, 0.25, kNight.r, kNight.g, kNight.b, a);
-  cairo_pattern_add_color_stop_rgba(g, 0.75, kNight.r, kNight.g, kNight.b, a);
-  cairo_pattern_add_color_stop_rgba(g, 1.0, kNight.r, kNight.g, kNight.b, 0);
-  cairo_rectangle(cr, 0, 2, w, 28);
-  cairo_set_source(cr, g);
+  cairo_rectangle(cr, 0, 2, 512, 28);
+  SetFade(cr, 0, 0, 512, 0, kNight, {{0.0, 0}, {0.25, 0.8}, {0.75, 0.8}, {1.0, 0}});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  if (!ornament) return pic.Save(path);
-  for (double y : {1.5, 30.5}) {
-    cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, 1024, 0);
-    cairo_pattern_add_color_stop_rgba(line, 0.1, kGold.r, kGold.g, kGold.b, 0);
-    cairo_pattern_add_color_stop_rgba(line, 0.5, kGold.r, kGold.g, kGold.b, 0.8);
-    cairo_pattern_add_color_stop_rgba(line, 0.9, kGold.r, kGold.g, kGold.b, 0);
-    cairo_move_to(cr, 0, y);
-    cairo_line_to(cr, 1024, y);
-    cairo_set_source(cr, line);
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(line);
-  }
+  return pic.Save(path);
+}
+
+// The info bar while it is empty: only a small gold clasp in the middle of the screen, two short
+// strokes fading out from a diamond, so the room shows whole.
+bool InfoBarClasp(const std::string& path) {
+  Picture pic(1024, 32);
+  cairo_t* cr = pic.cr;
+  cairo_move_to(cr, 432, 16);
+  cairo_line_to(cr, 592, 16);
+  SetFade(cr, 432, 0, 592, 0, kGold, {{0.0, 0}, {0.5, 0.7}, {1.0, 0}});
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 512, 10);
+  cairo_line_to(cr, 518, 16);
+  cairo_line_to(cr, 512, 22);
+  cairo_line_to(cr, 506, 16);
+  cairo_close_path(cr);
+  Set(cr, kNight, 0.6);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke_preserve(cr);
+  Set(cr, kGold, 0.85);
+  cairo_fill(cr);
   return pic.Save(path);
 }
 
@@ -245,8 +246,8 @@ int main(int argc, char** argv) {
   ok &= Slot(p("ui_img/hud_slot.png"));
   ok &= Arrow(p("ui_img/hud_arrow_left.png"), true);
   ok &= Arrow(p("ui_img/hud_arrow_right.png"), false);
-  ok &= InfoBar(p("ui_img/info_bar.png"), true);
-  ok &= InfoBar(p("ui_img/info_text_bg.png"), false);
+  ok &= InfoBarClasp(p("ui_img/info_bar.png"));
+  ok &= InfoTextBand(p("ui_img/info_text_bg.png"));
   ok &= Journal(p("ui_img/btn_map_off.png"), false, false);
   ok &= Journal(p("ui_img/btn_map_on.png"), true, false);
   ok &= Journal(p("ui_img/btn_map2_off.png"), false, true);

@@ -203,10 +203,15 @@ bool CoinPicture(const std::string& path, const Coin& c) {
   return pic.Save(path);
 }
 
-// Night meadow (1024 x 512): sky, moon, hills, grass and the flowers the butterflies land on.
+// Night meadow over the whole screen (1024 x 768 at the top of a 1024 x 1024 picture): sky, moon,
+// hills, grass and the flowers the butterflies land on, the meadow going on down to the bottom
+// edge. The drawing is laid 31 pixels down, where the panel's land spots expect it.
 bool Meadow(const std::string& path) {
-  Picture pic(1024, 512);
+  Picture pic(1024, 1024);
   cairo_t* cr = pic.cr;
+  cairo_rectangle(cr, 0, 0, 1024, 768);
+  cairo_clip(cr);
+  cairo_translate(cr, 0, 31);
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 512);
   cairo_pattern_add_color_stop_rgb(sky, 0, 0.05, 0.07, 0.18);
   cairo_pattern_add_color_stop_rgb(sky, 0.6, 0.12, 0.16, 0.32);
@@ -227,11 +232,23 @@ bool Meadow(const std::string& path) {
   cairo_move_to(cr, 0, 290);
   cairo_curve_to(cr, 220, 230, 460, 270, 620, 285);
   cairo_curve_to(cr, 780, 300, 900, 250, 1024, 265);
-  cairo_line_to(cr, 1024, 512);
-  cairo_line_to(cr, 0, 512);
+  cairo_line_to(cr, 1024, 737);
+  cairo_line_to(cr, 0, 737);
   cairo_close_path(cr);
   cairo_set_source_rgb(cr, 0.08, 0.18, 0.14);
   cairo_fill(cr);
+  cairo_rectangle(cr, 0, 470, 1024, 267);  // the meadow darkening towards the viewer
+  SetFade(cr, 0, 470, 0, 737, Rgb{0, 0, 0}, {{0, 0}, {1, 0.45}});
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 3.0);  // tall grass in front, down to the bottom edge
+  for (int i = 0; i < 120; ++i) {
+    const double x = i * 8.6 + std::fmod(i * 29.0, 7.0), y = 520 + std::fmod(i * 41.0, 217.0);
+    const double h = 40 + std::fmod(i * 53.0, 50.0);
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x + 3, y - h * 0.5, x + 8, y - h * 0.8, x + 12, y - h);
+  }
+  cairo_set_source_rgb(cr, 0.07, 0.17, 0.12);
+  cairo_stroke(cr);
   // Grass blades.
   cairo_set_line_width(cr, 2.0);
   for (int i = 0; i < 180; ++i) {

@@ -1,6 +1,6 @@
-// Draws the demo's pictures and its boot clip: the boot page, the menu backdrop, buttons,
-// panels, bars, check boxes, the text caret and the console backdrop as PNG files, and a short
-// palette clip as an RLE8 AVI file. Deterministic: the same files on every run.
+// Draws the demo's pictures: the boot page, the menu backdrop, buttons, panels, bars, check
+// boxes, the text caret and the console backdrop as PNG files (the boot clip is
+// tools/gen_boot_clip.cpp's). Deterministic: the same files on every run.
 //
 //   gen_pictures DATA_FOLDER
 #include <SDL.h>
@@ -295,162 +295,6 @@ bool Particle(const std::string& path, bool star) {
   return c.SavePng(path);
 }
 
-// ---- the boot clip: a palette AVI with run-length coded frames ----------------------------
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
-void Patch32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-size_t OpenChunk(std::vector<uint8_t>& b, const char* tag) {
-  PutTag(b, tag);
-  Put32(b, 0);
-  return b.size();
-}
-void CloseChunk(std::vector<uint8_t>& b, size_t start) {
-  Patch32(b, start - 4, uint32_t(b.size() - start));
-  if (b.size() & 1) b.push_back(0);
-}
-
-// One frame of palette indices (rows bottom first) coded as RLE8.
-std::vector<uint8_t> EncodeRle8(const std::vector<uint8_t>& idx, int w, int h) {
-  std::vector<uint8_t> out;
-  for (int y = h - 1; y >= 0; --y) {
-    const uint8_t* row = &idx[size_t(y) * w];
-    int x = 0;
-    while (x < w) {
-      int run = 1;
-      while (x + run < w && run < 255 && row[x + run] == row[x]) ++run;
-      out.push_back(uint8_t(run));
-      out.push_back(row[x]);
-      x += run;
-    }
-    out.push_back(0);
-    out.push_back(0);  // end of line
-  }
-  out.back() = 1;  // the last end of line becomes the end of the bitmap
-  return out;
-}
-
-bool BootClip(const std::string& path) {
-  const int w = 160, h = 120, frames = 24, fps = 12;
-  // Palette: 0..63 a blue ramp, 64..127 a gold ramp, 128 black.
-  std::vector<uint8_t> palette(256 * 4, 0);
-  for (int i = 0; i < 64; ++i) {
-    const float t = float(i) / 63.0f;
-    uint8_t* p = &palette[size_t(i) * 4];
-    p[0] = uint8_t(60 + 140 * t), p[1] = uint8_t(25 + 60 * t), p[2] = uint8_t(10 + 20 * t);  // B, G, R
-    p = &palette[size_t(64 + i) * 4];
-    p[0] = uint8_t(40 * t), p[1] = uint8_t(120 + 80 * t), p[2] = uint8_t(150 + 100 * t);
-  }
-  std::vector<std::vector<uint8_t>> coded;
-  for (int f = 0; f < frames; ++f) {
-    std::vector<uint8_t> idx(size_t(w) * h);
-    const float t = float(f) / float(frames);
-    const float bx = 20.0f + t * 120.0f, by = 60.0f + 25.0f * std::sin(t * 6.2832f);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uint8_t v = uint8_t(std::min(63, y * 64 / h));
-        const float d = std::hypot(float(x) - bx, float(y) - by);
-        if (d < 14.0f) v = uint8_t(64 + std::min(63, int((14.0f - d) * 4.5f)));
-        if (y >= h - 6) v = 128;
-        idx[size_t(y) * w + x] = v;
-      }
-    coded.push_back(EncodeRle8(idx, w, h));
-  }
-
-  std::vector<uint8_t> b;
-  PutTag(b, "RIFF");
-  Put32(b, 0);
-  PutTag(b, "AVI ");
-  const size_t hdrl = OpenChunk(b, "LIST");
-  PutTag(b, "hdrl");
-  const size_t avih = OpenChunk(b, "avih");
-  Put32(b, 1000000 / fps);  // microseconds per frame
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 0x10);  // has index
-  Put32(b, frames);
-  Put32(b, 0);
-  Put32(b, 1);  // streams
-  Put32(b, 0);
-  Put32(b, w);
-  Put32(b, h);
-  for (int i = 0; i < 4; ++i) Put32(b, 0);
-  CloseChunk(b, avih);
-  const size_t strl = OpenChunk(b, "LIST");
-  PutTag(b, "strl");
-  const size_t strh = OpenChunk(b, "strh");
-  PutTag(b, "vids");
-  Put32(b, 1);  // fourcc of the RLE codec
-  Put32(b, 0);
-  Put16(b, 0);
-  Put16(b, 0);
-  Put32(b, 0);
-  Put32(b, 1);    // scale
-  Put32(b, fps);  // rate
-  Put32(b, 0);
-  Put32(b, frames);
-  Put32(b, 0);
-  Put32(b, 0xFFFFFFFFu);
-  Put32(b, 0);
-  Put16(b, 0);
-  Put16(b, 0);
-  Put16(b, uint16_t(w));
-  Put16(b, uint16_t(h));
-  CloseChunk(b, strh);
-  const size_t strf = OpenChunk(b, "strf");
-  Put32(b, 40);
-  Put32(b, w);
-  Put32(b, h);
-  Put16(b, 1);
-  Put16(b, 8);
-  Put32(b, 1);  // BI_RLE8
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 256);
-  Put32(b, 0);
-  b.insert(b.end(), palette.begin(), palette.end());
-  CloseChunk(b, strf);
-  CloseChunk(b, strl);
-  CloseChunk(b, hdrl);
-  const size_t movi = OpenChunk(b, "LIST");
-  PutTag(b, "movi");
-  std::vector<std::pair<uint32_t, uint32_t>> index;
-  for (const auto& frame : coded) {
-    index.emplace_back(uint32_t(b.size() - movi), uint32_t(frame.size()));
-    const size_t chunk = OpenChunk(b, "00dc");
-    b.insert(b.end(), frame.begin(), frame.end());
-    CloseChunk(b, chunk);
-  }
-  CloseChunk(b, movi);
-  const size_t idx1 = OpenChunk(b, "idx1");
-  for (const auto& [offset, size] : index) {
-    PutTag(b, "00dc");
-    Put32(b, 0x10);  // key frame
-    Put32(b, offset);
-    Put32(b, size);
-  }
-  CloseChunk(b, idx1);
-  Patch32(b, 4, uint32_t(b.size() - 8));
-
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "gen_pictures: cannot write %s\n", path.c_str());
-    return false;
-  }
-  const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -465,7 +309,6 @@ int main(int argc, char** argv) {
   auto p = [&](const char* rel) { return (root / rel).string(); };
   bool ok = true;
   ok &= BootPage(p("distro/splash.png"));
-  ok &= BootClip(p("distro/intro.avi"));
   ok &= MenuBackdrop(p("ui_img/menu_bg.png"));
   ok &= MenuBackdrop(p("ui_img/menu_scene.png"), 1024);
   ok &= Button(p("ui_img/button.png"), {0.10f, 0.16f, 0.32f, 0.95f});

@@ -1,10 +1,10 @@
-// Draws the demo's five rooms with Cairo and writes their room files: a painted night
-// background per room ("rooms/<room>/background.jpg"), one picture with alpha per layer
-// ("rooms/<room>/<layer>.png", drawn at the top left of a power-of-two canvas so clicks hit its
-// shape), the room
-// file "rooms/<room>.lua" with the table "Layers" (a "$" layer names an animated scene instead of a
-// picture), the garden scene's pictures (lightning strips, moon, glow), and the inventory icons of
-// the items that can be carried ("inventory/<icon>_small.png", "inventory/<icon>_large.png").
+// Draws the demo's five rooms and the tower's attic (a hidden-object room) with Cairo and writes
+// their room files: a painted night background per room ("rooms/<room>/background.jpg"), one
+// picture with alpha per layer ("rooms/<room>/<layer>.png", drawn at the top left of a
+// power-of-two canvas so clicks hit its shape), the room file "rooms/<room>.lua" with the table
+// "Layers" (a "$" layer names an animated scene instead of a picture), the garden scene's
+// pictures (lightning strips, moon, glow), and the inventory icons of the items that can be
+// carried ("inventory/<icon>_small.png", "inventory/<icon>_large.png").
 // Deterministic: the same files on every run.
 //
 //   gen_rooms DATA_FOLDER
@@ -66,8 +66,8 @@ void Key(cairo_t* cr, double w, double h) {
   cairo_restore(cr);
 }
 
-void Lantern(cairo_t* cr, double w, double h) {
-  SoftGlow(cr, w / 2, h * 0.55, w * 0.45, kGold, 0.35);
+// The lantern without its light: handle, cap, glass and base.
+void LanternBody(cairo_t* cr, double w, double h) {
   cairo_arc(cr, w / 2, h * 0.12, w * 0.12, kPi, 2 * kPi);
   cairo_set_line_width(cr, w * 0.04);
   Set(cr, kInk);
@@ -83,6 +83,11 @@ void Lantern(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
   RoundedRect(cr, w * 0.25, h * 0.78, w * 0.5, h * 0.1, 3);
   Paint(cr, kBrass, h * 0.78, h * 0.88);
+}
+
+void Lantern(cairo_t* cr, double w, double h) {
+  SoftGlow(cr, w / 2, h * 0.55, w * 0.45, kGold, 0.35);
+  LanternBody(cr, w, h);
 }
 
 // The keeper's lantern burning again: a wide bright halo, a flame behind the glass, rays.
@@ -134,18 +139,46 @@ void LensShard(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
 }
 
-void Candle(cairo_t* cr, double w, double h) {
-  SoftGlow(cr, w / 2, h * 0.2, w * 0.4, kGold, 0.4);
-  cairo_move_to(cr, w / 2, h * 0.08);
-  cairo_curve_to(cr, w * 0.62, h * 0.2, w * 0.58, h * 0.3, w / 2, h * 0.3);
-  cairo_curve_to(cr, w * 0.42, h * 0.3, w * 0.38, h * 0.2, w / 2, h * 0.08);
-  Set(cr, kGold);
-  cairo_fill(cr);
-  cairo_rectangle(cr, w * 0.38, h * 0.32, w * 0.24, h * 0.45);
-  Paint(cr, kPale, h * 0.32, h * 0.77);
+// A brass candle dish with its rim at h * 0.84.
+void CandleDish(cairo_t* cr, double w, double h) {
   cairo_arc(cr, w / 2, h * 0.84, w * 0.3, kPi, 2 * kPi);
   cairo_rectangle(cr, w * 0.2, h * 0.84, w * 0.6, h * 0.08);
   Paint(cr, kBrass, h * 0.76, h * 0.92);
+}
+
+// A candle burnt down to a stub in its dish: wax run over the rim, the wick black and cold.
+void BurntCandle(cairo_t* cr, double w, double h) {
+  CandleDish(cr, w, h);
+  cairo_move_to(cr, w * 0.36, h * 0.82);
+  cairo_line_to(cr, w * 0.36, h * 0.66);
+  cairo_curve_to(cr, w * 0.42, h * 0.69, w * 0.46, h * 0.64, w * 0.5, h * 0.66);
+  cairo_curve_to(cr, w * 0.55, h * 0.69, w * 0.6, h * 0.63, w * 0.64, h * 0.67);
+  cairo_line_to(cr, w * 0.64, h * 0.82);
+  cairo_close_path(cr);
+  Paint(cr, kPale, h * 0.63, h * 0.82, 1.5);
+  for (const auto& [x, len] : {std::pair{0.4, 0.12}, std::pair{0.6, 0.08}}) {  // drips over the rim
+    RoundedRect(cr, w * x - w * 0.03, h * 0.78, w * 0.06, h * len, w * 0.03);
+    Paint(cr, kPale, h * 0.78, h * (0.78 + len), 1);
+  }
+  cairo_move_to(cr, w * 0.5, h * 0.66);
+  cairo_curve_to(cr, w * 0.5, h * 0.6, w * 0.54, h * 0.6, w * 0.55, h * 0.58);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+}
+
+// A whole candle that was never lit, tall in its dish.
+void Candle(cairo_t* cr, double w, double h) {
+  CandleDish(cr, w, h);
+  cairo_rectangle(cr, w * 0.34, h * 0.12, w * 0.32, h * 0.7);
+  Paint(cr, kPale, h * 0.12, h * 0.82, 1.5);
+  cairo_move_to(cr, w * 0.5, h * 0.12);
+  cairo_line_to(cr, w * 0.5, h * 0.05);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
 }
 
 void Fairy(cairo_t* cr, double w, double h) {
@@ -283,11 +316,7 @@ void WallShelf(cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, w * books[i][0], board - h * books[i][1], w * 0.1, h * books[i][1]);
     Paint(cr, covers[i], board - h * 0.6, board, 1.5);
   }
-  cairo_save(cr);
-  cairo_translate(cr, w * 0.84, board - h * 0.1);
-  cairo_scale(cr, w * 0.12, h * 0.1);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
+  Ellipse(cr, w * 0.84, board - h * 0.1, w * 0.12, h * 0.1);
   Paint(cr, kPale, board - h * 0.2, board, 1.5);
   cairo_rectangle(cr, 0, board, w, h * 0.1);
   Paint(cr, kWood, board, board + h * 0.1, 1.5);
@@ -396,11 +425,7 @@ void Switches(cairo_t* cr, double w, double h) {
 }
 
 void Hatch(cairo_t* cr, double w, double h) {
-  cairo_save(cr);
-  cairo_translate(cr, w / 2, h / 2);
-  cairo_scale(cr, w / 2 * 0.95, h / 2 * 0.95);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
+  Ellipse(cr, w / 2, h / 2, w / 2 * 0.95, h / 2 * 0.95);
   Paint(cr, kDarkWood, 0, h, 3);
   cairo_move_to(cr, w * 0.1, h / 2);
   cairo_line_to(cr, w * 0.9, h / 2);
@@ -489,6 +514,15 @@ void PathSign(cairo_t* cr, double w, double h) {
   Paint(cr, kWood, h * 0.1, h * 0.34, 2.5);
 }
 
+// The same sign pointing left.
+void PathSignLeft(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, w, 0);
+  cairo_scale(cr, -1, 1);
+  PathSign(cr, w, h);
+  cairo_restore(cr);
+}
+
 void Bottle(cairo_t* cr, double w, double h) {
   cairo_move_to(cr, w * 0.42, h * 0.05);
   cairo_line_to(cr, w * 0.58, h * 0.05);
@@ -575,18 +609,10 @@ void CoinBox(cairo_t* cr, double w, double h) {
 // The cat's cushion: the bone-animated cat of the cellar's scene sleeps on it. A faint shadow
 // where the cat lies makes a click on the cat hit this layer.
 void CatCushion(cairo_t* cr, double w, double h) {
-  cairo_save(cr);
-  cairo_translate(cr, w * 0.45, h * 0.62);
-  cairo_scale(cr, w * 0.36, h * 0.26);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
+  Ellipse(cr, w * 0.45, h * 0.62, w * 0.36, h * 0.26);
   Set(cr, kInk, 0.12);
   cairo_fill(cr);
-  cairo_save(cr);
-  cairo_translate(cr, w * 0.48, h * 0.8);
-  cairo_scale(cr, w * 0.46, h * 0.16);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
+  Ellipse(cr, w * 0.48, h * 0.8, w * 0.46, h * 0.16);
   Paint(cr, Rgb{0.55, 0.2, 0.22}, h * 0.64, h * 0.96, 2.5);
   for (double x : {0.1, 0.86}) {  // tassels
     cairo_arc(cr, w * x, h * 0.8, w * 0.025, 0, 2 * kPi);
@@ -637,6 +663,135 @@ void Bell(cairo_t* cr, double w, double h) {
   Paint(cr, kDarkWood, 0, h * 0.2, 2);
   cairo_arc(cr, w / 2, h * 0.84, w * 0.07, 0, 2 * kPi);
   Paint(cr, kBrass, h * 0.77, h * 0.91, 2);
+}
+
+// ---------------------------------------------------------------- the attic's hidden things
+
+constexpr Rgb kSilver{0.76, 0.78, 0.84};
+constexpr Rgb kIron{0.36, 0.34, 0.38};
+
+// Like Paint, for a path of overlapping parts: one outline around all of them.
+void PaintMerged(cairo_t* cr, const Rgb& c, double top, double bottom, double line) {
+  Set(cr, kInk, 0.9);
+  cairo_set_line_width(cr, line * 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  Paint(cr, c, top, bottom, 0);
+}
+
+// An old iron key lying flat: a ring bow with a collar, a long shaft and a notched bit.
+void OldKey(cairo_t* cr, double w, double h) {
+  const double cy = h * 0.45, r = h * 0.36, bx = w * 0.04 + r;
+  cairo_arc(cr, bx, cy, r, 0, 2 * kPi);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, bx, cy, r * 0.5, 2 * kPi, 0);
+  cairo_rectangle(cr, bx + r * 0.8, cy - h * 0.1, w * 0.92 - bx - r * 0.8, h * 0.2);
+  cairo_rectangle(cr, bx + r * 1.1, cy - h * 0.18, w * 0.05, h * 0.36);
+  cairo_rectangle(cr, w * 0.7, cy, w * 0.08, h * 0.5);
+  cairo_rectangle(cr, w * 0.82, cy, w * 0.1, h * 0.38);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  PaintMerged(cr, kIron, cy - r, cy + h * 0.5, 1.5);
+}
+
+// A spoon lying on its side, the bowl to the right.
+void Spoon(cairo_t* cr, double w, double h) {
+  RoundedRect(cr, w * 0.03, h * 0.36, w * 0.62, h * 0.28, h * 0.14);
+  Paint(cr, kSilver, h * 0.36, h * 0.64, 1.5);
+  Ellipse(cr, w * 0.79, h * 0.5, w * 0.19, h * 0.44);
+  Paint(cr, kSilver, h * 0.06, h * 0.94, 1.5);
+  Ellipse(cr, w * 0.76, h * 0.4, w * 0.08, h * 0.14);
+  Set(cr, kPale, 0.7);
+  cairo_fill(cr);
+}
+
+// A pocket compass in a brass case: its ring on top, the needle pointing north.
+void Compass(cairo_t* cr, double w, double h) {
+  const double r = std::min(w, h) * 0.38, cx = w / 2, cy = h * 0.56;
+  cairo_arc(cr, cx, cy - r * 1.12, r * 0.16, 0, 2 * kPi);
+  Set(cr, kBrass);
+  cairo_set_line_width(cr, std::max(2.0, r * 0.1));
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  Paint(cr, kBrass, cy - r, cy + r, 1.5);
+  cairo_arc(cr, cx, cy, r * 0.78, 0, 2 * kPi);
+  Paint(cr, kPale, cy - r, cy + r, 1);
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4, inner = i % 2 ? 0.62 : 0.52;
+    cairo_move_to(cr, cx + std::cos(a) * r * inner, cy + std::sin(a) * r * inner);
+    cairo_line_to(cr, cx + std::cos(a) * r * 0.72, cy + std::sin(a) * r * 0.72);
+  }
+  Set(cr, kInk, 0.7);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  for (int half : {-1, 1}) {
+    cairo_move_to(cr, cx, cy + half * r * 0.62);
+    cairo_line_to(cr, cx + r * 0.12, cy);
+    cairo_line_to(cr, cx - r * 0.12, cy);
+    cairo_close_path(cr);
+    Set(cr, half < 0 ? Rgb{0.8, 0.18, 0.16} : kInk);
+    cairo_fill(cr);
+  }
+  cairo_arc(cr, cx, cy, r * 0.07, 0, 2 * kPi);
+  Set(cr, kBrass);
+  cairo_fill(cr);
+}
+
+// A rolled letter: the sheet between its two rolls, tied with a red ribbon.
+void Scroll(cairo_t* cr, double w, double h) {
+  cairo_rectangle(cr, w * 0.1, h * 0.2, w * 0.8, h * 0.6);
+  Paint(cr, kPale, h * 0.2, h * 0.8, 1.5);
+  for (double x : {0.1, 0.9}) {
+    Ellipse(cr, w * x, h * 0.5, w * 0.07, h * 0.44);
+    Paint(cr, Mix(kPale, kWood, 0.35), h * 0.06, h * 0.94, 1.5);
+  }
+  cairo_rectangle(cr, w * 0.46, h * 0.16, w * 0.08, h * 0.68);
+  Paint(cr, Rgb{0.7, 0.16, 0.16}, h * 0.16, h * 0.84, 1);
+}
+
+// A closed book lying flat: the cover over the edge of its pages, the spine to the left.
+void Book(cairo_t* cr, double w, double h) {
+  const Rgb cover{0.5, 0.16, 0.18};
+  RoundedRect(cr, w * 0.04, h * 0.12, w * 0.92, h * 0.8, h * 0.12);
+  Paint(cr, cover, h * 0.12, h * 0.92, 1.5);
+  cairo_rectangle(cr, w * 0.14, h * 0.34, w * 0.78, h * 0.38);
+  Paint(cr, kPale, h * 0.34, h * 0.72, 1);
+  for (double y : {0.44, 0.53, 0.62}) {
+    cairo_move_to(cr, w * 0.16, h * y);
+    cairo_line_to(cr, w * 0.9, h * y);
+  }
+  Set(cr, kInk, 0.3);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  for (double x : {0.07, 0.11}) {  // gold bands on the spine
+    cairo_rectangle(cr, w * x, h * 0.18, w * 0.02, h * 0.68);
+    Set(cr, kGold, 0.9);
+    cairo_fill(cr);
+  }
+}
+
+// A teacup on its saucer, the handle to the right.
+void Cup(cairo_t* cr, double w, double h) {
+  const Rgb china{0.78, 0.86, 0.94};
+  Ellipse(cr, w * 0.46, h * 0.86, w * 0.44, h * 0.11);
+  Paint(cr, china, h * 0.75, h * 0.97, 1.5);
+  cairo_arc(cr, w * 0.74, h * 0.44, h * 0.17, 0, 2 * kPi);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, h * 0.12);
+  cairo_stroke_preserve(cr);
+  Set(cr, china);
+  cairo_set_line_width(cr, h * 0.06);
+  cairo_stroke(cr);
+  cairo_move_to(cr, w * 0.14, h * 0.22);
+  cairo_line_to(cr, w * 0.78, h * 0.22);
+  cairo_curve_to(cr, w * 0.76, h * 0.6, w * 0.66, h * 0.82, w * 0.46, h * 0.84);
+  cairo_curve_to(cr, w * 0.26, h * 0.82, w * 0.16, h * 0.6, w * 0.14, h * 0.22);
+  cairo_close_path(cr);
+  Paint(cr, china, h * 0.22, h * 0.84, 1.5);
+  cairo_move_to(cr, w * 0.15, h * 0.3);
+  cairo_line_to(cr, w * 0.77, h * 0.3);
+  Set(cr, kGold, 0.9);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
 }
 
 // The open trapdoor to the attic, a wooden ladder leaning up into its dark square.
@@ -817,11 +972,7 @@ void CardBarrel(cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, w * 0.25, h * y, w * 0.5, h * 0.05);
     Paint(cr, kStone, h * y, h * (y + 0.05), 1.0);
   }
-  cairo_save(cr);
-  cairo_translate(cr, w / 2, h * 0.3);
-  cairo_scale(cr, w * 0.48, h * 0.13);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
+  Ellipse(cr, w / 2, h * 0.3, w * 0.48, h * 0.13);
   Paint(cr, kDarkWood, h * 0.17, h * 0.43, 2.5);
   for (int peak = 0; peak < 3; ++peak)
     for (int i = 0; i < 2; ++i) {
@@ -999,6 +1150,91 @@ void Vignette(cairo_t* cr, double lx, double ly) {
   cairo_pattern_destroy(v);
 }
 
+// The attic under the beacon, searched as a hidden-object room: the sloping roof, a round
+// window, two shelves on each side, a trunk in the middle and odds and ends in the dust.
+void Attic(cairo_t* cr) {
+  Indoor(cr, Rgb{0.3, 0.22, 0.2}, 640);
+  for (int side : {-1, 1}) {  // the roof slopes down to both walls
+    cairo_save(cr);
+    cairo_translate(cr, 512, 0);
+    cairo_scale(cr, side, 1);
+    cairo_move_to(cr, -512, 0);
+    cairo_line_to(cr, -250, 0);
+    cairo_line_to(cr, -512, 300);
+    cairo_close_path(cr);
+    Paint(cr, kDarkWood, 0, 300, 3);
+    for (int i = 1; i < 4; ++i) {  // boards under the rafter
+      cairo_move_to(cr, -512, i * 75);
+      cairo_line_to(cr, -250 - 262 * i * 75 / 300.0, i * 75);
+    }
+    Set(cr, kInk, 0.4);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, -250, 0);  // a rafter
+    cairo_line_to(cr, -512, 300);
+    Set(cr, kWood);
+    cairo_set_line_width(cr, 22);
+    cairo_stroke(cr);
+    for (int i = 0; i < 5; ++i) {  // a cobweb in the corner
+      const double a = kPi * (0.5 + i * 0.12);
+      cairo_move_to(cr, -250 - 40, 40);
+      cairo_line_to(cr, -250 - 40 + std::cos(a) * 110, 40 + std::sin(a) * 110 * 0.6);
+    }
+    for (double r : {30.0, 60.0, 90.0}) cairo_arc(cr, -290, 40, r, kPi * 0.5, kPi * 0.98);
+    Set(cr, kPale, 0.18);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  cairo_arc(cr, 512, 170, 90, 0, 2 * kPi);  // the round window
+  Set(cr, kNight);
+  cairo_fill(cr);
+  Stars(cr, 430, 90, 594, 250, 14, 5u);
+  SoftGlow(cr, 540, 150, 40, Rgb{0.9, 0.9, 1.0}, 0.8);
+  cairo_arc(cr, 512, 170, 90, 0, 2 * kPi);
+  cairo_move_to(cr, 422, 170);
+  cairo_line_to(cr, 602, 170);
+  cairo_move_to(cr, 512, 80);
+  cairo_line_to(cr, 512, 260);
+  Set(cr, kDarkWood);
+  cairo_set_line_width(cr, 12);
+  cairo_stroke(cr);
+  for (double y : {360.0, 540.0}) {  // the shelves on their brackets
+    for (double x : {40.0, 654.0}) {
+      cairo_rectangle(cr, x, y, 330, 18);
+      Paint(cr, kWood, y, y + 18, 2);
+      for (double bx : {x + 40, x + 280}) {
+        cairo_move_to(cr, bx, y + 18);
+        cairo_line_to(cr, bx + 10, y + 18);
+        cairo_line_to(cr, bx + 10, y + 60);
+        cairo_close_path(cr);
+        Paint(cr, kDarkWood, y + 18, y + 60, 1.5);
+      }
+    }
+  }
+  RoundedRect(cr, 400, 520, 230, 150, 10);  // the trunk
+  Paint(cr, kWood, 520, 670, 3);
+  for (double x : {430.0, 590.0}) {
+    cairo_rectangle(cr, x, 520, 12, 150);
+    Paint(cr, kIron, 520, 670, 1.5);
+  }
+  cairo_rectangle(cr, 780, 590, 120, 80);  // a crate
+  Paint(cr, kDarkWood, 590, 670, 2.5);
+  cairo_move_to(cr, 780, 590);
+  cairo_line_to(cr, 900, 670);
+  cairo_move_to(cr, 900, 590);
+  cairo_line_to(cr, 780, 670);
+  Set(cr, kInk, 0.5);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 120, 670);  // a sack slumped on the floor
+  cairo_curve_to(cr, 100, 610, 150, 580, 180, 600);
+  cairo_curve_to(cr, 220, 590, 240, 630, 230, 670);
+  cairo_close_path(cr);
+  Paint(cr, Rgb{0.5, 0.42, 0.3}, 580, 670, 2);
+  Vignette(cr, 512, 420);
+}
+
 std::vector<Room> Rooms() {
   return {
       {"bedroom",
@@ -1009,11 +1245,7 @@ std::vector<Room> Rooms() {
          Paint(cr, Rgb{0.35, 0.28, 0.45}, 420, 600, 3);
          RoundedRect(cr, 80, 400, 110, 60, 16);
          Paint(cr, kPale, 400, 460, 2);
-         cairo_save(cr);
-         cairo_translate(cr, 512, 660);
-         cairo_scale(cr, 260, 60);
-         cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-         cairo_restore(cr);
+         Ellipse(cr, 512, 660, 260, 60);
          Paint(cr, Rgb{0.5, 0.2, 0.2}, 600, 720, 0);
          Vignette(cr, 780, 430);
        },
@@ -1022,7 +1254,7 @@ std::vector<Room> Rooms() {
         {"rm001_lens_1", "lens_1.png", 140, 560, 48, 48, 6, LensShard, ""},
         {"rm001_lens_2", "lens_2.png", 850, 580, 48, 48, 6, LensShard, ""},
         {"rm001_lens_3", "lens_3.png", 470, 300, 40, 40, 6, LensShard, ""},
-        {"rm001_candle", "candle.png", 840, 380, 70, 110, 15, Candle, ""},
+        {"rm001_candle", "candle.png", 840, 380, 70, 110, 15, BurntCandle, ""},
         {"rm001_fairy", "fairy.png", 700, 240, 110, 110, 10, Fairy, "BlendMode.SCREEN"},
         {"rm001_door", "door.png", 900, 250, 124, 280, 30, ArchedDoor, ""},
         {"rm001_chest_open", "chest_open.png", 548, 445, 190, 150, 21, OpenChest, ""},
@@ -1098,7 +1330,7 @@ std::vector<Room> Rooms() {
         {"rm003_path", "path.png", 640, 400, 120, 160, 25, PathSign, ""},
         {"rm003_shell", "shell.png", 450, 566, 70, 60, 5, Shell, ""},
         {"rm003_feather", "feather.png", 900, 556, 80, 80, 5, Feather, ""},
-        {"rm003_back", "back.png", 20, 500, 100, 120, 30, PathSign, ""},
+        {"rm003_back", "back.png", 20, 500, 100, 120, 30, PathSignLeft, ""},
         {"rm003_mushrooms", "mushrooms.png", 250, 560, 140, 90, 10, MushroomRing, ""},
         {"rm003_puzzle", "puzzle.png", 270, 440, 150, 120, 18, PuzzleTable, ""},
         {"rm003_easel", "easel.png", 430, 330, 120, 200, 18, HarbourEasel, ""},
@@ -1146,6 +1378,21 @@ std::vector<Room> Rooms() {
         {"rm005_bell", "bell.png", 660, 540, 70, 80, 5, Bell, ""},
         {"rm005_stairs", "stairs.png", 864, 470, 160, 160, 30, Stairs, ""},
         {"rm005_attic", "attic.png", 790, 20, 140, 380, 25, AtticLadder, ""}}},
+      // The attic played as a hidden-object room: the things on its list, on shelves and floor.
+      {"ho_tower",
+       Attic,
+       {{"ho_lantern", "lantern.png", 80, 284, 60, 76, 10, LanternBody, ""},
+        {"ho_scroll", "scroll.png", 196, 330, 90, 30, 10, Scroll, ""},
+        {"ho_bottle", "bottle.png", 300, 296, 38, 66, 10, Bottle, ""},
+        {"ho_spoon", "spoon.png", 700, 340, 78, 22, 10, Spoon, ""},
+        {"ho_bell", "bell.png", 818, 296, 54, 66, 10, Bell, ""},
+        {"ho_key", "key.png", 892, 330, 80, 32, 10, OldKey, ""},
+        {"ho_feather", "feather.png", 84, 494, 84, 48, 10, Feather, ""},
+        {"ho_shell", "shell.png", 228, 500, 60, 42, 10, Shell, ""},
+        {"ho_candle", "candle.png", 722, 462, 32, 82, 10, Candle, ""},
+        {"ho_book", "book.png", 826, 508, 80, 34, 10, Book, ""},
+        {"ho_cup", "cup.png", 486, 478, 56, 44, 10, Cup, ""},
+        {"ho_compass", "compass.png", 296, 600, 56, 60, 10, Compass, ""}}},
   };
 }
 
@@ -1153,7 +1400,7 @@ std::vector<Room> Rooms() {
 std::vector<std::pair<std::string, Draw>> Icons() {
   return {{"key", Key},       {"lantern", Lantern}, {"lens", LensShard}, {"gear", Gear},     {"oilcan", OilCan},
           {"shell", Shell},   {"feather", Feather}, {"bottle", Bottle},  {"coin", Coin},     {"bell", Bell},
-          {"lantern_lit", LanternLit}};
+          {"lantern_lit", LanternLit}, {"compass", Compass}};
 }
 
 // Textures are powers of two: the drawing takes the top-left w x h of a larger canvas, which

@@ -1,6 +1,7 @@
 // Draws the pictures of the sequence games (cooking, harp, music box) and the counting games
 // (chimes, goblin doors, mushrooms) into data/minigames/ with Cairo.
 //   gen_sequence_pictures <data folder>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -455,18 +456,106 @@ void GoblinEyes(cairo_t* cr, bool happy) {
 
 // ---------------------------------------------------------------------------- mushrooms
 
-void ForestFloor(cairo_t* cr) {
-  Board(cr, 820, 600, Mix(kNight, kMoss, 0.3), Mix(kMoss, kInk, 0.5));
-  for (int i = 0; i < 14; ++i) {
-    const double x = 40 + i * 56, y = 560 - (i % 3) * 12;
+// Where the mushrooms come up: the centres of the panel's eight hot spots on the board, and the
+// foot of a mushroom below its centre.
+const double kMushroomSpots[8][2] = {{152, 362}, {292, 332}, {432, 372}, {572, 332},
+                                     {692, 382}, {212, 482}, {392, 492}, {592, 482}};
+constexpr double kMushroomFoot = 24;
+
+// A tree trunk from the ground up out of the picture, leaning a little, with a branch.
+void Trunk(cairo_t* cr, double x, double ground, double width, double lean, const Colour& c) {
+  cairo_move_to(cr, x - width * 0.7, ground);
+  cairo_curve_to(cr, x - width * 0.5, ground - 60, x - width * 0.5 + lean, 120, x - width * 0.45 + lean * 1.4, 0);
+  cairo_line_to(cr, x + width * 0.45 + lean * 1.4, 0);
+  cairo_curve_to(cr, x + width * 0.5 + lean, 120, x + width * 0.5, ground - 60, x + width * 0.7, ground);
+  cairo_close_path(cr);
+  cairo_move_to(cr, x + lean * 0.8, ground * 0.45);  // the branch
+  cairo_curve_to(cr, x + lean + width, ground * 0.4, x + lean + width * 2, ground * 0.3, x + lean + width * 2.6,
+                 ground * 0.22);
+  cairo_line_to(cr, x + lean + width * 2.5, ground * 0.26);
+  cairo_curve_to(cr, x + lean + width * 1.6, ground * 0.36, x + lean + width * 0.8, ground * 0.48, x + lean * 0.8,
+                 ground * 0.52);
+  cairo_close_path(cr);
+  Set(cr, c);
+  cairo_fill(cr);
+}
+
+// A fern of curved fronds from one root.
+void Fern(cairo_t* cr, double x, double y, double size, double side) {
+  for (int i = 0; i < 5; ++i) {
+    const double a = -kPi / 2 + side * (0.3 + i * 0.28);
+    const double ex = x + std::cos(a) * size, ey = y + std::sin(a) * size * 0.8;
     cairo_move_to(cr, x, y);
-    cairo_curve_to(cr, x + 6, y - 40, x + 20, y - 60, x + 30, y - 70);
-    Set(cr, Mix(kMoss, Colour{1, 1, 1}, 0.15));
-    cairo_set_line_width(cr, 5);
+    cairo_curve_to(cr, x + std::cos(a) * size * 0.4, y - size * 0.5, ex - side * size * 0.1, ey - size * 0.2, ex, ey);
+    Set(cr, Mix(kMoss, Colour{0.6, 0.9, 0.5}, 0.25 + 0.08 * i));
+    cairo_set_line_width(cr, 5 - i * 0.5);
     cairo_stroke(cr);
   }
-  cairo_arc(cr, 690, 110, 50, 0, 2 * kPi);
-  RadialLight(cr, 690, 110, 90, Colour{0.9, 0.95, 1.0}, 0.5);
+}
+
+// A moonlit clearing in the woods: trunks against the sky, a ring of moss with a bare patch where
+// each mushroom comes up, ferns, a fallen log and a haze over the grass.
+void ForestFloor(cairo_t* cr) {
+  Board(cr, 820, 600, Mix(kNight, kDusk, 0.6), Mix(kMoss, kInk, 0.5));
+  cairo_save(cr);
+  RoundedRect(cr, 16, 16, 788, 568, 18);
+  cairo_clip(cr);
+  RadialLight(cr, 690, 110, 150, Colour{0.75, 0.85, 1.0}, 0.35);
+  cairo_arc(cr, 690, 110, 34, 0, 2 * kPi);
+  Set(cr, Colour{0.95, 0.95, 0.88});
+  cairo_fill(cr);
+  for (const auto& t : {std::array<double, 4>{250, 250, 24, -20}, {520, 240, 20, 16}, {620, 250, 16, -8}})
+    Trunk(cr, t[0], t[1], t[2], t[3], Mix(kNight, kMoss, 0.35));
+  cairo_move_to(cr, 0, 270);  // the clearing's ground
+  cairo_curve_to(cr, 200, 236, 560, 250, 820, 262);
+  cairo_line_to(cr, 820, 600);
+  cairo_line_to(cr, 0, 600);
+  cairo_close_path(cr);
+  SetVerticalShade(cr, 236, 600, Mix(kMoss, kDusk, 0.45), Mix(kMoss, kInk, 0.45));
+  cairo_fill(cr);
+  for (const auto& t : {std::array<double, 4>{60, 330, 46, 14}, {770, 320, 40, -18}})
+    Trunk(cr, t[0], t[1], t[2], t[3], Mix(kDarkWood, kInk, 0.45));
+  Ellipse(cr, 420, 420, 320, 118);  // the ring of moss
+  RadialLight(cr, 420, 420, 330, Mix(kMoss, Colour{0.6, 1.0, 0.7}, 0.3), 0.3);
+  cairo_new_path(cr);
+  Ellipse(cr, 420, 420, 310, 112);
+  Set(cr, Mix(kMoss, Colour{0.7, 1.0, 0.6}, 0.3), 0.5);
+  cairo_set_line_width(cr, 10);
+  cairo_stroke(cr);
+  for (const auto& spot : kMushroomSpots) {  // bare earth where a mushroom comes up
+    Ellipse(cr, spot[0], spot[1] + kMushroomFoot, 30, 9);
+    Set(cr, Mix(kDarkWood, kInk, 0.3), 0.85);
+    cairo_fill(cr);
+  }
+  cairo_move_to(cr, 600, 560);  // a fallen log in the bottom right
+  cairo_line_to(cr, 780, 520);
+  cairo_line_to(cr, 792, 560);
+  cairo_line_to(cr, 612, 598);
+  cairo_close_path(cr);
+  Paint(cr, kDarkWood, 520, 598, 2);
+  Ellipse(cr, 786, 540, 10, 20);
+  Paint(cr, Mix(kWood, kGold, 0.3), 520, 560, 1.5);
+  Fern(cr, 40, 600, 130, 1);
+  Fern(cr, 790, 600, 110, -1);
+  Fern(cr, 300, 600, 70, 1);
+  Lcg rnd{3u};
+  for (int i = 0; i < 60; ++i) {  // tufts of grass in front of the ring
+    const double x = 20 + rnd.Next() * 780, y = 556 + rnd.Next() * 44, h = 20 + rnd.Next() * 26;
+    const double bend = (rnd.Next() - 0.5) * 40;
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x + bend * 0.2, y - h * 0.5, x + bend * 0.6, y - h * 0.8, x + bend, y - h);
+    Set(cr, Mix(kMoss, Colour{1, 1, 1}, 0.05 + rnd.Next() * 0.2));
+    cairo_set_line_width(cr, 3 + rnd.Next() * 3);
+    cairo_stroke(cr);
+  }
+  for (int i = 0; i < 12; ++i) {  // fireflies resting in the dark
+    const double x = 30 + rnd.Next() * 760, y = 150 + rnd.Next() * 200;
+    RadialLight(cr, x, y, 8, Colour{0.7, 1.0, 0.5}, 0.6);
+  }
+  cairo_rectangle(cr, 0, 240, 820, 70);  // a haze over the far grass
+  SetFade(cr, 0, 240, 0, 310, Colour{0.7, 0.8, 0.9}, {{0, 0}, {0.5, 0.12}, {1, 0}});
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 void Mushroom(cairo_t* cr, bool lit) {

@@ -20,14 +20,6 @@ const Rgb kGold{0.93, 0.78, 0.38};
 const Rgb kInk{0.30, 0.20, 0.12};
 const Rgb kWarm{1.0, 0.85, 0.55};
 
-void Ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
-}
-
 // The interface's panel: night blue with a soft light from the top and a gold rim.
 void NightPanel(cairo_t* cr, double x, double y, double w, double h, double r, double alpha) {
   RoundedRect(cr, x, y, w, h, r);
@@ -185,9 +177,11 @@ void DrawMagnifier(cairo_t* cr, double x, double y, double r) {
 // ---------------------------------------------------------------- pictures
 
 // Pictures are power-of-two textures; smaller drawings sit at their top left.
+// The dialogue's text panel: 640 x 131 at the top left (the panel shows that part), low enough
+// to leave the room above it in view.
 bool DialoguePanel(const std::string& path) {
   Picture p(1024, 256);
-  NightPanel(p.cr, 4, 4, 632, 192, 24, 0.94);
+  NightPanel(p.cr, 4, 4, 632, 123, 24, 0.94);
   return p.Save(path);
 }
 

@@ -1,8 +1,8 @@
 -- The garden room's storm (the room's layer "$garden", drawn over its other layers): the moon
 -- and clouds drifting over the night sky, lightning over the sea (a near bolt every four seconds
 -- and a far flash out in the clouds, animated decals), the goblin door and the mushroom ring
--- glowing, rain splashing on the lawn and fireflies over it. No picture of its own: the room's
--- background shows through.
+-- glowing, rain splashing on the lawn (above the HUD's info bar) and fireflies over it. No
+-- picture of its own: the room's background shows through.
 BGScene = {
 	Info = {
 		BackgroundImg = "",
@@ -26,8 +26,8 @@ BGScene = {
 			SplashSprite = "rain_splash",
 			SplashPart = "effects/rain_splash.p2d",
 			From = { 0.5, -0.05 },
-			To = { 0.5, 0.8 },
-			WiggleZone = { 0.55, 0.15 },
+			To = { 0.5, 0.715 },
+			WiggleZone = { 0.55, 0.085 },
 			Acceleration = 3.0,
 			Frequency = 0.015,
 		},

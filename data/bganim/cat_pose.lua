@@ -14,7 +14,11 @@ local function Along(x, y, deg, length)
 	return x - math.sin(r) * length, y - math.cos(r) * length
 end
 
--- One key of every bone: breath 0..1; nod, tail, tip and twitch turns in degrees.
+-- The tail: pieces of this many pixels each, from the body out to the tip.
+local TAIL_PIECES, TAIL_PIECE = 6, 16
+
+-- One key of every bone: breath 0..1; nod, tail, tip and twitch turns in degrees; sway the
+-- degrees of a wave running down the tail at angle `wave` (radians).
 local function Pose(p)
 	local keys = {}
 	local lift = -1.5 * p.breath
@@ -25,22 +29,32 @@ local function Pose(p)
 	keys.ear_far = { Pos = { hx + ax, hy + ay }, Rot = -20 + p.nod }
 	local bx, by = Turn(-8, -40, p.nod)
 	keys.ear_near = { Pos = { hx + bx, hy + by }, Rot = 15 + p.nod + p.twitch }
-	local tail = -95 + p.tail
-	keys.tail = { Pos = { 55, -7 }, Rot = tail }
-	local tx, ty = Along(55, -7, tail, 64)
-	keys.tail_tip = { Pos = { tx, ty }, Rot = -30 + p.tip }
+	-- The tail lies out to the right and curls up towards its tip; each piece turns a little more.
+	local base, tip = -100 + p.tail, -25 + p.tip
+	local x, y = 55, -7
+	for i = 1, TAIL_PIECES do
+		local t = (i - 1) / (TAIL_PIECES - 1)
+		local rot = base + (tip - base) * t * t + (p.sway or 0) * t * math.sin((p.wave or 0) - 1.1 * i)
+		keys["tail" .. i] = { Pos = { x, y }, Rot = rot }
+		keys["tail" .. i .. "_ink"] = { Pos = { x, y }, Rot = rot }
+		x, y = Along(x, y, rot, TAIL_PIECE)
+	end
 	return keys
 end
 
--- Draw order: the tail behind the body, the ears behind the head.
-local BONES = {
-	{ Name = "tail_tip", Img = "bganim/cat/tail_tip.png", Sort = 0 },
-	{ Name = "tail", Img = "bganim/cat/tail.png", Sort = 1 },
-	{ Name = "body", Img = "bganim/cat/body.png", Sort = 2 },
-	{ Name = "ear_far", Img = "bganim/cat/ear.png", Sort = 3 },
-	{ Name = "ear_near", Img = "bganim/cat/ear.png", Sort = 4 },
-	{ Name = "head", Img = "bganim/cat/head.png", Sort = 5 },
-}
+-- Draw order: the tail behind the body (every piece's outline behind all of its fur, so the
+-- tail has one outline), the ears behind the head.
+local BONES = {}
+for i = 1, TAIL_PIECES do
+	BONES[#BONES + 1] = { Name = "tail" .. i .. "_ink", Img = "bganim/cat/tail_" .. i .. "_ink.png", Sort = 0 }
+end
+for i = 1, TAIL_PIECES do
+	BONES[#BONES + 1] = { Name = "tail" .. i, Img = "bganim/cat/tail_" .. i .. ".png", Sort = i }
+end
+for i, b in ipairs({ "body", "ear_far", "ear_near", "head" }) do
+	local img = b:find("ear") and "bganim/cat/ear.png" or "bganim/cat/" .. b .. ".png"
+	BONES[#BONES + 1] = { Name = b, Img = img, Sort = TAIL_PIECES + i }
+end
 
 -- The table "AnimationData" of frameCount frames posed by poseAt(frame), frames from 0.
 function CatAnimation(frameCount, poseAt)

@@ -88,5 +88,5 @@ ITEMS =
 	{ StringID = "ho_candle", Name = "ITEM_ho_candle", IsShown = true },
 	{ StringID = "ho_book", Name = "ITEM_ho_book", IsShown = true },
 	{ StringID = "ho_cup", Name = "ITEM_ho_cup", IsShown = true },
-	{ StringID = "ho_compass", Name = "ITEM_ho_compass", IsShown = true, IsInventoryItem = true, SmallIcon = "rooms/ho_tower/compass.png", LargeIcon = "rooms/ho_tower/compass.png" },
+	{ StringID = "ho_compass", Name = "ITEM_ho_compass", IsShown = true, IsInventoryItem = true, SmallIcon = "inventory/compass_small.png", LargeIcon = "inventory/compass_large.png" },
 }

@@ -321,7 +321,21 @@ function ShowBeaconLit()
 	world:SetItemShown(BEACON.lit, true)
 end
 
+-- What the player still carries once the beacon burns is of no more use to the story: it is put
+-- away, so the bar is empty at the end.
+LEFTOVERS = { "rm002_oilcan", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass" }
+
+function PutAwayLeftovers()
+	local inventory = GetInventory()
+	for _, id in ipairs(LEFTOVERS) do
+		if inventory:IsInInventory(id) then
+			inventory:DeleteItem(id)
+		end
+	end
+end
+
 function LightBeacon()
+	PutAwayLeftovers()
 	ShowBeaconLit()
 	local seen = 550 + BEACON.dialogueSeen
 	if ZAVVars.GetInt(seen) == 1 then

@@ -42,7 +42,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_TRUE(InOrder(log, {"SESSION STARTING", "Logfile created", "LUA Script loaded from config.ini",
                             "DX8 initialized ok!", "Input initializes", "Audio manager Init",
                             "LUA Script loaded from distro/distro.lua", "Loaded texture distro/splash.png",
-                            "AVI : [160 x 120] Frames : 24", "Font manager initialized",
+                            "AVI : [512 x 384] Frames : 48", "Font manager initialized",
                             "LUA Script loaded from scripts/console.lua", "Console initialized",
                             "LUA Script loaded from scripts/swear.lua", "UI panel Loading loaded from file ui/loading.ui",
                             "ReloadGame", "ReloadGame", "LUA Script loaded from img/sprites.lua",
@@ -218,10 +218,13 @@ TEST(DemoEndToEnd, BootClipStandsUprightAndFillsTheScreen) {
     const auto* p = static_cast<const uint8_t*>(video->pixels) + size_t(y) * video->pitch + size_t(x) * 4;
     return int(p[0]) + int(p[1]) + int(p[2]);
   };
-  // The clip's bottom rows are black, its top is blue; a 4:3 clip fills the whole width.
-  EXPECT_LT(channelSum(512, 765), 30);
-  EXPECT_GT(channelSum(512, 4), 60);
-  EXPECT_GT(channelSum(1020, 4), 60);
+  // The moon stands in the clip's top left, over the dark sea (upside down it would lie in the
+  // sea); night sky, sea and cliff reach every corner and the middle of the bottom edge.
+  EXPECT_GT(channelSum(172, 140), 600);
+  EXPECT_LT(channelSum(172, 628), 300);
+  for (const auto& [x, y] : {std::pair{4, 4}, std::pair{1019, 4}, std::pair{4, 763}, std::pair{1019, 763},
+                             std::pair{512, 765}})
+    EXPECT_GT(channelSum(x, y), 40) << x << "," << y;
   SDL_FreeSurface(video);
 }
 

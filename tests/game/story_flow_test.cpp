@@ -209,6 +209,19 @@ TEST_F(StoryFlow, TheTowerKeepsItsBeaconLit) {
   EXPECT_TRUE(flow.GetDelayedScripts().empty());
 }
 
+// Lit, the beacon ends the story: what the bar still holds is of no more use and is put away.
+TEST_F(StoryFlow, TheLitBeaconPutsAwayWhatTheStoryNoLongerNeeds) {
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "tower"));
+  const char* leftovers[] = {"rm002_oilcan", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass"};
+  for (const char* id : leftovers) inventory.AddItemByName(id, false, false);
+  inventory.AddItemByName("rm001_item_008", false, false);  // not one of them: it stays
+  console::Console::GetInstance().Do("LightBeacon()");
+  for (const char* id : leftovers) EXPECT_FALSE(inventory.IsInInventory(id)) << id;
+  EXPECT_TRUE(inventory.IsInInventory("rm001_item_008"));
+  flow.CancelTaggedScripts("");
+}
+
 // The chest's lock hands out the broken lantern after the lens pieces and the oil are in the
 // bar: once it has landed the lantern is put together there and then.
 TEST_F(StoryFlow, TheLanternFromTheChestIsAssembledWhenItsPartsAreIn) {

@@ -91,6 +91,7 @@ TEST_F(RoomScenes, TheGardenRainsFlashesAndGlows) {
   EXPECT_GT(boltNow, 150);
   EXPECT_LT(boltLater * 3, boltNow);
   EXPECT_GT(Count(later, 0, 420, 1024, 330, Bright), 30);     // rain drops and splashes
+  EXPECT_EQ(Count(later, 0, 637, 1024, 131, Bright), 0);      // none on the HUD's info and inventory bars
   EXPECT_GT(Count(later, 0, 460, 1024, 240, Firefly), 20);    // fireflies over the lawn
   EXPECT_GT(Count(later, 100, 560, 130, 100, Lit), 800);      // the goblin door's glow
   EXPECT_GT(Count(later, 120, 10, 100, 100, Lit), 1500);      // the moon

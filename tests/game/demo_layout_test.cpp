@@ -1,0 +1,142 @@
+// The demo's panels keep apart what is shown together: pop-ups drawn under the HUD end above its
+// bars, the fairy's bubble on the menu leaves the buttons free, a minigame's labels stay clear of
+// the HUD's buttons, and the arcade's level stones lie in their rows without touching.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/strman.h"
+#include "graphics/bitmap_font.h"
+#include "support/fake_graphics.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
+
+namespace {
+
+struct Rect {
+  float x0, y0, x1, y1;
+};
+
+// Rectangles that share more than a hair's breadth.
+bool Overlap(const Rect& a, const Rect& b) {
+  const float e = 1e-3f;
+  return a.x0 < b.x1 - e && b.x0 < a.x1 - e && a.y0 < b.y1 - e && b.y0 < a.y1 - e;
+}
+
+class DemoLayout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0); }
+  void TearDown() override { ui::GetUIMan().Shutdown(); }
+
+  // The screen rectangle of a widget of a panel file (the panel itself for an empty name).
+  Rect Of(const std::string& file, const std::string& name) {
+    ui::UIManager& ui = ui::GetUIMan();
+    ui::UIWidget* panel = nullptr;
+    for (auto& [loaded, p] : m_Panels)
+      if (loaded == file) panel = p;
+    if (!panel) {
+      panel = ui.AddPanel(file);
+      m_Panels.emplace_back(file, panel);
+    }
+    ui::UIWidget* w = panel && !name.empty() ? panel->GetWidgetByName(name) : panel;
+    EXPECT_NE(w, nullptr) << file << " " << name;
+    if (!w) return Rect{0, 0, 0, 0};
+    const math::Vec2 p = w->GetPosition(), s = w->GetSize();
+    return Rect{p.x, p.y, p.x + s.x, p.y + s.y};
+  }
+
+  fakegfx::FakeGraphics g;
+  std::vector<std::pair<std::string, ui::UIWidget*>> m_Panels;
+};
+
+TEST_F(DemoLayout, WhatIsShownTogetherDoesNotOverlap) {
+  struct Apart {
+    const char* fileA;
+    const char* widgetA;
+    const char* fileB;
+    const char* widgetB;
+  };
+  // The HUD's game screen is brought in front of a dialogue and over a minigame; the fairy's bubble
+  // shows over the menu while the arcade is locked.
+  const Apart cases[] = {
+      {"ui/cutscene_ui.ui", "TextPanel", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/cutscene_ui.ui", "TextPanel", "ui/game_screen.ui", "panel_bottom"},
+      {"ui/cutscene_ui.ui", "Portrait", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/cutscene_ui.ui", "Portrait", "ui/game_screen.ui", "JournalBtn"},
+      {"ui/fairy_text_bubble.ui", "", "ui/ART_menu.ui", "QUIT_GAME"},
+      {"ui/fairy_text_bubble.ui", "", "ui/ART_menu.ui", "SETTINGS"},
+      {"ui/fairy_text_bubble.ui", "", "ui/ART_menu.ui", "Mahjong"},
+      {"ui/tripeaks.ui", "tripeaks_decksize_label", "ui/game_screen.ui", "JournalBtn"},
+      {"ui/tripeaks.ui", "tripeaks_decksize_label", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/tripeaks.ui", "tripeaks_decksize", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/tripeaks.ui", "tripeaks_undo_button", "ui/game_screen.ui", "panel_info_bar"},
+  };
+  for (const Apart& c : cases)
+    EXPECT_FALSE(Overlap(Of(c.fileA, c.widgetA), Of(c.fileB, c.widgetB)))
+        << c.fileA << " " << c.widgetA << " / " << c.fileB << " " << c.widgetB;
+}
+
+// The butterflies fly over the whole screen: their meadow leaves no band of the room uncovered.
+TEST_F(DemoLayout, TheButterfliesMeadowCoversTheScreen) {
+  for (const char* file : {"ui/butterfly.ui", "ui/butterfly1.ui"}) {
+    const Rect r = Of(file, "");
+    EXPECT_TRUE(r.x0 <= 0.0f && r.y0 <= 0.0f && r.x1 >= 1.0f && r.y1 >= 1.0f) << file;
+  }
+}
+
+// A minigame's instruction shows on the HUD's info bar: one line in the bar's font, in both
+// languages, so that it does not run over the minigame's table.
+TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
+  BitmapFont font;
+  ASSERT_TRUE(font.LoadDescription("fonts/mediumfont.lua"));
+  const Rect bar = Of("ui/game_screen.ui", "info_bar_text");
+  lang::StrMan& strings = lang::StrMan::GetInstance();
+  for (const char* language : {"english", "german"}) {
+    ASSERT_TRUE(strings.Load(std::string("localization/") + language + ".bin")) << language;
+    std::ifstream table(std::string("localization/") + language + ".txt");
+    int instructions = 0;
+    for (std::string line; std::getline(table, line);) {
+      const std::string key = line.substr(0, line.find(" = "));
+      if (key.size() < 13 || key.compare(key.size() - 13, 13, "_INSTRUCTIONS") != 0) continue;
+      ++instructions;
+      math::Vec2 at, size;
+      int32_t lines = 0;
+      font.MeasureTextW(strings.GetString(key), math::Vec2(bar.x1 - bar.x0, bar.y1 - bar.y0), at, size, 0, &lines);
+      EXPECT_EQ(lines, 1) << language << " " << key;
+    }
+    EXPECT_GT(instructions, 10) << language;
+  }
+}
+
+// The stones read in level order, row by row, the great fourteenth in its row's middle.
+TEST_F(DemoLayout, TheArcadeStonesLieInTheirRowsApart) {
+  ui::UIWidget* panel = ui::GetUIMan().AddPanel("ui/vizudorezi.ui");
+  ASSERT_NE(panel, nullptr);
+  ui::UIWidget* rounds = panel->GetWidgetByName("Rounds");
+  ASSERT_NE(rounds, nullptr);
+  std::vector<ui::UIWidget*> stones;
+  rounds->GetChildren(stones);
+  ASSERT_EQ(stones.size(), 25u);
+  const Rect area = Of("ui/vizudorezi.ui", "Rounds");
+  std::vector<Rect> placed;
+  for (ui::UIWidget* stone : stones) {
+    const math::Vec2 p = stone->GetPosition(), s = stone->GetSize();
+    const Rect r{p.x, p.y, p.x + s.x, p.y + s.y};
+    EXPECT_TRUE(r.x0 >= area.x0 && r.y0 >= area.y0 && r.x1 <= area.x1 + 1e-3f && r.y1 <= area.y1 + 1e-3f)
+        << stone->GetName();
+    for (const Rect& other : placed) EXPECT_FALSE(Overlap(r, other)) << stone->GetName();
+    if (!placed.empty()) {
+      const Rect& last = placed.back();
+      const float dx = (r.x0 + r.x1 - last.x0 - last.x1) / 2, dy = (r.y0 + r.y1 - last.y0 - last.y1) / 2;
+      const bool sameRow = std::abs(dy) < 0.005f && dx > 0.0f, nextRow = dy > 0.05f && dx < 0.0f;
+      EXPECT_TRUE(sameRow || nextRow) << stone->GetName() << " after the stone before it";
+    }
+    placed.push_back(r);
+  }
+}
+
+}  // namespace
