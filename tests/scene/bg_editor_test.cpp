@@ -579,8 +579,10 @@ TEST_F(SceneEditor, AllTilesModePaintsEveryCellAndControlTurnsItBack) {
           << c << "," << r;
 }
 
-TEST_F(SceneEditor, SplinePointsAreSelectedMovedOnAndRemoved) {
+TEST_F(SceneEditor, SplinePointsAreSelectedAddedAndRemovedAndThePathTakesTheNextID) {
+  testenv::WriteFile(s_dir + "/one_path.lua", "BGScene = { Paths = { { ID = 7, Nodes = { { 0.1, 0.9 }, { 0.9, 0.9 } } } } }\n");
   BGScene scene;
+  ASSERT_TRUE(scene.Load("one_path.lua"));
   Key(scene, kF2);
   Key(scene, 53);
   auto* brush = dynamic_cast<background::SplineBrush*>(scene.GetEditor()->GetBrush());
@@ -614,9 +616,10 @@ TEST_F(SceneEditor, SplinePointsAreSelectedMovedOnAndRemoved) {
   EXPECT_EQ(points(), (Points{{0.5f, 0.2f}, {0.5f, 0.2f}}));
   Click(scene, Vec2(0.8f, 0.8f), 1);  // nothing there
   EXPECT_EQ(points().size(), 2u);
-  Key(scene, kSpace);
-  ASSERT_EQ(scene.GetPaths().size(), 1u);
-  EXPECT_EQ(scene.GetPaths()[0]->m_Spline.GetPointCount(), 2);
+  Key(scene, kSpace);  // the new path takes the next ID after the file's
+  ASSERT_EQ(scene.GetPaths().size(), 2u);
+  EXPECT_EQ(scene.GetPaths()[1]->m_ID, 8);
+  EXPECT_EQ(scene.GetPaths()[1]->m_Spline.GetPointCount(), 2);
 }
 
 TEST_F(SceneEditor, ARightClickOnAPathKeepsItAndTheWayPointUnderIt) {
