@@ -277,14 +277,6 @@ void ZAVGameState::KeyHeld(const input::KeyState& key) {
   if (m_pWorld) m_pWorld->OnKey(key.key);
 }
 
-void ZAVGameState::OnWindowFocusLost() {
-  m_bHasFocus = false;
-  CancelDrag();
-  if (!CanShowPause()) return;
-  if (m_pWorld && m_pWorld->GetUI() && m_pWorld->GetUI()->IsPopupOpen()) return;
-  gameflow::UIPopupManager::GetInstance().ShowPopup("pause");
-}
-
 // ------------------------------------------------------------------ rooms
 
 void ZAVGameState::LoadLevel(const std::string& path) {

@@ -40,9 +40,6 @@ class ZAVGameState : public gameflow::UIState {
   bool PostUIRender() override;
   void OnFocusGained() override { m_bHasFocus = true; }
   void OnFocusLost() override { m_bHasFocus = false; }
-  // The window lost the focus while this state is current: the world drops what it drags and
-  // the pause panel shows, unless a picture story or a HUD pop-up is up.
-  void OnWindowFocusLost();
 
   void ButtonDown(const input::MouseButtonState& button, const math::Vec2& pos) override;
   void ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) override;

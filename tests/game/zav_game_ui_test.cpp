@@ -12,6 +12,7 @@
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
+#include "game/zav.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_state.h"
@@ -351,20 +352,34 @@ TEST_F(GameUITest, TheStateStopsTheClockAndRefusesThePauseWhileAHUDPopupIsOpen) 
   for (int i = 0; i < 5; ++i) state.Update(0.5f);
   EXPECT_EQ(ZAVVars::GetInt(50), before);
   EXPECT_FALSE(state.CanShowPause());
-  // Losing the focus drops the held item; the pop-up keeps the pause panel away.
+  // The window handler tells the state in play: losing the focus drops the held item and the
+  // pop-up keeps the pause panel away.
+  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
+  ASSERT_EQ(flow.Find("game"), nullptr);
+  ASSERT_EQ(flow.AddState("game", &state), &state);
+  flow.m_pCurrentState = &state;
+  ZAVin32Handler handler;
   world->m_HeldPos = 0;
   world->m_bDragging = true;
-  state.OnWindowFocusLost();
+  EXPECT_TRUE(handler.OnFocusLost());
   EXPECT_FALSE(state.HasFocus());
   EXPECT_FALSE(world->IsDraggingInventoryItem());
-  EXPECT_FALSE(ui::GetUIMan().GetPanel("pause")->GetIsVisible());
+  ui::UIWidget* pause = ui::GetUIMan().GetPanel("pause");
+  EXPECT_FALSE(pause->GetIsVisible());
   hud->HideTextBubble();
   state.Update(1.5f);
   EXPECT_EQ(ZAVVars::GetInt(50), before);  // no clock without the focus
-  state.OnFocusGained();
+  EXPECT_TRUE(handler.OnFocusGained());
+  EXPECT_TRUE(state.HasFocus());
   EXPECT_TRUE(state.CanShowPause());
   state.Update(1.0f);
   EXPECT_EQ(ZAVVars::GetInt(50), before + 1);
+  // Without a pop-up the pause panel comes up at once.
+  EXPECT_TRUE(handler.OnFocusLost());
+  EXPECT_TRUE(pause->GetIsVisible());
+  pause->SetIsVisible(false);
+  flow.m_pCurrentState = nullptr;
+  flow.Remove("game", false);
 }
 
 TEST_F(GameUITest, AWrongItemDroppedInTheRoomSwingsAndFliesBackToItsSlot) {

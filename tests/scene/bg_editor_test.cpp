@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <lua.hpp>
@@ -96,6 +98,13 @@ class SceneEditor : public ::testing::Test {
       if (ui::UIWidget* w = panel->GetEntry(i); w && w->GetSourceText() == text) return w;
     return nullptr;
   }
+  // Opens the editor and the brush of the key, and picks the entry ("" the first; null none).
+  static void OpenBrush(BGScene& s, int key, const char* entry) {
+    Key(s, kF2);
+    Key(s, key);
+    editor::EditorPanel* picker = s.GetEditor()->GetPanel();
+    if (entry) ClickWidget(s, *entry ? EntryNamed(picker, entry) : picker->GetEntry(0));
+  }
   // The placed elements of a kind, without the one a brush carries.
   template <typename T>
   static std::vector<T*> Placed(BGScene& s) {
@@ -178,9 +187,7 @@ TEST_F(SceneEditor, DecalPickerListsTheDemoPicturesAndAClickPlacesOne) {
 
 TEST_F(SceneEditor, RotatingDecalTakesTwoClicks) {
   BGScene scene;
-  Key(scene, kF2);
-  Key(scene, 49);
-  ClickWidget(scene, scene.GetEditor()->GetPanel()->GetEntry(0));
+  OpenBrush(scene, 49, "");
   Key(scene, kCtrl);
   Key(scene, kCtrl);
   auto* brush = dynamic_cast<background::DecalBrush*>(scene.GetEditor()->GetBrush());
@@ -431,10 +438,7 @@ TEST_F(SceneEditor, ARightClickBesideEveryElementKeepsTheCarriedOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     BGScene scene;
-    Key(scene, kF2);
-    Key(scene, c.key);
-    editor::EditorPanel* picker = scene.GetEditor()->GetPanel();
-    if (c.entry) ClickWidget(scene, *c.entry ? EntryNamed(picker, c.entry) : picker->GetEntry(0));
+    OpenBrush(scene, c.key, c.entry);
     Move(scene, Vec2(0.5f, 0.5f));
     Frame(scene);
     background::BGElement* held = scene.GetEditor()->GetHeldElement();
@@ -448,6 +452,241 @@ TEST_F(SceneEditor, ARightClickBesideEveryElementKeepsTheCarriedOne) {
     EXPECT_EQ(scene.GetEditor()->GetHeldElement(), held);
     Frame(scene);
   }
+}
+
+TEST_F(SceneEditor, ShiftDragWidensADecalTwiceAndAParticleSystemOnceTheMovement) {
+  struct Case {
+    int key;
+    const char* entry;  // "" the first picture
+    float factor;
+  } cases[] = {{49, "", 2.0f}, {51, "effects/fireflies.p2d", 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    BGScene scene;
+    OpenBrush(scene, c.key, c.entry);
+    Move(scene, Vec2(0.5f, 0.5f));
+    background::BGElement* held = scene.GetEditor()->GetHeldElement();
+    ASSERT_NE(held, nullptr);
+    const Vec2 before = held->m_Size;
+    Move(scene, Vec2(0.45f, 0.5f));  // without Shift nothing is resized
+    win::SetVirtualKeyDown(VK_LSHIFT, true);
+    Move(scene, Vec2(0.5f, 0.5f));
+    win::SetVirtualKeyDown(VK_LSHIFT, false);
+    EXPECT_NEAR(held->m_Size.x, before.x + 0.05f * c.factor, 1e-6f);
+    EXPECT_FLOAT_EQ(held->m_Size.y, before.y);
+    Click(scene, Vec2(0.5f, 0.5f));  // the placed element keeps the size
+    EXPECT_NE(scene.GetEditor()->GetHeldElement(), held);
+    EXPECT_NEAR(held->m_Size.x, before.x + 0.05f * c.factor, 1e-6f);
+  }
+}
+
+TEST_F(SceneEditor, RotationWrapsAbove360AndBelow0) {
+  BGScene scene;
+  OpenBrush(scene, 49, "");
+  auto* brush = dynamic_cast<background::ElementBrush*>(scene.GetEditor()->GetBrush());
+  ASSERT_NE(brush, nullptr);
+  constexpr int kLeft = 37, kRight = 39;
+  struct Step {
+    int wheel;  // notches, or 0 for a held arrow key
+    int key;
+    float rotation;
+  } steps[] = {{-1, 0, 355.0f}, {1, 0, 360.0f}, {0, kRight, 1.0f}, {0, kLeft, 0.0f},
+               {0, kLeft, 359.0f}, {1, 0, 4.0f}};
+  for (const Step& s : steps) {
+    if (s.wheel != 0) {
+      scene.OnMouseWheel(s.wheel, s_pointer);
+    } else {
+      input::KeyState k;
+      k.key = s.key;
+      scene.OnKeyHeld(k);
+    }
+    EXPECT_FLOAT_EQ(brush->m_Rotation, s.rotation);
+    ASSERT_NE(brush->GetElement(), nullptr);
+    EXPECT_FLOAT_EQ(brush->GetElement()->m_Rotation, s.rotation);
+  }
+  brush->m_Rotation = 359.0f;
+  brush->Rotate(3.0f);
+  EXPECT_FLOAT_EQ(brush->m_Rotation, 2.0f);
+}
+
+TEST_F(SceneEditor, ControlCyclesTheSixDecalKindsKeepingTheCarriedSize) {
+  using background::BGDecal;
+  BGScene scene;
+  OpenBrush(scene, 49, "");
+  auto* brush = dynamic_cast<background::DecalBrush*>(scene.GetEditor()->GetBrush());
+  ASSERT_NE(brush, nullptr);
+  struct Case {
+    int kind;
+    const std::type_info& type;
+    const char* name;
+    int clicks;  // to put it down
+  } cases[] = {{1, typeid(background::BGPanDecal), "transient", 2}, {2, typeid(background::BGRotDecal), "Rotating", 2},
+               {3, typeid(background::BGBobDecal), "Bobbing", 2},   {4, typeid(background::BGUVDecal), "UV", 2},
+               {5, typeid(background::BGGlowDecal), "GLOW", 1},     {0, typeid(BGDecal), "Plain", 1}};
+  Vec2 at(0.1f, 0.3f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    brush->GetElement()->m_Size = Vec2(0.07f, 0.03f);
+    Key(scene, kCtrl);
+    EXPECT_EQ(brush->GetKind(), c.kind);
+    background::BGElement* held = brush->GetElement();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(typeid(*held), c.type);
+    EXPECT_FLOAT_EQ(held->m_Size.x, 0.07f);
+    EXPECT_FLOAT_EQ(held->m_Size.y, 0.03f);
+    EXPECT_NE(brush->m_StatusText.find(std::string("[CTRL]: ") + c.name + "\n"), std::string::npos)
+        << brush->m_StatusText;
+    const size_t placed = Placed<BGDecal>(scene).size();
+    for (int i = 0; i < c.clicks; ++i) {
+      EXPECT_EQ(Placed<BGDecal>(scene).size(), placed);
+      Click(scene, at);
+    }
+    EXPECT_EQ(Placed<BGDecal>(scene).size(), placed + 1);
+    EXPECT_NE(brush->GetElement(), held);
+    at.x += 0.12f;
+  }
+}
+
+TEST_F(SceneEditor, AllTilesModePaintsEveryCellAndControlTurnsItBack) {
+  BGScene scene;
+  scene.SetGrid(3, 2, Vec2(0.25f, 0.25f));
+  Key(scene, kF2);
+  Key(scene, 50);
+  auto* brush = dynamic_cast<background::BackgroundBrush*>(scene.GetEditor()->GetBrush());
+  ASSERT_NE(brush, nullptr);
+  Key(scene, 86);  // V: the picker out of the way, the tiles stay
+  brush->SetPreview("backgrounds/garden.png");
+  Key(scene, kCtrl);
+  EXPECT_TRUE(brush->IsAllTiles());
+  EXPECT_EQ(brush->m_StatusText, "Toggle [CTRL] to replace single tile");
+  scene.OnMouseWheel(1, s_pointer);  // a quarter turn
+  Click(scene, Vec2(0.1f, 0.1f));
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 2; ++r) {
+      ASSERT_NE(scene.GetTile(c, r), nullptr);
+      EXPECT_EQ(scene.GetTile(c, r)->image, "backgrounds/garden.png") << c << "," << r;
+      EXPECT_EQ(scene.GetTile(c, r)->rot, 1) << c << "," << r;
+    }
+  Key(scene, kCtrl);
+  EXPECT_FALSE(brush->IsAllTiles());
+  EXPECT_EQ(brush->m_StatusText, "Toggle [CTRL] to replace all tiles");
+  brush->SetPreview("backgrounds/cellar.png");
+  Click(scene, Vec2(0.6f, 0.3f));  // cell (2, 1)
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 2; ++r)
+      EXPECT_EQ(scene.GetTile(c, r)->image, c == 2 && r == 1 ? "backgrounds/cellar.png" : "backgrounds/garden.png")
+          << c << "," << r;
+}
+
+TEST_F(SceneEditor, SplinePointsAreSelectedAddedAndRemovedAndThePathTakesTheNextID) {
+  testenv::WriteFile(s_dir + "/one_path.lua", "BGScene = { Paths = { { ID = 7, Nodes = { { 0.1, 0.9 }, { 0.9, 0.9 } } } } }\n");
+  BGScene scene;
+  ASSERT_TRUE(scene.Load("one_path.lua"));
+  Key(scene, kF2);
+  Key(scene, 53);
+  auto* brush = dynamic_cast<background::SplineBrush*>(scene.GetEditor()->GetBrush());
+  ASSERT_NE(brush, nullptr);
+  auto points = [&] {
+    std::vector<std::pair<float, float>> out;
+    for (int i = 0; i < brush->GetSpline().GetPointCount(); ++i)
+      out.emplace_back(brush->GetSpline().GetPoint(i)->x, brush->GetSpline().GetPoint(i)->y);
+    return out;
+  };
+  using Points = std::vector<std::pair<float, float>>;
+  for (float x : {0.1f, 0.3f, 0.5f}) Click(scene, Vec2(x, 0.2f));
+  ASSERT_EQ(points(), (Points{{0.1f, 0.2f}, {0.3f, 0.2f}, {0.5f, 0.2f}}));
+  // A click on an inner point selects it; the next click only drops the selection.
+  Click(scene, Vec2(0.3f, 0.2f));
+  EXPECT_EQ(brush->GetSelected(), 1);
+  Click(scene, Vec2(0.3f, 0.6f));
+  EXPECT_EQ(brush->GetSelected(), -1);
+  EXPECT_EQ(points().size(), 3u);
+  // The first and the last point are never selected: a click there adds a point.
+  Click(scene, Vec2(0.5f, 0.2f));
+  EXPECT_EQ(brush->GetSelected(), -1);
+  EXPECT_EQ(points().size(), 4u);
+  // A right click removes the selected point wherever the pointer is, else the one under it.
+  Click(scene, Vec2(0.3f, 0.2f));
+  ASSERT_EQ(brush->GetSelected(), 1);
+  Click(scene, Vec2(0.8f, 0.8f), 1);
+  EXPECT_EQ(points(), (Points{{0.1f, 0.2f}, {0.5f, 0.2f}, {0.5f, 0.2f}}));
+  EXPECT_EQ(brush->GetSelected(), -1);
+  Click(scene, Vec2(0.1f, 0.2f), 1);
+  EXPECT_EQ(points(), (Points{{0.5f, 0.2f}, {0.5f, 0.2f}}));
+  Click(scene, Vec2(0.8f, 0.8f), 1);  // nothing there
+  EXPECT_EQ(points().size(), 2u);
+  Key(scene, kSpace);  // the new path takes the next ID after the file's
+  ASSERT_EQ(scene.GetPaths().size(), 2u);
+  EXPECT_EQ(scene.GetPaths()[1]->m_ID, 8);
+  EXPECT_EQ(scene.GetPaths()[1]->m_Spline.GetPointCount(), 2);
+}
+
+TEST_F(SceneEditor, ARightClickOnAPathKeepsItAndTheWayPointUnderIt) {
+  BGScene scene;
+  scene.AddPath({Vec2(0.1f, 0.5f), Vec2(0.9f, 0.5f)}, -1);
+  scene.AddWaypoint(Vec2(0.5f, 0.5f), -1);
+  scene.AddWaypoint(Vec2(0.5f, 0.8f), -1);
+  Key(scene, kF2);
+  ASSERT_EQ(scene.GetEditor()->GetBrush(), nullptr);
+  Click(scene, Vec2(0.5f, 0.5f), 1);
+  EXPECT_EQ(scene.GetPaths().size(), 1u);
+  EXPECT_EQ(scene.GetWaypoints().size(), 2u);
+  // Away from the path the way-point goes.
+  Click(scene, Vec2(0.5f, 0.8f), 1);
+  EXPECT_EQ(scene.GetPaths().size(), 1u);
+  ASSERT_EQ(scene.GetWaypoints().size(), 1u);
+  EXPECT_FLOAT_EQ(scene.GetWaypoints()[0]->m_Pos.y, 0.5f);
+}
+
+TEST_F(SceneEditor, PrefabBrushSavesTheElementsBetweenItsCornersAndFinishes) {
+  BGScene scene;
+  for (Vec2 p : {Vec2(0.2f, 0.2f), Vec2(0.7f, 0.7f)}) {
+    auto decal = std::make_unique<background::BGDecal>(&scene);
+    decal->SetResourceName("decals/leaf.png");
+    decal->m_Pos = decal->m_StartPos = p;
+    decal->m_Size = Vec2(0.05f, 0.05f);
+    scene.AddElement(std::move(decal));
+  }
+  Key(scene, kF2);
+  Key(scene, 118);  // F7
+  auto* brush = dynamic_cast<background::PrefabSaveBrush*>(scene.GetEditor()->GetBrush());
+  ASSERT_NE(brush, nullptr);
+  Move(scene, Vec2(0.1f, 0.15f));
+  Frame(scene);
+  EXPECT_FLOAT_EQ(brush->m_Corner1.x, 0.1f);  // the first corner follows the pointer
+  Click(scene, Vec2(0.1f, 0.1f));
+  EXPECT_TRUE(brush->m_bFirstSet);
+  Move(scene, Vec2(0.4f, 0.45f));
+  Frame(scene);
+  EXPECT_FLOAT_EQ(brush->m_Corner1.y, 0.1f);
+  EXPECT_FLOAT_EQ(brush->m_Corner2.y, 0.45f);
+  // A cancelled dialog keeps the brush and its first corner.
+  std::vector<std::string> titles;
+  win::SetDialogRunner([&titles](const std::vector<std::string>& argv) {
+    for (const std::string& a : argv)
+      if (a.find("Prefab") != std::string::npos) titles.push_back(a);
+    return win::ProcessResult{true, 1, ""};
+  });
+  Click(scene, Vec2(0.4f, 0.4f));
+  EXPECT_FALSE(titles.empty());
+  Frame(scene);
+  ASSERT_EQ(scene.GetEditor()->GetBrush(), brush);
+  EXPECT_FLOAT_EQ(brush->m_Corner1.x, 0.1f);
+  EXPECT_FALSE(brush->IsFinished());
+
+  const std::string out = s_dir + "/prefab.lua";
+  ChooseSaveFile(out);
+  Click(scene, Vec2(0.4f, 0.4f));
+  EXPECT_TRUE(brush->IsFinished());
+  Frame(scene);
+  EXPECT_EQ(scene.GetEditor()->GetBrush(), nullptr);
+  BGScene prefab;
+  ASSERT_TRUE(prefab.Load(out));
+  auto decals = Placed<background::BGDecal>(prefab);
+  ASSERT_EQ(decals.size(), 1u);  // the far decal is outside the box
+  EXPECT_NEAR(decals[0]->m_Pos.x, 0.2f - 0.4f, 1e-5f);
+  EXPECT_NEAR(decals[0]->m_Pos.y, 0.2f - 0.4f, 1e-5f);
+  EXPECT_EQ(Placed<background::BGDecal>(scene).size(), 2u);
 }
 
 // ---- the framework on a recording object ---------------------------------------------------

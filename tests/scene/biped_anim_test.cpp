@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "graphics/graphics.h"
 #include "scene/biped_anim.h"
+#include "support/fake_graphics.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -262,6 +263,11 @@ class Figures : public ::testing::Test {
     Add(set, "bcd", {MakeBone("B", Keys(2)), MakeBone("C", Keys(2)), MakeBone("D", Keys(2))});
     Add(set, "sorted", {MakeBone("hi", Keys(1), 4.3f, 1.0f), MakeBone("lo", Keys(1), 3.2f, 2.0f),
                         MakeBone("tie1", Keys(1), 5.0f, 0.0f), MakeBone("tie2", Keys(1), 5.0f, 0.0f)});
+    // An arm 0.1 below the anchor pointing left (hidden in its first key), and a bone far off
+    // without a picture.
+    bones::BipedBone arm = MakeBone("arm", {{0, 76.8f, 90, 0}, {0, 76.8f, 90, 1}});
+    arm.m_Image = "arm.png";
+    Add(set, "posed", {arm, MakeBone("ghost", {{1000, 1000, 0, 1}, {1000, 1000, 0, 1}})});
   }
   static std::vector<bones::BoneKey> Keys(int n) { return std::vector<bones::BoneKey>(size_t(n), {0, 0, 0, 1}); }
   static void Add(bones::AnimationSet* set, const char* name, std::vector<bones::BipedBone> b) {
@@ -312,6 +318,34 @@ TEST_F(Figures, UpdateReportsTheWrapOnce) {
   f.m_Time = 10.0f;
   EXPECT_TRUE(f.Update(0.5f));  // 15 frames on
   EXPECT_EQ(f.GetFrame(), 25);
+  EXPECT_TRUE(f.Update(0.01f));  // within frame 25
+  EXPECT_EQ(f.GetFrame(), 25);
+}
+
+TEST_F(Figures, BoundsCoverTheBonePicturesAtScaleAndMirrored) {
+  fakegfx::FakeGraphics gfx;
+  gfx.loadWidth = 128;  // 0.125 x 0.125 of the screen
+  gfx.loadHeight = 96;
+  bones::Biped f;
+  ASSERT_TRUE(f.SetAnimation("posed", false));
+  f.LoadImages();
+  f.m_Scale = 2.0f;
+  // Pose (0, 0.2), end 0.25 to the left, margin (0.125 + 0.125) / 4.
+  struct Case {
+    bool mirrored;
+    float minX, minY, maxX, maxY;
+  } cases[] = {{false, -0.3125f, 0.1375f, 0.0f, 0.2625f}, {true, 0.0f, 0.1375f, 0.3125f, 0.2625f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mirrored);
+    f.SetFlipped(c.mirrored);
+    Vec2 mn, mx;
+    EXPECT_TRUE(f.GetBounds(mn, mx));
+    // The direction at 90 degrees is (-1, 0) up to the rounded quarter turn (3e-4).
+    EXPECT_NEAR(mn.x, c.minX, 5e-4f);
+    EXPECT_NEAR(mn.y, c.minY, 5e-4f);
+    EXPECT_NEAR(mx.x, c.maxX, 5e-4f);
+    EXPECT_NEAR(mx.y, c.maxY, 5e-4f);
+  }
 }
 
 TEST_F(Figures, SwitchingSkeletonsRunsOutOfSlots) {

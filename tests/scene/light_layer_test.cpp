@@ -2,9 +2,11 @@
 // prepared, and the multiply pass's quad and render states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "foundation/frame_timer.h"
 #include "graphics/dx8_image_cache.h"
 #include "scene/light_layer.h"
 #include "support/fake_graphics.h"
@@ -137,14 +139,43 @@ TEST_F(LightLayerTest, WobbleScalesTheLightAroundItsCentre) {
   vfx::Light* light = layer.AddLight("light.png", Vec2(0.5f, 0.5f), 0xFFFFFFFFu, true);
   EXPECT_GE(light->m_WobblePhase, 0.0f);
   EXPECT_LT(light->m_WobblePhase, 20.0f);
+  auto box = [&] {
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const ScreenVertex& p : g.draws.back().vertices) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    return std::vector<float>{minX + 0.5f, maxX + 0.5f, minY + 0.5f, maxY + 0.5f};
+  };
   light->m_bWobble = true;
   light->m_WobbleAmount = 0.0f;
   light->m_Scale = 2.0f;
   light->Render(Vec2(0, 0), 1.0f);
   ASSERT_EQ(g.draws.size(), 1u);
-  float minX = 1e9f;
-  for (const ScreenVertex& p : g.draws[0].vertices) minX = std::min(minX, p.x);
-  EXPECT_NEAR(minX, 256.0f - 0.5f, 0.01f);
+  EXPECT_NEAR(box()[0], 256.0f, 0.01f);
+
+  // The size swings with the game's clock: k = sin((total time + phase) x speed).
+  util::FrameTimer& timer = util::FrameTimer::GetInstance();
+  timer.Reset(0.0f);
+  for (int i = 1; i <= 40; ++i) timer.TickAt(0.1f * static_cast<float>(i));
+  const float t = timer.GetTotalTime();
+  ASSERT_GT(t, 1.0f);
+  light->m_Scale = 1.0f;
+  light->m_WobbleAmount = 0.5f;
+  light->m_WobbleSpeed = 2.0f;
+  // 256 x 256 pixels at (512, 384): k = 1 draws it 1.5 times as large, k = -1 half as large.
+  struct Case {
+    float angle;  // (t + phase) x speed
+    std::vector<float> box;
+  } cases[] = {{1.5707964f, {320.0f, 704.0f, 192.0f, 576.0f}}, {4.712389f, {448.0f, 576.0f, 320.0f, 448.0f}}};
+  for (const Case& c : cases) {
+    light->m_WobblePhase = c.angle / 2.0f - t;
+    light->Render(Vec2(0, 0), 1.0f);
+    const std::vector<float> b = box();
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(b[i], c.box[i], 0.05f) << c.angle << " " << i;
+  }
 }
 
 TEST_F(LightLayerTest, CompositeMultipliesTheScreenByTheTargetsTopLeft) {

@@ -381,6 +381,51 @@ TEST_F(Part2DTest, LinearPathSteerAndAttractorForces) {
   EXPECT_NEAR(p->m_Dir.y, -1.0f, 1e-6f);
 }
 
+TEST_F(Part2DTest, AttractorKindsScaleThePullByTheDistance) {
+  // The kinds as a file names them; each pulls a resting particle 2 below the centre.
+  Write("effects/attract.p2d",
+        "Part2D = { { Image = 'spark.png', Forces = {\n"
+        "  { Type = 'Attractor' }, { Type = 'Attractor', AttractorType = 'LINEAR' },\n"
+        "  { Type = 'Attractor', AttractorType = 'InvLinear' }, { Type = 'Attractor', AttractorType = 'invsqr' },\n"
+        "  { Type = 'Attractor', AttractorType = 'square' } } } }\n");
+  Part2D effect;
+  ASSERT_TRUE(effect.Load("effects/attract.p2d"));
+  const auto& forces = effect.GetGroup(0)->GetForces();
+  ASSERT_EQ(forces.size(), 5u);
+  // m = Magnitude x dt = 0.1; |d| = 2: constant m, linear 2 m, invlinear m / 2, invsqr m / 4.
+  const float speeds[] = {0.1f, 0.2f, 0.05f, 0.025f, 0.1f};
+  Part2D other;
+  PartGroup* g = Group(other, 5);
+  for (size_t i = 0; i < forces.size(); ++i) {
+    SCOPED_TRACE(i);
+    Particle* p = g->SpawnWithVelocity(Vec2(0.0f, 2.0f), Vec2(0.0f, 0.0f));
+    ASSERT_NE(p, nullptr);
+    forces[i]->Apply(Vec2(0.0f, 0.0f), g->GetParticles(), g->GetMaxC(), 0.1f);
+    EXPECT_NEAR(p->m_Speed, speeds[i], 1e-6f);
+    EXPECT_NEAR(p->m_Dir.y, -1.0f, 1e-6f);  // towards the centre
+    p->m_Alive = false;
+  }
+}
+
+TEST_F(Part2DTest, SteeringTurnsTowardsTheDestination) {
+  Part2D effect;
+  PartGroup* g = Group(effect, 1);
+  // Moving right at speed 1 with the destination straight above.
+  Particle* p = g->SpawnWithVelocity(Vec2(0.5f, 0.5f), Vec2(1.0f, 0.0f));
+  part2d::P2DForceSteer steer;
+  steer.m_Destination = Vec2(0.5f, 0.0f);
+  steer.Apply(Vec2(0.3f, 0.3f), g->GetParticles(), 1, 0.1f);  // the origin does not move the destination
+  // v' = v - (d - v) x 0.1 with d = (0, 1): (1.1, -0.1).
+  const float len = std::sqrt(1.1f * 1.1f + 0.1f * 0.1f);
+  EXPECT_NEAR(p->m_Dir.x, 1.1f / len, 1e-6f);
+  EXPECT_NEAR(p->m_Dir.y, -0.1f / len, 1e-6f);
+  EXPECT_FLOAT_EQ(p->m_Speed, 1.0f);
+  // Steered long enough it heads up at the destination.
+  for (int i = 0; i < 200; ++i) steer.Apply(Vec2(), g->GetParticles(), 1, 0.1f);
+  EXPECT_NEAR(p->m_Dir.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(p->m_Dir.y, -1.0f, 1e-3f);
+}
+
 TEST_F(Part2DTest, RenderDebugQueuesTheForcesShapes) {
   Write("effects/debug.p2d",
         "Part2D = { { Image = 'spark.png', RenderDebug = true, Forces = {\n"

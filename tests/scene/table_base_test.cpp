@@ -113,6 +113,38 @@ TEST_F(Table, EdgesShowWhereNoNeighbourHidesThemAndTheFaceUnlessCoveredAbove) {
   EXPECT_NEAR(d->GetPosition().x, 0.21f, 1e-6f);
 }
 
+TEST_F(Table, ATileDownToTheRightCutsTheBottomEdgeAtItsMiddle) {
+  // An edge twice a tile wide: from 0.29 to 0.49 under the tile at cell (4, 4).
+  struct Case {
+    int layer, column, row;  // the other tile
+    float right;
+  } cases[] = {{-1, 0, 0, 0.49f}, {0, 5, 6, 0.45f}, {0, 6, 6, 0.49f}, {1, 5, 6, 0.49f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layer << ": " << c.column << "," << c.row);
+    TestBoard b;
+    b.m_BottomEdgeSize = Vec2(0.2f, 0.01f);
+    TableTile* a = b.Put("a", 0, 4, 4);
+    ASSERT_NE(a, nullptr);
+    if (c.layer >= 0) {
+      ASSERT_NE(b.Put("n", c.layer, c.column, c.row), nullptr);
+    }
+    gfx->draws.clear();
+    a->RenderBottomEdge();
+    ASSERT_EQ(gfx->draws.size(), 1u);
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const ScreenVertex& v : gfx->draws[0].vertices) {
+      left = std::min(left, v.x);
+      right = std::max(right, v.x);
+      top = std::min(top, v.y);
+      bottom = std::max(bottom, v.y);
+    }
+    EXPECT_NEAR(left, 0.29f * 1024.0f, 1.0f);
+    EXPECT_NEAR(right, c.right * 1024.0f, 1.0f);
+    EXPECT_NEAR(top, 0.4f * 768.0f, 1.0f);
+    EXPECT_NEAR(bottom, 0.41f * 768.0f, 1.0f);
+  }
+}
+
 TEST_F(Table, FreeCoveredAndPickedTiles) {
   TestBoard b;
   TableTile none("x", 0);

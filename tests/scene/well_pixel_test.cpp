@@ -1,5 +1,5 @@
-// A block well drawn on a real offscreen device: back decorations under the blocks, front ones
-// over them, both cut at the bottom of the well's area.
+// A block well drawn on a real offscreen device: back decorations (layers below 3) under the
+// blocks, front ones over them, both cut at the bottom of the well's area.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,7 +42,9 @@ TEST_F(WellPixels, DecorationsAroundTheBlocks) {
   // 4 x 4 cells of 128 x 96 pixels from (256, 192); the area ends at y = 576.
   w.SetGrid(4, 4, Vec2(0.25f, 0.25f), Vec2(0.5f, 0.5f), Vec2(0.125f, 0.125f));
   w.Make(well::kColourRed, 0, 3);                                                              // 256..384, 480..576
+  w.Make(well::kColourRed, 3, 3);                                                              // 640..768, 480..576
   w.CreateDecoration("deco/green.png", 0, 3, 0, 0, Vec2(0.0f, 0.0f), 1, 0);                   // behind the block
+  w.CreateDecoration("deco/green.png", 0, 3, 0, 0, Vec2(0.0625f, 0.0f), 2, 0);                // 320..384: behind
   w.CreateDecoration("deco/green.png", 2, 0, 0, 0, Vec2(0.0f, 0.0f), 0, 0);                   // 512..576, 192..256
   w.CreateDecoration("deco/blue.png", 0, 3, 0, 0, Vec2(0.03125f, 0.0f), 4, 0);                // 288..352, 480..544
   w.CreateDecoration("deco/yellow.png", 3, 3, 0, 0, Vec2(0.0f, 0.09f), 3, 0);                 // from y 549, cut at 576
@@ -57,7 +59,8 @@ TEST_F(WellPixels, DecorationsAroundTheBlocks) {
       {540, 220, kGreen},   // a back decoration on its own
       {320, 500, kBlue},    // a front decoration over the block
       {370, 560, kRed},
-      {670, 565, kYellow},  // inside the area
+      {370, 500, kRed},     // layer 2 is still behind the blocks
+      {670, 565, kYellow},  // layer 3 is in front of the blocks, inside the area
       {670, 590, kBack},    // cut at the area's bottom
   };
   for (const Probe& p : probes)

@@ -11,6 +11,7 @@
 
 #include "../../tools/avi_writer.h"
 #include "../../tools/swf_writer.h"
+#include "foundation/mouse_manager.h"
 #include "foundation/scripthelper.h"
 #include "foundation/write_lua.h"
 #include "graphics/avi.h"
@@ -184,18 +185,28 @@ TEST_F(MediaWidgets, FlashMovieCompletionIsCalledAtEveryUpdateOnTheLastFrame) {
 TEST_F(MediaWidgets, FlashMoviePausedNeitherAdvancesNorTakesTheMouseButStillDraws) {
   FlashMovie movie;
   ASSERT_TRUE(movie.CreateMovieInstance("three.swf"));
+  input::MouseManager& mouse = input::MouseManager::GetInstance();
+  mouse.Move(Vec2(0.5f, 0.25f));
+  mouse.ButtonDown(input::MOUSE_RIGHT);
   movie.SetPaused(true);
   movie.Update(0.25f);
   EXPECT_EQ(movie.GetRoot()->get_current_frame(), 0u);
   int32_t x = -1, y = -1, buttons = -1;
   movie.GetRoot()->get_mouse_state(x, y, buttons);
   EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
   EXPECT_EQ(buttons, 0);
   movie.Render(Vec2(0.0f, 0.0f), Vec2(1.0f, 1.0f));
   EXPECT_EQ(std::count(handler.calls.begin(), handler.calls.end(), "draw"), 1);
   movie.SetPaused(false);
   movie.Update(0.1f);
   EXPECT_EQ(movie.GetRoot()->get_current_frame(), 1u);
+  movie.GetRoot()->get_mouse_state(x, y, buttons);
+  mouse.ButtonUp(input::MOUSE_RIGHT);
+  mouse.Move(Vec2(0.0f, 0.0f));
+  EXPECT_EQ(x, 512);
+  EXPECT_EQ(y, 192);
+  EXPECT_EQ(buttons, 1);
 }
 
 TEST_F(MediaWidgets, AnFsCommandOnlyWritesThreeLogLines) {
