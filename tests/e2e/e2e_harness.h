@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "support/test_env.h"
@@ -221,6 +223,17 @@ struct DataPatch {
   std::string to;
 };
 
+// A run's console script: the demo's own, then the test library, then the driver.
+inline std::string ConsoleScript(const std::string& demo, const std::string& lib, const std::string& driver) {
+  return demo + "\n" + lib + "\n" + driver;
+}
+
+// The lines of that script where the library and the driver begin.
+inline std::pair<size_t, size_t> ConsoleParts(const std::string& demo, const std::string& lib) {
+  const size_t libLine = size_t(std::count(demo.begin(), demo.end(), '\n')) + 2;
+  return {libLine, libLine + size_t(std::count(lib.begin(), lib.end(), '\n')) + 1};
+}
+
 // In `work`: home/ and data/, a copy of the demo with the patches applied (each text must be
 // found) whose archive's console script ends with the test library and the driver fixture (the
 // loose console script stays the demo's own).
@@ -242,7 +255,7 @@ inline bool PrepareRun(const fs::path& work, const std::string& driverFixture,
   if (lib.empty() || driver.empty()) return false;
   const std::string console = (data / "scripts/console.lua").string();
   const std::string demoConsole = testenv::ReadFile(console);
-  testenv::WriteFile(console, demoConsole + "\n" + lib + "\n" + driver);
+  testenv::WriteFile(console, ConsoleScript(demoConsole, lib, driver));
   const int packed = RunProgram({kBinaryDir + "/tools/arcpack", "-x", "localization/*.txt", data.string(),
                                  (data / "corvane.arc").string()},
                                 work, home, work / "arcpack.out", 600);
@@ -384,8 +397,7 @@ inline Played Play(const std::string& name, const std::string& driverFixture, co
   report.log = run.save / "corvane_brask.log";
   const std::string console = testenv::ReadFile((run.data / "scripts/console.lua").string());
   const std::string lib = testenv::ReadFile(testenv::Fixture("e2e/e2e_lib.lua"));
-  report.libLine = size_t(std::count(console.begin(), console.end(), '\n')) + 2;
-  report.driverLine = report.libLine + size_t(std::count(lib.begin(), lib.end(), '\n')) + 1;
+  std::tie(report.libLine, report.driverLine) = ConsoleParts(console, lib);
   const Ending ending = WatchProgram(StartProgram({kBinaryDir + "/ostrel"}, run.data, work / "home", work / "ostrel.out"),
                                      {report.log, run.data / kProgressFile}, options.seconds, kRunCapSeconds);
   report.ending = ending.why;
