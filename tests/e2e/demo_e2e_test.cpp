@@ -158,9 +158,16 @@ TEST(DemoEndToEnd, RunsFromTheArchiveAloneAndEndsOnSigtermDuringTheBootPages) {
   const fs::path logPath = home / kSaveFolder / "corvane_brask.log";
   const pid_t pid = StartProgram({program}, data, home, work / "ostrel.out");
   ASSERT_GT(pid, 0);
+  // Waited for as long as the log grows.
   bool shown = false;
-  for (int i = 0; i < 1200 && !shown; ++i) {
+  FileMark mark;
+  for (auto moved = std::chrono::steady_clock::now();
+       !shown && std::chrono::steady_clock::now() - moved < std::chrono::seconds(120);) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!(MarkOf(logPath) == mark)) {
+      mark = MarkOf(logPath);
+      moved = std::chrono::steady_clock::now();
+    }
     shown = testenv::ReadFile(logPath.string()).find("Loaded texture distro/splash.png") != std::string::npos;
   }
   kill(pid, SIGTERM);

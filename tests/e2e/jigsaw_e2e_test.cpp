@@ -17,7 +17,7 @@ using namespace e2e;
 
 TEST(JigsawEndToEnd, APieceDraggedOntoItsSlotSnapsIn) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
-  const Played run = Play("e2e_jigsaw", "e2e/jigsaw_driver.lua", {.seconds = 90});
+  const Played run = Play("e2e_jigsaw", "e2e/jigsaw_driver.lua");
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay jigsaw[jg001a] is entry",
                             "E2E: jigsaw piece at", "E2E: jigsaw piece placed=true slot shown=true next still loose=true",

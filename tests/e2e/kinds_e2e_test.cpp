@@ -20,7 +20,7 @@ using namespace e2e;
 
 TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
-  const Played run = Play("e2e_kinds", "e2e/kinds_driver.lua", {.seconds = 120});
+  const Played run = Play("e2e_kinds", "e2e/kinds_driver.lua");
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay tripeaks[tp_cellar] is entry",
                                 "E2E: tripeaks play 1", "E2E: tripeaks play 4", "E2E: tripeaks plays=4",
@@ -43,8 +43,7 @@ TEST(KindsEndToEnd, AnArcadeMahjongLevelIsPlayedFromTheMenu) {
   // The arcade opens when the game is finished, or at once for the developer profile named here.
   const Played run =
       Play("e2e_kinds_mahjong", "e2e/kinds_mahjong_driver.lua",
-           {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n",
-            .seconds = 120});
+           {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n"});
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"E2E: developer profile=true", "E2E: click level01", "E2E: click PlayBG",
                                 "E2E: mahjong tiles=", "E2E: mahjong pair 1", "E2E: mahjong pair 2",

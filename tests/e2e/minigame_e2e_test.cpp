@@ -25,8 +25,7 @@ TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndCompletesByPlay) {
       {.patches = {{"infos/constants.lua", "\"SKIP_BUTTON_DELAY\", Data = 30", "\"SKIP_BUTTON_DELAY\", Data = 2"},
                    {"infos/constants.lua", "\"COOKING_MAX_ROUNDS\", Data = 5", "\"COOKING_MAX_ROUNDS\", Data = 1"},
                    {"infos/constants.lua", "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 2.0",
-                    "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 0.5"}},
-       .seconds = 120});
+                    "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 0.5"}}});
   const fs::path& data = run.data;
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());

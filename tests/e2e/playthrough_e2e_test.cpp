@@ -102,7 +102,7 @@ fs::path MidpointSave() {
 TEST(PlaythroughEndToEnd, TheStoryPathFromANewProfileToTheCredits) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const Played run = Play("e2e_playthrough", "e2e/playthrough_driver.lua",
-                          {.patches = kQuickSkip, .seconds = 300, .before = [](const fs::path& work) {
+                          {.patches = kQuickSkip, .before = [](const fs::path& work) {
                              fs::create_directories(work / "midsave");
                              EXPECT_EQ(work / "midsave/corvane_brask.rms", MidpointSave());
                            }});
@@ -159,7 +159,7 @@ TEST(PlaythroughEndToEnd, ASecondRunContinuesFromTheSaveInTheGarden) {
   const fs::path saved = MidpointSave();
   ASSERT_TRUE(fs::exists(saved)) << "the first playthrough copies the save it continues from";
   const Played run = Play("e2e_playthrough_continued", "e2e/playthrough_driver.lua",
-                          {.patches = kQuickSkip, .seconds = 200, .before = [&saved](const fs::path& work) {
+                          {.patches = kQuickSkip, .before = [&saved](const fs::path& work) {
                              fs::create_directories(work / "home" / kSaveFolder);
                              fs::copy_file(saved, work / "home" / kSaveFolder / saved.filename());
                            }});

@@ -48,4 +48,16 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
   EXPECT_TRUE(LooksLike(shot.string(), testenv::Fixture("e2e/rooms_signalbox_expected.png")));
 }
 
+// Every frame longer than a look of the driver's step runner, as on a busy machine
+// (tests/fixtures/e2e/slow_frames_driver.lua): the state switches still happen, the pause pop-up's
+// quit among them, and no step of the driver gives up waiting.
+TEST(RoomsEndToEnd, PauseQuitReachesTheMenuWhenEveryFrameIsSlow) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play("e2e_slow_frames", "e2e/slow_frames_driver.lua");
+  EXPECT_TRUE(InOrder(run.log, {"Entering game state story", "Entering game state game", "E2E: click PauseQuit",
+                                "Entering game state menu", "E2E: slow frames back in the menu", "E2E: click YesWidget",
+                                "Graphics shutdown"}));
+  EXPECT_EQ(run.log.find("running it anyway"), std::string::npos);
+}
+
 }  // namespace
