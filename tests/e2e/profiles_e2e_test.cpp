@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/e2e_harness.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -32,9 +33,15 @@ TEST(ProfilesEndToEnd, ARefusedNameLeavesTheDialogUsableAndNothingBehindItReacts
   const size_t zed = log.find("Profile created: Zed");
   EXPECT_EQ(log.rfind("Entering game state game", zed), std::string::npos) << "Continue ran behind the dialog";
 
-  // config.ini names the cheat word; its profile opens the console with F11 in a room.
+  // config.ini names the cheat word, as the README says; its profile opens the console with F11
+  // in a room.
   EXPECT_TRUE(InOrder(log, {"E2E: developer=true", "Entering game state game", "E2E: console ran", "E2E: done"}))
       << log;
+  const std::string config = testenv::ReadFile(kDataDir + "/config.ini");
+  const std::string readme = testenv::ReadFile(std::string(OSTREL_SOURCE_DIR) + "/README.md");
+  EXPECT_NE(config.find("CheatName = \"ZavarOvoviza\""), std::string::npos);
+  EXPECT_NE(readme.find("\"ZavarOvoviza\""), std::string::npos);
+  EXPECT_EQ(config.find("SaveFile"), std::string::npos) << "the program reads no save-file name from config.ini";
 }
 
 }  // namespace
