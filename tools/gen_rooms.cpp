@@ -343,21 +343,28 @@ void WindowPanes(cairo_t* cr, double w, double h) {
   cairo_fill(cr);
 }
 
-void Gear(cairo_t* cr, double w, double h) {
-  const double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.42;
-  const int teeth = 10;
+// A toothed wheel around a hole: its radius (of the smaller side), teeth, the teeth's inner
+// radius and the hole's (of the radius), colour and outline.
+void Wheel(cairo_t* cr, double w, double h, double radius, int teeth, double inner, double hole, const Rgb& c,
+           double line) {
+  const double cx = w / 2, cy = h / 2, r = std::min(w, h) * radius;
   for (int i = 0; i < teeth * 2; ++i) {
     const double a0 = 2 * kPi * i / (teeth * 2), a1 = 2 * kPi * (i + 1) / (teeth * 2);
-    const double rr = (i % 2) ? r * 0.8 : r;
+    const double rr = (i % 2) ? r * inner : r;
     if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a0), cy + rr * std::sin(a0));
     cairo_line_to(cr, cx + rr * std::cos(a0), cy + rr * std::sin(a0));
     cairo_line_to(cr, cx + rr * std::cos(a1), cy + rr * std::sin(a1));
   }
   cairo_close_path(cr);
   cairo_new_sub_path(cr);
-  cairo_arc_negative(cr, cx, cy, r * 0.3, 2 * kPi, 0);
-  Paint(cr, kBrass, cy - r, cy + r, 2.5);
+  cairo_arc_negative(cr, cx, cy, r * hole, 2 * kPi, 0);
+  Paint(cr, c, cy - r, cy + r, line);
 }
+
+void Gear(cairo_t* cr, double w, double h) { Wheel(cr, w, h, 0.42, 10, 0.8, 0.3, kBrass, 2.5); }
+
+// The clockwork box's small cog: steel, eight teeth.
+void Cog(cairo_t* cr, double w, double h) { Wheel(cr, w, h, 0.4, 8, 0.72, 0.28, kStone, 2); }
 
 void OilCan(cairo_t* cr, double w, double h) {
   cairo_move_to(cr, w * 0.55, h * 0.4);
@@ -1281,6 +1288,7 @@ std::vector<Room> Rooms() {
         {"rm002_mosaic", "mosaic.png", 470, 120, 180, 180, 25, Mosaic, ""},
         {"rm002_switches", "switches.png", 680, 150, 100, 130, 25, Switches, ""},
         {"rm002_gear", "gear.png", 430, 380, 64, 64, 5, Gear, ""},
+        {"rm002_cog", "cog.png", 240, 204, 40, 40, 5, Cog, ""},
         {"rm002_oilcan", "oilcan.png", 640, 360, 80, 80, 5, OilCan, ""},
         {"rm002_door_left", "door_left.png", 0, 250, 80, 280, 30, ArchedDoor, ""},
         {"rm002_door_right", "door_right.png", 944, 250, 80, 280, 30, ArchedDoor, ""},
@@ -1400,7 +1408,7 @@ std::vector<Room> Rooms() {
 std::vector<std::pair<std::string, Draw>> Icons() {
   return {{"key", Key},       {"lantern", Lantern}, {"lens", LensShard}, {"gear", Gear},     {"oilcan", OilCan},
           {"shell", Shell},   {"feather", Feather}, {"bottle", Bottle},  {"coin", Coin},     {"bell", Bell},
-          {"lantern_lit", LanternLit}, {"compass", Compass}};
+          {"lantern_lit", LanternLit}, {"compass", Compass}, {"cog", Cog}};
 }
 
 // Textures are powers of two: the drawing takes the top-left w x h of a larger canvas, which

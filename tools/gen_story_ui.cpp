@@ -392,6 +392,40 @@ bool DrawAll(const std::string& data) {
     DrawGear(cr, 215, 95, 38, {0.60, 0.60, 0.68});
     DrawGear(cr, 220, 175, 28, kGold);
   }) && ok;
+  ok = JournalPicture(ui + "journal_jn002_002.png", [](cairo_t* cr) {
+    // The signal box as the keeper's note sets it: levers up, down, middle; four bells; the code.
+    FillRect(cr, 20, 20, 280, 200, {0.36, 0.26, 0.20});
+    const double knobs[] = {50, 130, 90};
+    for (int i = 0; i < 3; ++i) {
+      RoundedRect(cr, 48 + i * 40, 40, 16, 110, 8);
+      cairo_set_source_rgb(cr, 0.45, 0.46, 0.52);
+      cairo_fill(cr);
+      cairo_arc(cr, 56 + i * 40, knobs[i], 12, 0, 2 * kPi);
+      Set(cr, i == 0 ? Rgb{0.35, 0.62, 0.38} : i == 1 ? Rgb{0.75, 0.30, 0.28} : kGold);
+      cairo_fill(cr);
+    }
+    for (int i = 0; i < 4; ++i) {
+      cairo_move_to(cr, 176 + i * 30, 100);
+      cairo_curve_to(cr, 176 + i * 30, 60, 200 + i * 30, 60, 200 + i * 30, 100);
+      cairo_close_path(cr);
+      Set(cr, kGold);
+      cairo_fill(cr);
+    }
+    cairo_set_line_width(cr, 4);
+    Set(cr, kGold);
+    cairo_move_to(cr, 190, 190);
+    cairo_line_to(cr, 204, 164);
+    cairo_line_to(cr, 218, 190);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+    cairo_arc(cr, 244, 177, 13, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 266, 164);
+    cairo_line_to(cr, 290, 190);
+    cairo_move_to(cr, 290, 164);
+    cairo_line_to(cr, 266, 190);
+    cairo_stroke(cr);
+  }) && ok;
   ok = JournalPicture(ui + "journal_jn005_001.png", [](cairo_t* cr) {
     FillRect(cr, 0, 205, 320, 35, {0.10, 0.20, 0.35});
     DrawHouse(cr, 130, 215, 0.8, true);

@@ -31,6 +31,7 @@ ITEMS =
 
 	-- The workshop
 	{ StringID = "rm002_gear", Name = "ITEM_rm002_gear", Description = "DESC_rm002_gear", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/gear_small.png", LargeIcon = "inventory/gear_large.png", SelectScript = "PickupItem", ActionItem = "rm002_clock", Cursor = "hand" },
+	{ StringID = "rm002_cog", Name = "ITEM_rm002_cog", Description = "DESC_rm002_cog", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/cog_small.png", LargeIcon = "inventory/cog_large.png", SelectScript = "PickupItem", ActionItem = "rm002_clockwork", Cursor = "hand" },
 	{ StringID = "rm002_oilcan", Name = "ITEM_rm002_oilcan", Description = "DESC_rm002_oilcan", IsInventoryItem = true, IsShown = true, ShowHint = true, ReuseQuantity = 2, SmallIcon = "inventory/oilcan_small.png", LargeIcon = "inventory/oilcan_large.png", SelectScript = "PickupLanternPart", ActionItem = "rm001_item_008", Cursor = "hand" },
 	{ StringID = "rm002_stove", Name = "ITEM_rm002_stove", IsShown = true, SelectScript = "StartMinigame('simonsays[ss011a]')", Cursor = "magnify" },
 	{ StringID = "rm002_clock", Name = "ITEM_rm002_clock", IsShown = true, SelectScript = "PlayOnceUsed", DragDropScript = "UseItemOn", ActionItem = "rm002_gear", Cursor = "magnify" },
@@ -39,8 +40,14 @@ ITEMS =
 	{ StringID = "rm002_door_left", Name = "ITEM_rm002_door_left", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('bedroom')", Cursor = "left" },
 	{ StringID = "rm002_door_right", Name = "ITEM_rm002_door_right", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "right" },
 	{ StringID = "rm002_hatch", Name = "ITEM_rm002_hatch", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('cellar')", Cursor = "down" },
-	{ StringID = "rm002_clockwork", Name = "ITEM_rm002_clockwork", IsShown = true, SelectScript = "StartMinigame('combination[cb017b_2]')", Cursor = "magnify" },
+	{ StringID = "rm002_clockwork", Name = "ITEM_rm002_clockwork", IsShown = true, SelectScript = "StartMinigame('combination[cb017b_2]')", ActionItem = "rm002_cog", Cursor = "magnify" },
 	{ StringID = "rm002_fairy", Name = "ITEM_rm001_fairy", IsShown = true, IsGlowing = true, SelectScript = "StartDialogue('rm002_fairy_1a')", Cursor = "text_bubble" },
+	-- Solved, the workshop's minigames leave these records on their items (RestoreSolvedItems).
+	{ StringID = "rm002_stove_done", Name = "ITEM_rm002_stove_done", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm002_clock_done", Name = "ITEM_rm002_clock_done", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm002_mosaic_done", Name = "ITEM_rm002_mosaic_done", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm002_switches_done", Name = "ITEM_rm002_switches", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm002_clockwork_done", Name = "ITEM_rm002_clockwork_done", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
 
 	-- The garden
 	{ StringID = "rm003_shell", Name = "ITEM_rm003_shell", Description = "DESC_rm003_shell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/shell_small.png", LargeIcon = "inventory/shell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
@@ -53,6 +60,12 @@ ITEMS =
 	{ StringID = "rm003_back", Name = "ITEM_rm003_back", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", Cursor = "down" },
 	{ StringID = "rm003_puzzle", Name = "ITEM_rm003_puzzle", IsShown = true, SelectScript = "StartMinigame('jigsaw[jg001a]')", Cursor = "magnify" },
 	{ StringID = "rm003_easel", Name = "ITEM_rm003_easel", IsShown = true, SelectScript = "StartMinigame('picture_swap[psw_harbour]')", Cursor = "magnify" },
+	-- Solved, the minigames of the room leave these records on their items.
+	{ StringID = "rm003_butterflies_done", Name = "ITEM_rm003_butterflies", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm003_goblin_door_done", Name = "ITEM_rm003_goblin_door", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm003_mushrooms_done", Name = "ITEM_rm003_mushrooms", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm003_puzzle_done", Name = "ITEM_rm003_puzzle", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm003_easel_done", Name = "ITEM_rm003_easel", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
 
 	-- The cellar
 	{ StringID = "rm004_bottle", Name = "ITEM_rm004_bottle", Description = "DESC_rm004_bottle", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bottle_small.png", LargeIcon = "inventory/bottle_large.png", SelectScript = "PickupItem", Cursor = "hand" },
@@ -64,6 +77,12 @@ ITEMS =
 	{ StringID = "rm004_cards", Name = "ITEM_rm004_cards", IsShown = true, SelectScript = "StartMinigame('tripeaks[tp_cellar]')", Cursor = "magnify" },
 	{ StringID = "rm004_runes", Name = "ITEM_rm004_runes", IsShown = true, SelectScript = "StartMinigame('mahjong[RJ_CELLAR_1]')", Cursor = "magnify" },
 	{ StringID = "rm004_flasks", Name = "ITEM_rm004_flasks", IsShown = true, SelectScript = "StartMinigame('experiment[ex001a]')", Cursor = "magnify" },
+	-- Solved, the minigames of the room leave these records on their items.
+	{ StringID = "rm004_coin_box_done", Name = "ITEM_rm004_coin_box", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm004_well_done", Name = "ITEM_rm004_well", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm004_cards_done", Name = "ITEM_rm004_cards", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm004_runes_done", Name = "ITEM_rm004_runes", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm004_flasks_done", Name = "ITEM_rm004_flasks", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
 
 	-- The tower
 	{ StringID = "rm005_bell", Name = "ITEM_rm005_bell", Description = "DESC_rm005_bell", IsInventoryItem = true, IsShown = true, ShowHint = true, SmallIcon = "inventory/bell_small.png", LargeIcon = "inventory/bell_large.png", SelectScript = "PickupItem", Cursor = "hand" },
@@ -73,6 +92,10 @@ ITEMS =
 	{ StringID = "rm005_beacon_lit", Name = "ITEM_rm005_beacon", IsVisible = false, IsShown = true, IsGlowing = true },
 	{ StringID = "rm005_stairs", Name = "ITEM_rm005_stairs", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('garden')", Cursor = "down" },
 	{ StringID = "rm005_attic", Name = "ITEM_rm005_attic", IsShown = true, SelectScript = "StartMinigame('hidden_object[rooms/ho_tower.lua]')", Cursor = "up" },
+	-- Solved, the minigames of the room leave these records on their items.
+	{ StringID = "rm005_harp_done", Name = "ITEM_rm005_harp", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm005_musicbox_done", Name = "ITEM_rm005_musicbox", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
+	{ StringID = "rm005_attic_done", Name = "ITEM_rm005_attic", IsVisible = false, IsShown = true, SelectScript = "ShowSolvedText", Cursor = "normal" },
 
 	-- The chest's close-up in the bedroom
 	{ StringID = "cu001_lantern", Name = "ITEM_rm001_item_008", Description = "DESC_rm001_item_008", IsInventoryItem = true, IsShown = true, ShowHint = true, InventoryItem = "rm001_item_008", SelectScript = "TakeFromCloseUp('cu001_lantern', 'rm001_item_008')", Cursor = "hand" },

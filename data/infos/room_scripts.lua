@@ -3,6 +3,8 @@
 ROOM_SCRIPTS = {
 	-- The workshop is dark: the keeper's lamp follows the pointer.
 	{ Room = "workshop", Script = "GetWorld():SetLightEnabled(true)", Delay = 0, AlwaysRunScript = true },
+	-- The keeper's note on his signal box goes into the journal.
+	{ Room = "workshop", Script = "GetWorld():AddJournalEntry('jn002_002')", Delay = 0, AlwaysRunScript = true },
 	-- The fairy joins the player in the first room: her hint button appears in the HUD.
 	{ Room = "bedroom", Script = "FairyJoins()", Delay = 0.5 },
 	-- Every visit: the room's ambience, opened blockers, the lantern once its parts are in.

@@ -7,6 +7,7 @@ Layers =
 	{ Name = "rm002_mosaic", Image = "workshop/mosaic.png", X = 470, Y = 120, Width = 180, Height = 180, LayerID = 25 },
 	{ Name = "rm002_switches", Image = "workshop/switches.png", X = 680, Y = 150, Width = 100, Height = 130, LayerID = 25 },
 	{ Name = "rm002_gear", Image = "workshop/gear.png", X = 430, Y = 380, Width = 64, Height = 64, LayerID = 5 },
+	{ Name = "rm002_cog", Image = "workshop/cog.png", X = 240, Y = 204, Width = 40, Height = 40, LayerID = 5 },
 	{ Name = "rm002_oilcan", Image = "workshop/oilcan.png", X = 640, Y = 360, Width = 80, Height = 80, LayerID = 5 },
 	{ Name = "rm002_door_left", Image = "workshop/door_left.png", X = 0, Y = 250, Width = 80, Height = 280, LayerID = 30 },
 	{ Name = "rm002_door_right", Image = "workshop/door_right.png", X = 944, Y = 250, Width = 80, Height = 280, LayerID = 30 },

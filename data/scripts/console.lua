@@ -382,12 +382,14 @@ REPLAY_MINIGAMES = {
 -- The buttons "Replay1" .. "Replay<REPLAY_SLOTS>" of ui/minigames.ui.
 REPLAY_SLOTS = 18
 
--- Fills the replay list's buttons; an empty list says so.
+-- Fills the replay list's buttons; an empty list says so. A minigame the player has solved in
+-- the story cannot be started again: its button is greyed, takes no click, and a line says why.
 function InitTweaks()
 	local panel = GetUIMan():GetPanel("minigames")
 	if panel == nil then
 		return
 	end
+	local solved = false
 	for i = 1, REPLAY_SLOTS do
 		local button = panel:GetWidgetByName("Replay" .. i)
 		local entry = REPLAY_MINIGAMES[i]
@@ -395,12 +397,22 @@ function InitTweaks()
 			button:SetIsVisible(entry ~= nil)
 			if entry then
 				button:SetText(entry.Name)
+				local open = not IsMinigameCompleted(entry.Id)
+				local shade = open and 1 or 0.45
+				button:SetIsActive(open)
+				button:SetColor(shade, shade, shade, 1)
+				button:SetTextColor(shade, shade, shade, 1)
+				solved = solved or not open
 			end
 		end
 	end
 	local none = panel:GetWidgetByName("ReplayNone")
 	if none then
 		none:SetIsVisible(#REPLAY_MINIGAMES == 0)
+	end
+	local note = panel:GetWidgetByName("ReplaySolved")
+	if note then
+		note:SetIsVisible(solved)
 	end
 	panel:SetIsVisible(true)
 end

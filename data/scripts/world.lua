@@ -384,11 +384,55 @@ function StartAmbience(room)
 	end
 end
 
--- Every visit of a room: its ambience, opened blockers, and the lantern put together once its
--- parts are all in the bar.
+-- Room items that start a minigame: once the player has solved (or skipped) it, the item takes
+-- its record for the solved state ("<item>_done"), which names it so and starts nothing. Every
+-- visit and the end scripts of these minigames' panels apply it.
+SOLVED_ITEMS =
+{
+	rm002_stove = "simonsays[ss011a]",
+	rm002_clock = "count_chimes",
+	rm002_mosaic = "part_swap[ps002a]",
+	rm002_switches = "combination[cb020a]",
+	rm002_clockwork = "combination[cb017b_2]",
+	rm003_butterflies = "butterflies[BUTTERFLY1]",
+	rm003_goblin_door = "count_goblin",
+	rm003_mushrooms = "count_mushroom",
+	rm003_puzzle = "jigsaw[jg001a]",
+	rm003_easel = "picture_swap[psw_harbour]",
+	rm004_coin_box = "counterfeit[cf001a]",
+	rm004_well = "collapse[cl_cellar_01]",
+	rm004_cards = "tripeaks[tp_cellar]",
+	rm004_runes = "mahjong[RJ_CELLAR_1]",
+	rm004_flasks = "experiment[ex001a]",
+	rm005_harp = "simonsays[ss018a]",
+	rm005_musicbox = "simonsays[ss003a]",
+	rm005_attic = "hidden_object[rooms/ho_tower.lua]",
+}
+
+function RestoreSolvedItems()
+	local room = GetRoom()
+	if room == nil then
+		return
+	end
+	for item, minigame in pairs(SOLVED_ITEMS) do
+		if room:ItemExists(item) and IsMinigameCompleted(minigame) then
+			room:SetItemData(item, item .. "_done")
+			room:SetItemVisible(item, true)
+		end
+	end
+end
+
+-- The select script of a solved item's record: a line about it.
+function ShowSolvedText(id)
+	ShowItemText("TEXT_" .. id)
+end
+
+-- Every visit of a room: its ambience, opened blockers, solved minigames' items, and the lantern
+-- put together once its parts are all in the bar.
 function OnRoomVisit(room)
 	StartAmbience(room)
 	RestoreBlockers()
+	RestoreSolvedItems()
 	AssembleLantern()
 	if room == "tower" then
 		RestoreBeacon()

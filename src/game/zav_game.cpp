@@ -114,7 +114,8 @@ void ZAVGame::Init() {
   m_pSettingsPanel = PanelOrLoad("settings", "ui/settings.ui");
   if (ui::UIWidget* tutorial = man.GetWidget("tutorial_popup")) tutorial->SetIsVisible(false);
   if (!m_pHintEffect) m_pHintEffect = part2d::Part2DCache::GetInstance().Acquire("effects/tutorial.p2d");
-  if (!IsCheating()) console::Console::GetInstance().SetDisabled(true);
+  // The debug console is a developer tool: open to a cheating profile in its rooms only.
+  console::Console::GetInstance().SetDisabled(!IsCheating());
 }
 
 void ZAVGame::SetupScreen() {
@@ -734,7 +735,8 @@ void ZAVGame::EndMinigame() {
   m_bMinigameInputBlock = false;
   if (m_pMinigame) {
     ZAVGameState* state = FindGameState();
-    // A solved minigame saves here; the minigame base keeps no end scripts of its own yet.
+    // A solved minigame saves here when the game can be saved; otherwise the room keeps saving
+    // when it is left, so that nothing solved is lost.
     if (m_pMinigame->m_bSolved) {
       if (m_pLastClickedItem && m_pLastClickedItem->m_pItemData) m_pLastClickedItem->m_pItemData->ShowHint = false;
       if (state && state->CanSave()) {
@@ -744,8 +746,6 @@ void ZAVGame::EndMinigame() {
           rms->SaveInventory();
           rms->Save();
         }
-      } else {
-        m_bSaveOnDestroy = false;
       }
     } else if (m_pLastClickedItem && m_pLastClickedItem->m_pItemData && m_pMinigame->CheckSolution(true)) {
       m_pLastClickedItem->m_pItemData->ShowHint = false;

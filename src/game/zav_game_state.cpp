@@ -126,6 +126,7 @@ void ZAVGameState::SetupPanels() {
 
 bool ZAVGameState::Exit() {
   UIState::Exit();
+  console::Console::GetInstance().SetDisabled(true);
   if (audio::AudioManager* manager = audio::AudioManager::GetInstance())
     if (audio::Audio* backEnd = manager->GetBackEnd()) backEnd->StopAll();
   CanSave();

@@ -142,6 +142,8 @@ class ZAVGameUI {
   void ScrollRight();
   void OnSlotClicked(ui::UIWidget* icon);
   void OnSlotReleased(ui::UIWidget* icon);
+  // The slot's item goes into the world's hand (a partly collected or flying one stays).
+  void TakeSlotItem(ui::UIWidget* icon);
   bool IsFlying(int32_t position) const;
   bool HasPickupFlights() const { return !m_PickupFlights.empty(); }
 
@@ -185,6 +187,8 @@ class ZAVGameUI {
   void HideJournalsAndDim();
   bool IsTutorialActive() const;
   bool IsMinigameRunning() const;
+  // A minigame without a use for the inventory runs in the world or its open close-up.
+  bool IsInventoryLocked() const;
 
   static void OnLeftArrowReleased(void* receiver, int32_t event, ui::UIWidget* widget);
   static void OnRightArrowReleased(void* receiver, int32_t event, ui::UIWidget* widget);

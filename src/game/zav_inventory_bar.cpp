@@ -17,6 +17,7 @@
 #include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 #include "minigame/zav_animation.h"
+#include "minigame/zav_minigame_base.h"
 #include "scene/part2d.h"
 #include "ui/ui_manager.h"
 
@@ -163,8 +164,19 @@ void ZAVGameUI::OnSlotReleaseEvent(void* receiver, int32_t, ui::UIWidget* widget
   static_cast<ZAVGameUI*>(receiver)->OnSlotReleased(widget);
 }
 
+bool ZAVGameUI::IsInventoryLocked() const {
+  auto locks = [](const ZAVGame* world) {
+    ZAVMinigameBase* game = world ? world->GetMinigame() : nullptr;
+    return game && !game->UsesInventory();
+  };
+  return m_pGame && (locks(m_pGame) || locks(m_pGame->GetCloseUp()));
+}
+
+// A press takes the item into the hand as a release does: a drag from the bar drops it where the
+// button is let go, in the room or in an open close-up or minigame that uses the inventory.
 void ZAVGameUI::OnSlotClicked(ui::UIWidget* icon) {
-  if (IsTutorialActive() || IsMinigameRunning() || !m_bSlotsVisible) return;
+  TakeSlotItem(icon);
+  if (IsTutorialActive() || IsInventoryLocked() || !m_bSlotsVisible) return;
   for (const Slot& slot : m_Slots) {
     if (slot.position == -1) break;
     if (slot.icon != icon) continue;
@@ -188,8 +200,10 @@ bool ZAVGameUI::IsFlying(int32_t position) const {
          std::any_of(m_ReturnFlights.begin(), m_ReturnFlights.end(), same);
 }
 
-void ZAVGameUI::OnSlotReleased(ui::UIWidget* icon) {
-  if (!m_bSlotsVisible || IsMinigameRunning() || !m_pGame) return;
+void ZAVGameUI::OnSlotReleased(ui::UIWidget* icon) { TakeSlotItem(icon); }
+
+void ZAVGameUI::TakeSlotItem(ui::UIWidget* icon) {
+  if (!m_bSlotsVisible || IsInventoryLocked() || !m_pGame) return;
   for (const Slot& slot : m_Slots) {
     if (slot.position == -1) break;
     if (slot.icon != icon) continue;

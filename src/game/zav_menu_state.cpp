@@ -275,6 +275,7 @@ bool ZAVMenuState::Update(float dt) {
     const std::string text = m_pNameField->GetText();
     if (!text.empty() && text[0] == ' ') m_pNameField->SetText("");
   }
+  KeepNameFieldFocus();
   ZAVCursor::GetInstance().SetCursor(ZAVCursor::NORMAL);
   if (m_pArcadeGame && m_pArcadeGame->IsReadyToClose() && !m_pArcadeGame->m_bSolved) {
     EndArcadeGame();
@@ -357,6 +358,21 @@ void ZAVMenuState::OnNewProfile() {
     m_pNameField->SetIsActive(true);
     ui::GetUIMan().SetEditWidget(m_pNameField);
   }
+}
+
+void ZAVMenuState::KeepNameFieldFocus() {
+  if (!m_pNameField || !Visible(m_pCreateProfile) || m_pCreateProfile->HasMovers()) return;
+  ui::UIManager& ui = ui::GetUIMan();
+  const std::vector<ui::UIWidget*>& panels = ui.GetPanels();
+  auto at = std::find(panels.begin(), panels.end(), m_pCreateProfile);
+  const bool covered = at != panels.end() && std::any_of(at + 1, panels.end(), [](const ui::UIWidget* p) {
+                         return p->GetIsVisible() && p->GetBlockAllEvents();
+                       });
+  const bool focused = ui.GetEditBox() == &m_pNameField->GetTextBox();
+  if (covered && focused)
+    ui.ClearEditWidget();
+  else if (!covered && !focused)
+    ui.SetEditWidget(m_pNameField);
 }
 
 void ZAVMenuState::OnCreateProfile(ui::UIWidget* sender) {

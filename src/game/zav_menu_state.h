@@ -85,6 +85,8 @@ class ZAVMenuState : public gameflow::UIState {
   void SetStoryTextForLevel(int32_t level);
   int32_t LevelOf(ui::UIWidget* button) const;
   static void ShowBubble(ui::UIWidget* bubble, bool show);
+  // The name entry holds the keyboard while no pop-up lies over it.
+  void KeepNameFieldFocus();
 
   ui::UIWidget* m_pSettings = nullptr;
   ui::UIWidget* m_pChooseProfile = nullptr;

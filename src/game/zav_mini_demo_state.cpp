@@ -81,6 +81,8 @@ void ZAVMiniDemoState::EndMinigame() {
   if (!m_pMinigame) return;
   ShowList(true);
   EndHostedMinigame(m_pMinigame, m_pHelper);
+  // A minigame solved here cannot be started again: the list shows it so.
+  console::Console::GetInstance().Do("InitTweaks()");
 }
 
 void ZAVMiniDemoState::ButtonDown(const input::MouseButtonState& button, const math::Vec2& pos) {
@@ -136,4 +138,5 @@ void ZAVMiniDemoState::RegisterLua(lua_State* L) {
       .Method("StartMinigame", &ZAVMiniDemoState::StartMinigame)
       .Method("EndMinigame", &ZAVMiniDemoState::EndMinigame);
   lua::Def(L, "GetMinigameDemo", &GetMinigameDemo);
+  lua::Def(L, "IsMinigameCompleted", &IsMinigameCompleted);
 }

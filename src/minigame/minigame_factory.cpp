@@ -54,18 +54,31 @@ void RegisterKinds() {
   RegisterCombinationKinds();
 }
 
+namespace {
+
+// The number of the identifier's record (named by its param, else by the whole identifier), or -1.
+int32_t RecordNumber(const MinigameId& id, const std::string& identifier) {
+  const MinigameData* record = RoomMinigameData::GetInstance().Find(id.param.empty() ? identifier : id.param);
+  return record ? record->number : -1;
+}
+
+bool IsCompleted(int32_t number) { return number >= 0 && ZAVVars::GetInt(number) == ZAVMinigameBase::kCompletedValue; }
+
+}  // namespace
+
 }  // namespace minigame
+
+bool IsMinigameCompleted(const std::string& identifier) {
+  return minigame::IsCompleted(minigame::RecordNumber(minigame::SplitIdentifier(identifier), identifier));
+}
 
 ZAVMinigameBase* CreateMinigame(const std::string& identifier, ZAVMinigameWorld* world) {
   static const bool s_kindsRegistered = (minigame::RegisterKinds(), true);
   (void)s_kindsRegistered;
   const minigame::MinigameId id = minigame::SplitIdentifier(identifier);
   const int32_t kind = minigame::FindKind(id.kind);
-  int32_t number = -1;
-  if (const MinigameData* record = RoomMinigameData::GetInstance().Find(id.param.empty() ? identifier : id.param)) {
-    number = record->number;
-    if (ZAVVars::GetInt(number) == ZAVMinigameBase::kCompletedValue) return nullptr;
-  }
+  const int32_t number = minigame::RecordNumber(id, identifier);
+  if (minigame::IsCompleted(number)) return nullptr;
   if (kind < 0 || !minigame::s_Builders[kind]) return nullptr;
   ZAVMinigameBase* game = minigame::s_Builders[kind](world, id.kind, id.param, number);
   if (game) game->Init();

@@ -37,3 +37,6 @@ int32_t FindKind(const std::string& kind);
 // The built and initialised minigame, or null for an unknown or unbuilt kind and for a
 // minigame the player has completed.
 ZAVMinigameBase* CreateMinigame(const std::string& identifier, ZAVMinigameWorld* world);
+
+// The current profile has completed the minigame of this identifier: CreateMinigame refuses it.
+bool IsMinigameCompleted(const std::string& identifier);

@@ -459,9 +459,13 @@ void UIManager::KeyUp(const input::KeyState& key) {
   else if (key.key == VK_LEFT) event = EVENT_LEFT_KEY;
   else if (key.key == VK_RIGHT) event = EVENT_RIGHT_KEY;
   else return;
+  // Front to back; a shown block-all panel (a modal pop-up) hides the panels behind it.
   std::vector<UIWidget*> panels = m_Panels;
-  for (auto it = panels.rbegin(); it != panels.rend(); ++it)
-    if ((*it)->GetIsActive() && !(*it)->IsDoomed() && (*it)->FireEvent(event)) break;
+  for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+    UIWidget* p = *it;
+    if (!p->GetIsActive() || p->IsDoomed()) continue;
+    if (p->FireEvent(event) || p->GetBlockAllEvents()) break;
+  }
 }
 
 void UIManager::ButtonDown(const input::MouseButtonState& button, const math::Vec2& pos) {

@@ -16,6 +16,7 @@
 #include "game/item_database.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
+#include "game/zav_mini_demo_state.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
 #include "platform/lua/bind.h"
@@ -39,6 +40,7 @@ class DemoScriptsTest : public ::testing::Test {
     ZAVGame::RegisterLua(L);
     GameInventory::RegisterLua(L);
     ZAVVars::RegisterLua(L);
+    ZAVMiniDemoState::RegisterLua(L);  // the rooms' test of completed minigames
     gameflow::GameFlowManager::RegisterLua(L);
     ui::UIManager::RegisterLua(L);  // the dialogue's pop-up effect
     GameInventory::GetInstance().Clear();

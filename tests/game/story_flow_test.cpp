@@ -222,6 +222,27 @@ TEST_F(StoryFlow, TheLitBeaconPutsAwayWhatTheStoryNoLongerNeeds) {
   flow.CancelTaggedScripts("");
 }
 
+// A visit of the workshop after its mosaic was skipped: the mosaic takes its solved record (a
+// click shows a line, no minigame starts), the unsolved stove keeps its own; the keeper's note
+// on the signal box is in the journal.
+TEST_F(StoryFlow, ASolvedMinigameLeavesItsRoomItemSolvedAndTheWorkshopGivesTheSignalBoxNote) {
+  ZAVVars::SetInt(162, 23232323);  // the mosaic "ps002a": its number 62 + 100
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "workshop"));
+  ZAVGameItem* mosaic = world.FindItem("rm002_mosaic");
+  ASSERT_NE(mosaic, nullptr);
+  EXPECT_EQ(mosaic->m_pItemData->StringID, "rm002_mosaic_done");
+  EXPECT_TRUE(mosaic->IsEnabled());
+  EXPECT_EQ(world.FindItem("rm002_stove")->m_pItemData->StringID, "rm002_stove");
+  Click(world, Centre(mosaic));
+  Frames(world, 2);
+  EXPECT_EQ(world.GetMinigame(), nullptr);
+  EXPECT_EQ(world.GetUI()->GetInfoBarText(), "TEXT_rm002_mosaic_done");
+  const auto* note = JournalEntryData::GetInstance().Find("jn002_002");
+  ASSERT_NE(note, nullptr);
+  EXPECT_GT(ZAVVars::GetInt(ZAVJournal::kPageVar + note->Number), 0);
+}
+
 // The chest's lock hands out the broken lantern after the lens pieces and the oil are in the
 // bar: once it has landed the lantern is put together there and then.
 TEST_F(StoryFlow, TheLanternFromTheChestIsAssembledWhenItsPartsAreIn) {

@@ -17,6 +17,7 @@
 #include "game/zav_game_item.h"
 #include "game/zav_game_state.h"
 #include "game/zav_vars.h"
+#include "minigame/zav_minigame_base.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_progress.h"
 #include "ui/ui_widget.h"
@@ -218,6 +219,40 @@ TEST_F(GameUITest, AClickedSlotDescribesItsItemAndHoldsTheHoverName) {
   hud.OnSlotReleased(icon);
   EXPECT_TRUE(world.IsDraggingInventoryItem());
   EXPECT_EQ(world.m_HeldPos, 1);
+}
+
+// A minigame over the room, with or without a use for the inventory.
+class Inventoried : public ZAVMinigameBase {
+ public:
+  explicit Inventoried(bool uses) : ZAVMinigameBase(nullptr, "", -1), m_bUses(uses) {}
+  bool UsesInventory() override { return m_bUses; }
+  void StartLevel() override {}
+
+ private:
+  bool m_bUses;
+};
+
+// A press takes the item (a drag from the bar drops it where it is let go), in the room and over
+// a minigame that uses the inventory; a minigame without a use for it keeps the bar's items.
+TEST_F(GameUITest, APressOnASlotTakesItsItemUnlessAMinigameHasNoUseForIt) {
+  Carry(1);
+  ZAVGame world;
+  ASSERT_TRUE(world.Load("rooms/study.lua"));
+  ZAVGameUI& hud = *world.GetUI();
+  hud.Tick(0.01f);
+  ui::UIWidget* icon = Widget("inv_slot1_icon");
+  hud.OnSlotClicked(icon);
+  EXPECT_TRUE(world.IsDraggingInventoryItem());
+  for (bool uses : {true, false}) {
+    SCOPED_TRACE(uses);
+    world.CancelDrag();
+    delete world.m_pMinigame;
+    world.m_pMinigame = new Inventoried(uses);
+    hud.OnSlotClicked(icon);
+    EXPECT_EQ(world.IsDraggingInventoryItem(), uses);
+    hud.OnSlotReleased(icon);
+    EXPECT_EQ(world.IsDraggingInventoryItem(), uses);
+  }
 }
 
 TEST_F(GameUITest, FlightsGoToTheirSlotAndWaitBeyondTheLastVisibleOne) {

@@ -138,6 +138,8 @@ TEST_F(WorldTest, AMinigameDimsTheRoomTakesItsReleasesAndEnds) {
   EXPECT_TRUE(world->GetUI()->IsInventoryBarShown());
   world->Tick(1.0f);
   EXPECT_FLOAT_EQ(world->GetDarkening(), 0.0f);
+  // No game state could save it now: the room still saves the solve when it is left.
+  EXPECT_TRUE(world->m_bSaveOnDestroy);
 }
 
 TEST_F(WorldTest, AnUnknownOrCompletedMinigameLeavesTheWorldAlone) {
@@ -459,7 +461,10 @@ TEST_F(WorldTest, DeveloperKeysActOnlyForACheatingProfile) {
   for (bool cheating : {false, true}) {
     SCOPED_TRACE(cheating);
     if (cheating) { ASSERT_TRUE(env.rms->AddProfile(env.app.GetCheatName(), "", "english")); }
+    // The loading left the console disabled; a room opens it to a cheating profile only.
+    console::Console::GetInstance().SetDisabled(true);
     auto world = Room({"chest"});
+    EXPECT_EQ(console::Console::GetInstance().IsDisabled(), !cheating);
     ui::UIWidget items(nullptr, "items");
     ui::UIWidget rooms(nullptr, "rooms");
     ASSERT_NE(world->m_pDevPanels, nullptr);

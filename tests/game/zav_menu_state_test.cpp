@@ -15,7 +15,9 @@
 #include "foundation/game_rms.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
+#include "game/zav_mini_demo_state.h"
 #include "game/zav_rms.h"
+#include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
 #include "minigame/minigame_factory.h"
@@ -49,6 +51,7 @@ class MenuTest : public ::testing::Test {
     gameflow::GameFlowManager::RegisterLua(L);
     gameflow::UIPopupManager::RegisterLua(L);
     ZAVMenuState::RegisterLua(L);
+    ZAVMiniDemoState::RegisterLua(L);
     for (const char* file : {"ui/title_screen_bg.ui", "ui/profile_panel.ui", "ui/fairy_text_bubble.ui", "ui/vizudorezi.ui"})
       if (ui::UIWidget* panel = ui::GetUIMan().AddPanel(file)) panel->SetIsVisible(false);
     gameflow::UIPopupManager& popups = gameflow::UIPopupManager::GetInstance();
@@ -133,6 +136,16 @@ TEST_F(MenuTest, WithoutProfilesTheNameEntryOpensAndANameIsTakenOnce) {
   EXPECT_TRUE(Shown("Prompt"));
   EXPECT_EQ(Widget("Prompt", "namebox")->GetSourceText(), "NAME_DUPLICATE");
   EXPECT_TRUE(Shown("create_profile"));
+
+  // Nothing typed while the message shows reaches the entry behind it; its OK (a click that
+  // takes the focus) closes it and gives the keyboard back to the name field.
+  ui::UIManager& ui = ui::GetUIMan();
+  EXPECT_EQ(ui.GetEditBox(), nullptr);
+  ui.SetFocus(Widget("Prompt", "btn_ok"));
+  gameflow::UIPopupManager::GetInstance().HidePopup("Prompt");
+  Settle();
+  EXPECT_FALSE(Shown("Prompt"));
+  EXPECT_EQ(ui.GetEditBox(), &Widget("create_profile", "NameField")->GetTextBox());
 }
 
 TEST_F(MenuTest, ProfilesArePickedFromTheListAndDeleted) {
@@ -279,6 +292,16 @@ TEST_F(MenuTest, TheReplayListSaysWhenItIsEmpty) {
   EXPECT_TRUE(list->GetWidgetByName("Replay2")->GetIsVisible());
   EXPECT_EQ(list->GetWidgetByName("Replay2")->GetText(), "B");
   EXPECT_FALSE(list->GetWidgetByName("Replay3")->GetIsVisible());
+  EXPECT_FALSE(list->GetWidgetByName("ReplaySolved")->GetIsVisible());
+
+  // A minigame the player has completed cannot start: its entry is greyed and takes no click.
+  rms->AddProfile("Tom", "", "english");
+  ZAVVars::SetInt(160, 23232323);  // the demo's jigsaw "jg001a", number 60 + 100
+  console.Do("REPLAY_MINIGAMES = { { Id = 'jigsaw[jg001a]', Name = 'A' }, { Id = 'tripeaks[tp_cellar]', Name = 'B' } } InitTweaks()");
+  EXPECT_FALSE(list->GetWidgetByName("Replay1")->GetIsActive());
+  EXPECT_TRUE(list->GetWidgetByName("Replay2")->GetIsActive());
+  EXPECT_NE(list->GetWidgetByName("Replay1")->GetColor(), list->GetWidgetByName("Replay2")->GetColor());
+  EXPECT_TRUE(list->GetWidgetByName("ReplaySolved")->GetIsVisible());
   console.Do("REPLAY_MINIGAMES = {}");
   ui::GetUIMan().RemovePanel(list, true);
 }

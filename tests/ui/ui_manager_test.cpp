@@ -355,6 +355,26 @@ TEST_F(UIManagerTest, KeysMoveFocusAlongNextLinks) {
   EXPECT_EQ(Str("never"), "<nil>");
 }
 
+// Enter releases at the centre of every panel behind the front one, unless a shown panel that
+// blocks all events (a modal pop-up) lies in front of them.
+TEST_F(UIManagerTest, EnterReachesNoPanelBehindAShownModalOne) {
+  testenv::WriteFile(s_dir + "/back.ui", R"(Panel = { Name = "Back", Pos = { 0, 0 }, Size = { 1, 1 }, Children = {
+    { Name = "Go", MouseOff = "off.png", Pos = { 0.4, 0.4 }, Size = { 0.2, 0.2 }, lmb_release = "went = went + 1" } } })");
+  testenv::WriteFile(s_dir + "/modal.ui", R"(Panel = { Name = "Modal", Pos = { 0.1, 0.1 }, Size = { 0.1, 0.1 }, BlockAll = 1 })");
+  ASSERT_NE(ui().AddPanel("back.ui"), nullptr);
+  UIWidget* modal = ui().AddPanel("modal.ui");
+  ASSERT_NE(modal, nullptr);
+  input::KeyState enter;
+  enter.key = 0x0D;
+  Do("went = 0");
+  modal->SetIsVisible(false);
+  ui().KeyUp(enter);
+  EXPECT_EQ(Num("went"), 1.0);
+  modal->SetIsVisible(true);
+  ui().KeyUp(enter);
+  EXPECT_EQ(Num("went"), 1.0);
+}
+
 TEST_F(UIManagerTest, CloneCopiesButStaysVisibleAndUnlisted) {
   UIWidget* p = ui().AddPanel("menu.ui");
   UIWidget* b = p->GetWidgetByName("Button");
