@@ -365,7 +365,10 @@ bool GameRMS::Load() {
   return Judge(bytes.data(), bytes.size(), &disk);
 }
 
-bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) { return Judge(data, size, nullptr); }
+bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
+  m_keepFile = false;
+  return Judge(data, size, nullptr);
+}
 
 void GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size) {
   // One copy beside the save, replaced each time; a file too large to hold is moved there.
@@ -431,8 +434,6 @@ bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
   }
   return true;
 }
-
-
 
 bool GameRMS::SaveToMemory(std::vector<uint8_t>& bytes) {
   bytes.resize(kBlockSize);
