@@ -92,10 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Whatever was taken in, the file written of it reads back to the same bytes.
   static MemoryRMS& check = *new MemoryRMS;
-  std::vector<uint8_t> written;
+  // Buffers of the block's size, kept from input to input.
+  static std::vector<uint8_t> written;
+  static std::vector<uint8_t> again;
   if (!r.SaveToMemory(written)) std::abort();
   if (!check.LoadFromMemory(written.data(), written.size()) || check.saves != 0) std::abort();
-  std::vector<uint8_t> again;
   if (!check.SaveToMemory(again) || again != written) std::abort();
   if (accepted && r.saves != 0) std::abort();  // a good file is left alone
   if (!accepted && r.saves != 0) {

@@ -39,7 +39,7 @@ BootLoader::~BootLoader() {
 }
 
 void BootLoader::Load(const std::string& file) {
-  lua_State* L = script::CreateLuaState();
+  lua_State* L = script::CreateDataState();
   if (!L) return;
   if (!script::RunScriptFile(L, file)) {
     LOG_ERROR << "Unable to load bootloader files from file " << file << "!";

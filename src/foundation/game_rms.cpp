@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -194,6 +195,20 @@ bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& 
   return true;
 }
 
+// 0 to 100; not a number gives the fallback.
+float ClampVolume(float volume, float fallback) {
+  if (std::isnan(volume)) return fallback;
+  return volume < 0.0f ? 0.0f : (volume > 100.0f ? 100.0f : volume);
+}
+
+// A volume read from a save file, made one the audio can take.
+void CheckVolume(float& volume, float fallback, const char* which, const std::string& path) {
+  const float checked = ClampVolume(volume, fallback);
+  if (checked == volume) return;
+  LOG_WARNING << "The " << which << " volume in save file " << path << " is out of range; using " << checked;
+  volume = checked;
+}
+
 enum class ReadResult { kOk, kMissing, kUnreadable };
 
 // Far above any save the game writes: a larger file is taken as damaged without reading it all.
@@ -319,6 +334,7 @@ OSTREL_NO_FUZZ_COVERAGE bool GameRMS::ComputeChecksum(const uint8_t* data, size_
 
 bool GameRMS::Load() {
   const std::string disk = util::ResolveDiskPath(m_path);
+  m_keepFile = false;
   RemoveStaleTemporaries(disk);
   std::vector<uint8_t> bytes;
   std::string cause;
@@ -344,12 +360,28 @@ bool GameRMS::Load() {
   }
   if (bytes.size() > kMaxSaveFileSize) {
     LOG_ERROR << "Save file " << m_path << " is larger than any save";
-    return LoadFromMemory(nullptr, 0);  // judged as a damaged file
+    return Judge(nullptr, 0, &disk);  // judged as a damaged file
   }
-  return LoadFromMemory(bytes.data(), bytes.size());
+  return Judge(bytes.data(), bytes.size(), &disk);
 }
 
 bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
+  m_keepFile = false;
+  return Judge(data, size, nullptr);
+}
+
+void GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size) {
+  // One copy beside the save, replaced each time; a file too large to hold is moved there.
+  const std::string copy = disk + ".damaged";
+  const bool kept = data ? util::WriteFileAtomic(copy, std::string_view(reinterpret_cast<const char*>(data), size))
+                         : rename(disk.c_str(), copy.c_str()) == 0;
+  if (kept)
+    LOG_WARNING << "The damaged save file was kept as " << copy;
+  else
+    LOG_ERROR << "Unable to keep the damaged save file as " << copy;
+}
+
+bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
   uint32_t sum = 0;
   const bool checksumOk = ComputeChecksum(data, size, sum) && sum == util::GetLE32(data + kChecksumOffset);
   if (!checksumOk) {
@@ -360,6 +392,7 @@ bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
     const std::string entry = LookupString("CORRUPT_SAVE_HEADER");
     if (!entry.empty()) text = caption = entry;
     ShowMessageBox(text, caption);
+    if (disk) KeepDamagedCopy(*disk, data, size);
     Reset();
     Save();
     m_loaded = 1;
@@ -375,6 +408,7 @@ bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
   if (!headerOk) {
     OnError(ERR_BAD_HEADER);
     LOG_ERROR << "Unable to load RMS.. invalid version# or Magic#";
+    if (disk) KeepDamagedCopy(*disk, data, size);
     Reset();
     Save();
     return false;
@@ -385,10 +419,17 @@ bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
     std::memset(block->language, 0, kTextSize);
   }
 
+  CheckVolume(block->soundVolume, GetDefaultSoundVolume(), "sound", m_path);
+  CheckVolume(block->musicVolume, GetDefaultMusicVolume(), "music", m_path);
+
   ViewFile extra(data, size);
   extra.Seek(kBlockSize);
   if (!LoadExtra(extra)) {
+    // What could be read stays; the rest of the file may still hold a player's progress.
     OnError(ERR_BAD_HEADER);
+    LOG_ERROR << "The game's sections of " << m_path
+              << " could not be read whole. Playing on what was read; the file is left as it is";
+    m_keepFile = true;
     return false;
   }
   return true;
@@ -438,9 +479,9 @@ OSTREL_NO_FUZZ_COVERAGE void GameRMS::Reset() {
   OnReset();
 }
 
-void GameRMS::SetSoundVolume(float volume) { m_block->soundVolume = volume < 0.0f ? 0.0f : (volume > 100.0f ? 100.0f : volume); }
+void GameRMS::SetSoundVolume(float volume) { m_block->soundVolume = ClampVolume(volume, m_block->soundVolume); }
 
-void GameRMS::SetMusicVolume(float volume) { m_block->musicVolume = volume < 0.0f ? 0.0f : (volume > 100.0f ? 100.0f : volume); }
+void GameRMS::SetMusicVolume(float volume) { m_block->musicVolume = ClampVolume(volume, m_block->musicVolume); }
 
 std::string GameRMS::GetLanguage() const { return m_block->language; }
 

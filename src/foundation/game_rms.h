@@ -84,8 +84,10 @@ class GameRMS {
 
   // Virtual operations, in slot order.
   // Reads the file, or recreates it with defaults when there is none; true when the file
-  // was good. A file that is there but cannot be read is left alone: the store runs on
-  // defaults and does not save. Stale temporaries of killed saves are removed first.
+  // was good. A file that is there but cannot be read, or whose game sections cannot be read
+  // whole, is left alone: the store runs on defaults or on what was read, and does not save.
+  // A damaged file that is reset is kept beside as the save's name + ".damaged" first.
+  // Stale temporaries of killed saves are removed first.
   virtual bool Load();
   // Writes the block and the game's sections to a temporary file, seals it with the
   // checksum and renames it over the old file; false (and OnError) when any step fails.
@@ -175,6 +177,10 @@ class GameRMS {
 
  private:
   std::string CheatName() const;
+  // Load's judgement of the bytes; `disk` is the file they came from (null for memory).
+  bool Judge(const uint8_t* data, size_t size, const std::string* disk);
+  // Keeps the damaged file beside the save (data null: moves the file there) before it is replaced.
+  static void KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size);
 
   std::unique_ptr<Block> m_block;
   std::string m_path;

@@ -109,6 +109,21 @@ int LuaDoFile(lua_State* L) {
   return 0;
 }
 
+// "dofile" of data states: only a file of the game's data (a relative path without ".."),
+// run in the calling state.
+int LuaDataDoFile(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TSTRING) {
+    const std::string_view name = lua_tostring(L, 1);
+    const bool inData = !name.empty() && name[0] != '/' && name[0] != '\\' &&
+                        name.find(':') == std::string_view::npos && name.find("..") == std::string_view::npos;
+    if (!inData) {
+      LOG_SCRIPT << "Unable to load script file " << name << ": data files load only the game's files";
+      return 0;
+    }
+  }
+  return LuaDoFile(L);
+}
+
 // loadstring through the chunk loader, so that console lines and scripts agree on the language.
 int LuaLoadString(lua_State* L) {
   size_t len = 0;
@@ -364,9 +379,13 @@ bool ReadVector(lua_State* L, int n, float* out) {
   return true;
 }
 
-}  // namespace
+void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction fn) {
+  lua_pushcfunction(L, fn);
+  lua_setglobal(L, name);
+}
 
-lua_State* CreateLuaState() {
+// A new state with the program's allocator and panic handler; null (logged) on failure.
+lua_State* NewState() {
   lua_State* L = lua_newstate(&Allocate, nullptr);
   if (!L) L = luaL_newstate();  // builds that refuse a custom allocator
   if (!L) {
@@ -375,26 +394,52 @@ lua_State* CreateLuaState() {
   }
   lua_atpanic(L, &Panic);
   LifeOf(L);
-  luaL_openlibs(L);
-  lua::GuardState(L);
+  return L;
+}
+
+// The log-routed print functions and the tick count.
+void AddCommonGlobals(lua_State* L) {
   lua_pushcfunction(L, &LuaLog);
   lua_pushvalue(L, -1);
   lua_pushvalue(L, -1);
   lua_setglobal(L, "LOG");
   lua_setglobal(L, "_ALERT");
   lua_setglobal(L, "print");
-  lua_pushcfunction(L, &LuaDoFile);
-  lua_setglobal(L, "dofile");
-  lua_pushcfunction(L, &LuaLoadString);
-  lua_setglobal(L, "loadstring");
-  lua_pushcfunction(L, &LuaGetTickCount);
-  lua_setglobal(L, "GetTickCount");
-  lua_pushcfunction(L, &LuaDumpGlobals);
-  lua_setglobal(L, "LuaDumpGlobals");
-  lua_pushcfunction(L, &LuaDumpObject);
-  lua_setglobal(L, "LuaDumpObject");
-  lua_pushcfunction(L, &LuaDumpFile);
-  lua_setglobal(L, "LuaDumpFile");
+  SetGlobalFunction(L, "GetTickCount", &LuaGetTickCount);
+}
+
+}  // namespace
+
+lua_State* CreateDataState() {
+  lua_State* L = NewState();
+  if (!L) return nullptr;
+  static const lua_CFunction kLibraries[] = {&luaopen_base, &luaopen_string, &luaopen_table, &luaopen_math,
+                                             &luaopen_bit};
+  for (lua_CFunction open : kLibraries) {
+    lua_pushcfunction(L, open);
+    lua_call(L, 0, 0);
+  }
+  for (const char* name : {"load", "loadfile", "loadstring", "dofile", "require", "module"}) {
+    lua_pushnil(L);
+    lua_setglobal(L, name);
+  }
+  lua::GuardState(L);
+  AddCommonGlobals(L);
+  SetGlobalFunction(L, "dofile", &LuaDataDoFile);
+  return L;
+}
+
+lua_State* CreateLuaState() {
+  lua_State* L = NewState();
+  if (!L) return nullptr;
+  luaL_openlibs(L);
+  lua::GuardState(L);
+  AddCommonGlobals(L);
+  SetGlobalFunction(L, "dofile", &LuaDoFile);
+  SetGlobalFunction(L, "loadstring", &LuaLoadString);
+  SetGlobalFunction(L, "LuaDumpGlobals", &LuaDumpGlobals);
+  SetGlobalFunction(L, "LuaDumpObject", &LuaDumpObject);
+  SetGlobalFunction(L, "LuaDumpFile", &LuaDumpFile);
   return L;
 }
 
@@ -428,7 +473,7 @@ bool RunScriptFile(lua_State* L, const std::string& fileName) {
 }
 
 lua_State* RunDataFile(const std::string& fileName) {
-  lua_State* L = CreateLuaState();
+  lua_State* L = CreateDataState();
   if (!L) return nullptr;
   if (!RunScriptFile(L, fileName)) {
     CloseLuaState(L);
@@ -689,6 +734,34 @@ math::Vec4 GetVec4(const LuaObject& table, const char* key, const math::Vec4& de
 float GetGlobalFloat(const char* tableName, lua_State* L, const char* key, float def) {
   if (!L) return def;
   return GetFloat(GetGlobal(L, tableName), key, def);
+}
+
+const char* TypeName(int type) {
+  switch (type) {
+    case LUA_TNIL:
+      return "nil";
+    case LUA_TBOOLEAN:
+      return "boolean";
+    case LUA_TNUMBER:
+      return "number";
+    case LUA_TSTRING:
+      return "string";
+    case LUA_TTABLE:
+      return "table";
+    case LUA_TFUNCTION:
+      return "function";
+    case LUA_TTHREAD:
+      return "thread";
+    default:
+      return "userdata";
+  }
+}
+
+bool CheckField(const LuaObject& table, const char* key, int type, const std::string& file, const std::string& where) {
+  const int actual = GetField(table, key).Type();
+  if (actual == LUA_TNIL || actual == type) return true;
+  LOG_WARNING << file << ": " << where << "." << key << " is a " << TypeName(actual) << ", not a " << TypeName(type);
+  return false;
 }
 
 }  // namespace script

@@ -22,14 +22,19 @@ namespace script {
 // globals "LOG" = "_ALERT" = "print", "dofile" (through the file system), "loadstring"
 // (through the chunk loader), "GetTickCount", "LuaDumpGlobals", "LuaDumpObject", "LuaDumpFile".
 lua_State* CreateLuaState();
-// Closes a state made by CreateLuaState (null is fine).
+// A new state (null on failure) for files that hold data: the base, string, table, math and bit
+// libraries, "LOG" = "_ALERT" = "print", "GetTickCount", and a "dofile" that runs only the game's
+// own files (relative paths without ".."); no os, io, debug, package, require, jit, ffi, no
+// load, loadfile or loadstring, and nothing that writes files. The watchdog guards it.
+lua_State* CreateDataState();
+// Closes a state made by CreateLuaState or CreateDataState (null is fine).
 void CloseLuaState(lua_State* L);
 
 // Finds the file with vfs::FileSystem::Load and runs it; true when found and run without error.
 bool RunScriptFile(lua_State* L, const std::string& fileName);
 // Runs the contents of a memory file as one chunk (named by the file's name, if any).
 bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file);
-// Runs a data file in a new state of its own (close it with CloseLuaState); null, with nothing
+// Runs a data file in a new data state of its own (close it with CloseLuaState); null, with nothing
 // left open, when the state cannot be made or the file does not run.
 lua_State* RunDataFile(const std::string& fileName);
 
@@ -104,5 +109,11 @@ math::Vec2 ToVec2(const LuaObject& object, const math::Vec2& def);
 math::Vec4 GetVec4(const LuaObject& table, const char* key, const math::Vec4& def);
 math::Vec4 ToVec4(const LuaObject& object, const math::Vec4& def);
 float GetGlobalFloat(const char* tableName, lua_State* L, const char* key, float def);
+
+// True when the table's field is missing or of the Lua type; otherwise a warning names the
+// file, the place and the key: "<file>: <where>.<key> is a <type>, not a <type>".
+bool CheckField(const LuaObject& table, const char* key, int type, const std::string& file, const std::string& where);
+// Lua's name of a type ("number", "table", ...).
+const char* TypeName(int type);
 
 }  // namespace script

@@ -13,7 +13,7 @@ void StateHolder::Close() {
 
 bool StateHolder::Load(const std::string& fileName) {
   Close();
-  m_pState = CreateLuaState();
+  m_pState = CreateDataState();
   if (!m_pState || !RunScriptFile(m_pState, fileName)) {
     LOG_ERROR << "Unable to load Script from " << fileName << "!";
     Close();

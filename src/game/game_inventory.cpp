@@ -18,11 +18,6 @@ namespace {
 constexpr uint32_t kGrey = 0xFF7D7D7Du;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-// script + "('" + id + "')", queued at once.
-void QueueItemScript(const std::string& script, const std::string& id) {
-  gameflow::GameFlowManager::GetInstance().DelayScript(script + "('" + WriteLua::Escape(id) + "')", 0.0f, "");
-}
-
 std::string DoubleQuoted(const std::string& id) { return "\"" + WriteLua::Escape(id) + "\""; }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "game/item_database.h"
 
+#include <lua.hpp>
+
 #include <unordered_map>
 
+#include "foundation/log.h"
 #include "foundation/scripthelper.h"
+#include "foundation/write_lua.h"
+#include "gameflow/game_flow_manager.h"
 
 ItemDatabase& ItemDatabase::GetInstance() {
   static ItemDatabase instance;
@@ -16,6 +21,7 @@ ItemDatabase::ItemDatabase() { m_items.SetOwns(false); }
 ItemDatabase::~ItemDatabase() = default;
 
 bool ItemDatabase::Load(const std::string& fileName) {
+  m_FileName = fileName;
   const bool loaded = script::StateHolder::Load(fileName);
   ReadItems();
   return loaded;
@@ -27,11 +33,17 @@ void ItemDatabase::ReadItems() {
   for (const auto& record : m_records) known.emplace(m_items.Hash(record->StringID), record.get());
   m_items.Clear();
   m_order.clear();
+  m_bReadWhole = false;
   if (!IsLoaded()) return;
   const script::LuaObject items = GetObject("ITEMS");
-  if (!items.IsTable()) return;
+  if (!items.IsTable()) {
+    LOG_WARNING << m_FileName << ": ITEMS is a " << script::TypeName(items.Type()) << ", not a table";
+    return;
+  }
+  m_bReadWhole = true;
   for (int i = 1; i <= items.GetLength(); ++i) {
     const script::LuaObject entry = items[i];
+    if (!CheckItem(entry, i)) m_bReadWhole = false;
     if (!entry.IsTable()) continue;
     ItemData data;
     if (!ReadItem(entry, data)) continue;
@@ -49,6 +61,32 @@ void ItemDatabase::ReadItems() {
     m_items.AddHash(key, record);
     m_order.push_back(record);
   }
+}
+
+bool ItemDatabase::CheckItem(const script::LuaObject& entry, int index) const {
+  const std::string where = "ITEMS[" + std::to_string(index) + "]";
+  if (!entry.IsTable()) {
+    LOG_WARNING << m_FileName << ": " << where << " is a " << script::TypeName(entry.Type()) << ", not a table";
+    return false;
+  }
+  bool ok = true;
+  for (const char* key : {"StringID", "Name", "Description", "SmallIcon", "LargeIcon", "MouseOverParticle",
+                          "SparkleEffect", "SelectScript", "PickupScript", "PickupScript2", "PickupScript3",
+                          "UseScript", "DiscardScript", "DragDropScript", "ActionItem", "InventoryItem", "GameItem",
+                          "ItemToHide", "ItemToShow", "ItemToShow2", "SucceedString", "FailString", "Cursor"})
+    ok = script::CheckField(entry, key, LUA_TSTRING, m_FileName, where) && ok;
+  for (const char* key : {"IsInventoryItem", "IsVisible", "IsHidden", "IsShown", "IsGlowing", "ShowHint", "IsSparkling"})
+    ok = script::CheckField(entry, key, LUA_TBOOLEAN, m_FileName, where) && ok;
+  for (const char* key : {"LockId", "MaxQuantity", "ReuseQuantity"})
+    ok = script::CheckField(entry, key, LUA_TNUMBER, m_FileName, where) && ok;
+  if (script::GetString(entry, "Name", "").empty()) {
+    LOG_WARNING << m_FileName << ": " << where << " has no Name; the item is left out";
+    ok = false;
+  } else if (script::GetString(entry, "StringID", "").empty()) {
+    LOG_WARNING << m_FileName << ": " << where << " has no StringID; no room item finds it";
+    ok = false;
+  }
+  return ok;
 }
 
 bool ItemDatabase::ReadItem(const script::LuaObject& t, ItemData& r) {
@@ -98,3 +136,8 @@ bool ItemDatabase::ReadItem(const script::LuaObject& t, ItemData& r) {
 }
 
 ItemData* ItemDatabase::Find(const std::string& key) const { return m_items.Find(key); }
+
+void QueueItemScript(const std::string& script, const std::string& id) {
+  if (script.empty()) return;
+  gameflow::GameFlowManager::GetInstance().DelayScript(script + "('" + WriteLua::Escape(id) + "')", 0.0f, "");
+}

@@ -66,6 +66,9 @@ class ItemDatabase : public script::StateHolder {
   // entry is gone is no longer found.
   void ReadItems();
   ItemData* Find(const std::string& key) const;
+  // The last read took every entry of the file (a record left out, or a file that did not
+  // run, is logged).
+  bool IsReadWhole() const { return m_bReadWhole; }
 
   // The records found by Find, in file order.
   const std::vector<ItemData*>& GetItems() const { return m_order; }
@@ -73,8 +76,15 @@ class ItemDatabase : public script::StateHolder {
  private:
   // Reads one entry; false (nothing read) for an entry without "Name".
   static bool ReadItem(const script::LuaObject& entry, ItemData& out);
+  // Logs the entry's fields of a wrong type; false when there was one.
+  bool CheckItem(const script::LuaObject& entry, int index) const;
 
   num::NamedSet<ItemData*> m_items;
   std::vector<ItemData*> m_order;
   std::vector<std::unique_ptr<ItemData>> m_records;  // every record ever made, owned
+  std::string m_FileName;
+  bool m_bReadWhole = false;
 };
+
+// Queues script + "('" + id + "')" at once, the id quoted; nothing for an empty script.
+void QueueItemScript(const std::string& script, const std::string& id);

@@ -29,7 +29,7 @@ ZAVCreditState::ZAVCreditState(camera::AbstractCamera* camera, const std::string
 
 bool ZAVCreditState::LoadTexts(const std::string& file) {
   m_Texts.clear();
-  lua_State* L = script::CreateLuaState();
+  lua_State* L = script::CreateDataState();
   if (!L) return false;
   const bool ran = script::RunScriptFile(L, file);
   if (ran) {

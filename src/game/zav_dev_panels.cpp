@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr const char* kRoomJumpTag = "dev_room_jump";
+
 std::string Numbered(const char* format, int32_t n) {
   char buf[64];
   std::snprintf(buf, sizeof(buf), format, n);
@@ -138,9 +140,11 @@ void ZAVDevPanels::FillItemsPanel() {
 void ZAVDevPanels::OnRoomEntryReleased(ui::UIWidget* widget) {
   if (!widget) return;
   const std::string path = "rooms/" + widget->GetSourceText() + ".lua";
+  // A jump queued before is replaced; the game's other queued scripts stay (the room left
+  // cancels its own room scripts when it unloads).
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
-  flow.CancelTaggedScripts("");
-  flow.DelayScript("GetWorld():LoadLevel('" + WriteLua::Escape(path) + "')", 0.0f, "");
+  flow.CancelTaggedScripts(kRoomJumpTag);
+  flow.DelayScript("GetWorld():LoadLevel('" + WriteLua::Escape(path) + "')", 0.0f, kRoomJumpTag);
   if (m_pRoomsPanel) m_pRoomsPanel->SetIsVisible(false);
   if (m_pWorld) m_pWorld->m_bClickArmed = false;
 }

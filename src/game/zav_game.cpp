@@ -85,9 +85,10 @@ void ZAVGame::SaveExtra(WriteLua& writer) {
 
 bool ZAVGame::Load(const std::string& path) {
   Init();
-  if (ZAVRMS* rms = ZAVRMS::GetInstance()) rms->SetRoomPath(path);
   m_bSaveOnDestroy = true;
   if (!ZAVLevel::Load(path)) return false;
+  // Only a room that loaded is where Continue goes back to.
+  if (ZAVRMS* rms = ZAVRMS::GetInstance()) rms->SetRoomPath(path);
   Tick(0.0f);
   return true;
 }

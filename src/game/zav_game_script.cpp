@@ -4,7 +4,6 @@
 
 #include "foundation/console.h"
 #include "foundation/log.h"
-#include "foundation/write_lua.h"
 #include "foundation/strman.h"
 #include "game/game_inventory.h"
 #include "game/item_database.h"
@@ -30,11 +29,6 @@ namespace {
 constexpr int32_t kVarMagicJournal = 750;
 constexpr int32_t kSoundCloseUp = 30;
 constexpr int32_t kSoundDialogue = 79;
-
-void QueueItemScript(const std::string& script, const std::string& id) {
-  if (script.empty()) return;
-  gameflow::GameFlowManager::GetInstance().DelayScript(script + "('" + WriteLua::Escape(id) + "')", 0.0f, "");
-}
 
 }  // namespace
 

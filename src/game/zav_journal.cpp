@@ -41,7 +41,7 @@ bool JournalEntryData::Load(const std::string& fileName) {
   m_Set.Clear();
   m_Extra.clear();
   m_List.clear();
-  lua_State* L = script::CreateLuaState();
+  lua_State* L = script::CreateDataState();
   if (!L || !script::RunScriptFile(L, fileName)) {
     LOG_ERROR << "Unable to load journal entry " << fileName << "!";
     script::CloseLuaState(L);

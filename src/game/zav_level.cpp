@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <lua.hpp>
+
 #include "audio/audio_manager.h"
 #include "foundation/crt_rand.h"
 #include "foundation/log.h"
@@ -157,16 +159,38 @@ bool ZAVLevel::LoadLayers(const std::string& path) { return ReadLayers(path, fal
 
 bool ZAVLevel::ReadLayers(const std::string& path, bool useState) {
   m_Path = path;
-  lua_State* L = script::CreateLuaState();
+  m_bFileRead = m_bReadWhole = false;
+  lua_State* L = script::CreateDataState();
   if (!L || !script::RunScriptFile(L, path)) {
     LOG_ERROR << "Unable to load script " << path << "!";
     script::CloseLuaState(L);
     return false;
   }
+  m_bFileRead = true;
+  bool whole = true;
   const script::LuaObject layers = script::GetGlobal(L, "Layers");
-  for (int i = 1; layers.IsTable() && i <= layers.GetLength(); ++i) {
+  int count = layers.GetLength();
+  if (!layers.IsTable() || count == 0) {
+    LOG_WARNING << path << ": the room has no Layers";
+    whole = false;
+  }
+  if (count > kMaxLayers) {
+    LOG_WARNING << path << ": " << count << " Layers, only the first " << kMaxLayers << " are read";
+    count = kMaxLayers;
+    whole = false;
+  }
+  for (int i = 1; i <= count; ++i) {
     const script::LuaObject entry = layers[i];
-    if (!entry.IsTable()) continue;
+    const std::string where = "Layers[" + std::to_string(i) + "]";
+    if (!entry.IsTable()) {
+      LOG_WARNING << path << ": " << where << " is a " << script::TypeName(entry.Type()) << ", not a table";
+      whole = false;
+      continue;
+    }
+    for (const char* key : {"Name", "Image", "BlendMode"})
+      whole = script::CheckField(entry, key, LUA_TSTRING, path, where) && whole;
+    for (const char* key : {"X", "Y", "Width", "Height", "LayerID"})
+      whole = script::CheckField(entry, key, LUA_TNUMBER, path, where) && whole;
     const std::string name = script::GetString(entry, "Name", "");
     const std::string blend = script::GetString(entry, "BlendMode", "");
     auto* item = new ZAVGameItem(this);
@@ -187,6 +211,7 @@ bool ZAVLevel::ReadLayers(const std::string& path, bool useState) {
     }
     m_Items.push_back(item);
   }
+  m_bReadWhole = whole;
   LoadExtra(L);
   if (useState)
     if (ZAVRMS* rms = ZAVRMS::GetInstance()) rms->RestoreRoomItems(*this);

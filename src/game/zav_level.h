@@ -21,6 +21,9 @@ class Lightning;
 
 class ZAVLevel {
  public:
+  // More layers than this in a room file are not read.
+  static constexpr int kMaxLayers = 1024;
+
   ZAVLevel();
   virtual ~ZAVLevel();
   ZAVLevel(const ZAVLevel&) = delete;
@@ -79,6 +82,9 @@ class ZAVLevel {
   std::vector<background::BGScene*> m_Scenes;  // borrowed by the items, not owned
   std::vector<std::string> m_LayerNames;       // room-file order: position i is state bit i
   vfx::LightLayer* m_pLightLayer = nullptr;  // made and drawn by the playing world
+  // Set by the layer reader: the room file ran, and every layer of it was read as written.
+  bool m_bFileRead = false;
+  bool m_bReadWhole = false;
   bool m_bReady = true;
   math::Counter m_ScriptHold;
   math::Counter m_AmbientTimer;

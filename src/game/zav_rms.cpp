@@ -7,6 +7,7 @@
 #include "foundation/little_endian.h"
 #include "foundation/log.h"
 #include "foundation/strman.h"
+#include "foundation/vfs.h"
 #include "game/game_inventory.h"
 #include "game/item_database.h"
 #include "game/zav_game_item.h"
@@ -198,33 +199,74 @@ bool ZAVRMS::WriteInventory(const ProfileData& data, util::AbstractFile& file) {
 }
 
 // Counts are never trusted for sizes: entries are read one by one and a count larger than
-// the bytes there fails at the first entry that is missing.
+// the bytes there fails at the first entry that is missing. Every failure is logged.
 bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   for (ProfileData& data : m_profiles) {
     data.rooms.clear();
     data.inventory.clear();
   }
-  for (ProfileData& data : m_profiles) {
+  for (int32_t slot = 0; slot < kMaxProfiles; ++slot) {
+    ProfileData& data = m_profiles[slot];
     int32_t tag = 0, version = 0;
-    if (!ReadI32(file, tag) || !ReadI32(file, version)) return false;
-    if (tag != TAG_PROFILE || version == 0 || version > VERSION_PROFILE) return false;
-    if (!ReadText(file, data.roomPath)) return false;
-    if (!ReadRooms(data, file) || !ReadInventory(data, file)) return false;
+    if (!ReadSectionHeader(file, "profile", TAG_PROFILE, VERSION_PROFILE, tag, version) ||
+        !ReadText(file, data.roomPath) || !ReadRooms(data, file) || !ReadInventory(data, file)) {
+      LOG_ERROR << "The save's game data stops at profile slot " << slot;
+      return false;
+    }
   }
   for (int32_t& flag : m_unlockFlags)
-    if (!ReadI32(file, flag)) return false;
+    if (!ReadI32(file, flag)) {
+      LOG_ERROR << "The save's unlock flags are cut short";
+      return false;
+    }
   return true;
+}
+
+bool ZAVRMS::ReadSectionHeader(util::AbstractFile& file, const char* section, int32_t wantedTag, int32_t knownVersion,
+                               int32_t& tag, int32_t& version) {
+  if (!ReadI32(file, tag) || !ReadI32(file, version)) {
+    LOG_ERROR << "The save's " << section << " section is cut short";
+    return false;
+  }
+  if (tag != wantedTag) {
+    LOG_ERROR << "The save's " << section << " section has tag " << tag << " instead of " << wantedTag;
+    return false;
+  }
+  if (version > knownVersion || (wantedTag == TAG_PROFILE && version == 0)) {
+    LOG_ERROR << "The save's " << section << " section has version " << version << "; this game knows "
+              << knownVersion;
+    return false;
+  }
+  return true;
+}
+
+bool ZAVRMS::ReadSectionCount(util::AbstractFile& file, const char* section, int32_t& count) {
+  if (!ReadI32(file, count)) {
+    LOG_ERROR << "The save's " << section << " section is cut short";
+    return false;
+  }
+  if (count < 0) {
+    LOG_WARNING << "The save's " << section << " section counts " << count << " entries; read as none";
+    count = 0;
+  }
+  return true;
+}
+
+bool ZAVRMS::EntryMissing(const char* section, int32_t read, int32_t count) {
+  LOG_ERROR << "The save's " << section << " section ends after " << read << " of " << count << " entries";
+  return false;
 }
 
 bool ZAVRMS::ReadRooms(ProfileData& data, util::AbstractFile& file) {
   int32_t tag = 0, version = 0, count = 0;
-  if (!ReadI32(file, tag) || !ReadI32(file, version) || !ReadI32(file, count)) return false;
-  if (tag != TAG_ROOMS || version > VERSION_ROOMS) return false;
+  if (!ReadSectionHeader(file, "rooms", TAG_ROOMS, VERSION_ROOMS, tag, version) ||
+      !ReadSectionCount(file, "rooms", count))
+    return false;
   for (int32_t i = 0; i < count; ++i) {
     RoomRecord room;
     if (!ReadText(file, room.name) || !ReadI32(file, room.stateWord) || !ReadFlag(file, room.lightEnabled) ||
         !ReadFlag(file, room.cleared))
-      return false;
+      return EntryMissing("rooms", i, count);
     if (!ReadItems(room, file)) return false;
     data.rooms.push_back(std::move(room));
   }
@@ -233,14 +275,15 @@ bool ZAVRMS::ReadRooms(ProfileData& data, util::AbstractFile& file) {
 
 bool ZAVRMS::ReadItems(RoomRecord& room, util::AbstractFile& file) {
   int32_t tag = 0, version = 0, count = 0;
-  if (!ReadI32(file, tag) || !ReadI32(file, version) || !ReadI32(file, count)) return false;
-  if (tag != TAG_ITEMS || version > VERSION_ITEMS) return false;
+  if (!ReadSectionHeader(file, "items", TAG_ITEMS, VERSION_ITEMS, tag, version) ||
+      !ReadSectionCount(file, "items", count))
+    return false;
   for (int32_t i = 0; i < count; ++i) {
     ItemRecord item;
     if (!ReadText(file, item.instanceName) || !ReadText(file, item.itemKey) || !ReadFlag(file, item.shown) ||
         !ReadFlag(file, item.complete) || !ReadFlag(file, item.reserved1) || !ReadFlag(file, item.sparkling) ||
         !ReadFlag(file, item.visible) || !ReadFlag(file, item.reserved2))
-      return false;
+      return EntryMissing("items", i, count);
     room.items.push_back(std::move(item));
   }
   return true;
@@ -248,11 +291,13 @@ bool ZAVRMS::ReadItems(RoomRecord& room, util::AbstractFile& file) {
 
 bool ZAVRMS::ReadInventory(ProfileData& data, util::AbstractFile& file) {
   int32_t tag = 0, version = 0, count = 0;
-  if (!ReadI32(file, tag) || !ReadI32(file, version) || !ReadI32(file, count)) return false;
-  if (tag != TAG_INVENTORY || version > VERSION_INVENTORY) return false;
+  if (!ReadSectionHeader(file, "inventory", TAG_INVENTORY, VERSION_INVENTORY, tag, version) ||
+      !ReadSectionCount(file, "inventory", count))
+    return false;
   for (int32_t i = 0; i < count; ++i) {
     InventoryRecord r;
-    if (!ReadText(file, r.itemKey) || !ReadI32(file, r.collected) || !ReadI32(file, r.usesLeft)) return false;
+    if (!ReadText(file, r.itemKey) || !ReadI32(file, r.collected) || !ReadI32(file, r.usesLeft))
+      return EntryMissing("inventory", i, count);
     data.inventory.push_back(std::move(r));
   }
   return true;
@@ -279,6 +324,10 @@ std::string ZAVRMS::GetRoomPath() const {
   if (!data || data->roomPath.empty()) return std::string();
   if (!IsRoomFilePath(data->roomPath)) {
     LOG_WARNING << "The saved room " << data->roomPath << " is not a room file; starting the first room";
+    return std::string();
+  }
+  if (!vfs::FileSystem::GetInstance().FileExists(data->roomPath)) {
+    LOG_WARNING << "The saved room " << data->roomPath << " is missing; starting the first room";
     return std::string();
   }
   return data->roomPath;
@@ -343,11 +392,18 @@ void ZAVRMS::RestoreRoomItems(ZAVLevel& room) {
 void ZAVRMS::SaveRoomState(ZAVLevel& room) {
   ProfileData* data = CurrentData();
   if (!data || room.m_Name.empty()) return;
+  if (!room.m_bFileRead) {
+    LOG_WARNING << "The room " << room.m_Name << " was not read; its saved record stays as it was";
+    return;
+  }
   RoomRecord* record = FindRoomRecord(room.m_Name);
   if (!record) {
     data->rooms.emplace_back();
     record = &data->rooms.back();
   }
+  // Items the game could not read this time keep their saved records.
+  std::vector<ItemRecord> kept;
+  if (!room.m_bReadWhole || !ItemDatabase::GetInstance().IsReadWhole()) kept = std::move(record->items);
   *record = RoomRecord();
   record->name = room.m_Name.substr(0, kNameSize - 1);
   record->stateWord = static_cast<int32_t>(room.m_StateWord);
@@ -368,6 +424,8 @@ void ZAVRMS::SaveRoomState(ZAVLevel& room) {
     r->sparkling = d->IsSparkling ? 1 : 0;
     r->visible = d->IsVisible ? 0 : 1;
   }
+  for (ItemRecord& r : kept)
+    if (!FindItemRecord(*record, r.instanceName)) record->items.push_back(std::move(r));
 }
 
 // ------------------------------------------------------------------ inventory

@@ -79,8 +79,9 @@ class ZAVRMS : public GameRMS {
     return index;
   }
 
-  // The current profile's last room. An empty path, or one that is not a room file of the
-  // game ("rooms/" + name + ".lua"), gives the empty path: the game starts its first room.
+  // The current profile's last room. An empty path, one that is not a room file of the game
+  // ("rooms/" + name + ".lua") or one whose file is missing gives the empty path: the game
+  // starts its first room.
   void SetRoomPath(const std::string& path);
   std::string GetRoomPath() const;
   static bool IsRoomFilePath(const std::string& path);
@@ -108,6 +109,11 @@ class ZAVRMS : public GameRMS {
   static bool ReadInventory(ProfileData& data, util::AbstractFile& file);
 
  private:
+  // Section header, count and a missing entry, each failure logged.
+  static bool ReadSectionHeader(util::AbstractFile& file, const char* section, int32_t wantedTag,
+                                int32_t knownVersion, int32_t& tag, int32_t& version);
+  static bool ReadSectionCount(util::AbstractFile& file, const char* section, int32_t& count);
+  static bool EntryMissing(const char* section, int32_t read, int32_t count);
   // The current profile's data when the store is loaded and the profile valid, else null.
   ProfileData* CurrentData();
   const ProfileData* CurrentData() const;

@@ -28,7 +28,7 @@ bool CreditState::Enter() {
   }
   m_Lines.clear();
 
-  lua_State* L = script::CreateLuaState();
+  lua_State* L = script::CreateDataState();
   if (!L || !script::RunScriptFile(L, "scripts/credits.lua")) {
     LOG_ERROR << "Unable to load Credits !";
     script::CloseLuaState(L);

@@ -292,7 +292,7 @@ void Cutscene::ShowPage(bool loadScene) {
   if (loadScene) {
     m_Scene.ReleaseResources();
     m_Scene.Clear();
-    lua_State* L = script::CreateLuaState();
+    lua_State* L = script::CreateDataState();
     if (L && script::RunScriptFile(L, "cutscene/" + page->BGScene + ".lua"))
       m_Scene.ReadGlobal(L, true);
     else

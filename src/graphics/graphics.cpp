@@ -116,7 +116,14 @@ void UpdateScreenMetrics(int32_t width, int32_t height) {
 }
 
 uint32_t PackColour(float red, float green, float blue, float alpha) {
-  auto channel = [](float v) { return static_cast<uint32_t>(static_cast<int64_t>(v * 255.0f)) & 0xFFu; };
+  // The low byte of the scaled value; values no integer holds saturate, not a number gives 0.
+  auto channel = [](float v) {
+    const float scaled = v * 255.0f;
+    if (std::isnan(scaled)) return 0u;
+    constexpr float kLimit = 9.2e18f;  // below 2^63
+    const int64_t whole = scaled >= kLimit ? INT64_MAX : scaled <= -kLimit ? INT64_MIN : static_cast<int64_t>(scaled);
+    return static_cast<uint32_t>(whole) & 0xFFu;
+  };
   return (channel(alpha) << 24) | (channel(red) << 16) | (channel(green) << 8) | channel(blue);
 }
 

@@ -37,7 +37,7 @@ class ZAVTriTile : public tabletop::TableTile {
   // Layer, cell, name, tint and face-down flag of the other card.
   void CopyFrom(const ZAVTriTile& other);
   // ((value - 1) mod 6) + 1, the remainder taken towards zero.
-  static int32_t NumberOf(int32_t value) { return (value - 1) % 6 + 1; }
+  static int32_t NumberOf(int32_t value) { return static_cast<int32_t>((int64_t{value} - 1) % 6 + 1); }
   int32_t GetNumber() const { return m_Number; }
   // The picture name of a face ("tp015a_moon_001").
   static std::string FaceImage(int32_t suit, int32_t number);

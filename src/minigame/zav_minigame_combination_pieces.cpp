@@ -7,7 +7,6 @@
 #include "game/item_database.h"
 #include "game/zav_cursor.h"
 #include "game/zav_vars.h"
-#include "gameflow/game_flow_manager.h"
 #include "minigame/zav_minigame_combination.h"
 #include "minigame/zav_minigame_world.h"
 #include "ui/ui_widget.h"
@@ -151,8 +150,7 @@ void ZAVMinigameCombinationBase::OnAddItemReleased(ui::UIWidget* widget) {
   FlyToInventory(added, widget);
   if (!record) return;
   for (const std::string* script : {&record->PickupScript, &record->PickupScript2, &record->PickupScript3})
-    if (!script->empty())
-      gameflow::GameFlowManager::GetInstance().DelayScript(*script + "('" + record->StringID + "')", 0.0f, "");
+    QueueItemScript(*script, record->StringID);
 }
 
 void ZAVMinigameCombinationBase::LightNote(Note& note) {

@@ -1,6 +1,7 @@
 #include "scene/base_well.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "foundation/frame_timer.h"
@@ -221,14 +222,33 @@ bool BaseWell::Save(const std::string& file, int32_t flags) {
   return writer.Commit();
 }
 
+int32_t BaseWell::FileEntryCount(const script::LuaObject& list, const char* name) const {
+  const int32_t count = list.GetLength();
+  if (count <= kMaxFileEntries) return count;
+  LOG_WARNING << m_FileName << ": " << count << " " << name << ", only the first " << kMaxFileEntries << " are read";
+  return kMaxFileEntries;
+}
+
 void BaseWell::ReadBlocks(lua_State* L, float delay) {
   const script::LuaObject list = script::GetGlobal(L, "Blocks");
-  for (int32_t n = 1, count = list.GetLength(); n <= count; ++n) {
+  for (int32_t n = 1, count = FileEntryCount(list, "Blocks"); n <= count; ++n) {
     const script::LuaObject entry = list.GetByIndex(n);
     const int32_t x = script::GetInt(entry, "X", 0), y = script::GetInt(entry, "Y", 0);
-    BaseBlock* block = CreateBlock(script::GetString(entry, "Type", "normal"), script::GetString(entry, "Color", "red"),
-                                   x, y, script::GetInt(entry, "Width", 0), script::GetInt(entry, "Height", 0));
-    if (block) PlaceBlockDelayed(block, x, y, delay);
+    const int32_t width = script::GetInt(entry, "Width", 0), height = script::GetInt(entry, "Height", 0);
+    const std::string where = "Blocks[" + std::to_string(n) + "]";
+    if (std::max({std::abs(int64_t{x}), std::abs(int64_t{y}), std::abs(int64_t{width}), std::abs(int64_t{height})}) >
+        kMaxFileCells) {
+      LOG_WARNING << m_FileName << ": " << where << " at " << x << ", " << y << " of " << width << " x " << height
+                  << " cells is out of range; left out";
+      continue;
+    }
+    const std::string type = script::GetString(entry, "Type", "normal");
+    BaseBlock* block = CreateBlock(type, script::GetString(entry, "Color", "red"), x, y, width, height);
+    if (!block) {
+      LOG_WARNING << m_FileName << ": " << where << ".Type \"" << type << "\" is not a block type; left out";
+      continue;
+    }
+    PlaceBlockDelayed(block, x, y, delay);
   }
 }
 
@@ -255,7 +275,7 @@ void BaseWell::WriteBlocks(WriteLua& writer) {
 
 void BaseWell::ReadDecorations(lua_State* L) {
   const script::LuaObject list = script::GetGlobal(L, "Decorations");
-  for (int32_t n = 1, count = list.GetLength(); n <= count; ++n) {
+  for (int32_t n = 1, count = FileEntryCount(list, "Decorations"); n <= count; ++n) {
     const script::LuaObject entry = list.GetByIndex(n);
     const std::string image = script::GetString(entry, "Image", "");
     if (image.empty()) continue;
@@ -353,9 +373,16 @@ void GameWell::RebuildGrid() {
   for (GridCell& cell : m_Grid) cell = {nullptr, kColourEmpty};
   for (BaseBlock* block : m_Blocks) {
     if (block->m_State == kBlockDestroyed || block->m_State == kBlockDiscarded) continue;
-    for (int32_t c = block->m_DestColumn; c < block->m_DestColumn + block->m_Width; ++c)
-      for (int32_t r = block->m_DestRow; r < block->m_DestRow + block->m_Height; ++r) {
-        if (!IsInGrid(c, r)) continue;
+    // Only the block's cells inside the grid, whatever its size.
+    const auto span = [](int32_t first, int32_t size, int32_t limit, int32_t& from, int32_t& to) {
+      from = static_cast<int32_t>(std::clamp<int64_t>(first, 0, limit));
+      to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{first} + size, 0, limit));
+    };
+    int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    span(block->m_DestColumn, block->m_Width, m_Columns, c0, c1);
+    span(block->m_DestRow, block->m_Height, m_Rows, r0, r1);
+    for (int32_t c = c0; c < c1; ++c)
+      for (int32_t r = r0; r < r1; ++r) {
         GridCell& cell = m_Grid[static_cast<size_t>(CellIndex(c, r))];
         if (cell.block && cell.block != block) block->m_State = kBlockDiscarded;
         else cell = {block, block->m_Colour};

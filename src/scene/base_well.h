@@ -14,6 +14,9 @@
 
 struct lua_State;
 class WriteLua;
+namespace script {
+class LuaObject;
+}
 
 namespace well {
 
@@ -44,6 +47,10 @@ enum WellFileFlags : int32_t {
 class BaseWell {
  public:
   static constexpr float kStepTime = 0.05f;
+  // What a well file may give: block cells and sizes within this many cells (far beyond any
+  // well, small enough that no sum of them overflows), and this many blocks and decorations.
+  static constexpr int32_t kMaxFileCells = 1024;
+  static constexpr int32_t kMaxFileEntries = 4096;
 
   struct TimedPlacement {
     BaseBlock* block;
@@ -187,6 +194,8 @@ class BaseWell {
  protected:
   // Every block the well owns anywhere, each deleted once.
   void DeleteOwnedBlocks(std::vector<BaseBlock*>& listed);
+  // The length of a list of the well file, at most kMaxFileEntries (more is logged).
+  int32_t FileEntryCount(const script::LuaObject& list, const char* name) const;
 };
 
 class GameWell : public BaseWell {

@@ -463,7 +463,7 @@ lua_State* RunSceneFile(const std::string& path) {
   if (path.empty() || path[0] != '/') return script::RunDataFile(path);
   vfs::MemoryFile file;
   if (!vfs::FileSystem::GetInstance().LoadFromDisk(path, file)) return nullptr;
-  lua_State* L = script::CreateLuaState();
+  lua_State* L = script::CreateDataState();
   if (L && !script::RunScriptBuffer(L, file)) {
     script::CloseLuaState(L);
     return nullptr;

@@ -1,5 +1,7 @@
 #include "scene/part2d.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,25 @@ int32_t BoundCount(int32_t count, int32_t limit, const char* what, const std::st
   LOG_WARNING << "Particle file " << source << ": " << what << " " << count << " is more than " << limit
               << ", only " << limit << " are read";
   return limit;
+}
+
+// Logs what a group of an effect file gives that the effect cannot use.
+void CheckGroup(const script::LuaObject& t, const std::string& file, const std::string& where, int groups) {
+  if (!t.IsTable()) return;
+  script::CheckField(t, "Image", LUA_TSTRING, file, where);
+  if (script::GetInt(t, "MaxC", 100) < 0)
+    LOG_WARNING << file << ": " << where << ".MaxC " << script::GetInt(t, "MaxC", 100) << " is below 0; no particles";
+  const int trigger = script::GetInt(t, "TriggerIndex", -1);
+  if (trigger >= groups)
+    LOG_WARNING << file << ": " << where << ".TriggerIndex " << trigger << " names no group of the " << groups;
+  const script::LuaObject die = script::GetField(t, "PartDie");
+  if (!die.IsTable()) return;
+  const std::string type = lang::ToLowerAscii(script::GetString(die, "Type", "part_rebirth"));
+  if (type != "part_rebirth" && type != "part_direction")
+    LOG_WARNING << file << ": " << where << ".PartDie.Type \"" << type << "\" is not a death action";
+  const int group = script::GetInt(die, "Group", 0);
+  if (group < 0 || group >= groups)
+    LOG_WARNING << file << ": " << where << ".PartDie.Group " << group << " names no group of the " << groups;
 }
 
 }  // namespace
@@ -396,13 +417,21 @@ bool Part2D::Load(const std::string& name) {
     const script::LuaObject list = script::GetGlobal(L, "Part2D");
     if (list.IsTable()) {
       const int n = BoundCount(list.GetLength(), kMaxFileGroups, "Part2D", name);
+      int groups = 0;
       for (int i = 1; i <= n; ++i) {
         const script::LuaObject t = list[i];
-        if (!t.IsTable()) continue;
+        if (!t.IsTable()) {
+          LOG_WARNING << name << ": Part2D[" << i << "] is a " << script::TypeName(t.Type()) << ", not a table";
+          continue;
+        }
         auto* g = new PartGroup(this);
         g->Read(t, name);
         m_Groups.push_back(g);
+        ++groups;
       }
+      for (int i = 1; i <= n; ++i) CheckGroup(list[i], name, "Part2D[" + std::to_string(i) + "]", groups);
+    } else {
+      LOG_WARNING << name << ": the effect has no table Part2D";
     }
   }
   script::CloseLuaState(L);

@@ -243,6 +243,7 @@ class TableBase : public backdrop::TransientAddon {
   void SetTile(const std::string& name, int32_t value);
 
   std::string m_FileName;
+  std::string m_ReadingFile;  // the board file read last, named in its log lines
   int32_t m_Width = 10;
   int32_t m_Height = 10;
   math::Vec2 m_TileSize;

@@ -64,6 +64,7 @@ bool TableBase::Load(const std::string& file, int32_t flags) {
     return false;
   }
   Clear(flags);
+  m_ReadingFile = file;
   if (top.IsTable()) {
     if (flags & kInfo) ReadInfo(top);
     if (flags & kLayers) ReadLayers(TableField(top, "Layers", file));
@@ -103,9 +104,19 @@ void TableLayer::Read(const script::LuaObject& layer) {
       LOG_ERROR << "Board tile " << i << " of layer " << m_LayerID << " is not a table!";
       continue;
     }
-    TableTile* tile = m_pTable->CreateTile(script::GetString(entry, "Name", ""), script::GetInt(entry, "Value", 0));
-    if (!tile) continue;
-    if (!PlaceTile(tile, script::GetInt(entry, "X", 0), script::GetInt(entry, "Y", 0))) delete tile;
+    const std::string name = script::GetString(entry, "Name", "");
+    TableTile* tile = m_pTable->CreateTile(name, script::GetInt(entry, "Value", 0));
+    if (!tile) {
+      LOG_WARNING << "Board " << m_pTable->m_ReadingFile << ": tile " << i << " of layer " << m_LayerID << " (\""
+                  << name << "\") is not a tile; left out";
+      continue;
+    }
+    const int32_t x = script::GetInt(entry, "X", 0), y = script::GetInt(entry, "Y", 0);
+    if (!PlaceTile(tile, x, y)) {
+      LOG_WARNING << "Board " << m_pTable->m_ReadingFile << ": tile " << i << " of layer " << m_LayerID << " at X "
+                  << x << ", Y " << y << " is outside the grid or against another tile; left out";
+      delete tile;
+    }
   }
 }
 

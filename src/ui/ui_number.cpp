@@ -28,7 +28,7 @@ UINumber::UINumber() : m_DigitSize(0.0f, 0.0f) {
 UINumber::~UINumber() { delete m_pImage; }
 
 void UINumber::Load(const std::string& fileName) {
-  lua_State* L = script::CreateLuaState();
+  lua_State* L = script::CreateDataState();
   if (!L || !script::RunScriptFile(L, fileName)) {
     LOG_ERROR << "Unable to load UINumber ini file" << fileName << "!";
     script::CloseLuaState(L);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -199,8 +201,12 @@ TEST_F(RmsTest, DamagedFilesAreReplacedByDefaults) {
     c.damage(f);
     testenv::WriteFile(path, f);
     Boxes boxes;
+    LogCapture log;
     TestRMS r(path);
     EXPECT_FALSE(r.Load()) << c.what;
+    // The damaged file is kept beside the new one.
+    EXPECT_EQ(testenv::ReadFile(path + ".damaged"), f) << c.what;
+    EXPECT_TRUE(log.Has("The damaged save file was kept as " + path + ".damaged")) << c.what;
     EXPECT_EQ(r.errors, std::vector<int32_t>{c.code}) << c.what;
     if (c.box) {
       ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
@@ -220,14 +226,19 @@ TEST_F(RmsTest, DamagedFilesAreReplacedByDefaults) {
   }
 }
 
-TEST_F(RmsTest, FailedGameSectionsKeepWhatWasRead) {
-  MakeGoodFile();
+TEST_F(RmsTest, FailedGameSectionsKeepWhatWasReadAndTheFile) {
+  const std::string good = MakeGoodFile();
+  LogCapture log;
   TestRMS r(path);
   r.extra = "OTHERTAG";
   EXPECT_FALSE(r.Load());
   EXPECT_EQ(r.errors, std::vector<int32_t>{5});
   EXPECT_EQ(r.GetProfileC(), 1);
   EXPECT_EQ(r.GetName(), "anna");
+  EXPECT_TRUE(log.Has("could not be read whole")) << log.All();
+  EXPECT_FALSE(r.Save());
+  EXPECT_EQ(testenv::ReadFile(path), good);
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }
 
 TEST_F(RmsTest, TextFieldsAndLanguageFromFileAreChecked) {
@@ -469,6 +480,32 @@ TEST_F(RmsTest, HugeFileIsTakenAsDamagedWithoutReadingItAll) {
   EXPECT_EQ(r.errors, std::vector<int32_t>{6});
   EXPECT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(std::filesystem::file_size(path), kBlock + r.extra.size());
+  EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), std::uintmax_t(70) << 20);
+}
+
+TEST_F(RmsTest, VolumesFromTheFileAreCheckedBeforeUse) {
+  const std::string good = MakeGoodFile();
+  struct Case {
+    float sound, music;
+    float wantSound, wantMusic;
+  };
+  const float nan = std::nanf("");
+  const Case cases[] = {{nan, -nan, 100.0f, 100.0f}, {1e30f, -3.0f, 100.0f, 0.0f}, {55.0f, 0.5f, 55.0f, 0.5f}};
+  for (const Case& c : cases) {
+    std::string f = good;
+    PutU32(f, 18, std::bit_cast<uint32_t>(c.sound));
+    PutU32(f, 22, std::bit_cast<uint32_t>(c.music));
+    Seal(f);
+    testenv::WriteFile(path, f);
+    TestRMS r(path);
+    EXPECT_TRUE(r.Load());
+    EXPECT_EQ(r.GetSoundVolume(), c.wantSound) << c.sound;
+    EXPECT_EQ(r.GetMusicVolume(), c.wantMusic) << c.music;
+  }
+  TestRMS r(path);
+  r.Load();
+  r.SetSoundVolume(nan);
+  EXPECT_EQ(r.GetSoundVolume(), 55.0f);
 }
 
 TEST_F(RmsTest, StaleTemporariesOfTheSaveAreRemovedAtLoad) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/file_io.h"
 #include "foundation/log.h"
 #include "foundation/state_holder.h"
 #include "foundation/vfs.h"
@@ -98,6 +102,60 @@ TEST_F(ScriptFixture, RunDataFileGivesAStateOfItsOwn) {
   EXPECT_NE(D, L);
   EXPECT_EQ(script::GetInt(script::GetGlobal(D, "Panel"), "x", 0), 2);
   EXPECT_TRUE(script::GetGlobal(L, "Panel").IsNil());
+  script::CloseLuaState(D);
+}
+
+TEST_F(ScriptFixture, DataStatesHoldNoCommandsFilesOrLoaders) {
+  lua_State* D = script::CreateDataState();
+  ASSERT_NE(D, nullptr);
+  const script::LuaObject data = script::GetGlobal(D, "_G");
+  for (const char* name : {"os", "io", "debug", "package", "require", "module", "jit", "ffi", "load", "loadfile",
+                           "loadstring", "LuaDumpGlobals", "LuaDumpObject", "LuaDumpFile"})
+    EXPECT_TRUE(script::GetField(data, name).IsNil()) << name;
+  for (const char* name : {"string", "table", "math", "bit", "coroutine", "pairs", "print", "LOG", "GetTickCount", "dofile"})
+    EXPECT_FALSE(script::GetField(data, name).IsNil()) << name;
+  script::CloseLuaState(D);
+  // The game's own scripts keep what they use.
+  const script::LuaObject game = script::GetGlobal(L, "_G");
+  for (const char* name : {"os", "io", "debug", "package", "require", "jit", "loadstring", "LuaDumpFile"})
+    EXPECT_FALSE(script::GetField(game, name).IsNil()) << name;
+}
+
+TEST_F(ScriptFixture, DataFilesCannotRunCommands) {
+  const std::string marker = dir + "/marker";
+  const std::string lines[] = {
+      "os.execute('touch " + marker + "')",
+      "io.open('" + marker + "', 'w'):write('x')",
+      "require('ffi')",
+      "LuaDumpFile('" + marker + "', { a = 1 })",
+      "loadstring('x = 1')()",
+      "debug.sethook()",
+  };
+  for (const std::string& line : lines) {
+    const std::string file = File("trap.lua", line + "\nPanel = { }");
+    EXPECT_EQ(script::RunDataFile(file), nullptr) << line;
+    script::StateHolder holder;
+    EXPECT_FALSE(holder.Load(file)) << line;
+    EXPECT_FALSE(util::FileExists(marker)) << line;
+  }
+}
+
+TEST_F(ScriptFixture, DataFilesIncludeOnlyTheGamesFiles) {
+  File("inc.lua", "included = (included or 0) + 1");
+  const std::string outside = testenv::MakeTempDir("scripthelper_outside") + "/inc.lua";
+  testenv::WriteFile(outside, "included = 100");
+  const std::string up = "../" + std::filesystem::path(dir).filename().string() + "/inc.lua";
+  File("main.lua", "dofile('inc.lua') dofile('" + outside + "') dofile('" + up + "')");
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  logged.clear();
+  lua_State* D = script::RunDataFile("main.lua");
+  ASSERT_EQ(chdir(old), 0);
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(script::GetInt(script::GetGlobal(D, "_G"), "included", 0), 1);
+  EXPECT_TRUE(LoggedPart(outside + ": data files load only the game's files"));
+  EXPECT_TRUE(LoggedPart(up + ": data files load only the game's files"));
   script::CloseLuaState(D);
 }
 

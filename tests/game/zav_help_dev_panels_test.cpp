@@ -110,7 +110,7 @@ class DevPanelsTest : public HelpTest {
   }
 };
 
-TEST_F(DevPanelsTest, RoomButtonsJumpAfterDroppingEveryQueuedScript) {
+TEST_F(DevPanelsTest, RoomButtonsJumpKeepingTheGamesQueuedScripts) {
   ZAVGame world;
   world.m_bClickArmed = true;
   ZAVDevPanels panels(&world);
@@ -120,9 +120,15 @@ TEST_F(DevPanelsTest, RoomButtonsJumpAfterDroppingEveryQueuedScript) {
   ASSERT_NE(panels.m_pRoomsPanel, nullptr);
   EXPECT_FALSE(panels.m_pRoomsPanel->GetIsVisible());
   panels.m_pRoomsPanel->SetIsVisible(true);
-  gameflow::GameFlowManager::GetInstance().DelayScript("OldRoomScript()", 3.0f, "room");
+  gameflow::GameFlowManager::GetInstance().DelayScript("StoryGoesOn()", 3.0f, "");
+  gameflow::GameFlowManager::GetInstance().DelayScript("Untagged()", 1.0f, "room");
+  // A second jump replaces the first one; the game's scripts stay.
+  panels.m_pRoomsPanel->GetWidgetByName("entry0")->FireEvent(ui::EVENT_LMB_RELEASE);
+  panels.m_pRoomsPanel->SetIsVisible(true);
   panels.m_pRoomsPanel->GetWidgetByName("entry1")->FireEvent(ui::EVENT_LMB_RELEASE);
-  EXPECT_EQ(gametest::QueuedScripts(), std::vector<std::string>{"GetWorld():LoadLevel('rooms/garden.lua') @0.000000"});
+  EXPECT_EQ(gametest::QueuedScripts(),
+            (std::vector<std::string>{"StoryGoesOn() @3.000000", "Untagged() @1.000000",
+                                      "GetWorld():LoadLevel('rooms/garden.lua') @0.000000"}));
   EXPECT_FALSE(panels.m_pRoomsPanel->GetIsVisible());
   EXPECT_FALSE(world.m_bClickArmed);
   panels.Shutdown();

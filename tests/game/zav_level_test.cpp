@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "audio/audio_manager.h"
 #include "audio/fake_audio.h"
+#include "foundation/file_io.h"
 #include "foundation/scripthelper.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
@@ -128,12 +131,104 @@ TEST_F(LevelTest, FilesWithoutLayersOrThatFailToRun) {
   ZAVLevel level;
   EXPECT_TRUE(level.LoadLayers("rooms/empty.lua"));
   EXPECT_TRUE(level.m_Items.empty());
+  EXPECT_TRUE(log.Has("rooms/empty.lua: the room has no Layers"));
   EXPECT_FALSE(level.LoadLayers("rooms/missing.lua"));
   EXPECT_TRUE(log.Has("Unable to load script rooms/missing.lua!"));
   env.Write("rooms/broken.lua", "Layers = {");
   EXPECT_FALSE(level.Load("rooms/broken.lua"));
   EXPECT_EQ(ZAVLevel::RoomNameOf("rooms/cellar.lua"), "cellar");
   EXPECT_EQ(ZAVLevel::RoomNameOf("cellar.lua"), "");
+}
+
+TEST_F(LevelTest, ARoomFileIsDataAndCannotRunCommands) {
+  env.Write("rooms/trap.lua", "os.execute('touch ran') Layers = { }");
+  testenv::LogCapture log;
+  ZAVLevel level;
+  EXPECT_FALSE(level.LoadLayers("rooms/trap.lua"));
+  EXPECT_FALSE(util::FileExists(env.dir + "/ran"));
+  EXPECT_TRUE(log.Has("attempt to index global 'os'")) << log.All();
+}
+
+TEST_F(LevelTest, BadLayersAreNamedAndTheLayerCountIsBounded) {
+  env.Write("rooms/huge.lua", "Layers = { } for i = 1, 200000 do Layers[i] = { Name = 'x' .. i, Width = 8 } end");
+  env.Write("rooms/typed.lua", "Layers = { { Name = 5, X = '10' }, 'loose' }");
+  testenv::LogCapture log;
+  ZAVLevel level;
+  ASSERT_TRUE(level.LoadLayers("rooms/huge.lua"));
+  EXPECT_EQ(level.m_Items.size(), size_t(ZAVLevel::kMaxLayers));
+  EXPECT_TRUE(log.Has("rooms/huge.lua: 200000 Layers, only the first 1024 are read")) << log.All();
+  EXPECT_FALSE(level.m_bReadWhole);
+  level.Unload();
+  ASSERT_TRUE(level.LoadLayers("rooms/typed.lua"));
+  EXPECT_TRUE(log.Has("rooms/typed.lua: Layers[1].Name is a number, not a string"));
+  EXPECT_TRUE(log.Has("rooms/typed.lua: Layers[1].X is a string, not a number"));
+  EXPECT_TRUE(log.Has("rooms/typed.lua: Layers[2] is a string, not a table"));
+  EXPECT_FALSE(level.m_bReadWhole);
+  level.Unload();
+  ASSERT_TRUE(level.LoadLayers("rooms/study.lua"));
+  EXPECT_TRUE(level.m_bFileRead);
+}
+
+TEST_F(LevelTest, ARoomOrItemTableNotReadWholeKeepsTheSavedRecordsOfWhatWasNotRead) {
+  const std::string items = R"(
+    ITEMS = {
+      { StringID = "key", Name = "ITEM_KEY", IsShown = true },
+      { StringID = "book", Name = "ITEM_BOOK", IsShown = true },
+      { StringID = "box", Name = "ITEM_BOX", IsShown = true },
+    })";
+  const std::string room = R"(
+    Layers = {
+      { Name = "key", Image = "hall/key.png", Width = 64, Height = 64 },
+      { Name = "book", Image = "hall/book.png", Width = 64, Height = 64 },
+      { Name = "box", Image = "hall/box.png", Width = 64, Height = 64 },
+    })";
+  auto without = [](std::string text, const std::string& part) { return text.erase(text.find(part), part.size()); };
+  auto with = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  struct Case {
+    const char* what;
+    std::string items, room;
+    std::vector<std::string> records;
+    const char* logged;
+  };
+  const Case cases[] = {
+      // Whole files: the record is rebuilt from the room (a layer gone takes its record along).
+      {"whole files", items, without(room, R"({ Name = "box", Image = "hall/box.png", Width = 64, Height = 64 },)"),
+       {"book", "key"}, ""},
+      {"room file that does not run", items, "Layers = {", {"book", "box", "key"}, "was not read"},
+      {"room file of random bytes", items, "\x91\xfe\x03garbage", {"book", "box", "key"}, "was not read"},
+      {"a layer of a wrong type", items, with(room, R"(Name = "key")", "Name = 5"), {"book", "box", "key"},
+       "rooms/hall.lua: Layers[1].Name is a number, not a string"},
+      {"item table cut short", items.substr(0, items.size() * 2 / 5), room, {"book", "box", "key"},
+       "Unable to load Script from infos/items.lua"},
+      {"an item's StringID a number", with(items, R"(StringID = "book")", "StringID = 42"), room, {"book", "box", "key"},
+       "infos/items.lua: ITEMS[2].StringID is a number, not a string"},
+  };
+  ZAVRMS::RoomRecord saved;
+  saved.name = "hall";
+  saved.stateWord = 8;
+  for (const char* name : {"key", "book", "box"}) saved.items.push_back({name, name});
+  for (const Case& c : cases) {
+    env.Write("infos/items.lua", c.items);
+    env.Write("rooms/hall.lua", c.room);
+    testenv::LogCapture log;
+    ItemDatabase::GetInstance().Load("infos/items.lua");
+    env.rms->GetProfileData(0)->rooms = {saved};
+    {
+      ZAVLevel level;
+      level.Load("rooms/hall.lua");
+      env.rms->SaveRoomState(level);
+    }
+    const ZAVRMS::RoomRecord* record = env.rms->FindRoomRecord("hall");
+    ASSERT_NE(record, nullptr) << c.what;
+    std::vector<std::string> names;
+    for (const ZAVRMS::ItemRecord& r : record->items) names.push_back(r.instanceName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.records) << c.what;
+    EXPECT_EQ(record->stateWord, 8) << c.what;
+    EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
+  }
 }
 
 TEST_F(LevelTest, TheItemLayoutIsWrittenInDrawingOrder) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/file_io.h"
 #include "foundation/little_endian.h"
+#include "game/game_inventory.h"
 #include "game/game_test_env.h"
+#include "game/item_database.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -176,7 +180,7 @@ TEST(ZAVRMSSections, TagsVersionsAndCountsAreChecked) {
     EXPECT_EQ(rms.LoadFromMemory(file.data(), file.size()), c.loads) << c.what;
     EXPECT_TRUE(rms.IsLoaded()) << c.what;
   }
-  // A negative count means no entries; a body cut short fails.
+  // A negative count means no entries, with a log line; a body cut short fails.
   Body empty;
   for (int i = 0; i < 7; ++i) empty.EmptySlot();
   empty.Flags({});
@@ -184,10 +188,43 @@ TEST(ZAVRMSSections, TagsVersionsAndCountsAreChecked) {
   util::PutLE32(body.data() + 272, static_cast<uint32_t>(-5));
   std::vector<uint8_t> file = FileWith(body);
   ZAVRMS rms("unused.rms");
+  testenv::LogCapture log;
   EXPECT_TRUE(rms.LoadFromMemory(file.data(), file.size()));
+  EXPECT_TRUE(log.Has("rooms section counts -5 entries; read as none")) << log.All();
   body.pop_back();
   file = FileWith(body);
   EXPECT_FALSE(rms.LoadFromMemory(file.data(), file.size()));
+}
+
+TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsNeverWrittenOver) {
+  // Two profiles with rooms; one bad field in the first one's sections.
+  gametest::Env env("rms_partial", false);
+  const std::string path = env.dir + "/corvane_brask.rms";
+  struct Case {
+    const char* what;
+    size_t offset;  // into the example body
+    int32_t value;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"impossible room count", 272, 0x7FFFFFFF, "game data stops at profile slot 0"},
+      {"room section of a newer version", 268, 2, "rooms section has version 2; this game knows 1"},
+      {"item count past the end", 552, 50, "items section ends after"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> body = ExampleBody().b;
+    util::PutLE32(body.data() + c.offset, static_cast<uint32_t>(c.value));
+    std::vector<uint8_t> file = FileWith(body);
+    testenv::WriteFile(path, std::string(file.begin(), file.end()));
+    testenv::LogCapture log;
+    ZAVRMS rms(path);
+    EXPECT_FALSE(rms.Load()) << c.what;
+    EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
+    EXPECT_TRUE(log.Has("could not be read whole")) << c.what;
+    EXPECT_EQ(rms.GetProfileData(0)->roomPath, "rooms/bedroom.lua") << c.what;  // what was read stays
+    EXPECT_FALSE(rms.Save()) << c.what;
+    EXPECT_EQ(testenv::ReadFile(path), std::string(file.begin(), file.end())) << c.what;
+  }
 }
 
 TEST(ZAVRMSSections, DeletingAProfileMovesTheLaterSlotsDownAndSaves) {
@@ -236,6 +273,8 @@ TEST(ZAVRMSSections, CreatingAndResettingClearWhatBelongsToThem) {
 
 TEST(ZAVRMSSections, OnlyARoomFileOfTheGameIsGivenBackAsTheRoomPath) {
   gametest::Env env("rms_path");
+  env.Write("rooms/bedroom.lua", "Layers = { }");
+  env.Write("rooms/garden.lua", "Layers = { }");
   testenv::LogCapture log;
   const std::pair<const char*, bool> cases[] = {
       {"rooms/bedroom.lua", true},  {"Rooms/Garden.LUA", true}, {"rooms/../config.ini", false},
@@ -249,6 +288,51 @@ TEST(ZAVRMSSections, OnlyARoomFileOfTheGameIsGivenBackAsTheRoomPath) {
   EXPECT_TRUE(log.Has("is not a room file"));
   env.rms->SetRoomPath("");
   EXPECT_EQ(env.rms->GetRoomPath(), "");
+}
+
+TEST(ZAVRMSSections, CraftedTextsInTheSaveReachNoPathOrScript) {
+  gametest::Env env("rms_crafted");
+  env.Write("infos/items.lua", "ITEMS = { { StringID = 'coin', Name = 'ITEM_coin', IsInventoryItem = true } }");
+  ItemDatabase::GetInstance().Load("infos/items.lua");
+  const std::string inject = "coin'); os.execute('touch pwned'); --";
+  const std::string inject2 = "coin\"); os.execute(\"touch pwned\"); --";
+  ZAVRMS::ProfileData& p = *env.rms->GetProfileData(0);
+  ZAVRMS::RoomRecord room;
+  room.name = inject;
+  room.items = {{inject, inject2}, {"/etc/passwd", "../../coin"}};
+  p.rooms = {room};
+  p.inventory = {{inject, 1, 1}, {inject2, 1, 1}, {"../coin", 1, 1}};
+  std::strncpy(env.rms->GetCurrentProfileRecord()->name, inject.c_str(), GameRMS::kTextSize - 1);
+  ASSERT_TRUE(env.rms->Save());
+  ZAVRMS disk(env.dir + "/corvane_brask.rms");
+  ASSERT_TRUE(disk.Load());
+  EXPECT_EQ(disk.GetNameFromID(0), inject);  // texts come back as they were, as data
+  EXPECT_EQ(disk.GetProfileData(0)->rooms[0].items[0].itemKey, inject2);
+  disk.SetProfile(0);
+  for (const std::string& path : {std::string("rooms/../../../tmp/evil.lua"), std::string("/tmp/evil.lua"),
+                                  std::string("rooms/") + inject + ".lua", std::string("rooms\\..\\x.lua")}) {
+    disk.SetRoomPath(path);
+    EXPECT_EQ(disk.GetRoomPath(), "") << path;
+  }
+  env.app.m_pRMS = &disk;
+  GameInventory::GetInstance().Clear();
+  gameflow::GameFlowManager::GetInstance().CancelTaggedScripts("");
+  disk.RestoreInventory();
+  EXPECT_EQ(GameInventory::GetInstance().GetCount(), 0);
+  EXPECT_TRUE(gameflow::GameFlowManager::GetInstance().GetDelayedScripts().empty());
+  env.app.m_pRMS = env.rms;
+  EXPECT_FALSE(util::FileExists(env.dir + "/pwned"));
+}
+
+TEST(ZAVRMSSections, ASavedRoomWhoseFileIsMissingGivesTheFirstRoom) {
+  gametest::Env env("rms_missing_room");
+  env.Write("rooms/cellar.lua", "Layers = { }");
+  testenv::LogCapture log;
+  env.rms->SetRoomPath("rooms/cellar.lua");
+  EXPECT_EQ(env.rms->GetRoomPath(), "rooms/cellar.lua");
+  env.rms->SetRoomPath("rooms/attic.lua");
+  EXPECT_EQ(env.rms->GetRoomPath(), "");
+  EXPECT_TRUE(log.Has("The saved room rooms/attic.lua is missing; starting the first room")) << log.All();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "graphics/abstract_camera.h"
@@ -40,6 +41,9 @@ TEST(PackColourTest, TruncatesAndWraps) {
       {0.0f, 0.0f, 1.0f, 0.0f, 0x000000FFu},
       {2.0f, 0.0f, 0.0f, 1.0f, 0xFFFE0000u},   // 510 wraps to 254
       {-1.0f / 255.0f, 0.0f, 0.0f, 1.0f, 0xFFFF0000u},  // -1 wraps to 255
+      // Values no integer holds saturate; not a number is 0.
+      {1.99e30f, -1.99e30f, std::nanf(""), 1.0f, 0xFFFF0000u},
+      {0.0f, 0.0f, 0.0f, std::numeric_limits<float>::infinity(), 0xFF000000u},
   };
   for (const Case& c : cases) EXPECT_EQ(PackColour(c.r, c.g, c.b, c.a), c.expected) << c.r << " " << c.a;
 }

@@ -155,6 +155,22 @@ TEST_F(CombinationTest, ItemsAndAddItemPiecesSaveTheirBitsAndComeBackTaken) {
   EXPECT_FALSE(again->m_bSolved);
 }
 
+TEST_F(CombinationTest, AnAddItemPiecesIdIsQuotedInItsPickupScripts) {
+  env.Write("infos/items.lua", R"lua(ITEMS = {
+      { StringID = "key", Name = "ITEM_key", IsInventoryItem = true },
+      { StringID = "o'clock", Name = "ITEM_clock", PickupScript = "Found" },
+    })lua");
+  ASSERT_TRUE(ItemDatabase::GetInstance().Load());
+  Panel("cb_clock", W("items_to_add_different_item_panel", 0, 0, 1, 1, "",
+                      W("o'clock", 0.3f, 0.5f, 0.1f, 0.1f, "Text = \"key\",")));
+  auto game = Open("cb_clock");
+  ASSERT_EQ(game->m_AddItems.size(), 1u);
+  gameflow::GameFlowManager::GetInstance().CancelAllDelayScripts("");
+  game->OnAddItemReleased(game->m_AddItems[0]);
+  ASSERT_EQ(gameflow::GameFlowManager::GetInstance().GetDelayScriptCount(), 1);
+  EXPECT_EQ(gameflow::GameFlowManager::GetInstance().GetDelayedScripts().front().m_Script, "Found('o\\'clock')");
+}
+
 TEST_F(CombinationTest, WithoutANumberNothingIsSavedOrRestored) {
   Panel("cb_chest", ChestPieces());
   ZAVVars::SetInt(kVar, -1);

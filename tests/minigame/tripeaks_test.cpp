@@ -170,6 +170,9 @@ TEST_F(TripeaksTest, NumbersMatchOneApartWithOneAndSixNeighbours) {
     EXPECT_EQ(ZAVTriTable::NumbersMatch(ZAVTriTile::NumberOf(c.card), ZAVTriTile::NumberOf(c.waste)), c.match)
         << c.card << " on " << c.waste;
   EXPECT_EQ(ZAVTriTile::NumberOf(0), 0);
+  // Remainders towards zero over the whole range of a file's values.
+  EXPECT_EQ(ZAVTriTile::NumberOf(INT32_MIN), -2);
+  EXPECT_EQ(ZAVTriTile::NumberOf(INT32_MAX), 1);
   EXPECT_EQ(ZAVTriTile::FaceImage(1, ZAVTriTile::NumberOf(7)), "tp015a_moon_001");
   EXPECT_EQ(ZAVTriTile::FaceImage(2, 4), "tp015a_num_004");
   EXPECT_EQ(ZAVTriTile::FaceImage(3, 6), "tp015a_star_006");

@@ -653,6 +653,23 @@ TEST_F(Part2DTest, BadFilesAndOversizedCounts) {
   EXPECT_TRUE(big.GetGroup(5)->m_bLockRect);
 }
 
+TEST_F(Part2DTest, ValuesAnEffectCannotUseAreNamedInTheLog) {
+  Write("effects/odd.p2d",
+        "Part2D = { { Image = 5, MaxC = -1, PartDie = { Group = 99 } },\n"
+        "  { Image = 'a.png', TriggerIndex = 7, PartDie = { Type = 'explode' } }, 'loose' }\n");
+  LogCapture log;
+  Part2D effect;
+  ASSERT_TRUE(effect.Load("effects/odd.p2d"));
+  EXPECT_EQ(effect.GroupC(), 2);
+  for (const char* line : {"effects/odd.p2d: Part2D[1].Image is a number, not a string",
+                           "effects/odd.p2d: Part2D[1].MaxC -1 is below 0; no particles",
+                           "effects/odd.p2d: Part2D[1].PartDie.Group 99 names no group of the 2",
+                           "effects/odd.p2d: Part2D[2].TriggerIndex 7 names no group of the 2",
+                           "effects/odd.p2d: Part2D[2].PartDie.Type \"explode\" is not a death action",
+                           "effects/odd.p2d: Part2D[3] is a string, not a table"})
+    EXPECT_EQ(log.Count(line), 1) << line << "\n" << log.All();
+}
+
 TEST_F(Part2DTest, CloneCopiesSettingsNotParticles) {
   Write("effects/clone.p2d",
         "Part2D = { { Image = 'spark.png', MaxC = 5, GenRate = 0.5, Color = { { 0, 1, 0, 1 } },\n"

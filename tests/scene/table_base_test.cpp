@@ -357,6 +357,12 @@ TEST_F(Table, UnsafeOrBrokenBoardFilesAreRefusedWithALogLine) {
       {"L = {} for i = 1, 500 do L[i] = {} end TableTop = { Layers = L }", -1, false, "too many layers"},
       {"TableTop = { Layers = 5, Decos = { 1, 2 } }", -1, true, "\"Layers\" is not a table"},
       {"TableTop = { Layers = { 7 } }", -1, true, "layer 1 is not a table"},
+      {"TableTop = { Layers = { { Tiles = { { X = 2147483647, Y = 2, Name = 'card' } } } } }", -1, true,
+       "Board bad.lua: tile 1 of layer 0 at X 2147483647, Y 2 is outside the grid or against another tile; left out"},
+      {"TableTop = { Layers = { { Tiles = { { X = 2, Y = -2147483648, Name = 'card' } } } } }", -1, true,
+       "Board bad.lua: tile 1 of layer 0 at X 2, Y -2147483648 is outside"},
+      {"TableTop = { Layers = { { Tiles = { { X = 2, Y = 2, Name = 'none' } } } } }", -1, true,
+       "Board bad.lua: tile 1 of layer 0 (\"none\") is not a tile; left out"},
       {"TableTop = \"board\"", -1, true, "\"TableTop\" is not a table"},
       {"this is not lua", -1, false, "Unable to load board from bad.lua!"},
   };

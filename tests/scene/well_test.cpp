@@ -318,6 +318,34 @@ TEST_F(Well, FileDefaultsAndRefusals) {
   EXPECT_FALSE(w.Save("no_such_folder/x.lua"));
 }
 
+TEST_F(Well, FileBlocksOutOfRangeOrOfUnknownTypesAreLeftOutAndNamed) {
+  testenv::WriteFile(s_dir + "/wild.lua",
+                     "Blocks = { { X = 1, Y = 1, Width = 60000, Height = 60000 }, { X = 2147483647, Y = 0 },\n"
+                     "  { X = 0, Y = -2147483648 }, { Type = 'unknown', X = 2, Y = 2 }, { X = 3, Y = 3 } }\n");
+  testenv::LogCapture log;
+  TestWell w;
+  Grid(w, 4, 4);
+  ASSERT_TRUE(w.Load("wild.lua", 0));
+  EXPECT_EQ(w.GetBlockCount(), 1);
+  EXPECT_EQ(w.m_Requests.size(), 2u);  // the unknown type was asked for, the rest never
+  EXPECT_TRUE(log.Has("wild.lua: Blocks[1] at 1, 1 of 60000 x 60000 cells is out of range; left out")) << log.All();
+  EXPECT_TRUE(log.Has("wild.lua: Blocks[2] at 2147483647, 0"));
+  EXPECT_TRUE(log.Has("wild.lua: Blocks[3] at 0, -2147483648"));
+  EXPECT_TRUE(log.Has("wild.lua: Blocks[4].Type \"unknown\" is not a block type; left out"));
+}
+
+TEST_F(Well, ABlockLargerThanTheGridFillsOnlyTheGridsCells) {
+  TestWell w;
+  Grid(w, 4, 4);
+  BaseBlock* block = w.Make(0, 1, 2);
+  block->SetSize(1 << 20, 1 << 20);
+  w.InvalidateGrid();
+  w.RebuildGrid();
+  EXPECT_EQ(w.GetBlockAtCell(3, 3), block);
+  EXPECT_EQ(w.GetBlockAtCell(0, 3), nullptr);
+  EXPECT_EQ(w.GetBlockAtCell(1, 1), nullptr);
+}
+
 // Routes the managers' events to the well as a minigame does.
 class Router : public input::MouseListener, public input::KeyboardListener {
  public:

@@ -3,15 +3,17 @@
 # clicks, drags and keys across the menu, rooms and minigames) for a given time, headless, with
 # its resident memory sampled every ten seconds. The driver first tours every room, minigame and
 # the replay list (SOAK_TOURS times, default once) so that the random play after it loads nothing
-# new. Meant for an AddressSanitizer build; not run by CI. Figures in bench/README.md.
+# new. Meant for a build under AddressSanitizer and UndefinedBehaviorSanitizer together (any
+# undefined behaviour stops the program); not run by CI. Figures in bench/README.md.
 #
 #   tests/soak/soak.sh PROGRAM ARCPACK [SECONDS] [WORK] [SEED]
 #
-# e.g. cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-fsanitize=address \
-#        -DCMAKE_C_FLAGS=-fsanitize=address -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \
+# e.g. f="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+#      CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+#        -DCMAKE_CXX_FLAGS="$f" -DCMAKE_C_FLAGS="$f" -DCMAKE_EXE_LINKER_FLAGS="$f" \
 #        -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF && cmake --build build-asan --target ostrel
 #      tests/soak/soak.sh build-asan/ostrel build/tools/arcpack 600
-# ASAN_OPTIONS from the environment are added to the soak's own.
+# ASAN_OPTIONS and UBSAN_OPTIONS from the environment are added to the soak's own.
 # WORK (default /tmp/ostrel_soak) receives data/, home/, output.txt (the program's output with any
 # sanitizer report), rss.csv (seconds, kB) and the log under home/.
 set -u
@@ -44,6 +46,7 @@ cp "$work/console.lua" "$console"  # only the archive drives
 cd "$work/data" || exit 1
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_RUNTIME_DIR="$work/home" ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+  UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
   LSAN_OPTIONS="suppressions=$src/tests/soak/lsan.supp:print_suppressions=0" \
   "$program" > "$work/output.txt" 2>&1 &
 pid=$!
@@ -74,9 +77,12 @@ own_leaks=$(awk '/^(Direct|Indirect) leak/ { if (own) n++; own = 0; block = 1 }
   block && / \.\.\/src\// { own = 1 } /^$/ { if (block && own) n++; block = 0; own = 0 }
   END { if (block && own) n++; print n + 0 }' "$work/output.txt")
 errors=$(grep -c 'ERROR: AddressSanitizer' "$work/output.txt")
+undefined=$(grep -c 'runtime error:' "$work/output.txt")
 echo "exit code: $code (LeakSanitizer makes it 1 when it reports any leak)"
 echo "wall seconds: $(($(date +%s) - start))"
 echo "AddressSanitizer errors: $errors"
+echo "UndefinedBehaviorSanitizer errors: $undefined"
+grep -h 'runtime error:' "$work/output.txt"
 echo "leaks with a frame in the program's sources: $own_leaks"
 grep -h 'SUMMARY: AddressSanitizer' "$work/output.txt"
 grep -h 'SOAK: \(start\|tour\|done\)' "$work/home/.local/share"/*/*/corvane_brask.log 2>/dev/null
@@ -88,4 +94,5 @@ awk -F, -v toured="${toured:-0}" 'NR > 1 { s[++n] = $1; r[n] = $2 }
     for (i = 1; i < n; ++i) if (s[i] > toured) { if (min == "" || r[i] < min) min = r[i]; if (r[i] > max) max = r[i] }
     print "rss MB after the tour (" toured " s): min " int(min / 1024) ", max " int(max / 1024)
   }' "$work/rss.csv"
-grep -q 'SOAK: done' "$work/home/.local/share"/*/*/corvane_brask.log 2>/dev/null && [ "$errors" -eq 0 ] && [ "$own_leaks" -eq 0 ]
+grep -q 'SOAK: done' "$work/home/.local/share"/*/*/corvane_brask.log 2>/dev/null && [ "$errors" -eq 0 ] &&
+  [ "$undefined" -eq 0 ] && [ "$own_leaks" -eq 0 ]

@@ -63,6 +63,7 @@ class TestWell : public well::GameWell, public well::EditableWell, public backdr
   well::BaseBlock* CreateBlock(const std::string& type, const std::string& colourName, int32_t column, int32_t row,
                                int32_t width, int32_t height) override {
     m_Requests.push_back({type, colourName, column, row, width, height});
+    if (type == "unknown") return nullptr;
     const int32_t colour =
         colourName == "random" ? m_Random.RandInt(0, kColours - 1) : well::NameToColour(colourName);
     auto* block = new TestBlock(this, type, colour);

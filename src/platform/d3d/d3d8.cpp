@@ -88,6 +88,10 @@ using d3dgl::GL;
 
 namespace {
 
+// An attribute's address for GL: a client address, or an offset into the bound buffer (where
+// the base is 0: computed as a number, never as arithmetic on a null pointer).
+const void* AttribAddress(uintptr_t base, uint32_t offset) { return reinterpret_cast<const void*>(base + offset); }
+
 // Pre-transformed vertices: pixels plus half a pixel, rhw gives w for perspective-correct
 // interpolation; colours arrive as B, G, R, A bytes. The first row is at y = -1 in clip
 // space: framebuffer objects hold the rows top-down, the window is drawn with its clip origin
@@ -1270,7 +1274,7 @@ void IDirect3DDevice8::ApplyStages() {
   m_gl->stagesDirty = false;
 }
 
-bool IDirect3DDevice8::PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t stride) {
+bool IDirect3DDevice8::PrepareDraw(uint32_t fvf, uintptr_t base, uint32_t stride) {
   auto& gl = GL();
   uint32_t pos = fvf & D3DFVF_POSITION_MASK;
   if (pos != D3DFVF_XYZ && pos != D3DFVF_XYZRHW) return false;
@@ -1342,10 +1346,10 @@ bool IDirect3DDevice8::PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t s
 
   // Attribute arrays (base is a buffer offset when a buffer is bound).
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(rhw ? 4 : 3, GL_FLOAT, static_cast<GLsizei>(stride), base);
+  glVertexPointer(rhw ? 4 : 3, GL_FLOAT, static_cast<GLsizei>(stride), AttribAddress(base, 0));
   if (diffuse >= 0) {
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, static_cast<GLsizei>(stride), base + diffuse);
+    glColorPointer(4, GL_UNSIGNED_BYTE, static_cast<GLsizei>(stride), AttribAddress(base, uint32_t(diffuse)));
   } else {
     glDisableClientState(GL_COLOR_ARRAY);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -1355,7 +1359,7 @@ bool IDirect3DDevice8::PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t s
     uint32_t set = m_stageStates[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
     if (set < sets) {
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), base + offset + set * 8);
+      glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), AttribAddress(base, offset + set * 8));
     } else {
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
@@ -1372,7 +1376,7 @@ HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVer
   uint32_t stride = m_streamStride ? m_streamStride : D3DFVFSize(m_fvf);
   if (uint64_t(startVertex + count) * stride > m_pStream->m_desc.Size) return D3DERR_INVALIDCALL;
   GL().BindBuffer(GL_ARRAY_BUFFER, m_pStream->m_buffer.name);
-  if (!PrepareDraw(m_fvf, nullptr, stride)) return D3DERR_INVALIDCALL;
+  if (!PrepareDraw(m_fvf, 0, stride)) return D3DERR_INVALIDCALL;
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
   ++m_stats.drawCalls;
   m_stats.primitives += primitiveCount;
@@ -1391,11 +1395,8 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t m
   GL().BindBuffer(GL_ARRAY_BUFFER, m_pStream->m_buffer.name);
   GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pIndices->m_buffer.name);
   // GL 2.1 has no base vertex: the attribute offsets carry it.
-  const uint8_t* base = nullptr;
-  base += size_t(m_baseVertex) * stride;
-  if (!PrepareDraw(m_fvf, base, stride)) return D3DERR_INVALIDCALL;
-  const uint8_t* first = nullptr;
-  first += size_t(startIndex) * indexSize;
+  if (!PrepareDraw(m_fvf, uintptr_t(m_baseVertex) * stride, stride)) return D3DERR_INVALIDCALL;
+  const void* first = AttribAddress(0, startIndex * indexSize);
   GL().DrawRangeElements(PrimitiveMode(type), minIndex, minIndex + std::max(numVertices, 1u) - 1,
                          static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first);
   ++m_stats.drawCalls;
@@ -1409,7 +1410,7 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primit
   MakeCurrent();
   m_pStream = nullptr;  // as Direct3D: the user-pointer draw unsets stream 0
   GL().BindBuffer(GL_ARRAY_BUFFER, 0);
-  if (!PrepareDraw(m_fvf, static_cast<const uint8_t*>(vertices), stride)) return D3DERR_INVALIDCALL;
+  if (!PrepareDraw(m_fvf, reinterpret_cast<uintptr_t>(vertices), stride)) return D3DERR_INVALIDCALL;
   glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(VertexCount(type, primitiveCount)));
   ++m_stats.drawCalls;
   m_stats.primitives += primitiveCount;
@@ -1426,7 +1427,7 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t
   m_pIndices = nullptr;
   GL().BindBuffer(GL_ARRAY_BUFFER, 0);
   GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  if (!PrepareDraw(m_fvf, static_cast<const uint8_t*>(vertices), stride)) return D3DERR_INVALIDCALL;
+  if (!PrepareDraw(m_fvf, reinterpret_cast<uintptr_t>(vertices), stride)) return D3DERR_INVALIDCALL;
   GL().DrawRangeElements(PrimitiveMode(type), minIndex, minIndex + std::max(numVertices, 1u) - 1,
                          static_cast<GLsizei>(VertexCount(type, primitiveCount)),
                          indexFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);

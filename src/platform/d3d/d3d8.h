@@ -722,7 +722,8 @@ class IDirect3DDevice8 : public D3DUnknown {
   void ApplyClipOrigin();
   void ApplyWindowMode();
   void ResetStates();
-  bool PrepareDraw(uint32_t fvf, const uint8_t* base, uint32_t stride);
+  // base: the vertices' address, or their offset in the bound buffer.
+  bool PrepareDraw(uint32_t fvf, uintptr_t base, uint32_t stride);
   void ApplyStages();
   void ApplyRenderStates();
   void ApplyColourWrites();
