@@ -213,6 +213,8 @@ bool ZAVGameState::PreUIRender() {
   return true;
 }
 
+uint32_t ZAVGameState::FrameClearFlags() { return !m_pStory && m_pWorld && m_pWorld->CoversScreen() ? 0 : 1; }
+
 bool ZAVGameState::PostUIRender() {
   if (m_pWorld) m_pWorld->RenderOverlays();
   ZAVCursor::GetInstance().RenderEffects();

@@ -35,6 +35,8 @@ class ZAVGameState : public gameflow::UIState {
   bool Update(float dt) override;
   bool PreUIRender() override;
   bool PostUIRender() override;
+  // Nothing to clear under a room whose background covers the screen.
+  uint32_t FrameClearFlags() override;
   void OnFocusGained() override { m_bHasFocus = true; }
   void OnFocusLost() override { m_bHasFocus = false; }
   // The window lost the focus while this state is current: the world drops what it drags and

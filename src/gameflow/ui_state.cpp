@@ -98,7 +98,7 @@ bool UIState::Update(float dt) {
 bool UIState::Render() {
   // A state without a camera is never drawn.
   if (!m_pCamera) return true;
-  if (!m_pCamera->Begin(1)) return false;
+  if (!m_pCamera->Begin(FrameClearFlags())) return false;
   Graphics* g = Graphics::GetInstance();
   if (g) g->SetDefaultRenderStates();
   m_Scene.RenderBack(1.0f);

@@ -39,8 +39,12 @@ bool ZAVMinigameRenderHelper::Render(bool force) {
   ui::UIWidget* host = GetParent();
   if (m_pMinigame && host) {
     m_pMinigame->Render(host->GetPosition(), host->GetPosition() + host->GetSize());
-    m_VeilSprite.m_Color = (static_cast<uint32_t>(static_cast<int32_t>(m_Veil * 255.0f)) << 24) | 0x00FFFFFFu;
-    m_VeilSprite.Render();
+    const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(m_Veil * 255.0f));
+    // A veil that shows nothing is not drawn.
+    if (alpha != 0) {
+      m_VeilSprite.m_Color = (alpha << 24) | 0x00FFFFFFu;
+      m_VeilSprite.Render();
+    }
   }
   return true;
 }
@@ -59,14 +63,19 @@ ZAVRenderHelper::~ZAVRenderHelper() {
   m_pSnapshot.reset();
 }
 
+bool ZAVRenderHelper::ShowsSnapshot() const {
+  return m_pMinigame && !(m_pMinigame->m_Scale >= 1.0f && !m_pMinigame->m_bFadingOut);
+}
+
 bool ZAVRenderHelper::Tick(float dt) {
   if (!ui::UIWidget::Tick(dt)) return false;
-  if (m_pSnapshot) m_pSnapshot->Refresh();
+  // The minigame has updated: the snapshot is rendered only for a frame that shows it.
+  if (m_pSnapshot && ShowsSnapshot()) m_pSnapshot->Refresh();
   return true;
 }
 
 bool ZAVRenderHelper::Render(bool force) {
-  if (m_pMinigame && m_pMinigame->m_Scale >= 1.0f && !m_pMinigame->m_bFadingOut) {
+  if (m_pMinigame && !ShowsSnapshot()) {
     ui::UIWidget::Render(force);
     return true;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/frame_timer.h"
+#include "graphics/dx8_graphics.h"
 #include "graphics/dx8_image_cache.h"
 #include "graphics/graphics.h"
 
@@ -102,7 +103,13 @@ void LightLayer::Composite() {
   g->SetRenderState(Graphics::AlphaTest, 0);
   g->SetRenderState(Graphics::SrcBlend, Graphics::DestColor);
   g->SetRenderState(Graphics::DestBlend, Graphics::SrcColor);
-  g->DrawVertices(v, n, Graphics::TriangleList);
+  // The target's texels fall one to one on the screen's pixels: point sampling gives the same
+  // pixels for less work.
+  auto* dx8 = dynamic_cast<Dx8Graphics*>(g);
+  if (dx8 && MapsTexelsToPixels(v, float(m_Width), float(m_Height)))
+    dx8->DrawVerticesPointSampled(v, n, Graphics::TriangleList);
+  else
+    g->DrawVertices(v, n, Graphics::TriangleList);
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
   g->SetRenderState(Graphics::AlphaTest, 1);

@@ -229,7 +229,7 @@ class TableBase : public backdrop::TransientAddon {
   // Taken over; the running one is deleted.
   void SetShuffle(TableShuffle* shuffle);
   TableShuffle* GetShuffle() const { return m_pShuffle.get(); }
-  // Taken over.
+  // Taken over; the tiles on the board draw through it from now on (null: one by one).
   void SetSpriteBatch(std::unique_ptr<SpriteBatch> batch);
   SpriteBatch* GetSpriteBatch() const { return m_pBatch.get(); }
 

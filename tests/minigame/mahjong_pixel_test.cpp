@@ -12,6 +12,7 @@
 #include "foundation/crt_rand.h"
 #include "foundation/mouse_manager.h"
 #include "graphics/dx8_graphics.h"
+#include "graphics/sprite_batch.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_mahjong.h"
 #include "minigame/zav_rune_data.h"
@@ -38,17 +39,22 @@ std::pair<ZAVRuneTile*, ZAVRuneTile*> FreePair(ZAVRuneTable& t) {
   return {nullptr, nullptr};
 }
 
+// The first arcade level, as the main menu starts it.
+std::unique_ptr<ZAVMinigameBase> ArcadeLevel() {
+  RegisterMahjongGame(nullptr);
+  RegisterMahjongKinds();
+  ZAVRuneData::GetInstance().LoadData();
+  CrtSrand(11);
+  return std::unique_ptr<ZAVMinigameBase>(CreateMinigame("mahjong[MAHJONG01]", nullptr));
+}
+
 TEST(MahjongPixels, APairClickedWithTheMouseLeavesTheBoard) {
   testgfx::DataDevice device("mahjong");
   Dx8Graphics* g = device.g;
   ASSERT_NE(g, nullptr);
   testenv::LogCapture log;
-  RegisterMahjongGame(nullptr);
-  RegisterMahjongKinds();
-  ZAVRuneData::GetInstance().LoadData();
-  CrtSrand(11);
   {
-    std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("mahjong[MAHJONG01]", nullptr));
+    std::unique_ptr<ZAVMinigameBase> base = ArcadeLevel();
     auto* game = dynamic_cast<ZAVMinigameMahjong*>(base.get());
     ASSERT_NE(game, nullptr);
     ZAVRuneTable& t = *game->m_pTable;
@@ -104,6 +110,32 @@ TEST(MahjongPixels, APairClickedWithTheMouseLeavesTheBoard) {
   EXPECT_FALSE(log.Has("Unable to load board")) << log.All();
   EXPECT_FALSE(log.Has("Error loading Particle")) << log.All();
   minigame::SetKindBuilder(3, nullptr);
+}
+
+// The board's stones, edges and shadows drawn through its batch give the pixels they give one
+// by one, in fewer draws (every rune face is a picture of its own: one draw a face remains).
+TEST(MahjongPixels, TheBatchedBoardDrawsWhatTheStonesDrawOneByOne) {
+  testgfx::DataDevice device("mahjong_batch");
+  Dx8Graphics* g = device.g;
+  ASSERT_NE(g, nullptr);
+  std::unique_ptr<ZAVMinigameBase> base = ArcadeLevel();
+  auto* game = dynamic_cast<ZAVMinigameMahjong*>(base.get());
+  ASSERT_NE(game, nullptr);
+  ZAVRuneTable& t = *game->m_pTable;
+  game->OnMouseDown(input::MOUSE_LEFT, math::Vec2(0.5f, 0.5f));  // the deal lands at once
+  for (int i = 0; i < 120; ++i) game->Update(1.0f / 60.0f);
+  ASSERT_EQ(t.GetShuffle(), nullptr);
+  auto [a, b] = FreePair(t);
+  ASSERT_NE(a, nullptr);
+  a->SetSelected();  // an overlay drawn over its stone
+  auto draw = [&] { t.Render(true); };
+  ASSERT_NE(t.GetSpriteBatch(), nullptr);
+  uint64_t batchedDraws = 0, singleDraws = 0;
+  const std::vector<uint32_t> batched = testgfx::DrawnFrame(g, draw, batchedDraws);
+  t.SetSpriteBatch(nullptr);
+  const std::vector<uint32_t> single = testgfx::DrawnFrame(g, draw, singleDraws);
+  EXPECT_TRUE(batched == single);
+  EXPECT_LT(batchedDraws * 4, singleDraws * 3);
 }
 
 // Depth-first over removals of free pairs (tray stones are taken one by one); solved when the
