@@ -163,6 +163,16 @@ void SpriteBatch::AddSpriteClipped(ui::UISprite* sprite, const math::Vec2& clipT
   e.clipBottomRight = clipBottomRight;
 }
 
+// The six vertices of a clipped, turned or quarter-turned entry, its sprite at its place.
+void SpriteBatch::FillEntryQuad(const Entry& e, ScreenVertex* quad) {
+  if (e.clipped)
+    e.sprite->FillClippedQuad(e.clipTopLeft, e.clipBottomRight, quad);
+  else if (e.rotated)
+    e.sprite->FillRotatedQuad(quad);
+  else
+    e.sprite->FillQuad(quad);
+}
+
 // A quad's pixels lie inside its bounds; two quads whose bounds, widened by a pixel, do not meet
 // touch no pixel in common, so drawing them in either order gives the same pixels.
 PixelRect SpriteBatch::Bounds(const Entry& e, const math::Vec2& offset) {
@@ -171,12 +181,7 @@ PixelRect SpriteBatch::Bounds(const Entry& e, const math::Vec2& offset) {
   if (!e.clipped && !e.rotated && IsUprightOrientation(sprite->m_Orientation))
     return QuadPixelRect(sprite->m_Pos, sprite->m_Size);
   ScreenVertex quad[6];
-  if (e.clipped)
-    sprite->FillClippedQuad(e.clipTopLeft, e.clipBottomRight, quad);
-  else if (e.rotated)
-    sprite->FillRotatedQuad(quad);
-  else
-    sprite->FillQuad(quad);
+  FillEntryQuad(e, quad);
   PixelRect r{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
   for (const ScreenVertex& v : quad) {
     r.x0 = std::min(r.x0, v.x);
@@ -320,12 +325,7 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     }
     // Built and checked here, then written once (a mapped buffer may be slow to read back).
     ScreenVertex quad[6];
-    if (e.clipped)
-      sprite->FillClippedQuad(e.clipTopLeft, e.clipBottomRight, quad);
-    else if (e.rotated)
-      sprite->FillRotatedQuad(quad);
-    else
-      sprite->FillQuad(quad);
+    FillEntryQuad(e, quad);
     if (g_pendingExact && (!dx8 || e.rotated || !MapsTexelsToPixels(quad, texW, texH))) g_pendingExact = false;
     if (target.mapped) {
       g_pendingVertices += PutAsCorners(out, quad);

@@ -60,6 +60,7 @@ class SpriteBatch {
 
   // The next free entry; a full array doubles (kept for later frames).
   Entry& Append();
+  static void FillEntryQuad(const Entry& e, ScreenVertex* quad);
   // Pixel bounds of the entry's quad as Flush draws it.
   static PixelRect Bounds(const Entry& e, const math::Vec2& offset);
   // The drawing order when queue order is kept: runs of one texture joined across quads apart.
