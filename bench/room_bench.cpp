@@ -75,6 +75,34 @@ double Wall() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Fragments drawn (GL_SAMPLES_PASSED) between the marks: the screens filled, clears not counted.
+struct FillQuery {
+  PFNGLGENQUERIESPROC gen = nullptr;
+  PFNGLBEGINQUERYPROC begin = nullptr;
+  PFNGLENDQUERYPROC end = nullptr;
+  PFNGLGETQUERYOBJECTUIVPROC get = nullptr;
+  GLuint query = 0;
+
+  void Begin() {
+    gen = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
+    begin = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
+    end = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
+    get = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+    if (!gen || !begin || !end || !get) return;
+    gen(1, &query);
+    begin(GL_SAMPLES_PASSED, query);
+  }
+  // Screens of 1024 x 768 filled since Begin.
+  double End() {
+    if (!query) return 0.0;
+    end(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    get(query, GL_QUERY_RESULT, &samples);
+    return double(samples) / double(kWidth * kHeight);
+  }
+};
+FillQuery s_fills;
+
 // What a stretch of frames took, written by the child as "key=value" lines.
 struct Stretch {
   uint32_t ticks = 0;
@@ -274,6 +302,8 @@ void RunBare() {
   };
   for (int i = 0; i < 60; ++i) frame();
   glFinish();
+  FillQuery fills;
+  fills.Begin();
   const double wall = Wall(), thread = ThreadCpu(), process = ProcessCpu();
   int frames = 0;
   while (Wall() - wall < kBareSeconds) {
@@ -283,7 +313,7 @@ void RunBare() {
   clientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 2'000'000'000u);
   std::ostringstream out;
   out << "frames=" << frames << "\nwall=" << Wall() - wall << "\nthread=" << ThreadCpu() - thread
-      << "\nprocess=" << ProcessCpu() - process << "\n";
+      << "\nprocess=" << ProcessCpu() - process << "\nscreens=" << fills.End() << "\n";
   WriteResult(out.str());
   deleteSync(fence);
   glDeleteTextures(1, &texture);
@@ -305,12 +335,14 @@ void Report(benchmark::State& state, const std::map<std::string, double>& r) {
   for (const auto& [key, value] : r) {
     if (key == "frames" || key == "wall") continue;
     if (key == "peak_kb") state.counters["peak_mb"] = value / 1024.0;
+    else if (key == "screens") state.counters["screens_per_frame"] = value / n;
     else state.counters[key + "_ms"] = value / n * 1000.0;
   }
 }
 
-// One frame of a case: its wall time, the main thread's and the process's CPU, and each profiler
-// group's share, per frame.
+// One frame of a case: its wall time, the main thread's and the process's CPU, the screens filled
+// and each profiler group's share, per frame; and the process CPU a frame against the bare
+// program's, run just before and just after it ("cpu_ratio": against the mean of the two).
 void BM_Frame(benchmark::State& state) {
   const int index = int(state.range(0));
   state.SetLabel(kCases[index].name);
@@ -318,7 +350,16 @@ void BM_Frame(benchmark::State& state) {
     state.SkipWithError("cannot prepare the demo copy");
     return;
   }
-  Report(state, InChild(&RunGame));
+  const auto before = InChild(&RunBare);
+  const auto game = InChild(&RunGame);
+  const auto after = InChild(&RunBare);
+  Report(state, game);
+  auto perFrame = [](const std::map<std::string, double>& r) {
+    return r.count("frames") && r.at("frames") > 0.0 ? r.at("process") / r.at("frames") : 0.0;
+  };
+  const double bare = (perFrame(before) + perFrame(after)) * 0.5;
+  state.counters["bare_process_ms"] = bare * 1000.0;
+  if (bare > 0.0 && perFrame(game) > 0.0) state.counters["cpu_ratio"] = perFrame(game) / bare;
 }
 BENCHMARK(BM_Frame)->DenseRange(0, int(std::size(kCases)) - 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -355,6 +396,7 @@ BENCHMARK(BM_TourPeakMemory)->Iterations(1);
 extern "C" __attribute__((visibility("default"))) void OstrelRoomBenchMark(int phase) {
   if (phase == 0) {
     s_start = Now();
+    s_fills.Begin();
     return;
   }
   std::ostringstream out;
@@ -374,6 +416,7 @@ extern "C" __attribute__((visibility("default"))) void OstrelRoomBenchMark(int p
     return;
   }
   const Stretch end = Now();
+  out << "screens=" << s_fills.End() << "\n";
   out << "frames=" << end.ticks - s_start.ticks << "\nwall=" << end.wall - s_start.wall
       << "\nthread=" << end.thread - s_start.thread << "\nprocess=" << end.process - s_start.process << "\n";
   for (const auto& [name, seconds] : end.groups) {

@@ -12,8 +12,6 @@
 #include "game/zav_level.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
-#include "graphics/dx8_surface.h"
-#include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "scene/bg_scene.h"
 #include "scene/part2d.h"
@@ -191,16 +189,8 @@ void ZAVGameItem::Render(const math::Vec2& offset, const math::Vec2* clipMin, co
 }
 
 bool ZAVGameItem::CoversScreen(const math::Vec2& offset) const {
-  const ui::UISprite& s = m_Sprite;
-  if (m_pScene || m_DrawMode == 1 || m_DrawMode == 2 || !s.IsLoaded() || s.m_bAdditive) return false;
-  if ((s.m_Color >> 24) != 0xFFu || !IsUprightOrientation(s.m_Orientation)) return false;
-  const math::Vec2 tl = s.m_Pos + offset, br = tl + s.m_Size;
-  if (tl.x > 0.0f || tl.y > 0.0f || br.x < 1.0f || br.y < 1.0f) return false;
-  Graphics* g = Graphics::GetInstance();
-  if (!g || ScreenOffsetX != 0 || ScreenOffsetY != 0 || g->GetWidth() != ScreenMetrics.Width ||
-      g->GetHeight() != ScreenMetrics.Height)
-    return false;
-  return IsOpaquePicture(s.m_pImage);
+  if (m_pScene || m_DrawMode == 1 || m_DrawMode == 2) return false;
+  return m_Sprite.CoversScreenAt(m_Sprite.m_Pos + offset, m_Sprite.m_Size, m_Sprite.m_Color);
 }
 
 void ZAVGameItem::RenderGlow(const math::Vec2& offset, const math::Vec2*, const math::Vec2*) {

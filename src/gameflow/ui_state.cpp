@@ -95,6 +95,8 @@ bool UIState::Update(float dt) {
   return true;
 }
 
+uint32_t UIState::FrameClearFlags() { return ui::GetUIMan().CoversScreen() ? 0 : 1; }
+
 bool UIState::Render() {
   // A state without a camera is never drawn.
   if (!m_pCamera) return true;

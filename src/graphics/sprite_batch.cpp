@@ -109,6 +109,16 @@ void PrefetchImage(const ui::UISprite* sprite) {
 
 }  // namespace
 
+void DrawPictureQuad(Graphics* g, const ScreenVertex* quad, Image* picture) {
+  auto* dx8 = dynamic_cast<Dx8Graphics*>(g);
+  float texW = 0.0f, texH = 0.0f;
+  if (dx8) TextureTexels(picture, texW, texH);
+  if (dx8 && MapsTexelsToPixels(quad, texW, texH))
+    dx8->DrawVerticesPointSampled(quad, 6, Graphics::TriangleList);
+  else
+    g->DrawVertices(quad, 6, Graphics::TriangleList);
+}
+
 SpriteBatch::SpriteBatch() : m_entries(size_t(kCapacity)) {}
 
 int32_t SpriteBatch::GetPendingVertices() { return g_pendingVertices; }

@@ -14,6 +14,10 @@ namespace ui {
 class UISprite;
 }
 
+// Draws a six-vertex quad (BuildQuad's order) of the bound picture, sampled point-wise where its
+// texels fall one to one on pixel centres: the same pixels, less work for a software rasteriser.
+void DrawPictureQuad(Graphics* g, const ScreenVertex* quad, Image* picture);
+
 class SpriteBatch {
  public:
   // Entries between two flushes before the array has to grow.

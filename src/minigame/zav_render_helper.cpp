@@ -49,6 +49,14 @@ bool ZAVMinigameRenderHelper::Render(bool force) {
   return true;
 }
 
+ui::ScreenCover ZAVMinigameRenderHelper::FirstDrawCover() const {
+  if (!GetIsVisible()) return ui::ScreenCover::Nothing;
+  const ui::ScreenCover own = PlainCover();
+  if (own != ui::ScreenCover::Nothing) return own;
+  if (!m_pMinigame || !GetParent()) return ui::ScreenCover::Nothing;
+  return m_pMinigame->CoversScreen() ? ui::ScreenCover::Whole : ui::ScreenCover::Part;
+}
+
 ZAVRenderHelper::ZAVRenderHelper(ZAVMinigameBase* minigame)
     : ui::UIWidget(nullptr, "minigame_render_helper"), m_pMinigame(minigame) {
   if (m_pMinigame && m_pMinigame->m_pPanel) {
@@ -84,6 +92,12 @@ bool ZAVRenderHelper::Render(bool force) {
     m_pSnapshot->Draw(math::Vec2(0.5f, 0.5f), m_pMinigame->m_Scale, (alpha << 24) | 0x00FFFFFFu);
   }
   return true;
+}
+
+ui::ScreenCover ZAVRenderHelper::FirstDrawCover() const {
+  if (!m_pMinigame) return ui::ScreenCover::Nothing;
+  if (!ShowsSnapshot()) return PlainCover();
+  return m_pSnapshot ? ui::ScreenCover::Part : ui::ScreenCover::Nothing;
 }
 
 void ZAVRenderHelper::ReplacePanel(ui::UIWidget* oldPanel, ui::UIWidget* newPanel) {

@@ -22,6 +22,7 @@ class ZAVMinigameRenderHelper : public ui::UIWidget {
   bool Tick(float dt) override;
   // Draws the minigame in its host's rectangle, then the veil.
   bool Render(bool force) override;
+  ui::ScreenCover FirstDrawCover() const override;
 
   ZAVMinigameBase* m_pMinigame = nullptr;
   float m_Veil = 0.0f;
@@ -38,6 +39,7 @@ class ZAVRenderHelper : public ui::UIWidget {
   // Children first, then the snapshot is rendered again when this frame shows it.
   bool Tick(float dt) override;
   bool Render(bool force) override;
+  ui::ScreenCover FirstDrawCover() const override;
 
   ZAVImageCache* GetSnapshot() const { return m_pSnapshot.get(); }
   // True while the minigame zooms or fades: the snapshot stands in for the panel.

@@ -47,18 +47,6 @@ TEST(RoomPixels, TheBedroomShowsItsLayersInPlace) {
   EXPECT_FALSE(log.Has("Unable"));
 }
 
-// A frame that draws the room over whatever the screen held, without clearing it first.
-std::vector<uint32_t> UnclearedFrame(Dx8Graphics* g, ZAVLevel& level) {
-  EXPECT_TRUE(g->BeginFrame());
-  g->Clear(0xFFFF00FFu, 1.0f, 0, 1, 0, 0);
-  g->EndFrame();
-  EXPECT_TRUE(g->BeginFrame());
-  g->SetDefaultRenderStates();
-  level.RenderItems(nullptr, nullptr);
-  g->EndFrame();
-  return testgfx::ReadBackBuffer(g);
-}
-
 TEST(RoomPixels, ABackgroundCoveringTheScreenLeavesNothingToClear) {
   testgfx::DataDevice device("room_cover");
   ASSERT_NE(device.g, nullptr);
@@ -67,7 +55,7 @@ TEST(RoomPixels, ABackgroundCoveringTheScreenLeavesNothingToClear) {
   ASSERT_FALSE(level.m_Items.empty());
   EXPECT_TRUE(level.CoversScreen());
   const std::vector<uint32_t> cleared = testgfx::DrawnFrame(device.g, [&] { level.RenderItems(nullptr, nullptr); });
-  EXPECT_TRUE(UnclearedFrame(device.g, level) == cleared);
+  EXPECT_TRUE(testgfx::UnclearedFrame(device.g, [&] { level.RenderItems(nullptr, nullptr); }) == cleared);
 
   // Whatever lets the screen show through needs the clear.
   ZAVGameItem* back = level.m_Items.front();

@@ -15,11 +15,13 @@
 #include "graphics/sprite_batch.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_mahjong.h"
+#include "minigame/zav_render_helper.h"
 #include "minigame/zav_rune_data.h"
 #include "minigame/zav_rune_table.h"
 #include "support/data_device.h"
 #include "support/log_capture.h"
 #include "ui/sprite_set.h"
+#include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
 namespace {
@@ -136,6 +138,28 @@ TEST(MahjongPixels, TheBatchedBoardDrawsWhatTheStonesDrawOneByOne) {
   const std::vector<uint32_t> single = testgfx::DrawnFrame(g, draw, singleDraws);
   EXPECT_TRUE(batched == single);
   EXPECT_LT(batchedDraws * 4, singleDraws * 3);
+}
+
+// The board is an opaque picture over the whole screen: once the minigame is shown at full size,
+// what the frame drew before its panel does not show, and the frame needs no clear.
+TEST(MahjongPixels, TheBoardAtFullSizeHidesWhatIsDrawnBeforeIt) {
+  testgfx::DataDevice device("mahjong_cover");
+  Dx8Graphics* g = device.g;
+  ASSERT_NE(g, nullptr);
+  std::unique_ptr<ZAVMinigameBase> base = ArcadeLevel();
+  ASSERT_NE(base, nullptr);
+  EXPECT_TRUE(base->CoversScreen());
+  ui::UIManager& man = ui::GetUIMan();
+  auto* root = new ZAVRenderHelper(base.get());
+  man.InsertPanel(root);
+  base->m_Scale = 1.0f;
+  base->m_Alpha = 1.0f;
+  EXPECT_TRUE(man.CoversScreen());
+  const std::vector<uint32_t> cleared = testgfx::DrawnFrame(g, [&] { man.Render(); });
+  EXPECT_TRUE(testgfx::UnclearedFrame(g, [&] { man.Render(); }) == cleared);
+  base->m_Scale = 0.5f;  // zooming: a scaled snapshot leaves the rest of the screen
+  EXPECT_FALSE(man.CoversScreen());
+  delete root;
 }
 
 // Depth-first over removals of free pairs (tray stones are taken one by one); solved when the
