@@ -72,11 +72,12 @@ TEST_F(ScreenEffectPixels, ALightShinesThroughTheDarkAmbient) {
   EXPECT_TRUE(testenv::NearColour(At(1000, 700), dark, 2));
 }
 
-// The target lies texel on pixel over the screen: the composite gives exactly the pixels of the
-// same quad sampled with the renderer's filtering.
+// The target lies texel on pixel over the screen and holds the ambient colour outside the lights:
+// the composite gives exactly the pixels of the whole target drawn with the renderer's filtering.
 TEST_F(ScreenEffectPixels, TheCompositeIsTheFilteredTargetPixelForPixel) {
   vfx::LightLayer layer;
   layer.Create(1024, 1024, 32);
+  layer.m_AmbientColor = 0x7D8C5A2Eu;
   layer.AddLight("effects/glow.png", Vec2(0.3137f, 0.4711f), 0xFFFFE0C0u, true);
   layer.AddLight("effects/glow.png", Vec2(0.7f, 0.55f), 0xC0FFFFFFu, true);
   layer.RenderLights(Vec2(0, 0), 1.0f);
