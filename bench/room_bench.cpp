@@ -16,6 +16,7 @@
 #include <GL/glext.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -401,17 +402,22 @@ extern "C" __attribute__((visibility("default"))) void OstrelRoomBenchMark(int p
   }
   std::ostringstream out;
   if (phase == 2) {
-    double all = 0.0, loaded = 0.0, pictures = 0.0;
+    double all = 0.0, loaded = 0.0, textures = 0.0, pictures = 0.0;
     for (auto& kv : res::ResMan::GetInstance().GetResources()) {
       auto* surface = dynamic_cast<Dx8Surface*>(kv.second);
       if (!surface) continue;
       const double bytes = double(surface->GetWidth()) * double(surface->GetHeight()) * 4.0;
       all += bytes;
       pictures += 1.0;
-      if (surface->GetTexture()) loaded += bytes;
+      if (surface->GetTexture()) {
+        loaded += bytes;
+        textures += double(surface->GetTextureWidth()) * double(surface->GetTextureHeight()) * 4.0;
+      }
     }
+    const struct mallinfo2 heap = mallinfo2();
     out << "decoded_kb=" << all / 1024.0 << "\ndecoded_loaded_kb=" << loaded / 1024.0 << "\npictures=" << pictures
-        << "\n";
+        << "\ntextures_kb=" << textures / 1024.0 << "\nheap_kb=" << double(heap.uordblks + heap.hblkhd) / 1024.0
+        << "\nheap_free_kb=" << double(heap.fordblks) / 1024.0 << "\n";
     WriteResult(out.str());
     return;
   }
