@@ -94,7 +94,8 @@ BENCHMARK(BM_LayoutAndDraw)->Unit(benchmark::kMicrosecond);
 // The same text laid out over metrics cached once: advances and glyph boxes of the face at the
 // font's pixel size, words wrapped greedily at 1024 pixels, a quad a visible glyph, one draw.
 void BM_CachedMinimalLayout(benchmark::State& state) {
-  if (!SetupFont()) {
+  Font* font = SetupFont();
+  if (!font) {
     state.SkipWithError("no renderer");
     return;
   }
@@ -154,7 +155,7 @@ void BM_CachedMinimalLayout(benchmark::State& state) {
         ++i;
       }
     }
-    g->BindTexture(0, nullptr);
+    font->BindTexture();  // the same atlas: the same texturing for the rasteriser
     g->DrawVertices(vertices.data(), n, Graphics::TriangleList);
   };
   auto draw = [&] {

@@ -170,17 +170,22 @@ class Minimal {
     if (m_particles.empty()) return;
     g->BindTexture(0, picture);
     g->SetAdditiveBlend(true);
-    ScreenVertex* out = g->MapVertices(int32_t(m_particles.size()) * 4);
-    if (out) {
-      const math::Vec2 uv1(0.01f, 0.01f), uv2(0.99f, 0.99f);
-      for (const Particle& p : m_particles) {
+    // A mapped buffer holds at most kMaxMappedQuadVertices: the particles go in runs.
+    constexpr size_t kRun = Dx8Graphics::kMaxMappedQuadVertices / 4;
+    const math::Vec2 uv1(0.01f, 0.01f), uv2(0.99f, 0.99f);
+    for (size_t first = 0; first < m_particles.size(); first += kRun) {
+      const size_t last = std::min(first + kRun, m_particles.size());
+      ScreenVertex* out = g->MapVertices(int32_t(last - first) * 4);
+      if (!out) break;
+      for (size_t i = first; i < last; ++i) {
+        const Particle& p = m_particles[i];
         const float t = p.lived / p.life;
         const float size = p.size + p.sizeChange * t;
         const math::Vec2 half(p.dx * size * 0.5f, p.dy * size * 0.5f), centre(p.x, p.y);
         out = out + BuildTexturedLineCorners(centre - half, centre + half, size * 0.5f,
                                              m_ramp[std::min(int(t * 256.0f), 255)], uv1, uv2, out);
       }
-      g->DrawMappedQuads(int32_t(m_particles.size()) * 4, false, Dx8Graphics::LineQuads);
+      g->DrawMappedQuads(int32_t(last - first) * 4, false, Dx8Graphics::LineQuads);
     }
     g->SetAdditiveBlend(false);
   }

@@ -28,10 +28,7 @@ audio::Audio* BackEnd() {
 
 }  // namespace
 
-namespace {
-
-// One refresh of the display the window is on (60 Hz when it does not say).
-std::chrono::steady_clock::duration RefreshPeriod() {
+std::chrono::steady_clock::duration DisplayRefreshPeriod() {
   int refresh = 60;
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_Window* window = g_pWindowHandlerWin32 ? g_pWindowHandlerWin32->GetSDLWindow() : nullptr;
@@ -42,9 +39,7 @@ std::chrono::steady_clock::duration RefreshPeriod() {
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / refresh));
 }
 
-}  // namespace
-
-BootLoader::BootLoader(bool allowSkip) : m_allowSkip(allowSkip ? 1 : 0), m_framePeriod(RefreshPeriod()) {}
+BootLoader::BootLoader(bool allowSkip) : m_allowSkip(allowSkip ? 1 : 0), m_framePeriod(DisplayRefreshPeriod()) {}
 
 BootLoader::~BootLoader() {
   Graphics* g = Graphics::GetInstance();

@@ -14,6 +14,9 @@
 
 class AVI;
 
+// One refresh of the display the game's window is on (60 Hz when it does not say).
+std::chrono::steady_clock::duration DisplayRefreshPeriod();
+
 class BootLoader : public input::KeyboardListener, public input::MouseListener {
  public:
   struct Page {
