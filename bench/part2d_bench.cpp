@@ -1,126 +1,47 @@
-// 20,000 live particles per frame: moved, aged and built into vertices by a particle group,
-// against a minimal loop over plain records that moves the same particles and writes the same
-// vertices; and the whole frame drawn on the offscreen device (SDL + Mesa).
+// About 20,000 live particles a frame that are born and die all the time (lives of 0.5 to 1 s,
+// 450 born a frame), drawn on the offscreen device (SDL + Mesa) a whole frame an iteration:
+// `part2d::Part2D` (births through `PartGroup::SpawnParticle`, ageing, death and motion in
+// `Update`, quads in `Render`) against a minimal particle system written plainly for the same
+// job (its own records in a vector, births appended, the dead swapped out, its own generator,
+// four corners a particle into the layer's mapped vertex buffer through the same index pattern).
+// Both draw the same number of quads of the same size with the same texture and blending, so the
+// rasteriser's share is alike; what differs is each system's own work.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../tests/support/fake_graphics.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/resman.h"
 #include "graphics/dx8_graphics.h"
 #include "platform/window/display.h"
 #include "scene/part2d.h"
+#include "ui/ui_sprite.h"
 
 namespace {
 
-constexpr int kParticles = 20000;
+constexpr int kBirthsPerFrame = 450;
+constexpr int kCapacity = 25000;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+constexpr float kLifeMin = 0.5f, kLifeMax = 1.0f;
+constexpr float kSizeFromMin = 0.003f, kSizeFromMax = 0.004f, kSizeToMin = 0.002f, kSizeToMax = 0.003f;
+constexpr float kSpeedMin = -0.05f, kSpeedMax = 0.05f;
 
-// Takes the vertices and draws nothing: the CPU part alone.
-class NullGraphics : public fakegfx::FakeGraphics {
- public:
-  void DrawVertices(const ScreenVertex* v, int32_t count, int32_t) override {
-    sum += count + static_cast<int64_t>(v[count - 1].x);
-  }
-  void SetRenderState(int32_t, int32_t) override {}
-  int64_t sum = 0;
-};
-
-// One group of 20,000 particles that live for the whole run, moving slowly, fading red to blue.
-void Fill(part2d::Part2D& effect, const std::string& image) {
-  math::Random::GetInstance().Seed(42);
-  part2d::PartGroup* g = effect.CreateGroup();
-  g->SetImage(image);
-  g->SetMaxC(kParticles);
-  g->SetLifespan(math::Vec2(1e6f, 2e6f));
-  g->SetFuzzyBirth(math::Vec2(0.5f, 0.5f));
-  g->SetSize(math::Vec2(0.003f, 0.003f), math::Vec2(0.004f, 0.004f), math::Vec2(0.002f, 0.002f),
-             math::Vec2(0.003f, 0.003f));
-  g->SetInitialSpeed(math::Vec2(-0.01f, -0.01f), math::Vec2(0.01f, 0.01f), -1.0f);
-  g->AddColor(1.0f, 0.2f, 0.1f, 1.0f);
-  g->AddColor(0.1f, 0.2f, 1.0f, 0.5f);
-  for (int i = 0; i < kParticles; ++i) g->SpawnParticle(math::Vec2(0.5f, 0.5f));
-}
-
-void BM_Part2DUpdateAndBuild(benchmark::State& state) {
-  util::Log::GetInstance().SetDebuggerOutput(false);
-  NullGraphics gfx;
-  part2d::Part2D effect;
-  Fill(effect, "dot.png");
-  const math::Vec2 zero(0.0f, 0.0f), one(1.0f, 1.0f);
-  for (auto _ : state) {
-    effect.Update(kDt);
-    effect.Render(zero, 1.0f, zero, one);
-  }
-  benchmark::DoNotOptimize(gfx.sum);
-  state.counters["particles/s"] =
-      benchmark::Counter(double(state.iterations()) * kParticles, benchmark::Counter::kIsRate);
-}
-
-// The same particles in plain records, moved and written as the same six vertices a particle.
-struct Plain {
-  float x, y, dx, dy, speed;
-  float sx, sy, cx, cy;
-  float remaining, duration;
-};
-
-void BM_MinimalLoop(benchmark::State& state) {
-  util::Log::GetInstance().SetDebuggerOutput(false);
-  NullGraphics gfx;
-  part2d::Part2D effect;
-  Fill(effect, "dot.png");
-  const part2d::PartGroup* g = effect.GetGroup(0);
-  std::vector<Plain> ps;
-  for (int i = 0; i < kParticles; ++i) {
-    const part2d::Particle& p = g->GetParticles()[i];
-    ps.push_back({p.m_Pos.x, p.m_Pos.y, p.m_Dir.x, p.m_Dir.y, p.m_Speed, p.m_StartSize.x, p.m_StartSize.y,
-                  p.m_SizeChange.x, p.m_SizeChange.y, p.m_Life.m_remaining, p.m_Life.m_duration});
-  }
-  uint32_t ramp[256];
-  for (int i = 0; i < 256; ++i) ramp[i] = g->GetRampColor(i);
-  ScreenVertex* out = GetScratchVertices();
-  const float W = float(kWidth), H = float(kHeight);
-  for (auto _ : state) {
-    int n = 0;
-    for (Plain& p : ps) {
-      p.remaining -= kDt;
-      p.x += p.dx * (p.speed * kDt);
-      p.y += p.dy * (p.speed * kDt);
-      float t = std::fmin(std::fmax(1.0f - p.remaining / p.duration, 0.0f), 1.0f);
-      const float w = p.sx + p.cx * t, h = p.sy + p.cy * t;
-      const uint32_t c = ramp[std::min(int(t * 256.0f), 255)];
-      const float hx = p.dx * h * 0.5f, hy = p.dy * h * 0.5f;
-      const float fx = W * (p.x - hx), fy = H * (p.y - hy), tx = W * (p.x + hx), ty = H * (p.y + hy);
-      float l = std::sqrt(4.0f * (hx * hx + hy * hy));
-      if (l == 0.0f) l = 1.0f;
-      const float nx = W * w * 0.5f * (2.0f * hy) / l, ny = -W * w * 0.5f * (2.0f * hx) / l;
-      const float xs[6] = {fx + nx, tx - nx, fx - nx, fx + nx, tx + nx, tx - nx};
-      const float ys[6] = {fy + ny, ty - ny, fy - ny, fy + ny, ty + ny, ty - ny};
-      const float us[6] = {0.01f, 0.99f, 0.99f, 0.01f, 0.01f, 0.99f};
-      const float vs[6] = {0.99f, 0.01f, 0.99f, 0.99f, 0.01f, 0.01f};
-      for (int k = 0; k < 6; ++k) out[n + k] = {xs[k], ys[k], 0.0f, 1.0f, c, us[k], vs[k]};
-      n += 6;
-      if (n + 6 >= kScratchVertexCount) {
-        gfx.DrawVertices(out, n, Graphics::TriangleList);
-        n = 0;
-      }
-    }
-    if (n > 0) gfx.DrawVertices(out, n, Graphics::TriangleList);
-  }
-  benchmark::DoNotOptimize(gfx.sum);
-  state.counters["particles/s"] =
-      benchmark::Counter(double(state.iterations()) * kParticles, benchmark::Counter::kIsRate);
+double ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
 }
 
 std::string PictureFile() {
@@ -133,50 +54,170 @@ std::string PictureFile() {
   return path;
 }
 
-// Update, vertices and drawing of the 20,000 particles in a whole frame on the device.
-void BM_Part2DFrame(benchmark::State& state) {
-  util::Log::GetInstance().SetDebuggerOutput(false);
-  SDL_Window* window = nullptr;
-  Dx8Graphics* g = nullptr;
-  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  win::RequestDepthStencil();
-  if (ok) window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window) {
-    g = Dx8Graphics::Create();
-    g->SetWindow(window);
-    g->SetSleepScale(0.0f);
-    ok = g->Initialize() && g->CreateDevice(kWidth, kHeight, false, false);
-  }
-  if (!window || !ok) {
-    state.SkipWithError("no GL device");
-  } else {
-    part2d::Part2D effect;
-    Fill(effect, PictureFile());
-    effect.GetGroup(0)->SetAdditive(true);
-    const math::Vec2 zero(0.0f, 0.0f), one(1.0f, 1.0f);
-    for (auto _ : state) {
-      g->BeginFrame();
-      g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-      g->SetDefaultRenderStates();
-      effect.Update(kDt);
-      effect.Render(zero, 1.0f, zero, one);
-      g->EndFrame();
-      g->Present();
-      glFinish();
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  }
-  for (auto& kv : res::ResMan::GetInstance().GetResources()) kv.second->Unload();
-  if (g) {
-    g->Shutdown();
-    delete g;
-  }
-  if (window) SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+Dx8Graphics* Device() {
+  static Dx8Graphics* g = [] {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    Dx8Graphics* made = nullptr;
+    win::RequestDepthStencil();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return made;
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return made;
+    made = Dx8Graphics::Create();
+    made->SetWindow(window);
+    made->SetSleepScale(0.0f);
+    if (!made->Initialize() || !made->CreateDevice(kWidth, kHeight, false, false)) made = nullptr;
+    return made;
+  }();
+  return g;
 }
 
-}  // namespace
+// One frame an iteration: the work is timed on this thread's CPU on its own as well.
+template <typename Work>
+void Frames(benchmark::State& state, Dx8Graphics* g, Work&& work) {
+  double workUs = 0.0;
+  for (int i = 0; i < 120; ++i) work();  // to the steady number of particles
+  for (auto _ : state) {
+    g->BeginFrame();
+    g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+    g->SetDefaultRenderStates();
+    const double before = ThreadCpuUs();
+    work();
+    workUs += ThreadCpuUs() - before;
+    g->EndFrame();
+    g->Present();
+  }
+  state.counters["work_cpu_us"] = workUs / double(state.iterations());
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
 
-BENCHMARK(BM_Part2DUpdateAndBuild)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MinimalLoop)->Unit(benchmark::kMicrosecond);
+void BM_Part2DFrame(benchmark::State& state) {
+  Dx8Graphics* g = Device();
+  if (!g) {
+    state.SkipWithError("no GL device");
+    return;
+  }
+  math::Random::GetInstance().Seed(42);
+  part2d::Part2D effect;
+  part2d::PartGroup* group = effect.CreateGroup();
+  group->SetImage(PictureFile());
+  group->SetMaxC(kCapacity);
+  group->SetLifespan(math::Vec2(kLifeMin, kLifeMax));
+  group->SetFuzzyBirth(math::Vec2(0.4f, 0.4f));
+  group->SetSize(math::Vec2(kSizeFromMin, kSizeFromMin), math::Vec2(kSizeFromMax, kSizeFromMax),
+                 math::Vec2(kSizeToMin, kSizeToMin), math::Vec2(kSizeToMax, kSizeToMax));
+  group->SetInitialSpeed(math::Vec2(kSpeedMin, kSpeedMin), math::Vec2(kSpeedMax, kSpeedMax), -1.0f);
+  group->AddColor(1.0f, 0.2f, 0.1f, 1.0f);
+  group->AddColor(0.1f, 0.2f, 1.0f, 0.5f);
+  group->SetAdditive(true);
+  const math::Vec2 zero(0.0f, 0.0f), one(1.0f, 1.0f), centre(0.5f, 0.5f);
+  Frames(state, g, [&] {
+    for (int i = 0; i < kBirthsPerFrame; ++i) group->SpawnParticle(centre);
+    effect.Update(kDt);
+    effect.Render(zero, 1.0f, zero, one);
+  });
+  state.counters["live"] = group->GetLiveC();
+}
 BENCHMARK(BM_Part2DFrame)->Unit(benchmark::kMillisecond);
+
+// The plain system.
+struct Particle {
+  float x, y, dx, dy, speed;
+  float size, sizeChange;
+  float life, lived;
+};
+
+class Minimal {
+ public:
+  explicit Minimal(uint32_t seed) : m_seed(seed) {
+    m_particles.reserve(kCapacity);
+    for (int i = 0; i < 256; ++i) {
+      const float t = float(i) / 255.0f;
+      auto channel = [&](float a, float b) { return uint32_t(std::lround((a + (b - a) * t) * 255.0f)); };
+      m_ramp[i] = channel(1.0f, 0.5f) << 24 | channel(1.0f, 0.1f) << 16 | channel(0.2f, 0.2f) << 8 | channel(0.1f, 1.0f);
+    }
+  }
+
+  void Step(const math::Vec2& at) {
+    for (int i = 0; i < kBirthsPerFrame && m_particles.size() < size_t(kCapacity); ++i) {
+      Particle p;
+      p.x = at.x + Uniform(-0.4f, 0.4f);
+      p.y = at.y + Uniform(-0.4f, 0.4f);
+      p.size = Uniform(kSizeFromMin, kSizeFromMax);
+      p.sizeChange = Uniform(kSizeToMin, kSizeToMax) - p.size;
+      p.life = Uniform(kLifeMin, kLifeMax);
+      p.lived = 0.0f;
+      const float vx = Uniform(kSpeedMin, kSpeedMax), vy = Uniform(kSpeedMin, kSpeedMax);
+      p.speed = std::sqrt(vx * vx + vy * vy);
+      p.dx = p.speed > 0.0f ? vx / p.speed : 0.6f;
+      p.dy = p.speed > 0.0f ? vy / p.speed : 0.8f;
+      m_particles.push_back(p);
+    }
+    for (size_t i = 0; i < m_particles.size();) {
+      Particle& p = m_particles[i];
+      p.lived += kDt;
+      if (p.lived > p.life) {
+        p = m_particles.back();
+        m_particles.pop_back();
+        continue;
+      }
+      p.x += p.dx * p.speed * kDt;
+      p.y += p.dy * p.speed * kDt;
+      ++i;
+    }
+  }
+
+  void Draw(Dx8Graphics* g, Image* picture) {
+    if (m_particles.empty()) return;
+    g->BindTexture(0, picture);
+    g->SetAdditiveBlend(true);
+    // A mapped buffer holds at most kMaxMappedQuadVertices: the particles go in runs.
+    constexpr size_t kRun = Dx8Graphics::kMaxMappedQuadVertices / 4;
+    const math::Vec2 uv1(0.01f, 0.01f), uv2(0.99f, 0.99f);
+    for (size_t first = 0; first < m_particles.size(); first += kRun) {
+      const size_t last = std::min(first + kRun, m_particles.size());
+      ScreenVertex* out = g->MapVertices(int32_t(last - first) * 4);
+      if (!out) break;
+      for (size_t i = first; i < last; ++i) {
+        const Particle& p = m_particles[i];
+        const float t = p.lived / p.life;
+        const float size = p.size + p.sizeChange * t;
+        const math::Vec2 half(p.dx * size * 0.5f, p.dy * size * 0.5f), centre(p.x, p.y);
+        out = out + BuildTexturedLineCorners(centre - half, centre + half, size * 0.5f,
+                                             m_ramp[std::min(int(t * 256.0f), 255)], uv1, uv2, out);
+      }
+      g->DrawMappedQuads(int32_t(last - first) * 4, false, Dx8Graphics::LineQuads);
+    }
+    g->SetAdditiveBlend(false);
+  }
+
+  size_t Live() const { return m_particles.size(); }
+
+ private:
+  float Uniform(float a, float b) {
+    m_seed = m_seed * 1664525u + 1013904223u;
+    return a + (b - a) * float(m_seed >> 8) * (1.0f / 16777216.0f);
+  }
+
+  uint32_t m_seed;
+  std::vector<Particle> m_particles;
+  uint32_t m_ramp[256];
+};
+
+void BM_MinimalFrame(benchmark::State& state) {
+  Dx8Graphics* g = Device();
+  if (!g) {
+    state.SkipWithError("no GL device");
+    return;
+  }
+  ui::UISprite sprite;
+  sprite.Create(PictureFile(), math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), false);
+  Minimal system(42);
+  Frames(state, g, [&] {
+    system.Step(math::Vec2(0.5f, 0.5f));
+    system.Draw(g, sprite.m_pImage);
+  });
+  state.counters["live"] = double(system.Live());
+}
+BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,9 +1,12 @@
-// CPU time (user + system) of the program from its start to the interactive main menu on the
-// demo, beside a bare start that opens an OpenGL window, clears one frame and quits. Each
-// iteration runs a child process; its resource usage is the iteration's time.
+// CPU time (user + system, llvmpipe's threads included) of the program from its start to the
+// interactive main menu on the demo, beside a bare start that opens an OpenGL window, clears one
+// frame and quits. Each iteration runs a child process; its resource usage is the iteration's
+// time, its wall time a counter. The program's frames are fenced at each swap, so what it draws
+// is drawn within the run (offscreen, a swap alone never waits).
 //
 // The demo runs from a copy of data/ packed into its archive, whose console script quits at
-// the first frame after the interface is up ("OnInitUI").
+// the first frame after the interface is up ("OnInitUI"); with the boot pages as they are, and
+// with them cut to a moment as in the end-to-end runs (the loading alone).
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -11,11 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -32,8 +37,13 @@ void Headless(const fs::path& home) {
   setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
 }
 
-// Runs a child to its end; the seconds of CPU it used, or -1.
-double ChildCpu(void (*body)(const char*), const char* arg) {
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs a child to its end; the seconds of CPU it used (-1 on failure) and of wall time.
+std::pair<double, double> ChildCpu(void (*body)(const char*), const char* arg) {
+  const double start = WallSeconds();
   const pid_t pid = fork();
   if (pid == 0) {
     body(arg);
@@ -41,9 +51,9 @@ double ChildCpu(void (*body)(const char*), const char* arg) {
   }
   int status = 0;
   struct rusage use {};
-  if (pid < 0 || wait4(pid, &status, 0, &use) != pid) return -1.0;
+  if (pid < 0 || wait4(pid, &status, 0, &use) != pid) return {-1.0, 0.0};
   auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-  return seconds(use.ru_utime) + seconds(use.ru_stime);
+  return {seconds(use.ru_utime) + seconds(use.ru_stime), WallSeconds() - start};
 }
 
 void RunDemo(const char* folder) {
@@ -74,13 +84,17 @@ void RunBare(const char*) {
   SDL_Quit();
 }
 
-// A copy of the demo whose archive carries the quitting console script.
-bool PrepareDemo(const fs::path& data) {
+// A copy of the demo whose archive carries the quitting console script; shortBoot cuts the boot
+// pages to a moment.
+bool PrepareDemo(const fs::path& data, bool shortBoot) {
   std::error_code ec;
   fs::remove_all(kWork, ec);
   fs::create_directories(data, ec);
   fs::copy(OSTREL_SOURCE_DIR "/data", data, fs::copy_options::recursive, ec);
   if (ec) return false;
+  if (shortBoot)
+    std::ofstream(data / "distro/distro.lua")
+        << "Pages = { { Image = \"distro/splash.png\", StayTime = 0.05, FadeIn = 0, FadeOut = 0 } }\n";
   const fs::path console = data / "scripts/console.lua";
   std::ifstream in(console);
   const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -95,19 +109,28 @@ bool PrepareDemo(const fs::path& data) {
   return true;
 }
 
+void Measure(benchmark::State& state, void (*body)(const char*), const char* arg) {
+  double wall = 0.0;
+  for (auto _ : state) {
+    const auto [cpu, seconds] = ChildCpu(body, arg);
+    state.SetIterationTime(cpu);
+    wall = seconds;
+  }
+  state.counters["wall_s"] = wall;
+}
+
+// Argument 0: the boot pages as they are; 1: cut to a moment.
 void BM_StartToMenu(benchmark::State& state) {
   const fs::path data = kWork / "data";
-  if (!PrepareDemo(data)) {
+  if (!PrepareDemo(data, state.range(0) == 1)) {
     state.SkipWithError("cannot prepare the demo copy (build ostrel and arcpack first)");
     return;
   }
-  for (auto _ : state) state.SetIterationTime(ChildCpu(&RunDemo, data.c_str()));
+  Measure(state, &RunDemo, data.c_str());
 }
-BENCHMARK(BM_StartToMenu)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMenu)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-void BM_BareStart(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(ChildCpu(&RunBare, ""));
-}
-BENCHMARK(BM_BareStart)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+void BM_BareStart(benchmark::State& state) { Measure(state, &RunBare, ""); }
+BENCHMARK(BM_BareStart)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

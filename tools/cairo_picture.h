@@ -40,7 +40,10 @@ inline bool SaveJpeg(cairo_surface_t* surface, const std::string& path, int qual
 }
 
 struct Picture {
-  Picture(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
+  // CAIRO_FORMAT_RGB24 makes an opaque picture (black where nothing is drawn), written without
+  // alpha.
+  Picture(int w, int h, cairo_format_t format = CAIRO_FORMAT_ARGB32)
+      : surface(cairo_image_surface_create(format, w, h)), cr(cairo_create(surface)) {}
   ~Picture() {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

@@ -184,8 +184,9 @@ void BoardRegion(cairo_t* cr) {
   cairo_clip(cr);
 }
 
+// The boards are opaque: a table stretched over the whole screen hides all drawn before it.
 bool TripeaksBoard(const std::string& path) {
-  Picture p(Pow2Side(800), Pow2Side(600));
+  Picture p(Pow2Side(800), Pow2Side(600), CAIRO_FORMAT_RGB24);
   cairo_t* cr = p.cr;
   BoardRegion(cr);
   cairo_set_source_rgb(cr, 0.22, 0.13, 0.07);
@@ -213,7 +214,7 @@ bool TripeaksBoard(const std::string& path) {
 
 // The rune mahjong table: an 800 x 600 slab of night-blue stone with faint carved circles.
 bool RunejongBoard(const std::string& path) {
-  Picture p(Pow2Side(800), Pow2Side(600));
+  Picture p(Pow2Side(800), Pow2Side(600), CAIRO_FORMAT_RGB24);
   cairo_t* cr = p.cr;
   BoardRegion(cr);
   cairo_pattern_t* stone = cairo_pattern_create_radial(400, 260, 30, 400, 300, 560);

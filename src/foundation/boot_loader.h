@@ -2,6 +2,7 @@
 // The boot pages: full-screen pictures and video clips shown one after another before the
 // game's states exist, each faded in from black, held and faded out, optionally skipped by a
 // key or mouse-button release. Runs its own small loop (Update, Render) until done.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "ui/ui_sprite.h"
 
 class AVI;
+
+// One refresh of the display the game's window is on (60 Hz when it does not say).
+std::chrono::steady_clock::duration DisplayRefreshPeriod();
 
 class BootLoader : public input::KeyboardListener, public input::MouseListener {
  public:
@@ -37,7 +41,8 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   bool AddPage(const std::string& name, float stay, float fadeIn, float fadeOut, bool isVideo,
                const std::string& sound, bool allowSkip);
 
-  // One frame of timing, input and audio.
+  // One frame of timing, input and audio. The pages wait on time, not on input: a frame comes
+  // at most once a refresh of the display rather than as fast as the renderer goes.
   void Update();
   // Draws the current page and presents the frame.
   void Render();
@@ -58,6 +63,7 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   void ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) override;
 
   bool IsDone() const { return m_done != 0; }
+  double GetFrameSeconds() const { return std::chrono::duration<double>(m_framePeriod).count(); }
   int32_t GetCurrent() const { return m_current; }
   size_t GetPageCount() const { return m_pages.size(); }
   const Page* GetPage(int32_t index) const { return IsValidPage(index) ? m_pages[index] : nullptr; }
@@ -81,4 +87,9 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
  private:
   // Takes at most one queued window message; releases skip.
   void PollOneMessage();
+  // Sleeps until the next frame is due.
+  void WaitForFrame();
+
+  std::chrono::steady_clock::time_point m_nextFrame{};
+  std::chrono::steady_clock::duration m_framePeriod{};
 };

@@ -4,6 +4,7 @@
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
+#include "foundation/boot_loader.h"
 #include "foundation/console.h"
 #include "foundation/crt_rand.h"
 #include "foundation/game_script.h"
@@ -209,9 +210,22 @@ bool GameApp::EndLoadingFrame() {
 
 bool GameApp::AdvanceLoading(int32_t units) {
   if (m_pHandler) m_pHandler->TakeQuitSignal();
-  if (!BeginLoadingFrame()) return false;
+  // Steps come faster than the display shows frames: one within a refresh of the last drawn
+  // only counts (and keeps the sound going as a drawn step does).
+  const auto now = std::chrono::steady_clock::now();
+  const bool draw = now >= m_nextLoadingFrame;
+  if (draw) {
+    if (!BeginLoadingFrame()) return false;
+    m_nextLoadingFrame = now + DisplayRefreshPeriod();
+  } else if (!m_pHandler || !m_pHandler->IsActive() || !Graphics::GetInstance()) {
+    return false;
+  }
   m_loadingTotal += units;
   if (m_pLoadingBar) m_pLoadingBar->SetProgress(static_cast<float>(m_loadingTotal) / static_cast<float>(m_loadingMax));
+  if (!draw) {
+    audio::AudioManager::GetInstance()->GetBackEnd()->Update(0.1f);
+    return true;
+  }
   if (m_pLoadingPanel) {
     m_pLoadingPanel->SetIsVisible(false);
     m_pLoadingPanel->Render(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The application: configuration, profile store, script object, frame camera and loading
 // screen, and the order of start-up, frames and shutdown. The game derives from it.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,6 +87,8 @@ class GameApp {
   ui::UIProgress* m_pLoadingBar = nullptr;
   int32_t m_loadingTotal = 0;
   int32_t m_loadingMax = 1000;
+  // A loading step draws its frame only once a display refresh has passed since the last one.
+  std::chrono::steady_clock::time_point m_nextLoadingFrame{};
   GameScript* m_pScript = nullptr;
   GameRMS* m_pRMS = nullptr;
   std::string m_saveFileName;

@@ -397,6 +397,10 @@ void ZAVGame::Render() {
   RenderHintEffect();
 }
 
+bool ZAVGame::CoversScreen() const {
+  return !(m_pMinigame && m_pMinigame->IsFadedIn()) && ZAVLevel::CoversScreen();
+}
+
 void ZAVGame::RenderOverlays() {
   if (!(m_pMinigame && m_pMinigame->IsFadedIn()) && m_pUI) m_pUI->Hook();
   if ((!m_pMinigame || m_pMinigame->UsesInventory()) && IsDraggingInventoryItem())

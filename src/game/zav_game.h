@@ -50,6 +50,8 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   void Init();
   void Shutdown();
   virtual void Render();
+  // True when Render starts with the room's items and the first covers the screen opaquely.
+  bool CoversScreen() const;
   void RenderEditorStatus();
   void RenderOverlays();
   void RenderMinigameOverlay();

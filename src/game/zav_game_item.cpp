@@ -188,6 +188,11 @@ void ZAVGameItem::Render(const math::Vec2& offset, const math::Vec2* clipMin, co
   RenderEffect(m_pSparkleEffect);
 }
 
+bool ZAVGameItem::CoversScreen(const math::Vec2& offset) const {
+  if (m_pScene || m_DrawMode == 1 || m_DrawMode == 2) return false;
+  return m_Sprite.CoversScreenAt(m_Sprite.m_Pos + offset, m_Sprite.m_Size, m_Sprite.m_Color);
+}
+
 void ZAVGameItem::RenderGlow(const math::Vec2& offset, const math::Vec2*, const math::Vec2*) {
   if (!m_pItemData || !m_pItemData->IsGlowing) return;
   const math::Vec2 pos = m_Sprite.m_Pos;

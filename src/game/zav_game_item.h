@@ -36,6 +36,9 @@ class ZAVGameItem : public lua::WeakTarget {
   void Update(float dt);
   // Clipped to the rectangle when both corners are given.
   void Render(const math::Vec2& offset, const math::Vec2* clipMin, const math::Vec2* clipMax);
+  // True when Render (unclipped) replaces every pixel of the screen: an upright picture without
+  // alpha over the whole design area, at full strength and blended normally.
+  bool CoversScreen(const math::Vec2& offset) const;
   void RenderGlow(const math::Vec2& offset, const math::Vec2* clipMin, const math::Vec2* clipMax);
 
   // The opacity test at a point in the room's coordinates: inside the rectangle (edges

@@ -204,7 +204,8 @@ bool ZAVGameState::PreUIRender() {
     m_pStory->Render();
     return true;
   }
-  if (m_pWorld) m_pWorld->Render();
+  // Under an interface that covers the screen (a minigame's board) nothing of the room shows.
+  if (m_pWorld && !ui::GetUIMan().CoversScreen()) m_pWorld->Render();
   if (Transitions().IsRunning() || IsFading()) {
     if (m_pFadeOut)
       m_pFadeOut->Render();
@@ -212,6 +213,11 @@ bool ZAVGameState::PreUIRender() {
       m_pFadeIn->Render();
   }
   return true;
+}
+
+uint32_t ZAVGameState::FrameClearFlags() {
+  if (UIState::FrameClearFlags() == 0) return 0;
+  return !m_pStory && m_pWorld && m_pWorld->CoversScreen() ? 0 : 1;
 }
 
 bool ZAVGameState::PostUIRender() {

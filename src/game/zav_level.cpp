@@ -247,6 +247,12 @@ void ZAVLevel::RenderItems(const math::Vec2* clipMin, const math::Vec2* clipMax)
   }
 }
 
+bool ZAVLevel::CoversScreen() const {
+  for (const ZAVGameItem* item : m_Items)
+    if (item->IsEnabled() && !item->m_bLocked) return item->CoversScreen(m_Offset);
+  return false;
+}
+
 void ZAVLevel::Update(float dt) {
   if (m_pLightning) m_pLightning->Update(dt);
   m_AmbientTimer.Advance(dt);

@@ -42,6 +42,9 @@ class ZAVLevel {
   virtual bool SaveItemLayout(const std::string& path);
   // Clipped to the rectangle when both corners are given.
   virtual void RenderItems(const math::Vec2* clipMin, const math::Vec2* clipMax);
+  // True when the first item RenderItems draws covers the whole screen opaquely: the frame
+  // needs no clear before it.
+  bool CoversScreen() const;
   virtual void LoadExtra(lua_State* L) {}
   virtual void SaveExtra(WriteLua& writer) {}
 

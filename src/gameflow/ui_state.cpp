@@ -95,10 +95,12 @@ bool UIState::Update(float dt) {
   return true;
 }
 
+uint32_t UIState::FrameClearFlags() { return ui::GetUIMan().CoversScreen() ? 0 : 1; }
+
 bool UIState::Render() {
   // A state without a camera is never drawn.
   if (!m_pCamera) return true;
-  if (!m_pCamera->Begin(1)) return false;
+  if (!m_pCamera->Begin(FrameClearFlags())) return false;
   Graphics* g = Graphics::GetInstance();
   if (g) g->SetDefaultRenderStates();
   m_Scene.RenderBack(1.0f);

@@ -38,6 +38,9 @@ class UIState : public GameState, public input::MouseListener, public input::Key
   virtual bool PreUIRender();
   virtual bool PostUIRender();
   virtual bool OnEnter();
+  // What the frame's camera clears: the target, unless the state's drawing covers all of it (as
+  // an interface panel that starts with a picture over the whole screen does).
+  virtual uint32_t FrameClearFlags();
 
   // The first widget of that name in the state's panels; null after a log line.
   ui::UIWidget* GetWidget(const std::string& name);

@@ -634,7 +634,7 @@ bool Dx8Graphics::ReleaseDevice() {
   m_vertexSets.clear();
   m_mapped = nullptr;
   m_indexSets.clear();
-  m_quadIndices.reset();
+  for (auto& indices : m_quadIndices) indices.reset();
   m_boundImages[0] = m_boundImages[1] = nullptr;
   if (m_pDevice) {
     m_pDevice->Release();
@@ -1020,29 +1020,32 @@ ScreenVertex* Dx8Graphics::MapVertices(int32_t count) {
   return static_cast<ScreenVertex*>(p);
 }
 
-DX8IndexBuffer* Dx8Graphics::QuadIndices() {
-  if (m_quadIndices || !m_pDevice) return m_quadIndices.get();
+DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
+  std::unique_ptr<DX8IndexBuffer>& indices = m_quadIndices[kind];
+  if (indices || !m_pDevice) return indices.get();
   constexpr int32_t kQuads = kMaxMappedQuadVertices / 4;
   std::vector<uint16_t> pattern(size_t(kQuads) * 6);
   for (int32_t q = 0; q < kQuads; ++q) {
     const uint16_t b = uint16_t(q * 4);
-    const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)};
+    const uint16_t rect[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)};
+    const uint16_t line[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 3), uint16_t(b + 1)};
+    const uint16_t* six = kind == LineQuads ? line : rect;
     std::copy(six, six + 6, pattern.begin() + q * 6);
   }
   auto ib = std::make_unique<DX8IndexBuffer>(m_pDevice, uint32_t(pattern.size()), m_softwareVertexProcessing);
   if (!ib->GetNative()) return nullptr;
   ib->Fill(pattern.data(), uint32_t(pattern.size()));
-  m_quadIndices = std::move(ib);
-  return m_quadIndices.get();
+  indices = std::move(ib);
+  return indices.get();
 }
 
-void Dx8Graphics::DrawMappedQuads(int32_t used, bool pointSampled) {
+void Dx8Graphics::DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern) {
   DX8VertexBuffer* vb = m_mapped;
   if (!vb) return;
   m_mapped = nullptr;
   vb->Unmap();
   const int32_t quads = std::min(used, kMaxMappedQuadVertices) / 4;
-  DX8IndexBuffer* ib = quads > 0 && m_pDevice ? QuadIndices() : nullptr;
+  DX8IndexBuffer* ib = quads > 0 && m_pDevice ? QuadIndices(pattern) : nullptr;
   if (!ib) return;
   Converted c = ConvertPrimitive(TriangleList, quads * 6);
   m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));
@@ -1113,7 +1116,7 @@ void Dx8Graphics::ReleaseDeviceResources() {
   m_vertexSets.clear();
   m_mapped = nullptr;
   m_indexSets.clear();
-  m_quadIndices.reset();
+  for (auto& indices : m_quadIndices) indices.reset();
 }
 
 void Dx8Graphics::CloseAVI(AVI* video) {

@@ -115,13 +115,15 @@ class Dx8Graphics : public Graphics {
   // no device or count is over the largest buffer); DrawMappedQuads then draws the first used
   // ones of them (none: the buffer is only given back). One mapping at a time.
   ScreenVertex* MapVertices(int32_t count);
-  // The mapped vertices as quads of four each, in the order bottom-left, top-left, bottom-right,
-  // top-right: drawn through a fixed index pattern as the triangles BL TL BR and TR BR TL (those
-  // of the six-vertex quads). At most kMaxMappedQuadVertices.
+  // The mapped vertices as quads of four each, drawn through a fixed index pattern as the
+  // triangles of the six-vertex quads. Rectangles: corners bottom-left, top-left, bottom-right,
+  // top-right, triangles BL TL BR and TR BR TL. Line quads: BuildTexturedLineCorners' corners,
+  // triangles 0 1 2 and 0 3 1. At most kMaxMappedQuadVertices.
+  enum QuadPattern { RectQuads, LineQuads, QuadPatternCount };
   static constexpr int32_t kMaxMappedQuadVertices = 65532;
-  void DrawMappedQuads(int32_t used, bool pointSampled);
-  // False when the quad pattern's index buffer cannot be made (DrawMappedQuads draws nothing).
-  bool CanDrawMappedQuads() { return QuadIndices() != nullptr; }
+  void DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern = RectQuads);
+  // False when the pattern's index buffer cannot be made (DrawMappedQuads draws nothing).
+  bool CanDrawMappedQuads(QuadPattern pattern = RectQuads) { return QuadIndices(pattern) != nullptr; }
   void DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount,
                    int32_t type) override;
   void DrawIndexedDualTexture(const DualTextureVertex* vertices, int32_t vertexCount, const uint16_t* indices,
@@ -207,8 +209,8 @@ class Dx8Graphics : public Graphics {
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_vertexSets;
   DX8VertexBuffer* m_mapped = nullptr;  // between MapVertices and DrawMappedQuads
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_indexSets;
-  std::unique_ptr<DX8IndexBuffer> m_quadIndices;  // the quad pattern, written once
-  DX8IndexBuffer* QuadIndices();
+  std::unique_ptr<DX8IndexBuffer> m_quadIndices[QuadPatternCount];  // each written once
+  DX8IndexBuffer* QuadIndices(QuadPattern pattern);
 };
 
 // Forwards to Dx8Graphics::Create.

@@ -39,6 +39,20 @@ class OwningImage final : public Image {
 
 }  // namespace
 
+bool IsOpaquePicture(Image* image) {
+  auto* surface = dynamic_cast<Dx8Surface*>(image ? image->GetSurface() : nullptr);
+  if (!surface || surface->IsCubeMap()) return false;
+  switch (surface->GetFormat()) {
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+      return true;
+    default:
+      return false;
+  }
+}
+
 Dx8Surface::Dx8Surface() = default;
 
 Dx8Surface::~Dx8Surface() { ReleaseTexture(); }

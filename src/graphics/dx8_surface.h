@@ -45,6 +45,9 @@ class Dx8Surface : public Surface {
   D3DFORMAT m_format = D3DFMT_A8R8G8B8;
 };
 
+// True for a picture whose texture has no alpha: every texel samples opaque.
+bool IsOpaquePicture(Image* image);
+
 // The picture factories of Dx8Graphics (its LoadImage, CreateImage, ComposeImage and
 // RegisterImageFormats forward here).
 // A new picture for a file name (a same-named ".DDS" file wins), or null. "avi" names are not

@@ -194,8 +194,8 @@ int32_t BuildOrientedQuad(int32_t orientation, uint32_t colour, const math::Vec2
   return BuildRectQuad(out, orientation == 1 ? clockwise : counter, corners, colours);
 }
 
-int32_t BuildTexturedLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
-                              const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out) {
+int32_t BuildTexturedLineCorners(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
+                                 const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out) {
   const float W = static_cast<float>(ScreenMetrics.Width), H = static_cast<float>(ScreenMetrics.Height);
   const float dx = to.x - from.x, dy = to.y - from.y;
   float l = std::sqrt(dx * dx + dy * dy);
@@ -207,10 +207,44 @@ int32_t BuildTexturedLineQuad(const math::Vec2& from, const math::Vec2& to, floa
   PutVertex(out[0], fx + nx, fy + ny, colour, uL, vB);
   PutVertex(out[1], tx - nx, ty - ny, colour, uR, vT);
   PutVertex(out[2], fx - nx, fy - ny, colour, uR, vB);
-  PutVertex(out[3], fx + nx, fy + ny, colour, uL, vB);
-  PutVertex(out[4], tx + nx, ty + ny, colour, uL, vT);
-  PutVertex(out[5], tx - nx, ty - ny, colour, uR, vT);
+  PutVertex(out[3], tx + nx, ty + ny, colour, uL, vT);
+  return 4;
+}
+
+int32_t BuildTexturedLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
+                              const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out) {
+  BuildTexturedLineCorners(from, to, thickness, colour, texTopLeft, texBottomRight, out);
+  out[4] = out[3];
+  out[3] = out[0];
+  out[5] = out[1];
   return 6;
+}
+
+namespace {
+
+// Whole numbers within the range of screen and texel coordinates (no call to floor).
+bool IsWhole(float f) { return f > -1e7f && f < 1e7f && float(int32_t(f)) == f; }
+
+}  // namespace
+
+bool RectMapsTexelsToPixels(const PixelRect& r, const math::Vec2& tl, const math::Vec2& br, float texW, float texH) {
+  if (texW <= 0.0f) return false;
+  const float x0 = r.x0 + 0.5f, y0 = r.y0 + 0.5f, x1 = r.x1 + 0.5f, y1 = r.y1 + 0.5f;
+  const float u0 = tl.x * texW, v0 = tl.y * texH, u1 = br.x * texW, v1 = br.y * texH;
+  return x1 > x0 && y1 > y0 && IsWhole(x0) && IsWhole(y0) && IsWhole(x1) && IsWhole(y1) && IsWhole(u0) &&
+         IsWhole(v0) && u1 - u0 == x1 - x0 && v1 - v0 == y1 - y0;
+}
+
+bool MapsTexelsToPixels(const ScreenVertex* v, float texW, float texH) {
+  const ScreenVertex &bl = v[0], &tl = v[1], &br = v[2], &tr = v[3];
+  auto same = [](const ScreenVertex& a, const ScreenVertex& b) {
+    return a.x == b.x && a.y == b.y && a.rhw == b.rhw && a.u == b.u && a.v == b.v;
+  };
+  if (texW <= 0.0f || !same(v[4], br) || !same(v[5], tl)) return false;
+  if (bl.rhw != 1.0f || tl.rhw != 1.0f || br.rhw != 1.0f || tr.rhw != 1.0f) return false;
+  if (bl.x != tl.x || br.x != tr.x || tl.y != tr.y || bl.y != br.y) return false;
+  if (bl.u != tl.u || br.u != tr.u || tl.v != tr.v || bl.v != br.v) return false;
+  return RectMapsTexelsToPixels({tl.x, tl.y, br.x, br.y}, {tl.u, tl.v}, {br.u, br.v}, texW, texH);
 }
 
 int32_t BuildLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,

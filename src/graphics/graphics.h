@@ -296,6 +296,14 @@ inline void PutRect(ScreenVertex* out, float x0, float y0, float x1, float y1, u
   out[5] = {x0, y0, 0.0f, 1.0f, colour, uL, vT};
 }
 
+// True for an upright rectangle (PutRect's corners, texture corners tl and br) on whole pixels
+// (the layer adds half a pixel) and unscaled against a texture of texW x texH texels whose texel
+// edges fall on its pixel edges: each pixel centre samples a texel centre, so any filter gives
+// that texel.
+bool RectMapsTexelsToPixels(const PixelRect& r, const math::Vec2& tl, const math::Vec2& br, float texW, float texH);
+// The same for a quad built as BL, TL, BR, TR, BR, TL: false unless it is such a rectangle.
+bool MapsTexelsToPixels(const ScreenVertex* v, float texW, float texH);
+
 // Orientations 1 and 3 turn a quad a quarter round; the others keep it upright, 2 with its
 // texture corners swapped (turned half round). UprightTextureCorners applies that swap.
 inline bool IsUprightOrientation(int32_t orientation) { return orientation != 1 && orientation != 3; }
@@ -317,6 +325,10 @@ int32_t BuildOrientedQuad(int32_t orientation, uint32_t colour, const math::Vec2
                           const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out);
 int32_t BuildTexturedLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
                               const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out);
+// The same quad as four corners (the six vertices' first three and fifth), for the line-quad
+// index pattern (triangles 0 1 2 and 0 3 1).
+int32_t BuildTexturedLineCorners(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
+                                 const math::Vec2& texTopLeft, const math::Vec2& texBottomRight, ScreenVertex* out);
 int32_t BuildLineQuad(const math::Vec2& from, const math::Vec2& to, float thickness, uint32_t colour,
                       ScreenVertex* out);
 

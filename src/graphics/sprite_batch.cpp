@@ -85,34 +85,6 @@ void TextureTexels(Image* image, float& width, float& height) {
   height = float(surface->GetTextureHeight());
 }
 
-// Whole numbers within the range of screen and texel coordinates (no call to floor).
-bool IsWhole(float f) { return f > -1e7f && f < 1e7f && float(int32_t(f)) == f; }
-
-// True for an upright rectangle (PutRect's corners, texture corners tl and br) on whole pixels
-// (the layer adds half a pixel) and unscaled against a texture of texW x texH texels whose texel
-// edges fall on its pixel edges: each pixel centre samples a texel centre, so any filter gives
-// that texel.
-bool RectMapsTexelsToPixels(const PixelRect& r, const math::Vec2& tl, const math::Vec2& br, float texW, float texH) {
-  if (texW <= 0.0f) return false;
-  const float x0 = r.x0 + 0.5f, y0 = r.y0 + 0.5f, x1 = r.x1 + 0.5f, y1 = r.y1 + 0.5f;
-  const float u0 = tl.x * texW, v0 = tl.y * texH, u1 = br.x * texW, v1 = br.y * texH;
-  return x1 > x0 && y1 > y0 && IsWhole(x0) && IsWhole(y0) && IsWhole(x1) && IsWhole(y1) && IsWhole(u0) &&
-         IsWhole(v0) && u1 - u0 == x1 - x0 && v1 - v0 == y1 - y0;
-}
-
-// The same for a quad built as BL, TL, BR, TR, BR, TL: false unless it is such a rectangle.
-bool MapsTexelsToPixels(const ScreenVertex* v, float texW, float texH) {
-  const ScreenVertex &bl = v[0], &tl = v[1], &br = v[2], &tr = v[3];
-  auto same = [](const ScreenVertex& a, const ScreenVertex& b) {
-    return a.x == b.x && a.y == b.y && a.rhw == b.rhw && a.u == b.u && a.v == b.v;
-  };
-  if (texW <= 0.0f || !same(v[4], br) || !same(v[5], tl)) return false;
-  if (bl.rhw != 1.0f || tl.rhw != 1.0f || br.rhw != 1.0f || tr.rhw != 1.0f) return false;
-  if (bl.x != tl.x || br.x != tr.x || tl.y != tr.y || bl.y != br.y) return false;
-  if (bl.u != tl.u || br.u != tr.u || tl.v != tr.v || bl.v != br.v) return false;
-  return RectMapsTexelsToPixels({tl.x, tl.y, br.x, br.y}, {tl.u, tl.v}, {br.u, br.v}, texW, texH);
-}
-
 // Images of one surface share a texture; videos and dynamic images have no surface and are
 // each their own texture.
 uintptr_t TextureKey(const SpriteBatch::Entry& e) {
@@ -136,6 +108,16 @@ void PrefetchImage(const ui::UISprite* sprite) {
 }
 
 }  // namespace
+
+void DrawPictureQuad(Graphics* g, const ScreenVertex* quad, Image* picture) {
+  auto* dx8 = dynamic_cast<Dx8Graphics*>(g);
+  float texW = 0.0f, texH = 0.0f;
+  if (dx8) TextureTexels(picture, texW, texH);
+  if (dx8 && MapsTexelsToPixels(quad, texW, texH))
+    dx8->DrawVerticesPointSampled(quad, 6, Graphics::TriangleList);
+  else
+    g->DrawVertices(quad, 6, Graphics::TriangleList);
+}
 
 SpriteBatch::SpriteBatch() : m_entries(size_t(kCapacity)) {}
 
@@ -164,6 +146,19 @@ void SpriteBatch::AddSpriteRotated(ui::UISprite* sprite, float angle) {
   Queue(sprite, sprite->m_Pos);
 }
 
+void SpriteBatch::Draw(ui::UISprite* sprite) {
+  if (!sprite || !sprite->IsLoaded()) return;
+  if (sprite->m_bAdditive) {
+    Flush(math::Vec2(0.0f, 0.0f), false);
+    sprite->Render();
+    return;
+  }
+  Entry& e = Append();
+  e.sprite = sprite;
+  e.x = sprite->m_Pos.x;
+  e.y = sprite->m_Pos.y;
+}
+
 void SpriteBatch::AddSpriteClipped(ui::UISprite* sprite, const math::Vec2& clipTopLeft,
                                    const math::Vec2& clipBottomRight) {
   Entry& e = Append();
@@ -176,6 +171,88 @@ void SpriteBatch::AddSpriteClipped(ui::UISprite* sprite, const math::Vec2& clipT
   e.rotated = 0;
   e.clipTopLeft = clipTopLeft;
   e.clipBottomRight = clipBottomRight;
+}
+
+// The six vertices of a clipped, turned or quarter-turned entry, its sprite at its place.
+void SpriteBatch::FillEntryQuad(const Entry& e, ScreenVertex* quad) {
+  if (e.clipped)
+    e.sprite->FillClippedQuad(e.clipTopLeft, e.clipBottomRight, quad);
+  else if (e.rotated)
+    e.sprite->FillRotatedQuad(quad);
+  else
+    e.sprite->FillQuad(quad);
+}
+
+// A quad's pixels lie inside its bounds; two quads whose bounds, widened by a pixel, do not meet
+// touch no pixel in common, so drawing them in either order gives the same pixels.
+PixelRect SpriteBatch::Bounds(const Entry& e, const math::Vec2& offset) {
+  ui::UISprite* sprite = e.sprite;
+  sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
+  if (!e.clipped && !e.rotated && IsUprightOrientation(sprite->m_Orientation))
+    return QuadPixelRect(sprite->m_Pos, sprite->m_Size);
+  ScreenVertex quad[6];
+  FillEntryQuad(e, quad);
+  PixelRect r{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+  for (const ScreenVertex& v : quad) {
+    r.x0 = std::min(r.x0, v.x);
+    r.y0 = std::min(r.y0, v.y);
+    r.x1 = std::max(r.x1, v.x);
+    r.y1 = std::max(r.y1, v.y);
+  }
+  return r;
+}
+
+namespace {
+
+bool Meet(const PixelRect& a, const PixelRect& b) {
+  return a.x0 < b.x1 + 1.0f && b.x0 < a.x1 + 1.0f && a.y0 < b.y1 + 1.0f && b.y0 < a.y1 + 1.0f;
+}
+
+// Runs looked back at for one of the same texture.
+constexpr size_t kLookBack = 32;
+
+}  // namespace
+
+// Queue order kept where it matters: an entry joins the last earlier run of its texture when
+// it meets no quad of the runs after that one (their pixels are apart, so the order between
+// them changes nothing), else it starts a run of its own.
+void SpriteBatch::JoinApartRuns(const math::Vec2& offset) {
+  const size_t count = size_t(m_count);
+  m_bounds.resize(count);
+  m_next.assign(count, -1);
+  m_runs.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const Entry& e = m_entries[i];
+    if (!e.sprite || !e.sprite->m_pImage) continue;
+    const PixelRect r = Bounds(e, offset);
+    m_bounds[i] = r;
+    Run* join = nullptr;
+    for (size_t k = m_runs.size(), seen = 0; k-- > 0 && seen < kLookBack; ++seen) {
+      Run& run = m_runs[k];
+      if (run.key == m_keys[i]) {
+        join = &run;
+        break;
+      }
+      if (!Meet(run.bounds, r)) continue;
+      bool apart = true;
+      for (int32_t j = run.first; j >= 0 && apart; j = m_next[size_t(j)]) apart = !Meet(m_bounds[size_t(j)], r);
+      if (!apart) break;
+    }
+    if (!join) {
+      m_runs.push_back({m_keys[i], int32_t(i), int32_t(i), r});
+      continue;
+    }
+    m_next[size_t(join->last)] = int32_t(i);
+    join->last = int32_t(i);
+    join->bounds = {std::min(join->bounds.x0, r.x0), std::min(join->bounds.y0, r.y0), std::max(join->bounds.x1, r.x1),
+                    std::max(join->bounds.y1, r.y1)};
+  }
+  size_t k = 0;
+  for (const Run& run : m_runs)
+    for (int32_t j = run.first; j >= 0; j = m_next[size_t(j)]) m_order[k++] = j;
+  // Entries without a picture draw nothing; they keep their places at the end.
+  for (size_t i = 0; i < count; ++i)
+    if (!m_entries[i].sprite || !m_entries[i].sprite->m_pImage) m_order[k++] = int32_t(i);
 }
 
 void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
@@ -208,6 +285,8 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
   }
   if (sortByTexture && !std::is_sorted(m_keys.begin(), m_keys.end()))
     std::stable_sort(m_order.begin(), m_order.end(), [this](int32_t a, int32_t b) { return m_keys[size_t(a)] < m_keys[size_t(b)]; });
+  else if (!sortByTexture)
+    JoinApartRuns(offset);
 
   // Draws whose quads all map texels one to one onto pixels are sampled point-wise (the same
   // pixels, less work for a software rasteriser).
@@ -256,12 +335,7 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     }
     // Built and checked here, then written once (a mapped buffer may be slow to read back).
     ScreenVertex quad[6];
-    if (e.clipped)
-      sprite->FillClippedQuad(e.clipTopLeft, e.clipBottomRight, quad);
-    else if (e.rotated)
-      sprite->FillRotatedQuad(quad);
-    else
-      sprite->FillQuad(quad);
+    FillEntryQuad(e, quad);
     if (g_pendingExact && (!dx8 || e.rotated || !MapsTexelsToPixels(quad, texW, texH))) g_pendingExact = false;
     if (target.mapped) {
       g_pendingVertices += PutAsCorners(out, quad);

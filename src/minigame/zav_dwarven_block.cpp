@@ -126,7 +126,7 @@ void ZAVDwarvenBlock::Render(const math::Vec2& pos) {
   well::BaseBlock::Render(pos);
   if (m_bSparkling && m_SparkleSprite.IsLoaded()) {
     m_SparkleSprite.SetPlacement(pos, m_SpriteSize, 0.0f, 0xFFFFFFFFu);
-    m_SparkleSprite.Render();
+    m_pWell->DrawSprite(m_SparkleSprite);
   }
 }
 
@@ -200,7 +200,7 @@ void ZAVDwarvenGem::Render(const math::Vec2& pos) {
   if (!m_Overlay.IsLoaded()) return;
   const math::Vec2 size = m_Overlay.GetImageSize(1.0f);
   m_Overlay.SetPlacement(pos + (m_SpriteSize - size) * 0.5f, size, 0.0f, 0xFFFFFFFFu);
-  m_Overlay.Render();
+  m_pWell->DrawSprite(m_Overlay);
 }
 
 bool ZAVDwarvenGem::Update(float dt) {

@@ -627,13 +627,17 @@ void ZAVDwarvenWell::Render() {
   RenderBackground();
   if (m_pBackdrop) m_pBackdrop->Render();
   RenderDecorations(false, false, true);
+  // The tiles and blocks, many quads of a few pictures, go through one batch.
+  m_pDrawBatch = m_pBatch.get();
   for (const auto& tile : m_BackgroundTiles) {
     if (!tile->hasTile || !tile->sprite.IsLoaded()) continue;
     tile->sprite.SetPlacement(CellToPosition(tile->column, tile->row), m_CellSize, 0.0f, 0xFFFFFFFFu);
-    tile->sprite.Render();
+    DrawSprite(tile->sprite);
   }
   for (well::BaseBlock* block : m_Blocks)
     if (block->m_Sprite.IsLoaded()) block->Draw();
+  if (m_pBatch) m_pBatch->Flush(math::Vec2(0.0f, 0.0f), false);
+  m_pDrawBatch = nullptr;
   RenderDecorations(false, false, false);
   well::BaseWell::Render();
   RenderEffectPreview();

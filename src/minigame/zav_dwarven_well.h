@@ -9,6 +9,7 @@
 
 #include "foundation/counter.h"
 #include "foundation/math.h"
+#include "graphics/sprite_batch.h"
 #include "platform/lua/weak_target.h"
 #include "scene/base_well.h"
 #include "scene/transient_backdrop.h"
@@ -114,6 +115,8 @@ class ZAVDwarvenWell : public well::GameWell,
   static void SetCurrent(ZAVDwarvenWell* well);
 
   std::vector<std::unique_ptr<BackgroundTile>> m_BackgroundTiles;
+  // The tiles' and blocks' quads go out through it (null: one by one).
+  std::unique_ptr<SpriteBatch> m_pBatch = std::make_unique<SpriteBatch>();
   std::vector<well::BaseBlock*> m_HoverGroup;
   bool m_bPreviewShowing = false;
   ui::UISprite m_PreviewSprite;

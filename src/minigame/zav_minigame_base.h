@@ -46,6 +46,8 @@ class ZAVMinigameBase {
   virtual void StartLevel() = 0;
   virtual void Update(float dt);
   virtual void Render(const math::Vec2& topLeft, const math::Vec2& bottomRight);
+  // True when Render starts with a picture that covers the whole screen.
+  virtual bool CoversScreen() const { return false; }
   virtual void RenderOverlay() {}
   virtual void RenderAboveHUD() {}
   // Shows the next reward in the found-item popup.

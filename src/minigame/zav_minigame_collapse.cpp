@@ -146,6 +146,8 @@ void ZAVMinigameCollapse::Update(float dt) {
   Init();
 }
 
+bool ZAVMinigameCollapse::CoversScreen() const { return m_pWell && m_pWell->BackgroundCoversScreen(); }
+
 void ZAVMinigameCollapse::Render(const math::Vec2&, const math::Vec2&) {
   if (!m_pWell) return;
   m_pWell->Render();

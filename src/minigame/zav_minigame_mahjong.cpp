@@ -152,6 +152,8 @@ void ZAVMinigameMahjong::Update(float dt) {
   ZAVMinigameBase::Init();
 }
 
+bool ZAVMinigameMahjong::CoversScreen() const { return m_pTable && m_pTable->BackgroundCoversScreen(); }
+
 void ZAVMinigameMahjong::Render(const math::Vec2& topLeft, const math::Vec2& bottomRight) {
   if (m_pTable) {
     m_pTable->RenderWithEditorOverlay();

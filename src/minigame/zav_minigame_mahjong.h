@@ -21,6 +21,7 @@ class ZAVMinigameMahjong : public ZAVMinigameBase {
   void StartLevel() override { LoadLevel(kBackground); }
   void Update(float dt) override;
   void Render(const math::Vec2& topLeft, const math::Vec2& bottomRight) override;
+  bool CoversScreen() const override;
   void OnKeyDown(int32_t key) override;
   void OnMouseMove(const math::Vec2& from, const math::Vec2& to) override;
   void OnMouseDown(int32_t button, const math::Vec2& position) override;

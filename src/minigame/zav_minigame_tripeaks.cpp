@@ -173,6 +173,8 @@ void ZAVMinigameTripeaks::Update(float dt) {
   }
 }
 
+bool ZAVMinigameTripeaks::CoversScreen() const { return m_pTable && m_pTable->BackgroundCoversScreen(); }
+
 void ZAVMinigameTripeaks::Render(const math::Vec2& topLeft, const math::Vec2& bottomRight) {
   if (m_pTable) m_pTable->RenderBoard();
   ZAVMinigameBase::Render(topLeft, bottomRight);

@@ -33,6 +33,7 @@ class ZAVMinigameTripeaks : public ZAVMinigameBase {
   void StartLevel() override { Restart(); }
   void Update(float dt) override;
   void Render(const math::Vec2& topLeft, const math::Vec2& bottomRight) override;
+  bool CoversScreen() const override;
   void OnKeyDown(int32_t key) override;
   void OnMouseDown(int32_t button, const math::Vec2& position) override;
   void OnMouseUp(int32_t button, const math::Vec2& position) override;

@@ -39,10 +39,22 @@ bool ZAVMinigameRenderHelper::Render(bool force) {
   ui::UIWidget* host = GetParent();
   if (m_pMinigame && host) {
     m_pMinigame->Render(host->GetPosition(), host->GetPosition() + host->GetSize());
-    m_VeilSprite.m_Color = (static_cast<uint32_t>(static_cast<int32_t>(m_Veil * 255.0f)) << 24) | 0x00FFFFFFu;
-    m_VeilSprite.Render();
+    const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(m_Veil * 255.0f));
+    // A veil that shows nothing is not drawn.
+    if (alpha != 0) {
+      m_VeilSprite.m_Color = (alpha << 24) | 0x00FFFFFFu;
+      m_VeilSprite.Render();
+    }
   }
   return true;
+}
+
+ui::ScreenCover ZAVMinigameRenderHelper::FirstDrawCover() const {
+  if (!GetIsVisible()) return ui::ScreenCover::Nothing;
+  const ui::ScreenCover own = PlainCover();
+  if (own != ui::ScreenCover::Nothing) return own;
+  if (!m_pMinigame || !GetParent()) return ui::ScreenCover::Nothing;
+  return m_pMinigame->CoversScreen() ? ui::ScreenCover::Whole : ui::ScreenCover::Part;
 }
 
 ZAVRenderHelper::ZAVRenderHelper(ZAVMinigameBase* minigame)
@@ -59,14 +71,19 @@ ZAVRenderHelper::~ZAVRenderHelper() {
   m_pSnapshot.reset();
 }
 
+bool ZAVRenderHelper::ShowsSnapshot() const {
+  return m_pMinigame && !(m_pMinigame->m_Scale >= 1.0f && !m_pMinigame->m_bFadingOut);
+}
+
 bool ZAVRenderHelper::Tick(float dt) {
   if (!ui::UIWidget::Tick(dt)) return false;
-  if (m_pSnapshot) m_pSnapshot->Refresh();
+  // The minigame has updated: the snapshot is rendered only for a frame that shows it.
+  if (m_pSnapshot && ShowsSnapshot()) m_pSnapshot->Refresh();
   return true;
 }
 
 bool ZAVRenderHelper::Render(bool force) {
-  if (m_pMinigame && m_pMinigame->m_Scale >= 1.0f && !m_pMinigame->m_bFadingOut) {
+  if (m_pMinigame && !ShowsSnapshot()) {
     ui::UIWidget::Render(force);
     return true;
   }
@@ -75,6 +92,12 @@ bool ZAVRenderHelper::Render(bool force) {
     m_pSnapshot->Draw(math::Vec2(0.5f, 0.5f), m_pMinigame->m_Scale, (alpha << 24) | 0x00FFFFFFu);
   }
   return true;
+}
+
+ui::ScreenCover ZAVRenderHelper::FirstDrawCover() const {
+  if (!m_pMinigame) return ui::ScreenCover::Nothing;
+  if (!ShowsSnapshot()) return PlainCover();
+  return m_pSnapshot ? ui::ScreenCover::Part : ui::ScreenCover::Nothing;
 }
 
 void ZAVRenderHelper::ReplacePanel(ui::UIWidget* oldPanel, ui::UIWidget* newPanel) {

@@ -22,6 +22,7 @@ class ZAVMinigameRenderHelper : public ui::UIWidget {
   bool Tick(float dt) override;
   // Draws the minigame in its host's rectangle, then the veil.
   bool Render(bool force) override;
+  ui::ScreenCover FirstDrawCover() const override;
 
   ZAVMinigameBase* m_pMinigame = nullptr;
   float m_Veil = 0.0f;
@@ -35,11 +36,14 @@ class ZAVRenderHelper : public ui::UIWidget {
   explicit ZAVRenderHelper(ZAVMinigameBase* minigame);
   // Lets go of the minigame's panel and leaves the panel list.
   ~ZAVRenderHelper() override;
-  // Children first, then the snapshot is rendered again.
+  // Children first, then the snapshot is rendered again when this frame shows it.
   bool Tick(float dt) override;
   bool Render(bool force) override;
+  ui::ScreenCover FirstDrawCover() const override;
 
   ZAVImageCache* GetSnapshot() const { return m_pSnapshot.get(); }
+  // True while the minigame zooms or fades: the snapshot stands in for the panel.
+  bool ShowsSnapshot() const;
   // A minigame's next panel: the old one is let go (not deleted), the new one shown and snapshotted.
   void ReplacePanel(ui::UIWidget* oldPanel, ui::UIWidget* newPanel);
 

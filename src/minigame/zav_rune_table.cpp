@@ -9,6 +9,7 @@
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
+#include "graphics/sprite_batch.h"
 #include "minigame/zav_rune_data.h"
 #include "scene/part2d.h"
 #include "scene/vfx_shatter.h"
@@ -163,6 +164,7 @@ ZAVRuneTable::ZAVRuneTable() : TableBase(true) {
   m_LeftEdgeSize = math::Vec2(0.00625f, 0.106667f);
   m_BottomEdgeSize = math::Vec2(0.05875f, 0.00833333f);
   m_Origin = math::Vec2(0.025f, 0.05f);
+  SetSpriteBatch(std::make_unique<SpriteBatch>());
   s_pCurrent = this;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "graphics/sprite_batch.h"
 #include "minigame/zav_rune_table.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -68,14 +69,18 @@ void ZAVRuneTile::DrawAt(const math::Vec2& position) {
   if (overlay) RenderAtPosition(position, true, overlay);
 }
 
+void ZAVRuneTile::DrawShadow(const math::Vec2& position) {
+  const math::Vec2 pos = position + kShadowShift;
+  m_Shadow.SetPlacement(pos, GetTable()->TilesToSize(1.0f, 1.0f), 0.0f, 0xFFFFFFFFu);
+  if (m_pBatch) m_pBatch->Queue(&m_Shadow, pos);
+  else m_Shadow.Render();
+}
+
 void ZAVRuneTile::Render() {
   if (!m_pLayer) return;
   tabletop::TableBase* table = GetTable();
   math::Vec2 pos = table->CellToPosition(m_Column, m_Row);
-  if (m_pLayer->m_LayerID == 0) {
-    m_Shadow.SetPlacement(pos + kShadowShift, table->TilesToSize(1.0f, 1.0f), 0.0f, 0xFFFFFFFFu);
-    m_Shadow.Render();
-  }
+  if (m_pLayer->m_LayerID == 0) DrawShadow(pos);
   pos += m_pLayer->GetOffset();
   if (m_bFaceUp) {
     TableTile::Render();
@@ -91,10 +96,7 @@ void ZAVRuneTile::Render() {
 
 void ZAVRuneTile::RenderAt(const math::Vec2& position) {
   if (!m_pLayer) return;
-  if (m_pLayer->m_LayerID == 0) {
-    m_Shadow.SetPlacement(position + kShadowShift, GetTable()->TilesToSize(1.0f, 1.0f), 0.0f, 0xFFFFFFFFu);
-    m_Shadow.Render();
-  }
+  if (m_pLayer->m_LayerID == 0) DrawShadow(position);
   DrawAt(position);
 }
 

@@ -45,6 +45,8 @@ class ZAVRuneTile : public tabletop::TableTile {
 
  private:
   void DrawAt(const math::Vec2& position);
+  // The shadow of a stone of the lowest layer, down and to the left of it.
+  void DrawShadow(const math::Vec2& position);
 };
 
 // The counters of the "runejong_game" panel.

@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
 #include "foundation/write_lua.h"
+#include "graphics/sprite_batch.h"
 
 namespace well {
 
@@ -187,6 +188,11 @@ void BaseWell::RunDueEvents() {
 
 void BaseWell::Render() {
   if (m_pEffect) m_pEffect->Render();
+}
+
+void BaseWell::DrawSprite(ui::UISprite& sprite) {
+  if (m_pDrawBatch) m_pDrawBatch->Draw(&sprite);
+  else sprite.Render();
 }
 
 // ---- the well file -----------------------------------------------------------------------

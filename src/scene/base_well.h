@@ -14,6 +14,7 @@
 
 struct lua_State;
 class WriteLua;
+class SpriteBatch;
 namespace script {
 class LuaObject;
 }
@@ -190,6 +191,11 @@ class BaseWell {
   float m_ElapsedTime = 0.0f;
   std::vector<BaseBlock*> m_RemovedBlocks;  // owned
   math::Random m_Random;
+
+  // Draws a placed sprite of the well's: queued while a batch collects the well's drawing,
+  // else at once.
+  void DrawSprite(ui::UISprite& sprite);
+  SpriteBatch* m_pDrawBatch = nullptr;  // not owned; set only while a batch collects
 
  protected:
   // Every block the well owns anywhere, each deleted once.

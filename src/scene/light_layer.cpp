@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/frame_timer.h"
+#include "graphics/dx8_graphics.h"
 #include "graphics/dx8_image_cache.h"
 #include "graphics/graphics.h"
 
@@ -74,6 +75,7 @@ Light* LightLayer::AddLight(const std::string& imageName, const math::Vec2& posi
 }
 
 void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
+  m_bLitKnown = false;
   Graphics* g = Graphics::GetInstance();
   if (!g || !m_pTarget || m_Lights.empty()) return;
   if (!m_pTarget->Begin()) return;
@@ -81,8 +83,25 @@ void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
   g->SetRenderState(Graphics::AlphaTest, 0);
-  for (auto& light : m_Lights)
-    if (light->IsVisible(offset, scale)) light->Render(offset, scale);
+  // The design area the lights were drawn over, in whole pixels; the rest holds the ambient colour.
+  float x0 = 1.0f, y0 = 1.0f, x1 = 0.0f, y1 = 0.0f;
+  for (auto& light : m_Lights) {
+    if (!light->IsVisible(offset, scale)) continue;
+    light->Render(offset, scale);
+    const ui::UISprite& s = light->m_Sprite;
+    x0 = std::min(x0, s.m_Pos.x);
+    y0 = std::min(y0, s.m_Pos.y);
+    x1 = std::max(x1, s.m_Pos.x + s.m_Size.x);
+    y1 = std::max(y1, s.m_Pos.y + s.m_Size.y);
+  }
+  const float W = float(ScreenMetrics.Width), H = float(ScreenMetrics.Height);
+  auto pixel = [](float f, float side) { return int32_t(std::clamp(f * side, -1.0f, side + 1.0f)); };
+  m_Lit[0] = std::max(pixel(x0, W) - 1, 0);
+  m_Lit[1] = std::max(pixel(y0, H) - 1, 0);
+  m_Lit[2] = std::min(pixel(x1, W) + 2, ScreenMetrics.Width);
+  m_Lit[3] = std::min(pixel(y1, H) + 2, ScreenMetrics.Height);
+  m_LitAmbient = m_AmbientColor;
+  m_bLitKnown = true;
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
   m_pTarget->End();
@@ -91,10 +110,6 @@ void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
 void LightLayer::Composite() {
   Graphics* g = Graphics::GetInstance();
   if (!g || !m_pTarget || m_Width <= 0 || m_Height <= 0) return;
-  ScreenVertex* v = GetScratchVertices();
-  const math::Vec2 corner(float(ScreenMetrics.Width) / float(m_Width), float(ScreenMetrics.Height) / float(m_Height));
-  const int32_t n = BuildQuad(v, 0x80808080u, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), math::Vec2(0.0f, 0.0f),
-                              corner);
   m_pTarget->Bind(0);
   g->SetTextureStageState(0, Graphics::ColorOp, Graphics::StageModulate);
   g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTexture);
@@ -102,7 +117,53 @@ void LightLayer::Composite() {
   g->SetRenderState(Graphics::AlphaTest, 0);
   g->SetRenderState(Graphics::SrcBlend, Graphics::DestColor);
   g->SetRenderState(Graphics::DestBlend, Graphics::SrcColor);
-  g->DrawVertices(v, n, Graphics::TriangleList);
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  auto* dx8 = dynamic_cast<Dx8Graphics*>(g);
+  const int32_t W = ScreenMetrics.Width, H = ScreenMetrics.Height;
+  if (!m_bLitKnown || !device || !dx8 || m_Width < W || m_Height < H) {
+    ScreenVertex* v = GetScratchVertices();
+    const math::Vec2 corner(float(W) / float(m_Width), float(H) / float(m_Height));
+    const int32_t n = BuildQuad(v, 0x80808080u, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), math::Vec2(0.0f, 0.0f),
+                                corner);
+    g->DrawVertices(v, n, Graphics::TriangleList);
+  } else {
+    // The target's texels fall one to one on the screen's pixels. Where the lights were drawn the
+    // target is composited point-sampled (the same pixels for less work); everywhere else it
+    // holds the ambient colour, which the stage takes as its constant instead of reading it.
+    const float ox = float(ScreenOffsetX) - 0.5f, oy = float(ScreenOffsetY) - 0.5f;
+    const float tw = float(m_Width), th = float(m_Height);
+    auto put = [&](ScreenVertex* out, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+      PutRect(out, float(x0) + ox, float(y0) + oy, float(x1) + ox, float(y1) + oy, 0x80808080u, float(x0) / tw,
+              float(y0) / th, float(x1) / tw, float(y1) / th);
+    };
+    const int32_t lx0 = m_Lit[0], ly0 = m_Lit[1], lx1 = m_Lit[2], ly1 = m_Lit[3];
+    if (lx0 < lx1 && ly0 < ly1) {
+      ScreenVertex lit[6];
+      put(lit, lx0, ly0, lx1, ly1);
+      dx8->DrawVerticesPointSampled(lit, 6, Graphics::TriangleList);
+    }
+    ScreenVertex dark[24];
+    int32_t n = 0;
+    const bool lit = lx0 < lx1 && ly0 < ly1;
+    const int32_t bands[4][4] = {{0, 0, W, lit ? ly0 : H},
+                                 {0, lit ? ly1 : H, W, H},
+                                 {0, lit ? ly0 : 0, lit ? lx0 : 0, lit ? ly1 : 0},
+                                 {lit ? lx1 : W, lit ? ly0 : 0, W, lit ? ly1 : 0}};
+    for (const auto& b : bands)
+      if (b[0] < b[2] && b[1] < b[3]) {
+        put(dark + n, b[0], b[1], b[2], b[3]);
+        n += 6;
+      }
+    if (n > 0) {
+      device->SetRenderState(D3DRS_TEXTUREFACTOR, m_LitAmbient);
+      g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTextureFactor);
+      g->SetTextureStageState(0, Graphics::AlphaArg1, Graphics::StageTextureFactor);
+      g->DrawVertices(dark, n, Graphics::TriangleList);
+      g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTexture);
+      g->SetTextureStageState(0, Graphics::AlphaArg1, Graphics::StageTexture);
+      device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+    }
+  }
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
   g->SetRenderState(Graphics::AlphaTest, 1);

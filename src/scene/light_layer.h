@@ -72,6 +72,11 @@ class LightLayer {
   uint32_t m_AmbientColor = 0xFF090909u;
 
  private:
+  // After RenderLights: the pixels x0, y0, x1, y1 (ends excluded) holding every light drawn,
+  // and the ambient colour the rest of the target holds.
+  bool m_bLitKnown = false;
+  int32_t m_Lit[4] = {0, 0, 0, 0};
+  uint32_t m_LitAmbient = 0;
   math::Random m_Random;
 };
 

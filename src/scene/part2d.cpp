@@ -10,6 +10,7 @@
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
 #include "foundation/write_lua.h"
+#include "graphics/dx8_graphics.h"
 #include "graphics/graphics.h"
 #include "scene/part2d_force.h"
 
@@ -226,34 +227,67 @@ bool PartGroup::Render(const math::Vec2& offset, float scale, const math::Vec2&,
   if (m_bRenderDebug)
     for (auto& force : m_Forces) force->DrawDebug(m_pOwner->m_Origin - offset);
 
-  ScreenVertex* verts = GetScratchVertices();
-  int32_t count = 0;
   if (m_bAdditive) gfx->SetAdditiveBlend(true);
   ui::SpriteInstance* anim = m_Sprite.GetSprite();
   math::Vec2 uv1(0.01f, 0.01f), uv2(0.99f, 0.99f);
   const Particle* particles = m_pParticles.get();
-  for (int32_t i = 0; i < m_MaxC; ++i) {
-    const Particle& p = particles[i];
-    if (!p.m_Alive) continue;
-    float t = 1.0f - p.m_Life.m_remaining / p.m_Life.m_duration;
-    if (!(t >= 0.0f)) t = 0.0f;
-    if (t > 1.0f) t = 1.0f;
-    const math::Vec2 size = (p.m_StartSize + p.m_SizeChange * t) * scale;
-    const math::Vec2 centre = (p.m_Pos - offset) * scale;
-    const math::Vec2 half = p.m_Dir * ((size.y + m_StretchSpeed * p.m_Speed) * 0.5f);
-    int ramp = static_cast<int>(t * 256.0f);
-    if (ramp > kRampSize - 1) ramp = kRampSize - 1;
-    if (anim) ui::SpriteEntryFrameUVsAtTime(anim, p.m_AnimTime, uv1, uv2);
-    count += BuildTexturedLineQuad(centre - half, centre + half, size.x * 0.5f, m_Ramp[ramp], uv1, uv2, verts + count);
-    if (count + 6 >= kScratchVertexCount) {
+  // Each live particle, a quad along its direction, built by put(from, to, half width, colour).
+  auto forEachQuad = [&](auto&& put) {
+    for (int32_t i = 0; i < m_MaxC; ++i) {
+      const Particle& p = particles[i];
+      if (!p.m_Alive) continue;
+      float t = 1.0f - p.m_Life.m_remaining / p.m_Life.m_duration;
+      if (!(t >= 0.0f)) t = 0.0f;
+      if (t > 1.0f) t = 1.0f;
+      const math::Vec2 size = (p.m_StartSize + p.m_SizeChange * t) * scale;
+      const math::Vec2 centre = (p.m_Pos - offset) * scale;
+      const math::Vec2 half = p.m_Dir * ((size.y + m_StretchSpeed * p.m_Speed) * 0.5f);
+      int ramp = static_cast<int>(t * 256.0f);
+      if (ramp > kRampSize - 1) ramp = kRampSize - 1;
+      if (anim) ui::SpriteEntryFrameUVsAtTime(anim, p.m_AnimTime, uv1, uv2);
+      put(centre - half, centre + half, size.x * 0.5f, m_Ramp[ramp]);
+    }
+  };
+  auto* dx8 = dynamic_cast<Dx8Graphics*>(gfx);
+  if (dx8 && dx8->CanDrawMappedQuads(Dx8Graphics::LineQuads)) {
+    // Four corners a particle, written straight into the layer's vertex buffer.
+    constexpr int32_t kMostQuads = Dx8Graphics::kMaxMappedQuadVertices / 4;
+    m_Sprite.Bind();
+    ScreenVertex* out = nullptr;
+    int32_t quads = 0, room = 0;
+    int32_t left = m_LiveC;
+    forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour) {
+      if (quads == room) {
+        if (out) dx8->DrawMappedQuads(quads * 4, false, Dx8Graphics::LineQuads);
+        room = std::clamp(left, 1, kMostQuads);
+        out = dx8->MapVertices(room * 4);
+        quads = 0;
+        if (!out) room = 0;
+      }
+      --left;
+      if (out) {
+        BuildTexturedLineCorners(from, to, width, colour, uv1, uv2, out + 4 * quads++);
+        return;
+      }
+      ScreenVertex six[6];  // no buffer to map: this one alone
+      gfx->DrawVertices(six, BuildTexturedLineQuad(from, to, width, colour, uv1, uv2, six), Graphics::TriangleList);
+    });
+    if (out) dx8->DrawMappedQuads(quads * 4, false, Dx8Graphics::LineQuads);
+  } else {
+    ScreenVertex* verts = GetScratchVertices();
+    int32_t count = 0;
+    forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour) {
+      count += BuildTexturedLineQuad(from, to, width, colour, uv1, uv2, verts + count);
+      if (count + 6 >= kScratchVertexCount) {
+        m_Sprite.Bind();
+        gfx->DrawVertices(verts, count, Graphics::TriangleList);
+        count = 0;
+      }
+    });
+    if (count > 0) {
       m_Sprite.Bind();
       gfx->DrawVertices(verts, count, Graphics::TriangleList);
-      count = 0;
     }
-  }
-  if (count > 0) {
-    m_Sprite.Bind();
-    gfx->DrawVertices(verts, count, Graphics::TriangleList);
   }
   if (m_bAdditive) gfx->SetAdditiveBlend(false);
   return true;

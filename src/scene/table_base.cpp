@@ -130,6 +130,7 @@ bool TableLayer::PlaceTile(TableTile* tile, int32_t column, int32_t row) {
   tile->m_Column = column;
   tile->m_Row = row;
   tile->m_pLayer = this;
+  tile->m_pBatch = m_pTable->GetSpriteBatch();
   return true;
 }
 
@@ -309,7 +310,6 @@ bool TableBase::AddTile(TableTile* tile, int32_t layer, int32_t column, int32_t 
     index = GetLayerCount() - 1;
   }
   index = std::min(index, GetLayerCount() - 1);
-  if (m_pBatch && tile) tile->m_pBatch = m_pBatch.get();
   return m_Layers[size_t(index)]->PlaceTile(tile, column, row);
 }
 
@@ -357,7 +357,12 @@ void TableBase::SetBackgroundImage(const std::string& name) {
 
 void TableBase::SetShuffle(TableShuffle* shuffle) { m_pShuffle.reset(shuffle); }
 
-void TableBase::SetSpriteBatch(std::unique_ptr<SpriteBatch> batch) { m_pBatch = std::move(batch); }
+void TableBase::SetSpriteBatch(std::unique_ptr<SpriteBatch> batch) {
+  m_pBatch = std::move(batch);
+  for (auto& layer : m_Layers)
+    for (TableTile* tile : layer->m_Cells)
+      if (tile) tile->m_pBatch = m_pBatch.get();
+}
 
 bool TableBase::SetEditor(TableEditor* editor) {
   if (editor && !DeveloperToolsAllowed()) return false;

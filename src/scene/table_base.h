@@ -174,6 +174,10 @@ class TableBase : public backdrop::TransientAddon {
 
   virtual void Update(float dt);
   virtual void Render(bool columnsAscending);
+  // True when Render starts with a background that covers the whole screen.
+  bool BackgroundCoversScreen() const {
+    return m_Background.IsLoaded() && m_Background.CoversScreenAt(m_Background.m_Pos, m_Background.m_Size, m_Background.m_Color);
+  }
   virtual void RenderTileOverlays();
   virtual bool Load(const std::string& file, int32_t flags);
   virtual bool Load(const std::string& file) { return Load(file, kAll); }
@@ -229,7 +233,7 @@ class TableBase : public backdrop::TransientAddon {
   // Taken over; the running one is deleted.
   void SetShuffle(TableShuffle* shuffle);
   TableShuffle* GetShuffle() const { return m_pShuffle.get(); }
-  // Taken over.
+  // Taken over; the tiles on the board draw through it from now on (null: one by one).
   void SetSpriteBatch(std::unique_ptr<SpriteBatch> batch);
   SpriteBatch* GetSpriteBatch() const { return m_pBatch.get(); }
 

@@ -141,7 +141,7 @@ BaseBlock* BaseBlock::FindSupport() {
 void BaseBlock::Render(const math::Vec2& pos) {
   if (!m_Sprite.IsLoaded()) return;
   m_Sprite.SetPlacement(pos, m_SpriteSize, 0.0f, m_Tint);
-  m_Sprite.Render();
+  m_pWell->DrawSprite(m_Sprite);
 }
 
 void BaseBlock::RenderBatched(SpriteBatch& batch) {

@@ -298,6 +298,13 @@ void UIManager::Update(float dt) {
   if (m_pDragTarget) FontManager::GetInstance().Print(math::Vec2(0.2f, 0.2f), "%.2f, %.2f", m_DragStart.x, m_DragStart.y);
 }
 
+bool UIManager::CoversScreen() const {
+  if (!m_bShowUI) return false;
+  for (const UIWidget* p : m_Panels)
+    if (p->GetIsVisible() && p->FirstDrawCover() == ScreenCover::Whole) return true;
+  return false;
+}
+
 void UIManager::Render() {
   if (!m_bShowUI) return;
   m_DrawnCount = 0;

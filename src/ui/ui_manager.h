@@ -122,6 +122,9 @@ class UIManager : public input::KeyboardListener, public input::MouseListener {
   void AddReplaceWord(const std::string& word, const std::string& replacement);
   void SetShowUI(bool show) { m_bShowUI = show; }
   bool GetShowUI() const { return m_bShowUI; }
+  // True when a visible panel starts its drawing with a picture over the whole screen: what the
+  // frame draws before the interface does not show.
+  bool CoversScreen() const;
   const std::string& GetDefaultFont() const { return m_DefaultFont; }
   void SetDefaultFont(const std::string& font) { m_DefaultFont = font; }
   camera::AbstractCamera* GetCamera() const { return m_pCamera; }

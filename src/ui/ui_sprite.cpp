@@ -5,8 +5,10 @@
 
 #include "foundation/log.h"
 #include "foundation/resman.h"
+#include "graphics/dx8_surface.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
+#include "graphics/sprite_batch.h"
 
 namespace ui {
 
@@ -193,9 +195,19 @@ bool UISprite::Render() {
   Bind();
   bool additive = m_bAdditive;
   if (additive) g->SetAdditiveBlend(true);
-  g->DrawVertices(v, 6, Graphics::TriangleList);
+  DrawPictureQuad(g, v, m_pImage);
   if (additive) g->SetAdditiveBlend(false);
   return true;
+}
+
+bool UISprite::CoversScreenAt(const math::Vec2& pos, const math::Vec2& size, uint32_t colour) const {
+  if (!IsLoaded() || m_bAdditive || (colour >> 24) != 0xFFu || !IsUprightOrientation(m_Orientation)) return false;
+  if (pos.x > 0.0f || pos.y > 0.0f || pos.x + size.x < 1.0f || pos.y + size.y < 1.0f) return false;
+  Graphics* g = Graphics::GetInstance();
+  if (!g || ScreenOffsetX != 0 || ScreenOffsetY != 0 || g->GetWidth() != ScreenMetrics.Width ||
+      g->GetHeight() != ScreenMetrics.Height)
+    return false;
+  return IsOpaquePicture(m_pImage);
 }
 
 bool UISprite::RenderRotated() {
@@ -223,7 +235,7 @@ bool UISprite::RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMa
   ScreenVertex* v = GetScratchVertices();
   FillClippedQuad(clipMin, clipMax, v);
   Bind();
-  g->DrawVertices(v, 6, Graphics::TriangleList);
+  DrawPictureQuad(g, v, m_pImage);
   return true;
 }
 

@@ -54,6 +54,10 @@ class UISprite {
   bool Update(float dt);
 
   bool Render();
+  // True when Render, with the sprite placed at pos and size in colour, replaces every pixel of
+  // the screen: an upright picture without alpha over the whole design area at full strength,
+  // blended normally, on a back buffer of the design size.
+  bool CoversScreenAt(const math::Vec2& pos, const math::Vec2& size, uint32_t colour) const;
   bool RenderRotated();
   bool RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMax);
   bool Bind();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <typeinfo>
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
@@ -144,6 +145,26 @@ bool UIWidget::Render(bool force) {
   }
   if (first) first->PostDraw();
   return true;
+}
+
+ScreenCover UIWidget::FirstDrawCover() const {
+  if (typeid(*this) == typeid(UIWidget)) return PlainCover();
+  return m_bVisible ? ScreenCover::Part : ScreenCover::Nothing;
+}
+
+ScreenCover UIWidget::PlainCover() const {
+  if (!m_bVisible || m_pUIManager->GetDragTarget() == this) return ScreenCover::Nothing;
+  if (!m_Movers.empty() || m_pSkin) return ScreenCover::Part;
+  const UISprite& cur = m_StateImages[ClampState(m_CurrentState)];
+  const UISprite* image = cur.IsLoaded() ? &cur : m_StateImages[0].IsLoaded() ? &m_StateImages[0] : nullptr;
+  if (image)
+    return image->CoversScreenAt(m_Position, m_Size, m_Color) ? ScreenCover::Whole : ScreenCover::Part;
+  if (!m_TextBox.GetText().empty() || m_TextBox.m_bEditable) return ScreenCover::Part;
+  for (const auto& n : Nodes()) {
+    const ScreenCover child = n.item->FirstDrawCover();
+    if (child != ScreenCover::Nothing) return child;
+  }
+  return ScreenCover::Nothing;
 }
 
 void UIWidget::RenderTip() {

@@ -94,6 +94,10 @@ struct EventHandler {
   bool IsSet() const { return callback != nullptr; }
 };
 
+// What drawing a widget starts with: nothing, something that leaves part of the screen as it
+// was, or a picture that covers the whole screen (all drawn before it is hidden).
+enum class ScreenCover { Nothing, Part, Whole };
+
 class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
  public:
   UIWidget(UIWidget* parent, const std::string& name);
@@ -134,6 +138,8 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
   virtual void SpareSlot() {}                                                             // 32
   virtual bool SaveExtra(WriteLua& writer);                                               // 33
   // The open list of a drop-down holding the mouse capture; plain widgets have none.
+  // What Render draws first; widgets of other kinds that draw anything answer Part.
+  virtual ScreenCover FirstDrawCover() const;
   virtual bool GetIsOpen() const { return false; }
   virtual void SetIsOpen(bool open) {}
 
@@ -298,6 +304,8 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
   bool m_bUseMask = false;
 
  protected:
+  // FirstDrawCover of UIWidget::Render: the widget's picture, its text, then its children.
+  ScreenCover PlainCover() const;
   // Copies this widget's base state into a widget made by a kind's Clone.
   void CopyInto(UIWidget* clone) const;
   // The children, first to last, as they stand now (safe while scripts change the list).

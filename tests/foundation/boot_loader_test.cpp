@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "support/fake_graphics.h"
@@ -103,6 +104,23 @@ TEST_F(BootLoaderTest, PhasesRunInOrderAndTheFinishingFrameDrawsNothing) {
   loader.Render();
   ASSERT_EQ(gfx.draws.size(), 1u);
   EXPECT_EQ(gfx.draws[0].vertices[0].colour, 0xFFFFFFFFu);
+}
+
+TEST_F(BootLoaderTest, PagesComeAtTheDisplaysRateNotAsFastAsTheyCanBeDrawn) {
+  BootLoader loader(true);
+  OnePage(loader, 0.2f, 0.05f, 0.05f);
+  ASSERT_GT(loader.GetFrameSeconds(), 0.0);
+  const auto start = std::chrono::steady_clock::now();
+  int frames = 0;
+  while (!loader.IsDone() && frames < 100000) {
+    loader.Update();
+    loader.Render();
+    ++frames;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(loader.IsDone());
+  EXPECT_LE(frames, int(seconds / loader.GetFrameSeconds()) + 1);
+  EXPECT_GE(gfx.draws.size(), 3u);
 }
 
 TEST_F(BootLoaderTest, SkipFadesOutFromTheStrengthReached) {

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "foundation/boot_loader.h"
 #include "foundation/frame_timer.h"
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
@@ -253,6 +256,31 @@ TEST_F(GameAppTest, LoadingWhileInactiveCountsNothing) {
   h.m_active = 0;
   EXPECT_FALSE(app.AdvanceLoading(10));
   EXPECT_EQ(app.m_loadingTotal, 0);
+}
+
+// Loading steps come much faster than a display shows frames: a frame is drawn only once a
+// refresh has passed since the last, while every step still counts.
+TEST_F(GameAppTest, LoadingStepsDrawAFrameOnlyOnceADisplayRefreshHasPassed) {
+  struct CountingGraphics : fakegfx::FakeGraphics {
+    bool Present() override { return ++presents > 0; }
+    int presents = 0;
+  } gfx;
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  g_pGameApp = &app;
+  h.m_active = 1;
+  const auto period = DisplayRefreshPeriod();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(app.AdvanceLoading(1));
+  const auto spent = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(app.m_loadingTotal, 200);
+  EXPECT_GE(gfx.presents, 1);
+  EXPECT_LE(gfx.presents, int(spent / period) + 1);
+  const int before = gfx.presents;
+  std::this_thread::sleep_for(period);
+  EXPECT_TRUE(app.AdvanceLoading(1));
+  EXPECT_EQ(gfx.presents, before + 1);
+  EXPECT_EQ(app.m_loadingTotal, 201);
 }
 
 TEST_F(GameAppTest, SlotDefaults) {

@@ -2,8 +2,10 @@
 #include "graphics/dx8_graphics.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -128,6 +130,82 @@ TEST_F(RendererTest, FullScreenQuadCoversEveryPixelExactly) {
   EXPECT_EQ(at(256, 191), 0xFF000000u);
   EXPECT_EQ(at(768, 575), 0xFF000000u);
   EXPECT_EQ(at(767, 576), 0xFF000000u);
+}
+
+// An offscreen swap never blocks: without a fence the driver would queue frames without bound.
+TEST_F(RendererTest, PresentLeavesTheFrameBeforeFinished) {
+  auto fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
+  auto getSynciv = reinterpret_cast<PFNGLGETSYNCIVPROC>(SDL_GL_GetProcAddress("glGetSynciv"));
+  auto deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
+  if (!fenceSync || !getSynciv || !deleteSync) GTEST_SKIP() << "no sync objects";
+  // A frame of much fill, marked at its end, then an empty one.
+  g->BeginFrame();
+  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+  for (int i = 0; i < 300; ++i) Quad(0x10FFFFFFu, {0, 0}, {1, 1});
+  g->EndFrame();
+  GLsync marker = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  EXPECT_TRUE(g->Present());
+  g->BeginFrame();
+  g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
+  g->EndFrame();
+  EXPECT_TRUE(g->Present());
+  GLint status = 0;
+  getSynciv(marker, GL_SYNC_STATUS, 1, nullptr, &status);
+  EXPECT_EQ(status, GL_SIGNALED);
+  deleteSync(marker);
+}
+
+// Particles go out as four corners a quad through the line pattern: the same pixels as the
+// six vertices of each quad drawn as a list.
+TEST_F(RendererTest, LineQuadsAsFourCornersDrawTheirSixVerticesPixels) {
+  std::vector<uint32_t> texels(64 * 64);
+  for (uint32_t y = 0; y < 64; ++y)
+    for (uint32_t x = 0; x < 64; ++x) texels[y * 64 + x] = ((x * 4) << 24) | ((y * 4) << 16) | ((x ^ y) << 2) | 0x40u;
+  IDirect3DTexture8* tex = MakeTexture(64, 64, texels);
+  struct Line {
+    math::Vec2 from, to;
+    float width;
+    uint32_t colour;
+  };
+  std::vector<Line> lines;
+  for (int i = 0; i < 40; ++i) {
+    const float a = 0.37f * float(i), r = 0.02f + 0.003f * float(i);
+    const math::Vec2 c(0.1f + 0.02f * float(i), 0.2f + 0.013f * float(i % 7) * float(i % 5));
+    lines.push_back({c - math::Vec2(std::cos(a), std::sin(a)) * r, c + math::Vec2(std::cos(a), std::sin(a)) * r,
+                     0.004f + 0.0011f * float(i % 9), 0x30FFFFFFu + 0x04000000u * uint32_t(i)});
+  }
+  const math::Vec2 uv1(0.01f, 0.02f), uv2(0.97f, 0.99f);
+  auto frame = [&](bool corners) {
+    g->BeginFrame();
+    g->Clear(0xFF204060u, 1.0f, 0, 1, 0, 0);
+    Dev()->SetTexture(0, tex);
+    if (corners) {
+      ScreenVertex* out = g->MapVertices(int32_t(lines.size()) * 4);
+      EXPECT_NE(out, nullptr);
+      if (!out) return std::vector<uint32_t>();
+      for (size_t i = 0; i < lines.size(); ++i)
+        BuildTexturedLineCorners(lines[i].from, lines[i].to, lines[i].width, lines[i].colour, uv1, uv2, out + 4 * i);
+      g->DrawMappedQuads(int32_t(lines.size()) * 4, false, Dx8Graphics::LineQuads);
+    } else {
+      std::vector<ScreenVertex> six(lines.size() * 6);
+      for (size_t i = 0; i < lines.size(); ++i)
+        BuildTexturedLineQuad(lines[i].from, lines[i].to, lines[i].width, lines[i].colour, uv1, uv2, &six[i * 6]);
+      g->DrawVertices(six.data(), int32_t(six.size()), Graphics::TriangleList);
+    }
+    g->EndFrame();
+    return ReadBack();
+  };
+  ASSERT_TRUE(g->CanDrawMappedQuads(Dx8Graphics::LineQuads));
+  const std::vector<uint32_t> listed = frame(false), cornered = frame(true);
+  ASSERT_EQ(listed.size(), cornered.size());
+  size_t differ = 0, drawn = 0;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    differ += listed[i] != cornered[i];
+    drawn += listed[i] != 0xFF204060u;
+  }
+  EXPECT_EQ(differ, 0u);
+  EXPECT_GT(drawn, 5000u);
+  tex->Release();
 }
 
 TEST_F(RendererTest, BlendModesLandOnExpectedPixels) {

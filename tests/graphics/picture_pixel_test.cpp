@@ -374,6 +374,37 @@ TEST_F(PicturePixels, UnloadedSurfaceIsBuiltAgainWhenBound) {
 
 // The batch samples point-wise where texels fall one to one on pixel centres and bilinearly
 // elsewhere: either way its pixels are those of the same sprites drawn one by one.
+// A sprite whose texels fall one to one on pixels is sampled point-wise: the pixels of the same
+// quad drawn with the renderer's filtering.
+TEST_F(PicturePixels, OneToOneSpritesDrawTheFilteredPixels) {
+  std::vector<uint32_t> pattern(size_t(24) * 20);
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = (uint32_t(60 + i * 11 % 190) << 24) | uint32_t(i * 2246822519u >> 8);
+  WritePng("pics/grain.png", pattern, 24, 20);  // padded into a 32 x 32 texture
+  ui::UISprite sprite;
+  ASSERT_TRUE(sprite.Create("pics/grain.png", Vec2(0, 0), Vec2(1, 1), false));
+  for (const Vec2& at : {Px(100, 50), Px(300.25f, 50), Px(0, 0)}) {
+    for (bool clipped : {false, true}) {
+      sprite.m_Pos = at;
+      const Vec2 clipMin = at + Px(3, 2), clipMax = at + Px(20, 30);
+      Begin();
+      if (clipped) sprite.RenderClipped(clipMin, clipMax);
+      else sprite.Render();
+      End();
+      const std::vector<uint32_t> drawn = px;
+      Begin();
+      ScreenVertex v[6];
+      if (clipped) sprite.FillClippedQuad(clipMin, clipMax, v);
+      else sprite.FillQuad(v);
+      sprite.Bind();
+      g->DrawVertices(v, 6, Graphics::TriangleList);
+      End();
+      size_t differ = 0;
+      for (size_t i = 0; i < px.size(); ++i) differ += px[i] != drawn[i];
+      EXPECT_EQ(differ, 0u) << at.x << (clipped ? " clipped" : "");
+    }
+  }
+}
+
 TEST_F(PicturePixels, BatchDrawsTheSamePixelsAsSingleSprites) {
   auto pattern = [](int w, int h) {
     std::vector<uint32_t> px(size_t(w) * h);

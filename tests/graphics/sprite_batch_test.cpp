@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "support/fake_graphics.h"
@@ -40,16 +41,49 @@ TEST(SpriteBatch, EmptyFlushDrawsAndBindsNothing) {
 }
 
 TEST(SpriteBatch, SortingJoinsRunsOfOneTexture) {
+  // Overlapping sprites of two textures in turns: kept in queue order unless sorted.
   FakeSurface sa, sb;
   FakeImage a(32, 32, &sa), b(32, 32, &sb);
   for (bool sort : {false, true}) {
     FakeGraphics g;
     Sprites sprites;
     SpriteBatch batch;
-    for (int i = 0; i < 10; ++i) batch.Queue(sprites.Add(i % 2 ? &b : &a, Vec2(0.1f * i, 0)), Vec2(0.1f * i, 0));
+    for (int i = 0; i < 10; ++i) batch.Queue(sprites.Add(i % 2 ? &b : &a, Vec2(0.001f * i, 0)), Vec2(0.001f * i, 0));
     batch.Flush(Vec2(), sort);
     EXPECT_EQ(g.draws.size(), sort ? 2u : 10u);
     EXPECT_EQ(batch.GetCount(), 0);
+  }
+}
+
+TEST(SpriteBatch, KeptOrderJoinsRunsOfQuadsApart) {
+  // Sprites of 0.01 x 0.01 (about 10 x 8 pixels) of textures a and b at x positions: an entry
+  // joins the last run of its texture when it meets nothing drawn after that run.
+  FakeSurface sa, sb;
+  FakeImage a(32, 32, &sa), b(32, 32, &sb);
+  const struct {
+    const char* what;
+    std::vector<std::pair<FakeImage*, float>> queue;
+    std::vector<std::pair<FakeImage*, size_t>> draws;  // texture and quads of each draw
+  } cases[] = {
+      {"all apart", {{&a, 0.1f}, {&b, 0.3f}, {&a, 0.5f}, {&b, 0.7f}}, {{&a, 2}, {&b, 2}}},
+      {"the second a on the b", {{&a, 0.1f}, {&b, 0.3f}, {&a, 0.305f}}, {{&a, 1}, {&b, 1}, {&a, 1}}},
+      {"the b on the first a, the second a apart",
+       {{&a, 0.1f}, {&b, 0.105f}, {&a, 0.5f}},
+       {{&a, 2}, {&b, 1}}},
+      {"a within a pixel of the b", {{&a, 0.1f}, {&b, 0.3f}, {&a, 0.3f + 11.0f / 1024}}, {{&a, 1}, {&b, 1}, {&a, 1}}},
+      {"one texture", {{&a, 0.1f}, {&a, 0.1f}, {&a, 0.1f}}, {{&a, 3}}},
+  };
+  for (const auto& c : cases) {
+    FakeGraphics g;
+    Sprites sprites;
+    SpriteBatch batch;
+    for (const auto& [image, x] : c.queue) batch.Queue(sprites.Add(image, Vec2(x, 0.5f)), Vec2(x, 0.5f));
+    batch.Flush(Vec2(), false);
+    ASSERT_EQ(g.draws.size(), c.draws.size()) << c.what;
+    for (size_t i = 0; i < c.draws.size(); ++i) {
+      EXPECT_EQ(g.draws[i].texture, c.draws[i].first) << c.what << " draw " << i;
+      EXPECT_EQ(g.draws[i].vertices.size(), c.draws[i].second * 6) << c.what << " draw " << i;
+    }
   }
 }
 

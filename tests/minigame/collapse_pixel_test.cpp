@@ -21,21 +21,29 @@ namespace {
 
 using testgfx::ScreenPixel;
 
+// The first cellar well, shown at full size.
+std::unique_ptr<ZAVMinigameBase> CellarWell() {
+  CrtSrand(5);
+  ZAVDwarvenData::GetInstance().Reset();
+  LoadDwarvenGame(nullptr);
+  RegisterCollapseKinds();
+  std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("collapse[cl_cellar_01]", nullptr));
+  if (base) {
+    base->m_Scale = 1.0f;
+    base->m_Alpha = 1.0f;
+  }
+  return base;
+}
+
 TEST(CollapsePixels, AGroupClickedWithTheMouseBreaksAndTheLayerAboveFallsIntoItsPlace) {
   testgfx::DataDevice device("collapse");
   Dx8Graphics* g = device.g;
   ASSERT_NE(g, nullptr);
   testenv::LogCapture log;
-  CrtSrand(5);
-  ZAVDwarvenData::GetInstance().Reset();
-  LoadDwarvenGame(nullptr);
-  RegisterCollapseKinds();
   {
-    std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("collapse[cl_cellar_01]", nullptr));
+    std::unique_ptr<ZAVMinigameBase> base = CellarWell();
     auto* game = dynamic_cast<ZAVMinigameCollapse*>(base.get());
     ASSERT_NE(game, nullptr);
-    game->m_Scale = 1.0f;
-    game->m_Alpha = 1.0f;
     ZAVDwarvenWell& well = *game->m_pWell;
     // The middle of a block of the bottom layer (red) and of the layer above it (blue).
     const math::Vec2 bottom = well.CellToPosition(12, 15) + well.GetCellSize() * 0.5f;
@@ -67,6 +75,27 @@ TEST(CollapsePixels, AGroupClickedWithTheMouseBreaksAndTheLayerAboveFallsIntoIts
   EXPECT_FALSE(log.Has("Missing Sprite")) << log.All();
   minigame::SetKindBuilder(8, nullptr);
   ZAVDwarvenData::GetInstance().Reset();
+}
+
+// The well's tiles and blocks drawn through its batch give the pixels they give one by one, in
+// far fewer draws.
+TEST(CollapsePixels, TheBatchedWellDrawsWhatTheBlocksDrawOneByOne) {
+  testgfx::DataDevice device("collapse_batch");
+  Dx8Graphics* g = device.g;
+  ASSERT_NE(g, nullptr);
+  std::unique_ptr<ZAVMinigameBase> base = CellarWell();
+  auto* game = dynamic_cast<ZAVMinigameCollapse*>(base.get());
+  ASSERT_NE(game, nullptr);
+  for (int i = 0; i < 45; ++i) game->Update(1.0f / 30.0f);
+  ZAVDwarvenWell& well = *game->m_pWell;
+  ASSERT_GT(well.GetBlocks().size(), 50u);
+  auto draw = [&] { well.Render(); };
+  uint64_t batchedDraws = 0, singleDraws = 0;
+  const std::vector<uint32_t> batched = testgfx::DrawnFrame(g, draw, batchedDraws);
+  well.m_pBatch.reset();
+  const std::vector<uint32_t> single = testgfx::DrawnFrame(g, draw, singleDraws);
+  EXPECT_TRUE(batched == single);
+  EXPECT_LT(batchedDraws * 4, singleDraws);
 }
 
 }  // namespace

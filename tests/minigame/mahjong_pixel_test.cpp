@@ -12,13 +12,16 @@
 #include "foundation/crt_rand.h"
 #include "foundation/mouse_manager.h"
 #include "graphics/dx8_graphics.h"
+#include "graphics/sprite_batch.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_mahjong.h"
+#include "minigame/zav_render_helper.h"
 #include "minigame/zav_rune_data.h"
 #include "minigame/zav_rune_table.h"
 #include "support/data_device.h"
 #include "support/log_capture.h"
 #include "ui/sprite_set.h"
+#include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
 namespace {
@@ -38,17 +41,22 @@ std::pair<ZAVRuneTile*, ZAVRuneTile*> FreePair(ZAVRuneTable& t) {
   return {nullptr, nullptr};
 }
 
+// The first arcade level, as the main menu starts it.
+std::unique_ptr<ZAVMinigameBase> ArcadeLevel() {
+  RegisterMahjongGame(nullptr);
+  RegisterMahjongKinds();
+  ZAVRuneData::GetInstance().LoadData();
+  CrtSrand(11);
+  return std::unique_ptr<ZAVMinigameBase>(CreateMinigame("mahjong[MAHJONG01]", nullptr));
+}
+
 TEST(MahjongPixels, APairClickedWithTheMouseLeavesTheBoard) {
   testgfx::DataDevice device("mahjong");
   Dx8Graphics* g = device.g;
   ASSERT_NE(g, nullptr);
   testenv::LogCapture log;
-  RegisterMahjongGame(nullptr);
-  RegisterMahjongKinds();
-  ZAVRuneData::GetInstance().LoadData();
-  CrtSrand(11);
   {
-    std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("mahjong[MAHJONG01]", nullptr));
+    std::unique_ptr<ZAVMinigameBase> base = ArcadeLevel();
     auto* game = dynamic_cast<ZAVMinigameMahjong*>(base.get());
     ASSERT_NE(game, nullptr);
     ZAVRuneTable& t = *game->m_pTable;
@@ -104,6 +112,54 @@ TEST(MahjongPixels, APairClickedWithTheMouseLeavesTheBoard) {
   EXPECT_FALSE(log.Has("Unable to load board")) << log.All();
   EXPECT_FALSE(log.Has("Error loading Particle")) << log.All();
   minigame::SetKindBuilder(3, nullptr);
+}
+
+// The board's stones, edges and shadows drawn through its batch give the pixels they give one
+// by one, in fewer draws (every rune face is a picture of its own: one draw a face remains).
+TEST(MahjongPixels, TheBatchedBoardDrawsWhatTheStonesDrawOneByOne) {
+  testgfx::DataDevice device("mahjong_batch");
+  Dx8Graphics* g = device.g;
+  ASSERT_NE(g, nullptr);
+  std::unique_ptr<ZAVMinigameBase> base = ArcadeLevel();
+  auto* game = dynamic_cast<ZAVMinigameMahjong*>(base.get());
+  ASSERT_NE(game, nullptr);
+  ZAVRuneTable& t = *game->m_pTable;
+  game->OnMouseDown(input::MOUSE_LEFT, math::Vec2(0.5f, 0.5f));  // the deal lands at once
+  for (int i = 0; i < 120; ++i) game->Update(1.0f / 60.0f);
+  ASSERT_EQ(t.GetShuffle(), nullptr);
+  auto [a, b] = FreePair(t);
+  ASSERT_NE(a, nullptr);
+  a->SetSelected();  // an overlay drawn over its stone
+  auto draw = [&] { t.Render(true); };
+  ASSERT_NE(t.GetSpriteBatch(), nullptr);
+  uint64_t batchedDraws = 0, singleDraws = 0;
+  const std::vector<uint32_t> batched = testgfx::DrawnFrame(g, draw, batchedDraws);
+  t.SetSpriteBatch(nullptr);
+  const std::vector<uint32_t> single = testgfx::DrawnFrame(g, draw, singleDraws);
+  EXPECT_TRUE(batched == single);
+  EXPECT_LT(batchedDraws * 4, singleDraws * 3);
+}
+
+// The board is an opaque picture over the whole screen: once the minigame is shown at full size,
+// what the frame drew before its panel does not show, and the frame needs no clear.
+TEST(MahjongPixels, TheBoardAtFullSizeHidesWhatIsDrawnBeforeIt) {
+  testgfx::DataDevice device("mahjong_cover");
+  Dx8Graphics* g = device.g;
+  ASSERT_NE(g, nullptr);
+  std::unique_ptr<ZAVMinigameBase> base = ArcadeLevel();
+  ASSERT_NE(base, nullptr);
+  EXPECT_TRUE(base->CoversScreen());
+  ui::UIManager& man = ui::GetUIMan();
+  auto* root = new ZAVRenderHelper(base.get());
+  man.InsertPanel(root);
+  base->m_Scale = 1.0f;
+  base->m_Alpha = 1.0f;
+  EXPECT_TRUE(man.CoversScreen());
+  const std::vector<uint32_t> cleared = testgfx::DrawnFrame(g, [&] { man.Render(); });
+  EXPECT_TRUE(testgfx::UnclearedFrame(g, [&] { man.Render(); }) == cleared);
+  base->m_Scale = 0.5f;  // zooming: a scaled snapshot leaves the rest of the screen
+  EXPECT_FALSE(man.CoversScreen());
+  delete root;
 }
 
 // Depth-first over removals of free pairs (tray stones are taken one by one); solved when the

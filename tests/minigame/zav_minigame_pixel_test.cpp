@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kBack = 0xFF202020u, kRed = 0xFFFF0000u, kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBack = 0xFF202020u, kRed = 0xFFFF0000u, kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
 
 ::testing::AssertionResult Near(uint32_t a, uint32_t b) { return testenv::NearColour(a, b, 3); }
 
@@ -37,7 +37,7 @@ class MinigamePixels : public testgfx::PixelFixture {
   void SetUp() override {
     PixelFixture::SetUp();
     console::Console::GetInstance().Init("no_console.lua");
-    for (auto [name, colour] : {std::pair{"red.png", kRed}, {"white.png", kWhite}})
+    for (auto [name, colour] : {std::pair{"red.png", kRed}, {"white.png", kWhite}, {"ui_img/black_bg.png", kBlack}})
       env.Write(name, testpic::EncodeArgb(std::vector<uint32_t>(16 * 16, colour), 16, 16, true));
     env.Write("infos/room_scripts.lua", "ROOM_SCRIPTS = {}");
     RoomScriptData::GetInstance().Load("infos/room_scripts.lua");
@@ -62,6 +62,10 @@ class MinigamePixels : public testgfx::PixelFixture {
       world.animations.Update(0.05f);
     }
   }
+
+  // Widgets rendered since the last frame began (the snapshot renders the panel in the tick).
+  static int32_t RenderedInTicks() { return ui::GetUIMan().GetDrawnCount(); }
+  uint64_t DrawCalls() { return g->GetDevice()->Stats().drawCalls; }
 
   gametest::Env env{"minigame_pixels"};
   minigametest::TestWorld world;
@@ -105,6 +109,54 @@ TEST_F(MinigamePixels, PanelThenCompletedPanelThenTheClosingSnapshot) {
   EXPECT_GT((rim >> 16) & 0xFFu, 0xC0u);
   EXPECT_LT(rim & 0xFFu, 0x40u);
   EXPECT_FLOAT_EQ(game.m_pPanel->GetPosition().x, 0.25f);  // put back after each snapshot
+  delete root;
+}
+
+TEST_F(MinigamePixels, TheSnapshotIsRenderedOnlyForFramesThatShowItAndFreshOnTheFirst) {
+  TestGame game(&world, "mg_pixels", -1);
+  game.Init();
+  auto* root = new ZAVRenderHelper(&game);
+  ui::GetUIMan().InsertPanel(root);
+  // The opening zoom: the snapshot takes its target and shows the red panel.
+  while (!game.IsFadedIn()) {
+    Run(0.05f);
+    Frame();
+  }
+  Frame();
+  const int32_t drawnInFrame = RenderedInTicks();
+  Run(0.5f);
+  EXPECT_EQ(RenderedInTicks(), drawnInFrame);  // played at full size: no snapshot rendered
+
+  // The panel changes while it plays; the first closing frame shows it as it is now.
+  ui::UIWidget* completed = game.m_pPanel->GetWidgetByName("completed_panel");
+  completed->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+  completed->SetIsVisible(true);
+  game.OnExitClicked();
+  Run(0.05f);
+  EXPECT_GT(RenderedInTicks(), drawnInFrame);
+  Frame();
+  ASSERT_LT(game.m_Scale, 1.0f);
+  const uint32_t middle = At(512, 384);
+  EXPECT_GT(middle & 0xFFu, 0xC0u) << std::hex << middle;  // white, not the red of the opening
+  delete root;
+}
+
+TEST_F(MinigamePixels, AClearVeilIsNotDrawn) {
+  TestGame game(&world, "mg_pixels", -1);
+  game.Init();
+  auto* root = new ZAVRenderHelper(&game);
+  ui::GetUIMan().InsertPanel(root);
+  game.m_Scale = 1.0f;
+  Run(0.6f);
+  const uint64_t before = DrawCalls();
+  Frame();
+  const uint64_t clear = DrawCalls() - before;
+  EXPECT_TRUE(Near(At(300, 250), kRed));
+  game.m_pRenderHelper->m_Veil = 0.5f;
+  const uint64_t again = DrawCalls();
+  Frame();
+  EXPECT_EQ(DrawCalls() - again, clear + 1);  // the veil, half black over the panel
+  EXPECT_TRUE(Near(At(300, 250), 0xFF800000u));
   delete root;
 }
 

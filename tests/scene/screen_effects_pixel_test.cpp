@@ -8,6 +8,8 @@
 
 #include "foundation/crt_rand.h"
 #include "foundation/random.h"
+#include "graphics/dx8_image_cache.h"
+#include "graphics/graphics.h"
 #include "scene/light_layer.h"
 #include "scene/lightning.h"
 #include "support/log_capture.h"
@@ -30,6 +32,10 @@ class ScreenEffectPixels : public testgfx::PixelFixture {
     // White, opaque pictures: the light and the bolt's texture.
     testenv::WriteFile(dir + "/effects/light.png",
                        testpic::EncodeArgb(std::vector<uint32_t>(64 * 64, 0xFFFFFFFFu), 64, 64, true));
+    std::vector<uint32_t> glow(64 * 64);
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) glow[y * 64 + x] = ((x * 4 + 3) << 24) | ((y * 4) << 16) | ((x * y) & 0xFFu) << 8 | 0xC0u;
+    testenv::WriteFile(dir + "/effects/glow.png", testpic::EncodeArgb(glow, 64, 64, true));
     testenv::WriteFile(dir + "/effects/lightning.png",
                        testpic::EncodeArgb(std::vector<uint32_t>(32 * 32, 0xFFFFFFFFu), 32, 32, true));
   }
@@ -64,6 +70,35 @@ TEST_F(ScreenEffectPixels, ALightShinesThroughTheDarkAmbient) {
   EXPECT_TRUE(testenv::NearColour(At(100, 100), dark, 2));
   EXPECT_TRUE(testenv::NearColour(At(560, 384), dark, 2));
   EXPECT_TRUE(testenv::NearColour(At(1000, 700), dark, 2));
+}
+
+// The target lies texel on pixel over the screen and holds the ambient colour outside the lights:
+// the composite gives exactly the pixels of the whole target drawn with the renderer's filtering.
+TEST_F(ScreenEffectPixels, TheCompositeIsTheFilteredTargetPixelForPixel) {
+  vfx::LightLayer layer;
+  layer.Create(1024, 1024, 32);
+  layer.m_AmbientColor = 0x7D8C5A2Eu;
+  layer.AddLight("effects/glow.png", Vec2(0.3137f, 0.4711f), 0xFFFFE0C0u, true);
+  layer.AddLight("effects/glow.png", Vec2(0.7f, 0.55f), 0xC0FFFFFFu, true);
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  Begin();
+  layer.Composite();
+  End();
+  const std::vector<uint32_t> composited = px;
+  Begin();
+  g->SetTextureFiltering(true);
+  ScreenVertex v[6];
+  BuildQuad(v, 0x80808080u, Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(1.0f, 0.75f));
+  layer.GetTarget()->Bind(0);
+  g->SetRenderState(Graphics::AlphaTest, 0);
+  g->SetRenderState(Graphics::SrcBlend, Graphics::DestColor);
+  g->SetRenderState(Graphics::DestBlend, Graphics::SrcColor);
+  g->DrawVertices(v, 6, Graphics::TriangleList);
+  End();
+  size_t differ = 0;
+  for (size_t i = 0; i < px.size(); ++i) differ += px[i] != composited[i];
+  EXPECT_EQ(differ, 0u);
+  EXPECT_NE(At(321, 362), At(100, 100));  // lit against dark
 }
 
 TEST_F(ScreenEffectPixels, ALayerWithoutLightsBlacksTheScreenOut) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/dx8_graphics.h"
+#include "platform/d3d/d3d8.h"
 #include "support/in_demo_data.h"
 #include "support/offscreen_device.h"
 #include "ui/ui_widget.h"
@@ -57,6 +58,15 @@ std::vector<uint32_t> DrawnFrame(Dx8Graphics* g, Draw&& draw) {
   draw();
   g->EndFrame();
   return ReadBackBuffer(g);
+}
+
+// The same, with the number of draw calls the device made for it.
+template <typename Draw>
+std::vector<uint32_t> DrawnFrame(Dx8Graphics* g, Draw&& draw, uint64_t& drawCalls) {
+  const uint64_t before = g->GetDevice()->Stats().drawCalls;
+  std::vector<uint32_t> px = DrawnFrame(g, draw);
+  drawCalls = g->GetDevice()->Stats().drawCalls - before;
+  return px;
 }
 
 // One frame of a panel (and the minigame its render helper draws) on black, read back.

@@ -25,4 +25,17 @@ void DestroyDevice(Dx8Graphics* g);
 // The back buffer's pixels, width * height of them; zeros (and a test failure) if it cannot be read.
 std::vector<uint32_t> ReadBackBuffer(Graphics* g, int width = 1024, int height = 768);
 
+// One frame that `draw()` draws without a clear over a screen filled with magenta, read back.
+template <typename Draw>
+std::vector<uint32_t> UnclearedFrame(Dx8Graphics* g, Draw&& draw) {
+  g->BeginFrame();
+  g->Clear(0xFFFF00FFu, 1.0f, 0, 1, 0, 0);
+  g->EndFrame();
+  g->BeginFrame();
+  g->SetDefaultRenderStates();
+  draw();
+  g->EndFrame();
+  return ReadBackBuffer(g);
+}
+
 }  // namespace testgfx

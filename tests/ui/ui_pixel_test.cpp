@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,57 @@ Panel = { Name = "P", Pos = { 0.25, 0.25 }, Size = { 0.5, 0.5 }, MouseOff = "red
 // A one-colour 16 x 16 picture in the test folder.
 void WritePicture(const std::string& dir, const char* name, uint32_t colour) {
   testenv::WriteFile(dir + "/" + name, testpic::EncodeArgb(std::vector<uint32_t>(16 * 16, colour), 16, 16, true));
+}
+
+// A panel that starts with an opaque picture over the whole screen hides whatever the frame drew
+// before the interface: the frame needs no clear.
+TEST_F(UIPixels, APanelStartingWithAPictureOverTheScreenHidesWhatIsDrawnBefore) {
+  ASSERT_EQ(chdir(s_dir.c_str()), 0);
+  std::vector<uint32_t> grain(64 * 64);
+  for (size_t i = 0; i < grain.size(); ++i) grain[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  testenv::WriteFile(s_dir + "/opaque.bmp", testpic::EncodeArgb(grain, 64, 64, false));  // no alpha
+  testenv::WriteFile(s_dir + "/grain.png", testpic::EncodeArgb(grain, 64, 64, true));     // alpha, all 255
+  WritePicture(s_dir, "red.png", 0xFFFF0000u);
+  testenv::WriteFile(s_dir + "/cover.ui", R"(
+Panel = { Name = "Cover", Pos = { 0, 0 }, Size = { 1, 1 },
+  Children = {
+    { Name = "Back", Pos = { 0, 0 }, Size = { 1, 1 }, MouseOff = "opaque.bmp" },
+    { Name = "Top", Pos = { 0.4, 0.4 }, Size = { 0.2, 0.2 }, MouseOff = "red.png" },
+  } }
+)");
+  ui::UIManager& man = ui::GetUIMan();
+  ui::UIWidget* cover = man.AddPanel("cover.ui");
+  ASSERT_NE(cover, nullptr);
+  ui::UIWidget* back = cover->GetWidgetByName("Back");
+  EXPECT_TRUE(man.CoversScreen());
+  Frame();
+  const std::vector<uint32_t> cleared = px;
+  EXPECT_TRUE(testgfx::UnclearedFrame(g, [&] { man.Render(); }) == cleared);
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"the picture hidden: the next child covers part", [&] { back->SetIsVisible(false); }},
+      {"the picture fading", [&] { back->SetColor(1.0f, 1.0f, 1.0f, 0.99f); }},
+      {"the picture moved", [&] { back->SetPosition(Vec2(0.01f, 0.0f)); }},
+      {"a picture with alpha", [&] { back->GetStateImage(0).SetImage("grain.png"); }},
+      {"the panel's text before its children", [&] { cover->SetText("over"); }},
+      {"the panel hidden", [&] { cover->SetIsVisible(false); }},
+      {"the interface hidden", [&] { man.SetShowUI(false); }},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_FALSE(man.CoversScreen()) << c.what;
+    back->SetIsVisible(true);
+    back->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    back->SetPosition(Vec2(0.0f, 0.0f));
+    back->GetStateImage(0).SetImage("opaque.bmp");
+    cover->SetText("");
+    cover->SetIsVisible(true);
+    man.SetShowUI(true);
+    ASSERT_TRUE(man.CoversScreen()) << c.what;
+  }
 }
 
 TEST_F(UIPixels, ListDrawsItsLinesFromTheFirstRow) {

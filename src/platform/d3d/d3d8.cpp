@@ -79,6 +79,13 @@ bool Funcs::Load() {
   ok &= LoadOne(BlitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
   ClipControl = nullptr;
   if (SDL_GL_ExtensionSupported("GL_ARB_clip_control")) LoadOne(ClipControl, "glClipControl");
+  FenceSync = nullptr;
+  ClientWaitSync = nullptr;
+  DeleteSync = nullptr;
+  if (SDL_GL_ExtensionSupported("GL_ARB_sync") && !(LoadOne(FenceSync, "glFenceSync") &&
+                                                    LoadOne(ClientWaitSync, "glClientWaitSync") &&
+                                                    LoadOne(DeleteSync, "glDeleteSync")))
+    FenceSync = nullptr;
   return ok;
 }
 
@@ -540,6 +547,7 @@ IDirect3DDevice8::~IDirect3DDevice8() {
     if (m_gl->backColour) gl.DeleteRenderbuffers(1, &m_gl->backColour);
     if (m_gl->backDepth) gl.DeleteRenderbuffers(1, &m_gl->backDepth);
     if (m_gl->whiteTexture) glDeleteTextures(1, &m_gl->whiteTexture);
+    if (m_gl->frameFence) gl.DeleteSync(m_gl->frameFence);
     gl.UseProgram(0);
     if (m_gl->rhwProgram) gl.DeleteProgram(m_gl->rhwProgram);
     if (m_gl->rhwTwoStageProgram) gl.DeleteProgram(m_gl->rhwTwoStageProgram);
@@ -850,6 +858,7 @@ HRESULT IDirect3DDevice8::Present() {
     glEnable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_gl->drawFbo);
   }
+  FenceFrame();
   // The window changed size: the next frames go where they fit.
   const bool fits = WindowFitsBackBuffer(dw, dh);
   if (fits != m_gl->windowBack) {
@@ -866,6 +875,23 @@ HRESULT IDirect3DDevice8::Present() {
     else gl.BindFramebuffer(GL_FRAMEBUFFER, m_gl->drawFbo);
   }
   return D3D_OK;
+}
+
+// At most one frame in flight: the frame before this one is waited for, then this one is
+// fenced and sent off. A swap that never blocks (an offscreen surface) would otherwise let the
+// driver queue frames without bound.
+void IDirect3DDevice8::FenceFrame() {
+  auto& gl = GL();
+  if (!gl.FenceSync) {
+    glFinish();
+    return;
+  }
+  if (m_gl->frameFence) {
+    gl.ClientWaitSync(m_gl->frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameFenceTimeoutNs);
+    gl.DeleteSync(m_gl->frameFence);
+  }
+  m_gl->frameFence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
 }
 
 HRESULT IDirect3DDevice8::GetBackBuffer(uint32_t index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** surface) {

@@ -717,6 +717,8 @@ class IDirect3DDevice8 : public D3DUnknown {
   bool CreateBackBuffer();
   bool CreateBackFramebuffer();
   void DeleteBackFramebuffer();
+  void FenceFrame();
+  static constexpr uint64_t kFrameFenceTimeoutNs = 2'000'000'000u;
   bool WindowFitsBackBuffer(int32_t drawableWidth, int32_t drawableHeight) const;
   void BindTarget(uint32_t glFramebuffer, uint32_t width, uint32_t height, bool flipY);
   void ApplyClipOrigin();

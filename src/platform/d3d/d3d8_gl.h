@@ -52,6 +52,10 @@ struct Funcs {
   PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
   PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
   PFNGLCLIPCONTROLPROC ClipControl = nullptr;  // optional (GL 4.5, ARB_clip_control)
+  // optional (GL 3.2, ARB_sync): all three or none
+  PFNGLFENCESYNCPROC FenceSync = nullptr;
+  PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
+  PFNGLDELETESYNCPROC DeleteSync = nullptr;
 
   // Loads every entry point from the current context; false when one is missing.
   bool Load();
@@ -88,6 +92,8 @@ struct D3DGLState {
   // The window framebuffer's bits: depth, stencil, alpha.
   GLint windowDepth = 0, windowStencil = 0, windowAlpha = 0;
   GLuint whiteTexture = 0;
+  // Set after the last swap: the frame it ends is finished once it signals.
+  GLsync frameFence = nullptr;
   GLuint rhwProgram = 0, rhwTwoStageProgram = 0, xyzProgram = 0;
   GLint rhwTarget = -1, rhwTwoStageTarget = -1, xyzMatrix = -1, xyzFix = -1;
   GLuint currentProgram = 0;
