@@ -1,7 +1,6 @@
 #include "graphics/dx8_font.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "foundation/frame_timer.h"
 #include "foundation/log.h"
@@ -88,11 +87,9 @@ bool DX8Font::Create(const std::string& face, int32_t width, int32_t height, int
     LOG_ERROR << "Unable to create Font texture for " << face << " : " << DXGetErrorString8(hr);
     return false;
   }
+  // A new level locks as zeros: unlocked at once, the atlas starts clear.
   D3DLOCKED_RECT locked;
-  if (D3DSucceeded(m_pAtlas->LockRect(0, &locked, nullptr, 0)) && locked.pBits) {
-    std::memset(locked.pBits, 0, static_cast<size_t>(locked.Pitch) * kAtlasSize);
-    m_pAtlas->UnlockRect(0);
-  }
+  if (D3DSucceeded(m_pAtlas->LockRect(0, &locked, nullptr, 0)) && locked.pBits) m_pAtlas->UnlockRect(0);
 
   m_canvas.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0u);
   m_pFace = fontraster::RasterFont::Create(height, width, weight, face, fontraster::Quality::ClearType);

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d/pixel_bytes.h"
+
 struct SDL_Window;
 
 typedef int32_t HRESULT;
@@ -475,6 +477,10 @@ class IDirect3DBaseTexture8 : public D3DUnknown {
   uint32_t GetGLTexture() const { return m_glName; }
   uint32_t GetGLTarget() const { return m_glTarget; }
 
+  // Sets a whole level from bits laid out as a lock of it gives them (rows of the level's pitch),
+  // with no lock copy between: for loaders that have the level's every byte at hand.
+  HRESULT WriteLevel(uint32_t face, uint32_t level, const uint8_t* bits);
+
  protected:
   friend class IDirect3DDevice8;
   friend class IDirect3DSurface8;
@@ -501,7 +507,7 @@ class IDirect3DBaseTexture8 : public D3DUnknown {
   // Sampler state last given to the GL object: mag, min, mip, address u, address v.
   uint32_t m_sampler[5] = {0, 0, 0, 0, 0};
   struct LockSlot {
-    std::vector<uint8_t> bits;
+    d3dx::PixelBytes bits;
     bool locked = false;
     bool readOnly = false;
     bool written = false;  // has been uploaded at least once

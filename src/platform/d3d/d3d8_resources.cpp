@@ -231,8 +231,13 @@ HRESULT IDirect3DBaseTexture8::LockLevel(uint32_t face, uint32_t level, D3DLOCKE
     else
       offset = size_t(rect->y1) * pitch + size_t(rect->x1) * (D3DFormatBits(m_format) / 8);
   }
-  slot.bits.assign(size_t(pitch) * rows, 0);
-  if (slot.written && !(flags & D3DLOCK_DISCARD)) ReadBack(face, level, slot.bits.data());
+  // What was uploaded is read back over every byte; a level never written reads as zeros.
+  if (slot.written && !(flags & D3DLOCK_DISCARD)) {
+    slot.bits.resize(size_t(pitch) * rows);
+    ReadBack(face, level, slot.bits.data());
+  } else {
+    slot.bits.assign(size_t(pitch) * rows, 0);
+  }
   slot.locked = true;
   slot.readOnly = (flags & D3DLOCK_READONLY) != 0;
   locked->Pitch = static_cast<int32_t>(pitch);
@@ -244,12 +249,18 @@ HRESULT IDirect3DBaseTexture8::UnlockLevel(uint32_t face, uint32_t level) {
   if (level >= m_levels || face >= FaceCount()) return D3DERR_INVALIDCALL;
   LockSlot& slot = m_slots[face * m_levels + level];
   if (!slot.locked) return D3DERR_INVALIDCALL;
-  if (!slot.readOnly) {
-    Upload(face, level, slot.bits.data());
-    slot.written = true;
-  }
   slot.locked = false;
-  std::vector<uint8_t>().swap(slot.bits);
+  if (!slot.readOnly) WriteLevel(face, level, slot.bits.data());
+  d3dx::PixelBytes().swap(slot.bits);
+  return D3D_OK;
+}
+
+HRESULT IDirect3DBaseTexture8::WriteLevel(uint32_t face, uint32_t level, const uint8_t* bits) {
+  if (!bits || level >= m_levels || face >= FaceCount()) return D3DERR_INVALIDCALL;
+  LockSlot& slot = m_slots[face * m_levels + level];
+  if (slot.locked) return D3DERR_INVALIDCALL;
+  Upload(face, level, bits);
+  slot.written = true;
   return D3D_OK;
 }
 

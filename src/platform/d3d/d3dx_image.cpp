@@ -39,21 +39,24 @@ bool IsTga16(const uint8_t* data, size_t size) {
 
 bool FromSurface(SDL_Surface* src, uint32_t format, Picture& out, std::string* error) {
   Uint32 sdlFormat = format == kFmtA1R5G5B5 ? SDL_PIXELFORMAT_ARGB1555 : SDL_PIXELFORMAT_ARGB8888;
-  SurfacePtr conv(SDL_ConvertSurfaceFormat(src, sdlFormat, 0));
-  if (!conv) return Fail(error, std::string("pixel conversion failed: ") + SDL_GetError()), false;
-  if (conv->w <= 0 || conv->h <= 0 || conv->w > kMaxPictureSide || conv->h > kMaxPictureSide)
-    return Fail(error, "bad picture size"), false;
-  out.format = format;
-  out.width = conv->w;
-  out.height = conv->h;
-  out.pitch = RowPitch(format, conv->w);
-  out.pixels.resize(out.pitch * size_t(out.height));
-  if (SDL_MUSTLOCK(conv.get())) SDL_LockSurface(conv.get());
-  for (int32_t y = 0; y < out.height; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(conv->pixels) + size_t(y) * size_t(conv->pitch);
-    std::memcpy(out.pixels.data() + size_t(y) * out.pitch, row, out.pitch);
+  // Palettes and colour keys carry alpha that only SDL's surface conversion applies; other
+  // surfaces convert straight into the picture.
+  SurfacePtr conv;
+  if (SDL_ISPIXELFORMAT_INDEXED(src->format->format) || SDL_HasColorKey(src)) {
+    conv.reset(SDL_ConvertSurfaceFormat(src, sdlFormat, 0));
+    if (!conv) return Fail(error, std::string("pixel conversion failed: ") + SDL_GetError()), false;
+    src = conv.get();
   }
-  if (SDL_MUSTLOCK(conv.get())) SDL_UnlockSurface(conv.get());
+  out.format = format;
+  out.width = src->w;
+  out.height = src->h;
+  out.pitch = RowPitch(format, src->w);
+  out.pixels.resize(out.pitch * size_t(out.height));
+  if (SDL_MUSTLOCK(src)) SDL_LockSurface(src);
+  int rc = SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, sdlFormat,
+                             out.pixels.data(), int(out.pitch));
+  if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
+  if (rc != 0) return Fail(error, std::string("pixel conversion failed: ") + SDL_GetError()), false;
   if (format == kFmtX8R8G8B8) {
     for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 0xFF;
   }
@@ -127,9 +130,14 @@ bool PlaceTopLeft(const Picture& in, int32_t width, int32_t height, Picture& out
   p.width = width;
   p.height = height;
   p.pitch = RowPitch(in.format, width);
-  p.pixels.assign(p.pitch * size_t(RowCount(in.format, height)), 0);
-  for (int32_t y = 0; y < srcRows; ++y)
-    std::memcpy(p.pixels.data() + size_t(y) * p.pitch, in.pixels.data() + size_t(y) * in.pitch, srcRow);
+  int32_t rows = RowCount(in.format, height);
+  p.pixels.resize(p.pitch * size_t(rows));
+  uint8_t* dst = p.pixels.data();
+  for (int32_t y = 0; y < srcRows; ++y, dst += p.pitch) {
+    std::memcpy(dst, in.pixels.data() + size_t(y) * in.pitch, srcRow);
+    std::memset(dst + srcRow, 0, p.pitch - srcRow);
+  }
+  std::memset(dst, 0, p.pitch * size_t(rows - srcRows));
   out = std::move(p);
   return true;
 }
@@ -137,6 +145,14 @@ bool PlaceTopLeft(const Picture& in, int32_t width, int32_t height, Picture& out
 bool PadToPow2(const Picture& in, Picture& out) {
   return PlaceTopLeft(in, int32_t(NextPow2(uint32_t(std::max(in.width, 1)))),
                       int32_t(NextPow2(uint32_t(std::max(in.height, 1)))), out);
+}
+
+bool PadToPow2(Picture&& in, Picture& out) {
+  bool packed = in.width > 0 && in.height > 0 && in.pitch == RowPitch(in.format, in.width) &&
+                in.pixels.size() == in.pitch * size_t(RowCount(in.format, in.height));
+  if (!packed || !IsPow2(uint32_t(in.width)) || !IsPow2(uint32_t(in.height))) return PadToPow2(in, out);
+  out = std::move(in);
+  return true;
 }
 
 int32_t SquareTextureSide(int32_t width, int32_t height) {
@@ -249,6 +265,21 @@ void CopyToLocked(const d3dx::Picture& pic, const D3DLOCKED_RECT& locked) {
     std::memcpy(dst + size_t(y) * size_t(locked.Pitch), pic.pixels.data() + size_t(y) * pic.pitch, row);
 }
 
+// The picture as the whole top level of a face (the texture made at its size): handed over as it
+// is when its rows are laid out as the level's, else first copied into that layout.
+HRESULT WritePicture(IDirect3DBaseTexture8* tex, uint32_t face, const d3dx::Picture& pic) {
+  const auto format = D3DFORMAT(pic.format);
+  const uint32_t pitch = D3DFormatPitch(format, uint32_t(pic.width));
+  const size_t size = size_t(pitch) * D3DFormatRows(format, uint32_t(pic.height));
+  if (pic.pitch == pitch && pic.pixels.size() >= size) return tex->WriteLevel(face, 0, pic.pixels.data());
+  std::vector<uint8_t> bits(size);
+  D3DLOCKED_RECT level;
+  level.Pitch = int32_t(pitch);
+  level.pBits = bits.data();
+  CopyToLocked(pic, level);
+  return tex->WriteLevel(face, 0, bits.data());
+}
+
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, uint32_t size,
                                             uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
                                             D3DFORMAT format, D3DPOOL pool, uint32_t filter, uint32_t mipFilter,
@@ -273,11 +304,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   d3dx::Picture level;
   bool ok;
   if (width == D3DX_DEFAULT && height == D3DX_DEFAULT) {
-    ok = d3dx::PadToPow2(pic, level);
+    ok = d3dx::PadToPow2(std::move(pic), level);
   } else {
     int32_t w = width == D3DX_DEFAULT ? pic.width : int32_t(width);
     int32_t h = height == D3DX_DEFAULT ? pic.height : int32_t(height);
-    ok = (w == pic.width && h == pic.height) ? (level = pic, true) : d3dx::ScalePoint(pic, w, h, level);
+    ok = (w == pic.width && h == pic.height) ? (level = std::move(pic), true) : d3dx::ScalePoint(pic, w, h, level);
   }
   if (!ok) return D3DXERR_INVALIDDATA;
 
@@ -285,14 +316,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   HRESULT hr = device->CreateTexture(uint32_t(level.width), uint32_t(level.height), 1, usage, D3DFORMAT(level.format),
                                      pool, &tex);
   if (D3DFailed(hr)) return hr;
-  D3DLOCKED_RECT locked;
-  hr = tex->LockRect(0, &locked, nullptr, 0);
-  if (D3DFailed(hr)) {
-    tex->Release();
-    return hr;
-  }
-  CopyToLocked(level, locked);
-  hr = tex->UnlockRect(0);
+  hr = WritePicture(tex, 0, level);
   if (D3DFailed(hr)) {
     tex->Release();
     return hr;
@@ -318,12 +342,7 @@ HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice8* device, const vo
     face.height = dds.height;
     face.pitch = d3dx::RowPitch(dds.format, dds.width);
     face.pixels = std::move(dds.faces[f]);
-    D3DLOCKED_RECT locked;
-    hr = tex->LockRect(D3DCUBEMAP_FACES(f), 0, &locked, nullptr, 0);
-    if (D3DSucceeded(hr)) {
-      CopyToLocked(face, locked);
-      hr = tex->UnlockRect(D3DCUBEMAP_FACES(f), 0);
-    }
+    hr = WritePicture(tex, f, face);
     if (D3DFailed(hr)) {
       tex->Release();
       return hr;

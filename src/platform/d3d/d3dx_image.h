@@ -20,7 +20,7 @@ struct Picture {
   int32_t width = 0;
   int32_t height = 0;
   size_t pitch = 0;
-  std::vector<uint8_t> pixels;
+  PixelBytes pixels;
   FileFormat fileFormat = FileFormat::Unknown;
 };
 
@@ -37,8 +37,10 @@ bool IsPow2(uint32_t n);
 // The picture placed at the top left of a width x height level, the rest zero.
 // width and height must be at least the picture's; DXT pictures are placed in whole blocks.
 bool PlaceTopLeft(const Picture& in, int32_t width, int32_t height, Picture& out);
-// The same at the next power-of-two size of each side.
+// The same at the next power-of-two size of each side. Given a picture to use up, one already
+// of power-of-two sides with packed rows is moved over as it is.
 bool PadToPow2(const Picture& in, Picture& out);
+bool PadToPow2(Picture&& in, Picture& out);
 
 // The side of the square texture used on devices that take only square textures, from the
 // larger side m: above 512 gives 512, 257..512 gives 256, 129..256 128, 65..128 64, else 32.

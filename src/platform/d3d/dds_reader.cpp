@@ -69,7 +69,7 @@ bool ChainSize(uint32_t format, uint32_t srcBpp, int32_t w, int32_t h, uint32_t 
   return true;
 }
 
-void CopyTopLevel(const uint8_t* src, uint32_t format, Convert conv, int32_t w, int32_t h, std::vector<uint8_t>& out) {
+void CopyTopLevel(const uint8_t* src, uint32_t format, Convert conv, int32_t w, int32_t h, PixelBytes& out) {
   out.resize(LevelSize(format, w, h));
   if (conv == Convert::None) {
     std::memcpy(out.data(), src, out.size());

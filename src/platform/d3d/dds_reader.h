@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d/pixel_bytes.h"
+
 namespace d3dx {
 
 constexpr uint32_t MakeFourCC(char a, char b, char c, char d) {
@@ -47,7 +49,7 @@ struct DdsImage {
   int32_t width = 0;
   int32_t height = 0;
   bool isCubeMap = false;
-  std::vector<std::vector<uint8_t>> faces;  // one for a plain texture, six for a cube map
+  std::vector<PixelBytes> faces;  // one for a plain texture, six for a cube map
 };
 
 // True when the data starts with the DDS magic "DDS ".

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/d3d/d3d8.h"
@@ -60,6 +61,57 @@ TEST_F(BufferFixture, DiscardThenPlainLocksSeeTheSameBytes) {
   ASSERT_EQ(ib->Lock(0, 0, &p, D3DLOCK_DISCARD), D3D_OK);
   ib->Release();  // still mapped
   vb->Release();
+}
+
+// A level never written locks as zeros, so a partial write of a new texture leaves zeros around
+// it; once written, a partial lock reads the level back and keeps what it does not touch, and a
+// whole level handed over without a lock reads back as given.
+TEST_F(BufferFixture, TextureLocksReadZerosUntilWrittenThenWhatWasWritten) {
+  ASSERT_NE(g, nullptr);
+  IDirect3DDevice8* dev = g->GetDevice();
+  IDirect3DTexture8* tex = nullptr;
+  ASSERT_EQ(dev->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+  auto level = [&](uint32_t flags) {
+    std::vector<uint32_t> px(32);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(tex->LockRect(0, &lr, nullptr, flags), D3D_OK);
+    for (int y = 0; y < 4; ++y) std::memcpy(&px[size_t(y) * 8], static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, 32);
+    tex->UnlockRect(0);
+    return px;
+  };
+  D3DLOCKED_RECT lr;
+  D3DRECT part{2, 1, 4, 3};
+  ASSERT_EQ(tex->LockRect(0, &lr, &part, 0), D3D_OK);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch) + x;
+      EXPECT_EQ(*p, 0u);
+      *p = 0xFF000001u + uint32_t(y * 2 + x);
+    }
+  ASSERT_EQ(tex->UnlockRect(0), D3D_OK);
+  std::vector<uint32_t> expected(32, 0u);
+  expected[10] = 0xFF000001u;
+  expected[11] = 0xFF000002u;
+  expected[18] = 0xFF000003u;
+  expected[19] = 0xFF000004u;
+  EXPECT_EQ(level(D3DLOCK_READONLY), expected);
+
+  D3DRECT corner{7, 3, 8, 4};
+  ASSERT_EQ(tex->LockRect(0, &lr, &corner, 0), D3D_OK);
+  *static_cast<uint32_t*>(lr.pBits) = 0x80ABCDEFu;
+  ASSERT_EQ(tex->UnlockRect(0), D3D_OK);
+  expected[31] = 0x80ABCDEFu;
+  EXPECT_EQ(level(0), expected);
+
+  std::vector<uint32_t> whole(32);
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = 0x01020304u * uint32_t(i + 1);
+  ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  EXPECT_EQ(tex->WriteLevel(0, 0, reinterpret_cast<const uint8_t*>(whole.data())), D3DERR_INVALIDCALL);  // locked
+  ASSERT_EQ(tex->UnlockRect(0), D3D_OK);
+  ASSERT_EQ(tex->WriteLevel(0, 0, reinterpret_cast<const uint8_t*>(whole.data())), D3D_OK);
+  EXPECT_EQ(level(D3DLOCK_READONLY), whole);
+  EXPECT_EQ(tex->WriteLevel(0, 1, reinterpret_cast<const uint8_t*>(whole.data())), D3DERR_INVALIDCALL);
+  tex->Release();
 }
 
 }  // namespace
