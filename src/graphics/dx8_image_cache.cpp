@@ -27,6 +27,7 @@ DX8ImageCache::~DX8ImageCache() {
 
 void DX8ImageCache::Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
   Release();
+  ++m_creations;
   m_width = width;
   m_height = height;
   m_bitsPerPixel = bitsPerPixel;

@@ -41,6 +41,8 @@ class DX8ImageCache : public ImageCache {
   int32_t GetBitsPerPixel() const { return m_bitsPerPixel; }
   IDirect3DTexture8* GetTexture() const { return m_pTexture; }
   bool HasRenderer() const { return m_pRenderer != nullptr; }
+  // Counts the textures made (Create, Recreate): a new one holds nothing drawn before.
+  uint32_t GetCreations() const { return m_creations; }
 
  private:
   int32_t m_width = 0;
@@ -51,6 +53,7 @@ class DX8ImageCache : public ImageCache {
   IDirect3DSurface8* m_pSurface = nullptr;
   int32_t m_savedOffsetX = 0;
   int32_t m_savedOffsetY = 0;
+  uint32_t m_creations = 0;
 };
 
 // Gives up the textures of every render target, listed video and live dynamic image while the

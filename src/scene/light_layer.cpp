@@ -34,8 +34,7 @@ bool Light::IsVisible(const math::Vec2& o, float s) const {
   return true;
 }
 
-void Light::Render(const math::Vec2& o, float s) {
-  if (!m_bEnabled) return;
+void Light::Place(const math::Vec2& o, float s) {
   float width = s * m_Scale * m_W, height = s * m_Scale * m_H;
   if (m_bWobble) {
     const float k = std::sin((util::FrameTimer::GetInstance().GetTotalTime() + m_WobblePhase) * m_WobbleSpeed);
@@ -44,6 +43,11 @@ void Light::Render(const math::Vec2& o, float s) {
   }
   const math::Vec2 pos(s * (m_X - o.x - width / 2.0f), s * (m_Y - o.y - height / 2.0f));
   m_Sprite.SetPlacement(pos, math::Vec2(width, height), 0.0f, m_Color);
+}
+
+void Light::Render(const math::Vec2& o, float s) {
+  if (!m_bEnabled) return;
+  Place(o, s);
   m_Sprite.RenderClipped(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
 }
 
@@ -57,6 +61,7 @@ void LightLayer::Create(int32_t width, int32_t height, int32_t format) {
   m_Height = std::max(height, kMinTargetSize);
   m_Format = format;
   m_pTarget.reset();
+  m_bDrawnKnown = false;
   Graphics* g = Graphics::GetInstance();
   if (!g) return;
   m_pTarget.reset(g->CreateImageCache(m_Width, m_Height, format));
@@ -79,15 +84,12 @@ void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
   Graphics* g = Graphics::GetInstance();
   if (!g || !m_pTarget || m_Lights.empty()) return;
   if (!m_pTarget->Begin()) return;
-  m_pTarget->Clear(m_AmbientColor);
-  g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
-  g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
-  g->SetRenderState(Graphics::AlphaTest, 0);
-  // The design area the lights were drawn over, in whole pixels; the rest holds the ambient colour.
+  // The design area the lights cover this frame, in whole pixels (a pixel's margin for the
+  // filtering); the rest of the target holds the ambient colour.
   float x0 = 1.0f, y0 = 1.0f, x1 = 0.0f, y1 = 0.0f;
   for (auto& light : m_Lights) {
     if (!light->IsVisible(offset, scale)) continue;
-    light->Render(offset, scale);
+    light->Place(offset, scale);
     const ui::UISprite& s = light->m_Sprite;
     x0 = std::min(x0, s.m_Pos.x);
     y0 = std::min(y0, s.m_Pos.y);
@@ -100,6 +102,33 @@ void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
   m_Lit[1] = std::max(pixel(y0, H) - 1, 0);
   m_Lit[2] = std::min(pixel(x1, W) + 2, ScreenMetrics.Width);
   m_Lit[3] = std::min(pixel(y1, H) + 2, ScreenMetrics.Height);
+
+  // Only what the last lights covered needs the ambient colour again, while the target is the
+  // same texture and the ambient the same.
+  auto* target = dynamic_cast<DX8ImageCache*>(m_pTarget.get());
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  const bool partial = m_bDrawnKnown && target && device && target == m_pDrawnTarget &&
+                       target->GetCreations() == m_DrawnCreations && m_DrawnAmbient == m_AmbientColor;
+  if (partial) {
+    D3DRECT rects[2];
+    uint32_t n = 0;
+    for (const int32_t* r : {m_Drawn, m_Lit})
+      if (r[0] < r[2] && r[1] < r[3]) rects[n++] = D3DRECT{r[0], r[1], r[2], r[3]};
+    if (n > 0) device->Clear(n, rects, D3DCLEAR_TARGET, m_AmbientColor, 0.0f, 0);
+  } else {
+    m_pTarget->Clear(m_AmbientColor);
+  }
+  m_bDrawnKnown = target != nullptr;
+  m_pDrawnTarget = target;
+  if (target) m_DrawnCreations = target->GetCreations();
+  m_DrawnAmbient = m_AmbientColor;
+  std::copy(std::begin(m_Lit), std::end(m_Lit), std::begin(m_Drawn));
+
+  g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
+  g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
+  g->SetRenderState(Graphics::AlphaTest, 0);
+  for (auto& light : m_Lights)
+    if (light->IsVisible(offset, scale)) light->m_Sprite.RenderClipped(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
   m_LitAmbient = m_AmbientColor;
   m_bLitKnown = true;
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);

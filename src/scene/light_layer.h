@@ -23,6 +23,8 @@ class Light {
   // Stores position, picture and colour; the size is the picture's native size.
   void Set(const math::Vec2& position, const std::string& imageName, uint32_t colour, bool flag);
   bool IsVisible(const math::Vec2& offset, float scale) const;
+  // Places the sprite for this frame (size, wobble), then draws it.
+  void Place(const math::Vec2& offset, float scale);
   void Render(const math::Vec2& offset, float scale);
 
   LightLayer* m_pLayer;
@@ -77,6 +79,13 @@ class LightLayer {
   bool m_bLitKnown = false;
   int32_t m_Lit[4] = {0, 0, 0, 0};
   uint32_t m_LitAmbient = 0;
+  // The target holds m_DrawnAmbient everywhere outside m_Drawn (pixels, ends excluded) since
+  // m_pDrawnTarget's texture number m_DrawnCreations was made; only m_Drawn needs clearing again.
+  bool m_bDrawnKnown = false;
+  int32_t m_Drawn[4] = {0, 0, 0, 0};
+  uint32_t m_DrawnAmbient = 0;
+  uint32_t m_DrawnCreations = 0;
+  const ImageCache* m_pDrawnTarget = nullptr;
   math::Random m_Random;
 };
 

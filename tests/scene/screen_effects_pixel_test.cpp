@@ -46,6 +46,19 @@ class ScreenEffectPixels : public testgfx::PixelFixture {
     math::Random::GetInstance().Seed(1);
   }
   void Begin() { PixelFixture::Begin(kBack); }
+  // The screen multiplied by the layer's whole target, filtered, without the composite's shortcut.
+  void MultiplyByWholeTarget(vfx::LightLayer& layer) {
+    Begin();
+    g->SetTextureFiltering(true);
+    ScreenVertex v[6];
+    BuildQuad(v, 0x80808080u, Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(1.0f, 0.75f));
+    layer.GetTarget()->Bind(0);
+    g->SetRenderState(Graphics::AlphaTest, 0);
+    g->SetRenderState(Graphics::SrcBlend, Graphics::DestColor);
+    g->SetRenderState(Graphics::DestBlend, Graphics::SrcColor);
+    g->DrawVertices(v, 6, Graphics::TriangleList);
+    End();
+  }
 };
 
 TEST_F(ScreenEffectPixels, ALightShinesThroughTheDarkAmbient) {
@@ -85,20 +98,67 @@ TEST_F(ScreenEffectPixels, TheCompositeIsTheFilteredTargetPixelForPixel) {
   layer.Composite();
   End();
   const std::vector<uint32_t> composited = px;
-  Begin();
-  g->SetTextureFiltering(true);
-  ScreenVertex v[6];
-  BuildQuad(v, 0x80808080u, Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(1.0f, 0.75f));
-  layer.GetTarget()->Bind(0);
-  g->SetRenderState(Graphics::AlphaTest, 0);
-  g->SetRenderState(Graphics::SrcBlend, Graphics::DestColor);
-  g->SetRenderState(Graphics::DestBlend, Graphics::SrcColor);
-  g->DrawVertices(v, 6, Graphics::TriangleList);
-  End();
+  MultiplyByWholeTarget(layer);
   size_t differ = 0;
   for (size_t i = 0; i < px.size(); ++i) differ += px[i] != composited[i];
   EXPECT_EQ(differ, 0u);
   EXPECT_NE(At(321, 362), At(100, 100));  // lit against dark
+}
+
+// Frame after frame only the last lights' area is cleared again: a layer whose lights moved, went
+// out and came back, or whose ambient changed, holds and composites exactly what one drawn once does.
+TEST_F(ScreenEffectPixels, LightsMovedOverFramesLeaveNothingBehind) {
+  // The composite, then the whole target drawn over the screen as a renderer without the
+  // composite's shortcut would.
+  auto composite = [&](vfx::LightLayer& layer) {
+    Begin();
+    layer.Composite();
+    End();
+    std::vector<uint32_t> both = px;
+    MultiplyByWholeTarget(layer);
+    both.insert(both.end(), px.begin(), px.end());
+    return both;
+  };
+  auto fresh = [&](Vec2 at, uint32_t ambient) {
+    vfx::LightLayer layer;
+    layer.Create(1024, 1024, 32);
+    layer.m_AmbientColor = ambient;
+    layer.AddLight("effects/glow.png", at, 0xFFFFE0C0u, true);
+    layer.RenderLights(Vec2(0, 0), 1.0f);
+    return composite(layer);
+  };
+  vfx::LightLayer layer;
+  layer.Create(1024, 1024, 32);
+  layer.m_AmbientColor = 0x7D8C5A2Eu;
+  vfx::Light* light = layer.AddLight("effects/glow.png", Vec2(0.2f, 0.3f), 0xFFFFE0C0u, true);
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  struct Step {
+    Vec2 at;
+    bool enabled;
+    uint32_t ambient;
+  };
+  const Step steps[] = {
+      {Vec2(0.25f, 0.32f), true, 0x7D8C5A2Eu},  // overlapping the last place
+      {Vec2(0.8f, 0.7f), true, 0x7D8C5A2Eu},    // far away
+      {Vec2(0.8f, 0.7f), false, 0x7D8C5A2Eu},   // out
+      {Vec2(0.5f, 0.5f), true, 0x7D8C5A2Eu},    // back elsewhere
+      {Vec2(0.5f, 0.5f), true, 0x7D191919u},    // the ambient changed
+      {Vec2(1.0f, 0.98f), true, 0x7D191919u},   // over the corner
+      {Vec2(0.1f, 0.1f), true, 0x7D191919u},
+  };
+  for (const Step& step : steps) {
+    light->m_X = step.at.x;
+    light->m_Y = step.at.y;
+    light->m_bEnabled = step.enabled;
+    layer.m_AmbientColor = step.ambient;
+    layer.RenderLights(Vec2(0, 0), 1.0f);
+    if (!step.enabled) continue;
+    const std::vector<uint32_t> moved = composite(layer);
+    const std::vector<uint32_t> once = fresh(step.at, step.ambient);
+    size_t differ = 0;
+    for (size_t i = 0; i < once.size(); ++i) differ += once[i] != moved[i];
+    EXPECT_EQ(differ, 0u) << "light at " << step.at.x << ", " << step.at.y;
+  }
 }
 
 TEST_F(ScreenEffectPixels, ALayerWithoutLightsBlacksTheScreenOut) {
