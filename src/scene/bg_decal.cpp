@@ -75,6 +75,8 @@ void BGDecal::Update(float dt) {
   m_Sprite.Create(m_ImageName, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), m_bAdditive);
   if (!m_bSizeFromFile) m_Size = m_Sprite.IsLoaded() ? m_Sprite.GetImageSize(1.0f) : math::Vec2(0.0f, 0.0f);
   m_Sprite.m_bAdditive = m_bAdditive;
+  // The animation's blank frames are found now rather than on the first draw.
+  ui::SpriteEntryIsBlankFrame(m_Sprite.GetSprite(), m_Sprite.m_UV1, m_Sprite.m_UV2);
   RecalcRadius();
   m_bSpriteMade = true;
 }

@@ -220,43 +220,69 @@ bool PartGroup::Update(float dt) {
   return true;
 }
 
-bool PartGroup::Render(const math::Vec2& offset, float scale, const math::Vec2&, const math::Vec2&) {
-  if (!IsReady() || m_LiveC <= 0) return false;
-  Graphics* gfx = Graphics::GetInstance();
-  if (!gfx) return false;
-  if (m_bRenderDebug)
-    for (auto& force : m_Forces) force->DrawDebug(m_pOwner->m_Origin - offset);
-
-  if (m_bAdditive) gfx->SetAdditiveBlend(true);
+template <class Put>
+void PartGroup::ForEachQuad(const math::Vec2& offset, float scale, Put&& put) const {
   ui::SpriteInstance* anim = m_Sprite.GetSprite();
   math::Vec2 uv1(0.01f, 0.01f), uv2(0.99f, 0.99f);
   const Particle* particles = m_pParticles.get();
-  // Each live particle, a quad along its direction, built by put(from, to, half width, colour).
+  // Each live particle, a quad along its direction.
+  for (int32_t i = 0; i < m_MaxC; ++i) {
+    const Particle& p = particles[i];
+    if (!p.m_Alive) continue;
+    float t = 1.0f - p.m_Life.m_remaining / p.m_Life.m_duration;
+    if (!(t >= 0.0f)) t = 0.0f;
+    if (t > 1.0f) t = 1.0f;
+    const math::Vec2 size = (p.m_StartSize + p.m_SizeChange * t) * scale;
+    const math::Vec2 centre = (p.m_Pos - offset) * scale;
+    const math::Vec2 half = p.m_Dir * ((size.y + m_StretchSpeed * p.m_Speed) * 0.5f);
+    int ramp = static_cast<int>(t * 256.0f);
+    if (ramp > kRampSize - 1) ramp = kRampSize - 1;
+    if (anim) ui::SpriteEntryFrameUVsAtTime(anim, p.m_AnimTime, uv1, uv2);
+    put(centre - half, centre + half, size.x * 0.5f, m_Ramp[ramp], uv1, uv2);
+  }
+}
+
+bool PartGroup::Render(const math::Vec2& offset, float scale, const math::Vec2&, const math::Vec2&) {
+  PartGroup* self = this;
+  return RenderBatch(&self, 1, offset, scale);
+}
+
+bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::Vec2& offset, float scale) {
+  PartGroup* first = nullptr;
+  int32_t live = 0;
+  for (size_t n = 0; n < count; ++n) {
+    PartGroup* group = groups[n];
+    if (!group->IsReady() || group->m_LiveC <= 0) continue;
+    if (!first) first = group;
+    live += group->m_LiveC;
+  }
+  if (!first) return false;
+  Graphics* gfx = Graphics::GetInstance();
+  if (!gfx) return false;
+  for (size_t n = 0; n < count; ++n) {
+    const PartGroup* group = groups[n];
+    if (group->m_bRenderDebug && group->IsReady() && group->m_LiveC > 0)
+      for (auto& force : group->m_Forces) force->DrawDebug(group->m_pOwner->m_Origin - offset);
+  }
+  // Every group's quads, in the order given, through the first one's picture and blending.
   auto forEachQuad = [&](auto&& put) {
-    for (int32_t i = 0; i < m_MaxC; ++i) {
-      const Particle& p = particles[i];
-      if (!p.m_Alive) continue;
-      float t = 1.0f - p.m_Life.m_remaining / p.m_Life.m_duration;
-      if (!(t >= 0.0f)) t = 0.0f;
-      if (t > 1.0f) t = 1.0f;
-      const math::Vec2 size = (p.m_StartSize + p.m_SizeChange * t) * scale;
-      const math::Vec2 centre = (p.m_Pos - offset) * scale;
-      const math::Vec2 half = p.m_Dir * ((size.y + m_StretchSpeed * p.m_Speed) * 0.5f);
-      int ramp = static_cast<int>(t * 256.0f);
-      if (ramp > kRampSize - 1) ramp = kRampSize - 1;
-      if (anim) ui::SpriteEntryFrameUVsAtTime(anim, p.m_AnimTime, uv1, uv2);
-      put(centre - half, centre + half, size.x * 0.5f, m_Ramp[ramp]);
+    for (size_t n = 0; n < count; ++n) {
+      const PartGroup* group = groups[n];
+      if (group->IsReady() && group->m_LiveC > 0) group->ForEachQuad(offset, scale, put);
     }
   };
+
+  if (first->m_bAdditive) gfx->SetAdditiveBlend(true);
   auto* dx8 = dynamic_cast<Dx8Graphics*>(gfx);
   if (dx8 && dx8->CanDrawMappedQuads(Dx8Graphics::LineQuads)) {
     // Four corners a particle, written straight into the layer's vertex buffer.
     constexpr int32_t kMostQuads = Dx8Graphics::kMaxMappedQuadVertices / 4;
-    m_Sprite.Bind();
+    first->m_Sprite.Bind();
     ScreenVertex* out = nullptr;
     int32_t quads = 0, room = 0;
-    int32_t left = m_LiveC;
-    forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour) {
+    int32_t left = live;
+    forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour, const math::Vec2& uv1,
+                    const math::Vec2& uv2) {
       if (quads == room) {
         if (out) dx8->DrawMappedQuads(quads * 4, false, Dx8Graphics::LineQuads);
         room = std::clamp(left, 1, kMostQuads);
@@ -275,21 +301,22 @@ bool PartGroup::Render(const math::Vec2& offset, float scale, const math::Vec2&,
     if (out) dx8->DrawMappedQuads(quads * 4, false, Dx8Graphics::LineQuads);
   } else {
     ScreenVertex* verts = GetScratchVertices();
-    int32_t count = 0;
-    forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour) {
-      count += BuildTexturedLineQuad(from, to, width, colour, uv1, uv2, verts + count);
-      if (count + 6 >= kScratchVertexCount) {
-        m_Sprite.Bind();
-        gfx->DrawVertices(verts, count, Graphics::TriangleList);
-        count = 0;
+    int32_t used = 0;
+    forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour, const math::Vec2& uv1,
+                    const math::Vec2& uv2) {
+      used += BuildTexturedLineQuad(from, to, width, colour, uv1, uv2, verts + used);
+      if (used + 6 >= kScratchVertexCount) {
+        first->m_Sprite.Bind();
+        gfx->DrawVertices(verts, used, Graphics::TriangleList);
+        used = 0;
       }
     });
-    if (count > 0) {
-      m_Sprite.Bind();
-      gfx->DrawVertices(verts, count, Graphics::TriangleList);
+    if (used > 0) {
+      first->m_Sprite.Bind();
+      gfx->DrawVertices(verts, used, Graphics::TriangleList);
     }
   }
-  if (m_bAdditive) gfx->SetAdditiveBlend(false);
+  if (first->m_bAdditive) gfx->SetAdditiveBlend(false);
   return true;
 }
 

@@ -79,6 +79,10 @@ class PartGroup {
   bool Emit(float dt, const math::Vec2& pos, const math::Vec2& size);
   bool Update(float dt);
   bool Render(const math::Vec2& offset, float scale, const math::Vec2& clipMin, const math::Vec2& clipMax);
+  // The live particles of every group, in the order given, drawn as Render draws them but
+  // together (one draw call as long as the layer's buffer holds them): the groups must share
+  // their picture and blending. True when anything was drawn.
+  static bool RenderBatch(PartGroup* const* groups, size_t count, const math::Vec2& offset, float scale);
   // Settings, colour keys, death action and forces of another group; not its particles.
   void CopyFrom(const PartGroup& source);
 
@@ -149,6 +153,9 @@ class PartGroup {
 
  private:
   Particle* FindFreeParticle();
+  // Each live particle's quad: put(from, to, half width, colour, uv1, uv2).
+  template <class Put>
+  void ForEachQuad(const math::Vec2& offset, float scale, Put&& put) const;
   // The velocity with MinSpeedMag and the standstill heading.
   void SetVelocity(Particle& p, const math::Vec2& v) const;
   void AddForceFromTable(const script::LuaObject& entry);

@@ -256,16 +256,26 @@ void VFXDrops::Render(const math::Vec2& scroll, float zoom) {
   m_SplashDrawn = m_SplashSize * zoom;
   const math::Vec2 unitMin(0.0f, 0.0f), unitMax(1.0f, 1.0f);
   if (m_pDropEffect) m_pDropEffect->Render(scroll, zoom, unitMin, unitMax);
+  // A splash effect of one group (every copy alike) draws with the other drops' in one batch:
+  // nothing else is drawn between them, so the pixels are those of one draw a drop.
+  const bool batch = m_pSplashProto && m_pSplashProto->m_Groups.size() == 1;
   for (DropRecord& drop : m_Drops) {
     if (!drop.m_bActive) continue;
     if (!drop.m_bSplashing) {
       if (m_DropSprite.IsLoaded()) m_DropQuads.push_back({drop.m_Pos - scroll - m_DropDrawn * 0.5f, drop.m_FrameTime});
       continue;
     }
-    if (drop.m_pSplash) drop.m_pSplash->Render(scroll, zoom, unitMin, unitMax);
+    if (drop.m_pSplash) {
+      if (batch)
+        m_SplashGroups.push_back(drop.m_pSplash->m_Groups.front());
+      else
+        drop.m_pSplash->Render(scroll, zoom, unitMin, unitMax);
+    }
     if (!(drop.m_SplashCounter.m_remaining < 0.0f) && m_SplashSprite.IsLoaded())
       m_SplashQuads.push_back({drop.m_Target - scroll - m_SplashDrawn * 0.5f, drop.m_FrameTime});
   }
+  part2d::PartGroup::RenderBatch(m_SplashGroups.data(), m_SplashGroups.size(), scroll, zoom);
+  m_SplashGroups.clear();
   DrawQuads(m_DropQuads, m_DropSprite, m_DropDrawn);
   DrawQuads(m_SplashQuads, m_SplashSprite, m_SplashDrawn);
 }

@@ -18,6 +18,7 @@
 
 namespace part2d {
 class Part2D;
+class PartGroup;
 }
 
 namespace vfx {
@@ -116,6 +117,8 @@ class VFXDrops : public SFXSet {
   int32_t m_ActiveCount = 0;
   std::vector<Quad> m_DropQuads;
   std::vector<Quad> m_SplashQuads;
+  // The splash effects' particle groups of a frame, drawn together.
+  std::vector<part2d::PartGroup*> m_SplashGroups;
 };
 
 // Reads the list of ready-made effects of a collection file ("infos/vfx_drops.lua"); false,

@@ -3,6 +3,7 @@
 // frame time, mirroring and clipped border. Filled from "sprites.lua" files (table "Sprites").
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/math.h"
 #include "foundation/named_set.h"
@@ -27,6 +28,10 @@ class SpriteInstance {
   void GetFrameUVsAtTime(float time, math::Vec2& uv1, math::Vec2& uv2) const;
   bool Advance(int32_t& runs, float& time, float dt, bool loop) const;
   math::Vec2 GetFrameSize() const;
+  // True when uv1 and uv2 are a frame's corners (GetFrameUVs) and every texel that filtering
+  // can read for that frame has alpha 0. Worked out from the texture the first time; false for
+  // a sprite of one frame.
+  bool IsBlankFrame(const math::Vec2& uv1, const math::Vec2& uv2);
 
   // A name of 128 characters or more keeps its last 127.
   static std::string Clip(const std::string& text);
@@ -46,6 +51,12 @@ class SpriteInstance {
   uint8_t m_Failed = 0;
   // The unloaded texture's handle, kept for sprites that still point at it.
   Image* m_pRetired = nullptr;
+  // Per frame, 1 where IsBlankFrame holds; filled on its first call.
+  std::vector<uint8_t> m_BlankFrames;
+  uint8_t m_BlankKnown = 0;
+
+ private:
+  void FindBlankFrames();
 };
 
 class SpriteSet : public num::NamedSet<SpriteInstance*> {

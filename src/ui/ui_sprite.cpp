@@ -16,6 +16,32 @@ float ColorAlpha(uint32_t color) { return float((color >> 24) & 0xFF) * 0.003921
 float ColorRed(uint32_t color) { return float((color >> 16) & 0xFF) * 0.003921569f; }
 float ColorGreen(uint32_t color) { return float((color >> 8) & 0xFF) * 0.003921569f; }
 
+namespace {
+
+// True when a fragment whose texel has alpha 0 leaves the target as it was: blending on with
+// the source's alpha as its factor and the target's kept whole (additive or the usual blend),
+// the first stage's alpha the texture's (alone or modulated), no second stage.
+bool ZeroTexelAlphaKeepsTarget(bool additive) {
+  IDirect3DDevice8* d = Graphics::GetCurrentDevice();
+  if (!d) return false;
+  uint32_t blend = 0, src = 0, dst = 0, op = 0, arg1 = 0, arg2 = 0, op1 = 0;
+  d->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+  d->GetRenderState(D3DRS_SRCBLEND, &src);
+  d->GetRenderState(D3DRS_DESTBLEND, &dst);
+  d->GetTextureStageState(0, D3DTSS_ALPHAOP, &op);
+  d->GetTextureStageState(0, D3DTSS_ALPHAARG1, &arg1);
+  d->GetTextureStageState(0, D3DTSS_ALPHAARG2, &arg2);
+  d->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
+  if (!blend || op1 != D3DTOP_DISABLE) return false;
+  if (!additive && (src != D3DBLEND_SRCALPHA || (dst != D3DBLEND_INVSRCALPHA && dst != D3DBLEND_ONE))) return false;
+  if (op == D3DTOP_MODULATE) return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
+  if (op == D3DTOP_SELECTARG1) return arg1 == D3DTA_TEXTURE;
+  if (op == D3DTOP_SELECTARG2) return arg2 == D3DTA_TEXTURE;
+  return false;
+}
+
+}  // namespace
+
 UISprite::UISprite() { Init(); }
 
 UISprite::~UISprite() { Release(); }
@@ -214,6 +240,8 @@ bool UISprite::RenderRotated() {
   if (!IsLoaded()) return false;
   Graphics* g = Graphics::GetInstance();
   if (!g) return false;
+  if (m_pSprite && SpriteEntryIsBlankFrame(m_pSprite, m_UV1, m_UV2) && ZeroTexelAlphaKeepsTarget(m_bAdditive))
+    return true;
   ScreenVertex* v = GetScratchVertices();
   BuildRotatedQuad(m_Pos, m_Size, m_Rotation, m_UV1, m_UV2, m_Color, v);
   Bind();

@@ -27,6 +27,8 @@ void SpriteEntryUnloadTexture(SpriteInstance* entry);
 void SpriteEntryFrameUVsAtTime(SpriteInstance* entry, float time, math::Vec2& uv1, math::Vec2& uv2);
 bool SpriteEntryAdvance(SpriteInstance* entry, int32_t& runs, float& time, float dt, bool loop);
 math::Vec2 SpriteEntryFrameSize(SpriteInstance* entry);
+// True when the corners are one of the entry's frames and that frame has nothing in it.
+bool SpriteEntryIsBlankFrame(SpriteInstance* entry, const math::Vec2& uv1, const math::Vec2& uv2);
 
 // Top, second and third byte of 0xAARRGGBB as 0..1.
 float ColorAlpha(uint32_t color);
@@ -58,6 +60,7 @@ class UISprite {
   // the screen: an upright picture without alpha over the whole design area at full strength,
   // blended normally, on a back buffer of the design size.
   bool CoversScreenAt(const math::Vec2& pos, const math::Vec2& size, uint32_t colour) const;
+  // Draws nothing when the frame shown is blank and blending would keep every pixel as it is.
   bool RenderRotated();
   bool RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMax);
   bool Bind();
