@@ -240,8 +240,11 @@ bool UISprite::RenderRotated() {
   if (!IsLoaded()) return false;
   Graphics* g = Graphics::GetInstance();
   if (!g) return false;
-  if (m_pSprite && SpriteEntryIsBlankFrame(m_pSprite, m_UV1, m_UV2) && ZeroTexelAlphaKeepsTarget(m_bAdditive))
+  if (m_pSprite && SpriteEntryIsBlankFrame(m_pSprite, m_UV1, m_UV2) && ZeroTexelAlphaKeepsTarget(m_bAdditive)) {
+    // The blending is left as the draw leaves it.
+    if (m_bAdditive) g->SetAdditiveBlend(false);
     return true;
+  }
   ScreenVertex* v = GetScratchVertices();
   BuildRotatedQuad(m_Pos, m_Size, m_Rotation, m_UV1, m_UV2, m_Color, v);
   Bind();
