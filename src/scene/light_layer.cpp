@@ -61,7 +61,7 @@ void LightLayer::Create(int32_t width, int32_t height, int32_t format) {
   m_Height = std::max(height, kMinTargetSize);
   m_Format = format;
   m_pTarget.reset();
-  m_bDrawnKnown = false;
+  m_pLitTarget = nullptr;
   Graphics* g = Graphics::GetInstance();
   if (!g) return;
   m_pTarget.reset(g->CreateImageCache(m_Width, m_Height, format));
@@ -86,6 +86,7 @@ void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
   if (!m_pTarget->Begin()) return;
   // The design area the lights cover this frame, in whole pixels (a pixel's margin for the
   // filtering); the rest of the target holds the ambient colour.
+  const int32_t last[4] = {m_Lit[0], m_Lit[1], m_Lit[2], m_Lit[3]};
   float x0 = 1.0f, y0 = 1.0f, x1 = 0.0f, y1 = 0.0f;
   for (auto& light : m_Lights) {
     if (!light->IsVisible(offset, scale)) continue;
@@ -107,29 +108,26 @@ void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
   // same texture and the ambient the same.
   auto* target = dynamic_cast<DX8ImageCache*>(m_pTarget.get());
   IDirect3DDevice8* device = Graphics::GetCurrentDevice();
-  const bool partial = m_bDrawnKnown && target && device && target == m_pDrawnTarget &&
-                       target->GetCreations() == m_DrawnCreations && m_DrawnAmbient == m_AmbientColor;
+  const bool partial = target && device && target == m_pLitTarget && target->GetCreations() == m_LitCreations &&
+                       m_LitAmbient == m_AmbientColor;
   if (partial) {
     D3DRECT rects[2];
     uint32_t n = 0;
-    for (const int32_t* r : {m_Drawn, m_Lit})
+    for (const int32_t* r : {last, static_cast<const int32_t*>(m_Lit)})
       if (r[0] < r[2] && r[1] < r[3]) rects[n++] = D3DRECT{r[0], r[1], r[2], r[3]};
     if (n > 0) device->Clear(n, rects, D3DCLEAR_TARGET, m_AmbientColor, 0.0f, 0);
   } else {
     m_pTarget->Clear(m_AmbientColor);
   }
-  m_bDrawnKnown = target != nullptr;
-  m_pDrawnTarget = target;
-  if (target) m_DrawnCreations = target->GetCreations();
-  m_DrawnAmbient = m_AmbientColor;
-  std::copy(std::begin(m_Lit), std::end(m_Lit), std::begin(m_Drawn));
+  m_pLitTarget = target;
+  if (target) m_LitCreations = target->GetCreations();
+  m_LitAmbient = m_AmbientColor;
 
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
   g->SetRenderState(Graphics::AlphaTest, 0);
   for (auto& light : m_Lights)
     if (light->IsVisible(offset, scale)) light->m_Sprite.RenderClipped(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
-  m_LitAmbient = m_AmbientColor;
   m_bLitKnown = true;
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);

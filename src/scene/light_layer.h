@@ -74,18 +74,14 @@ class LightLayer {
   uint32_t m_AmbientColor = 0xFF090909u;
 
  private:
-  // After RenderLights: the pixels x0, y0, x1, y1 (ends excluded) holding every light drawn,
-  // and the ambient colour the rest of the target holds.
+  // The pixels x0, y0, x1, y1 (ends excluded) holding every light last drawn, and the ambient
+  // colour the rest of the target holds since m_pLitTarget's texture number m_LitCreations was
+  // made (only m_Lit needs clearing again). m_bLitKnown: RenderLights drew them this frame.
   bool m_bLitKnown = false;
   int32_t m_Lit[4] = {0, 0, 0, 0};
   uint32_t m_LitAmbient = 0;
-  // The target holds m_DrawnAmbient everywhere outside m_Drawn (pixels, ends excluded) since
-  // m_pDrawnTarget's texture number m_DrawnCreations was made; only m_Drawn needs clearing again.
-  bool m_bDrawnKnown = false;
-  int32_t m_Drawn[4] = {0, 0, 0, 0};
-  uint32_t m_DrawnAmbient = 0;
-  uint32_t m_DrawnCreations = 0;
-  const ImageCache* m_pDrawnTarget = nullptr;
+  uint32_t m_LitCreations = 0;
+  const ImageCache* m_pLitTarget = nullptr;
   math::Random m_Random;
 };
 

@@ -248,22 +248,18 @@ bool PartGroup::Render(const math::Vec2& offset, float scale, const math::Vec2&,
 }
 
 bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::Vec2& offset, float scale) {
+  Graphics* gfx = Graphics::GetInstance();
   PartGroup* first = nullptr;
   int32_t live = 0;
-  for (size_t n = 0; n < count; ++n) {
+  for (size_t n = 0; n < count && gfx; ++n) {
     PartGroup* group = groups[n];
     if (!group->IsReady() || group->m_LiveC <= 0) continue;
     if (!first) first = group;
     live += group->m_LiveC;
-  }
-  if (!first) return false;
-  Graphics* gfx = Graphics::GetInstance();
-  if (!gfx) return false;
-  for (size_t n = 0; n < count; ++n) {
-    const PartGroup* group = groups[n];
-    if (group->m_bRenderDebug && group->IsReady() && group->m_LiveC > 0)
+    if (group->m_bRenderDebug)
       for (auto& force : group->m_Forces) force->DrawDebug(group->m_pOwner->m_Origin - offset);
   }
+  if (!first) return false;
   // Every group's quads, in the order given, through the first one's picture and blending.
   auto forEachQuad = [&](auto&& put) {
     for (size_t n = 0; n < count; ++n) {

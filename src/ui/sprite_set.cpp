@@ -143,25 +143,24 @@ bool SpriteInstance::Advance(int32_t& runs, float& time, float dt, bool loop) co
 
 void SpriteInstance::FindBlankFrames() {
   m_BlankKnown = 1;
-  m_BlankFrames.assign(size_t(std::max(m_FrameCount, 1)), 0);
+  m_BlankFrames.clear();
   auto* surface = m_pTexture ? dynamic_cast<Dx8Surface*>(m_pTexture->GetSurface()) : nullptr;
   // Coarser mip levels mix neighbouring frames: only single-level textures are looked at.
   if (!surface || !surface->GetTexture() || surface->GetTexture()->GetLevelCount() != 1) return;
   std::unique_ptr<AlphaMask> mask = surface->CreateAlphaMask();
   if (!mask || mask->width <= 0 || mask->height <= 0 || mask->alpha.size() != size_t(mask->width) * size_t(mask->height))
     return;
-  for (int32_t k = 0; k < int32_t(m_BlankFrames.size()); ++k) {
+  for (int32_t k = 0; k < std::max(m_FrameCount, 1); ++k) {
     math::Vec2 uv1, uv2;
     GetFrameUVs(k, uv1, uv2);
-    m_BlankFrames[size_t(k)] = AnyAlphaBetween(*mask, uv1, uv2) ? 0 : 1;
+    if (!AnyAlphaBetween(*mask, uv1, uv2)) m_BlankFrames.push_back(k);
   }
 }
 
 bool SpriteInstance::IsBlankFrame(const math::Vec2& uv1, const math::Vec2& uv2) {
   if (!m_pTexture || m_FrameCount <= 1) return false;  // a single picture is not looked at
   if (!m_BlankKnown) FindBlankFrames();
-  for (int32_t k = 0; k < int32_t(m_BlankFrames.size()); ++k) {
-    if (!m_BlankFrames[size_t(k)]) continue;
+  for (int32_t k : m_BlankFrames) {
     math::Vec2 a, b;
     GetFrameUVs(k, a, b);
     if (a.x == uv1.x && a.y == uv1.y && b.x == uv2.x && b.y == uv2.y) return true;

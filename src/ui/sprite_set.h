@@ -51,8 +51,8 @@ class SpriteInstance {
   uint8_t m_Failed = 0;
   // The unloaded texture's handle, kept for sprites that still point at it.
   Image* m_pRetired = nullptr;
-  // Per frame, 1 where IsBlankFrame holds; filled on its first call.
-  std::vector<uint8_t> m_BlankFrames;
+  // The frames IsBlankFrame holds for; found on its first call.
+  std::vector<int32_t> m_BlankFrames;
   uint8_t m_BlankKnown = 0;
 
  private:
