@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Release and starts the game on the demo data.
+# Installs what building and running needs, builds the game in Release and starts it on data/.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target ostrel demo_data
 cd data && exec ../build/ostrel

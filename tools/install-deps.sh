@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run and test.
+# Installs the Debian packages the project needs.
+#   install-deps.sh          what building and running the game needs
+#   install-deps.sh --test   that, plus what the tests, benchmarks and fuzzing need
 # Quiet when everything is present; apt-get update only when something is missing.
 set -euo pipefail
 
 PACKAGES=(
+  # build
   build-essential cmake ninja-build pkg-config lld
+  # engine libraries
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libgl-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
+  libgl-dev libgl1-mesa-dri libglu1-mesa-dev
   libfreetype-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   zlib1g-dev libluajit-5.1-dev
+  # faces the game's fonts fall back on, and the file dialogs
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   zenity
+  # the demo data's picture generators
   libcairo2-dev
-  libgtest-dev googletest libbenchmark-dev
-  clang
 )
+
+case "${1:-}" in
+  "") ;;
+  --test)
+    PACKAGES+=(
+      libgtest-dev googletest libbenchmark-dev
+      # fuzz targets are built with clang's libFuzzer
+      clang
+    )
+    ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
