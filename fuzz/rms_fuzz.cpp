@@ -1,6 +1,7 @@
 // Save-file reader, in memory: no input may crash it, a good file is taken as it is and
 // written back the same, and whatever it rejects is replaced by a sealed file that loads
-// cleanly. Inputs reach the engine block, or the game's sections behind a good block.
+// cleanly: what was read when only the game's sections fail, else the defaults. Inputs reach
+// the engine block, or the game's sections behind a good block.
 #include <malloc.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/game_rms.h"
+#include "foundation/little_endian.h"
 #include "foundation/log.h"
 #include "game/zav_rms.h"
 #include "platform/window/system.h"
@@ -80,7 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static MemoryRMS& r = *new MemoryRMS;  // one store for every input: no large block per run
   r.saves = 0;
   const bool accepted = r.LoadFromMemory(file.data(), file.size());
-  if (!r.IsLoaded()) std::abort();
+  const bool sectionsFailed = r.TakeDamagedSaveNotice();
+  if (!r.IsLoaded() || r.TakeDamagedSaveNotice()) std::abort();
+  // A good file whose current profile is out of range takes the first profile and is saved.
+  const bool profileTaken = accepted && file.size() >= GameRMS::kBlockSize &&
+                            r.GetCurrentProfile() != static_cast<int32_t>(util::GetLE32(file.data() + 280));
+  if (profileTaken && r.GetCurrentProfile() != 0) std::abort();
   if (r.GetProfileC() < 0 || r.GetProfileC() > GameRMS::kMaxProfiles) std::abort();
   if (!r.GetLanguage().empty() && !GameRMS::IsKnownLanguage(r.GetLanguage())) std::abort();
   for (int i = 0; i < r.GetProfileC(); ++i) r.GetNameFromID(i).size();
@@ -98,10 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!r.SaveToMemory(written)) std::abort();
   if (!check.LoadFromMemory(written.data(), written.size()) || check.saves != 0) std::abort();
   if (!check.SaveToMemory(again) || again != written) std::abort();
-  if (accepted && r.saves != 0) std::abort();  // a good file is left alone
-  if (!accepted && r.saves != 0) {
-    // A rejected file is replaced by a sealed file of the defaults' engine block (flags 1 to 25
-    // outlive a reset); a good block whose game sections fail is not rewritten.
+  if (accepted && r.saves != (profileTaken ? 1 : 0)) std::abort();  // else a good file is left alone
+  // What was read is saved.
+  if (sectionsFailed && (accepted || r.saves != 1 || r.saved != written)) std::abort();
+  if (profileTaken && (r.saves != 1 || r.saved != written)) std::abort();
+  if (!accepted && !sectionsFailed && r.saves != 0) {
+    // A rejected block is replaced by a sealed file of the defaults' engine block (flags 1 to 25
+    // outlive a reset).
     if (r.saved.size() != env.defaults.size()) std::abort();
     if (!std::equal(r.saved.begin() + 16, r.saved.begin() + GameRMS::kBlockSize, env.defaults.begin() + 16))
       std::abort();

@@ -370,7 +370,7 @@ bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
   return Judge(data, size, nullptr);
 }
 
-void GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size) {
+bool GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size) {
   // One copy beside the save, replaced each time; a file too large to hold is moved there.
   const std::string copy = disk + ".damaged";
   const bool kept = data ? util::WriteFileAtomic(copy, std::string_view(reinterpret_cast<const char*>(data), size))
@@ -379,6 +379,7 @@ void GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size
     LOG_WARNING << "The damaged save file was kept as " << copy;
   else
     LOG_ERROR << "Unable to keep the damaged save file as " << copy;
+  return kept;
 }
 
 bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
@@ -421,17 +422,30 @@ bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
 
   CheckVolume(block->soundVolume, GetDefaultSoundVolume(), "sound", m_path);
   CheckVolume(block->musicVolume, GetDefaultMusicVolume(), "music", m_path);
+  // A current profile out of range would play without saving: the first one is taken and saved.
+  const bool profileOutOfRange = block->profileCount > 0 && !ProfileValid();
+  if (profileOutOfRange) {
+    LOG_WARNING << "The current profile " << block->currentProfile << " in save file " << m_path
+                << " is out of range; taking the first profile";
+    block->currentProfile = 0;
+  }
 
   ViewFile extra(data, size);
   extra.Seek(kBlockSize);
   if (!LoadExtra(extra)) {
-    // What could be read stays; the rest of the file may still hold a player's progress.
+    // What could be read stays and is saved; the whole file is kept beside it first.
     OnError(ERR_BAD_HEADER);
-    LOG_ERROR << "The game's sections of " << m_path
-              << " could not be read whole. Playing on what was read; the file is left as it is";
-    m_keepFile = true;
+    LOG_ERROR << "The game's sections of " << m_path << " could not be read whole. Playing on what was read";
+    if (disk && !KeepDamagedCopy(*disk, data, size)) {
+      LOG_ERROR << "The save file " << m_path << " is left as it is and not saved over";
+      m_keepFile = true;
+      return false;
+    }
+    m_damagedNotice = true;
+    Save();
     return false;
   }
+  if (profileOutOfRange) Save();
   return true;
 }
 

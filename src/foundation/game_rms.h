@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct lua_State;
@@ -84,9 +85,11 @@ class GameRMS {
 
   // Virtual operations, in slot order.
   // Reads the file, or recreates it with defaults when there is none; true when the file
-  // was good. A file that is there but cannot be read, or whose game sections cannot be read
-  // whole, is left alone: the store runs on defaults or on what was read, and does not save.
-  // A damaged file that is reset is kept beside as the save's name + ".damaged" first.
+  // was good. A file that is there but cannot be read is left alone: the store runs on
+  // defaults and does not save. A damaged file is kept beside as the save's name + ".damaged"
+  // before it is replaced: by defaults when its block is bad, by what was read when its game
+  // sections cannot be read whole (the player is then told once, see TakeDamagedSaveNotice).
+  // A current profile out of range falls back to the first profile.
   // Stale temporaries of killed saves are removed first.
   virtual bool Load();
   // Writes the block and the game's sections to a temporary file, seals it with the
@@ -116,6 +119,9 @@ class GameRMS {
   bool SaveToMemory(std::vector<uint8_t>& bytes);
   const std::string& GetPath() const { return m_path; }
   bool IsLoaded() const { return m_loaded != 0; }
+  // True once after a load kept a save whose game sections could not be read whole and
+  // replaced it by what was read: the game tells the player.
+  bool TakeDamagedSaveNotice() { return std::exchange(m_damagedNotice, false); }
 
   // Settings.
   bool IsUseFullscreenEnabled() const { return m_block->fullScreen != 0; }
@@ -179,13 +185,15 @@ class GameRMS {
   std::string CheatName() const;
   // Load's judgement of the bytes; `disk` is the file they came from (null for memory).
   bool Judge(const uint8_t* data, size_t size, const std::string* disk);
-  // Keeps the damaged file beside the save (data null: moves the file there) before it is replaced.
-  static void KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size);
+  // Keeps the damaged file beside the save (data null: moves the file there) before it is
+  // replaced; false (logged) when it could not be kept.
+  static bool KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size);
 
   std::unique_ptr<Block> m_block;
   std::string m_path;
   uint8_t m_loaded = 0;
-  bool m_keepFile = false;  // the file on disk could not be read: never save over it
+  bool m_keepFile = false;  // the file on disk could not be read or kept: never save over it
+  bool m_damagedNotice = false;
 };
 
 // The application's store, or null when there is no application.

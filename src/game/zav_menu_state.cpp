@@ -254,7 +254,11 @@ bool ZAVMenuState::Enter() {
     if (Font* font = FontManager::GetInstance().Find(name)) font->SetSecondColour(0xFFD2D200u);
 
   Update(0.0f);
-  if (GetRMS()) GetRMS()->Load();
+  if (GameRMS* rms = GetRMS()) {
+    rms->Load();
+    // A damaged save was kept beside and replaced by what could be read: the player is told once.
+    if (rms->TakeDamagedSaveNotice()) Do("START_GENERIC_POPUP(\"SAVE_DAMAGED\")");
+  }
   return true;
 }
 

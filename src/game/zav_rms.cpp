@@ -1,6 +1,8 @@
 #include "game/zav_rms.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "foundation/file_io.h"
@@ -205,6 +207,9 @@ bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
     data.rooms.clear();
     data.inventory.clear();
   }
+  // Flags the file does not reach are those of a fresh store.
+  std::fill(std::begin(m_unlockFlags), std::end(m_unlockFlags), 0);
+  m_unlockFlags[kUnlockAnimatedCursor] = 1;
   for (int32_t slot = 0; slot < kMaxProfiles; ++slot) {
     ProfileData& data = m_profiles[slot];
     int32_t tag = 0, version = 0;
@@ -433,6 +438,12 @@ void ZAVRMS::SaveRoomState(ZAVLevel& room) {
 void ZAVRMS::SaveInventory() {
   ProfileData* data = CurrentData();
   if (!data) return;
+  // Saved entries the item table could not give back this time keep their records.
+  std::vector<InventoryRecord> kept;
+  const ItemDatabase& items = ItemDatabase::GetInstance();
+  if (!items.IsReadWhole())
+    for (InventoryRecord& r : data->inventory)
+      if (!r.itemKey.empty() && !items.Find(r.itemKey)) kept.push_back(std::move(r));
   data->inventory.clear();
   GameInventory& inventory = GameInventory::GetInstance();
   for (int32_t i = 0; i < inventory.GetCount(); ++i) {
@@ -440,6 +451,10 @@ void ZAVRMS::SaveInventory() {
     if (!entry || entry->m_Status != GameInvItem::STATUS_UNUSED || !entry->m_pData) continue;
     const ItemData& d = *entry->m_pData;
     data->inventory.push_back({d.StringID.substr(0, kNameSize - 1), d.CollectedCount, d.ReuseQuantity});
+  }
+  for (InventoryRecord& r : kept) {
+    const auto same = [&](const InventoryRecord& live) { return lang::EqualNoCase(live.itemKey, r.itemKey); };
+    if (std::none_of(data->inventory.begin(), data->inventory.end(), same)) data->inventory.push_back(std::move(r));
   }
 }
 

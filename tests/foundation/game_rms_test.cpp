@@ -226,7 +226,7 @@ TEST_F(RmsTest, DamagedFilesAreReplacedByDefaults) {
   }
 }
 
-TEST_F(RmsTest, FailedGameSectionsKeepWhatWasReadAndTheFile) {
+TEST_F(RmsTest, FailedGameSectionsAreKeptBesideAndWhatWasReadIsSaved) {
   const std::string good = MakeGoodFile();
   LogCapture log;
   TestRMS r(path);
@@ -236,9 +236,76 @@ TEST_F(RmsTest, FailedGameSectionsKeepWhatWasReadAndTheFile) {
   EXPECT_EQ(r.GetProfileC(), 1);
   EXPECT_EQ(r.GetName(), "anna");
   EXPECT_TRUE(log.Has("could not be read whole")) << log.All();
+  // The whole file is kept beside, then what was read is written in its place.
+  EXPECT_EQ(testenv::ReadFile(path + ".damaged"), good);
+  EXPECT_TRUE(log.Has("The damaged save file was kept as " + path + ".damaged"));
+  const std::string now = testenv::ReadFile(path);
+  ASSERT_EQ(now.size(), kBlock + 8);
+  EXPECT_EQ(now.substr(kBlock), "OTHERTAG");
+  EXPECT_EQ(StoredSum(now), ExpectedSum(now));
+  // The game is told once.
+  EXPECT_TRUE(r.TakeDamagedSaveNotice());
+  EXPECT_FALSE(r.TakeDamagedSaveNotice());
+  // Later play is saved as usual and the file reads back whole.
+  r.SetInt(7, 5);
+  EXPECT_TRUE(r.Save());
+  TestRMS again(path);
+  again.extra = "OTHERTAG";
+  EXPECT_TRUE(again.Load());
+  EXPECT_EQ(again.GetInt(7), 5);
+  EXPECT_FALSE(again.TakeDamagedSaveNotice());
+  EXPECT_EQ(testenv::ReadFile(path + ".damaged"), good);
+}
+
+TEST_F(RmsTest, FailedGameSectionsThatCannotBeKeptBesideAreNeverWrittenOver) {
+  const std::string good = MakeGoodFile();
+  std::filesystem::create_directories(path + ".damaged/taken");  // no file can be put there
+  LogCapture log;
+  TestRMS r(path);
+  r.extra = "OTHERTAG";
+  EXPECT_FALSE(r.Load());
+  EXPECT_EQ(r.GetName(), "anna");
+  EXPECT_TRUE(log.Has("Unable to keep the damaged save file as " + path + ".damaged")) << log.All();
+  EXPECT_FALSE(r.TakeDamagedSaveNotice());
   EXPECT_FALSE(r.Save());
+  EXPECT_TRUE(log.Has("Not saving over the unreadable save file"));
   EXPECT_EQ(testenv::ReadFile(path), good);
-  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+}
+
+TEST_F(RmsTest, ACurrentProfileOutOfRangeFallsBackToTheFirstAndIsSaved) {
+  struct Case {
+    int32_t count, current, taken;
+    bool logged;
+  };
+  const Case cases[] = {{2, 99, 0, true}, {2, -1, 0, true}, {2, 2, 0, true}, {2, 1, 1, false}, {0, 5, 5, false}};
+  for (const Case& c : cases) {
+    std::string f = MakeGoodFile();
+    PutU32(f, 276, static_cast<uint32_t>(c.count));
+    PutU32(f, 280, static_cast<uint32_t>(c.current));
+    Seal(f);
+    testenv::WriteFile(path, f);
+    LogCapture log;
+    TestRMS r(path);
+    EXPECT_TRUE(r.Load()) << c.current;
+    EXPECT_EQ(r.GetCurrentProfile(), c.taken) << c.current;
+    EXPECT_EQ(log.Has("The current profile " + std::to_string(c.current) + " in save file " + path +
+                      " is out of range; taking the first profile"),
+              c.logged)
+        << c.current << "\n" << log.All();
+    // Taken, it is on disk at once, and its play is saved from then on.
+    TestRMS disk(path);
+    EXPECT_TRUE(disk.Load());
+    EXPECT_EQ(disk.GetCurrentProfile(), c.taken) << c.current;
+    EXPECT_EQ(testenv::ReadFile(path) == f, !c.logged) << c.current;
+    if (c.count > 0) {
+      r.SetInt(9, 99);
+      ASSERT_TRUE(r.Save());
+      TestRMS played(path);
+      played.Load();
+      EXPECT_EQ(played.GetInt(9), 99) << c.current;
+    }
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(RmsTest, TextFieldsAndLanguageFromFileAreChecked) {

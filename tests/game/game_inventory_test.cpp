@@ -177,6 +177,62 @@ TEST_F(InventoryTest, TheProfileKeepsTheEntriesStillInTheBar) {
   EXPECT_TRUE(Queued().empty());
 }
 
+TEST_F(InventoryTest, SavedEntriesADamagedItemTableCannotGiveBackAreKeptUntilItIsGoodAgain) {
+  ItemDatabase& items = ItemDatabase::GetInstance();
+  const std::string table = testenv::ReadFile(env.dir + "/infos/items.lua");
+  auto with = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  struct Case {
+    const char* what;
+    std::string items;
+    std::vector<std::string> saved;  // the records' keys after a save
+    const char* logged;
+  };
+  const Case cases[] = {
+      // A table read whole: an entry the author took out is gone from the save too.
+      {"whole table without the oil", with(table, R"(StringID = "oil")", R"(StringID = "lamp_oil")"),
+       {"gear", "candle"}, ""},
+      {"table cut to 40 %", table.substr(0, table.size() * 2 / 5), {"gear", "oil", "candle"},
+       "Unable to load Script from infos/items.lua"},
+      {"table of random bytes", "\x91\xfe\x03garbage", {"gear", "oil", "candle"}, "Unable to load Script"},
+      {"the oil's StringID a number", with(table, R"(StringID = "oil")", "StringID = 42"), {"gear", "candle", "oil"},
+       "infos/items.lua: ITEMS[2].StringID is a number, not a string"},
+  };
+  const std::vector<ZAVRMS::InventoryRecord> saved = {{"gear", 2, 1}, {"oil", 1, 2}, {"candle", 1, 1}, {"", 0, 0}};
+  for (const Case& c : cases) {
+    env.Write("infos/items.lua", c.items);
+    testenv::LogCapture log;
+    items.Load("infos/items.lua");
+    EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
+    // A continued game and a room left.
+    env.rms->GetProfileData(0)->inventory = saved;
+    inv.Clear();
+    env.rms->RestoreInventory();
+    env.rms->SaveInventory();
+    std::vector<std::string> keys;
+    for (const ZAVRMS::InventoryRecord& r : env.rms->GetProfileData(0)->inventory) {
+      keys.push_back(r.itemKey);
+      if (r.itemKey == "oil") {
+        EXPECT_EQ(r.usesLeft, 2) << c.what;
+      }
+      if (r.itemKey == "gear") {
+        EXPECT_EQ(r.collected, 2) << c.what;
+      }
+    }
+    EXPECT_EQ(keys, c.saved) << c.what;
+    // The table good again: what was kept comes back.
+    env.Write("infos/items.lua", table);
+    items.Load("infos/items.lua");
+    inv.Clear();
+    env.rms->RestoreInventory();
+    for (const std::string& key : c.saved) EXPECT_TRUE(inv.IsInInventory(key)) << c.what << " " << key;
+  }
+  EXPECT_EQ(items.Find("gear")->CollectedCount, 2);
+  EXPECT_EQ(items.Find("oil")->ReuseQuantity, 2);
+  flow.CancelTaggedScripts("");
+}
+
 TEST_F(InventoryTest, SlotIconsAreGreyUntilAllPartsAreThereAndConsumedItemsShowNone) {
   fakegfx::FakeGraphics gfx;
   gametest::GivePictureMasks(gfx, 255);

@@ -189,6 +189,36 @@ TEST_F(MenuTest, ProfilesArePickedFromTheListAndDeleted) {
   EXPECT_FALSE(Widget("create_profile", "CancelButton")->GetIsActive());
 }
 
+TEST_F(MenuTest, ADamagedSaveKeptBesideIsToldOnce) {
+  rms->AddProfile("Tom", "", "english");
+  rms->Save();
+  // The game's sections cut short by a byte, the file sealed again.
+  const std::string path = s_dir + "/corvane_brask.rms";
+  std::string bytes = testenv::ReadFile(path);
+  bytes.pop_back();
+  uint32_t sum = 0;
+  GameRMS::ComputeChecksum(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sum);
+  for (int i = 0; i < 4; ++i) bytes[GameRMS::kChecksumOffset + i] = static_cast<char>(sum >> (8 * i));
+  testenv::WriteFile(path, bytes);
+
+  ASSERT_TRUE(menu->Enter());
+  Settle();
+  EXPECT_TRUE(Shown("Prompt"));
+  EXPECT_EQ(Widget("Prompt", "namebox")->GetSourceText(), "SAVE_DAMAGED");
+  EXPECT_EQ(Widget("Prompt", "messagebox")->GetSourceText(), "SAVE_DAMAGED_TXT");
+  EXPECT_EQ(testenv::ReadFile(path + ".damaged"), bytes);
+  EXPECT_EQ(rms->GetName(), "Tom");
+  gameflow::UIPopupManager::GetInstance().HidePopup("Prompt");
+  Settle();
+
+  // Entering the menu again reads the file saved from what was read: no second message.
+  menu->Exit();
+  ASSERT_TRUE(menu->Enter());
+  Settle();
+  EXPECT_FALSE(Shown("Prompt"));
+  EXPECT_EQ(rms->GetName(), "Tom");
+}
+
 TEST_F(MenuTest, SevenProfilesAreTheLimit) {
   for (const char* name : {"Aa", "Bb", "Cc", "Dd", "Ee", "Ff", "Gg"}) rms->AddProfile(name, "", "english");
   rms->Save();

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int32_t kAnimatedCursor = ZAVRMS::kUnlockAnimatedCursor;
+
 // The game's sections as laid out by hand, field by field.
 struct Body {
   std::vector<uint8_t> b;
@@ -160,6 +162,7 @@ struct Patch {
 };
 
 TEST(ZAVRMSSections, TagsVersionsAndCountsAreChecked) {
+  gametest::Env env("rms_checks", false);  // a failed load saves what was read into this folder
   // Offsets into ExampleBody: slot 0 at 0, its room section at 264, the item section at 544,
   // the inventory section at 1628.
   const Patch cases[] = {
@@ -196,8 +199,8 @@ TEST(ZAVRMSSections, TagsVersionsAndCountsAreChecked) {
   EXPECT_FALSE(rms.LoadFromMemory(file.data(), file.size()));
 }
 
-TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsNeverWrittenOver) {
-  // Two profiles with rooms; one bad field in the first one's sections.
+TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsKeptBesideAndWhatWasReadIsSaved) {
+  // Slot 0 with a room; one bad field in its sections.
   gametest::Env env("rms_partial", false);
   const std::string path = env.dir + "/corvane_brask.rms";
   struct Case {
@@ -222,8 +225,21 @@ TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsNeverWrittenOver) {
     EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
     EXPECT_TRUE(log.Has("could not be read whole")) << c.what;
     EXPECT_EQ(rms.GetProfileData(0)->roomPath, "rooms/bedroom.lua") << c.what;  // what was read stays
-    EXPECT_FALSE(rms.Save()) << c.what;
-    EXPECT_EQ(testenv::ReadFile(path), std::string(file.begin(), file.end())) << c.what;
+    EXPECT_EQ(testenv::ReadFile(path + ".damaged"), std::string(file.begin(), file.end())) << c.what;
+    EXPECT_TRUE(rms.TakeDamagedSaveNotice()) << c.what;
+    // What was read is on disk and reads back whole; flags the file did not reach are a fresh
+    // store's.
+    ZAVRMS disk(path);
+    EXPECT_TRUE(disk.Load()) << c.what;
+    EXPECT_EQ(disk.GetProfileData(0)->roomPath, "rooms/bedroom.lua") << c.what;
+    EXPECT_EQ(disk.GetUnlockFlag(0), 0) << c.what;
+    EXPECT_EQ(disk.GetUnlockFlag(kAnimatedCursor), 1) << c.what;
+    EXPECT_FALSE(disk.TakeDamagedSaveNotice()) << c.what;
+    // Later play is saved.
+    rms.GetProfileData(0)->roomPath = "rooms/garden.lua";
+    EXPECT_TRUE(rms.Save()) << c.what;
+    EXPECT_TRUE(disk.Load()) << c.what;
+    EXPECT_EQ(disk.GetProfileData(0)->roomPath, "rooms/garden.lua") << c.what;
   }
 }
 

@@ -1,0 +1,113 @@
+// A damaged save met by a player in the real program (tests/fixtures/e2e/save_driver.lua): the
+// game's sections cut short, the current profile out of range and one held item's entry in the
+// item table broken. The game tells once that the save was damaged, keeps the file beside it,
+// plays on and saves; the item the table lost stays in the save and is back once the table is
+// good again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_harness.h"
+#include "foundation/little_endian.h"
+#include "game/zav_rms.h"
+#include "support/test_env.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+constexpr const char* kSaveName = "corvane_brask.rms";
+
+// Mira has played the bedroom and stands in the workshop holding its gear and oil can; Bo
+// has just begun.
+std::string PlayedSave(const fs::path& folder) {
+  fs::create_directories(folder);
+  const std::string path = (folder / kSaveName).string();
+  ZAVRMS rms(path);
+  rms.Load();
+  rms.AddProfile("Mira", "", "english");
+  rms.SetInt(51, 1);    // the game was started
+  rms.SetInt(650, 1);   // the fairy has joined
+  ZAVRMS::ProfileData& mira = *rms.GetProfileData(0);
+  mira.roomPath = "rooms/workshop.lua";
+  mira.rooms.push_back({"bedroom", 0, 0, 0, {}});
+  ZAVRMS::RoomRecord workshop{"workshop", 0, 0, 0, {}};
+  for (const char* taken : {"rm002_gear", "rm002_oilcan"}) workshop.items.push_back({taken, taken});
+  mira.rooms.push_back(workshop);
+  mira.inventory = {{"rm002_gear", 1, 1}, {"rm002_oilcan", 1, 2}};
+  rms.AddProfile("Bo", "", "english");
+  rms.SetProfile(0);
+  EXPECT_TRUE(rms.Save());
+  return testenv::ReadFile(path);
+}
+
+// The file with its last byte cut and its current profile 99, sealed again.
+std::string Damaged(std::string bytes) {
+  bytes.pop_back();
+  auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+  util::PutLE32(data + 280, 99);
+  uint32_t sum = 0;
+  GameRMS::ComputeChecksum(data, bytes.size(), sum);
+  util::PutLE32(data + GameRMS::kChecksumOffset, sum);
+  return bytes;
+}
+
+TEST(SaveEndToEnd, ADamagedSaveIsToldOnceKeptBesideAndPlayedOnWithNothingLost) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  std::string damaged;
+  RunOptions first;
+  // The gear's entry of the item table holds a number for its name.
+  first.patches = {{"infos/items.lua", "StringID = \"rm002_gear\"", "StringID = 42"}};
+  first.before = [&](const fs::path& work) {
+    const fs::path folder = work / "home" / kSaveFolder;
+    damaged = Damaged(PlayedSave(folder));
+    testenv::WriteFile((folder / kSaveName).string(), damaged);
+  };
+  const Played run = Play("e2e_save_damaged", "e2e/save_driver.lua", first);
+  EXPECT_TRUE(InOrder(run.log, {"The current profile 99 in save file", "is out of range; taking the first profile",
+                                "The save's unlock flags are cut short", "could not be read whole",
+                                "The damaged save file was kept as",
+                                "E2E: menu message=true player=Mira profile=0 of 2",
+                                "E2E: message Save damaged: Part of your saved game could not be read.",
+                                "E2E: continued in workshop=true gear=false oilcan=true", "E2E: in bedroom=true",
+                                "E2E: done"}))
+      << run.log;
+  EXPECT_EQ(testenv::ReadFile((run.save / (std::string(kSaveName) + ".damaged")).string()), damaged);
+  EXPECT_GE(CountWhite((run.data / "damaged_message.bmp").string(), {314, 340, 398, 56}), 300);
+
+  // What the game wrote: Mira current, her play and both her items saved.
+  const std::string saved = (run.save / kSaveName).string();
+  {
+    ZAVRMS after(saved);
+    EXPECT_TRUE(after.Load());
+    EXPECT_EQ(after.GetProfileC(), 2);
+    EXPECT_EQ(after.GetName(), "Mira");
+    EXPECT_EQ(after.GetInt(9), 1);
+    std::vector<std::string> keys;
+    for (const ZAVRMS::InventoryRecord& r : after.GetProfileData(0)->inventory) keys.push_back(r.itemKey);
+    EXPECT_EQ(keys, (std::vector<std::string>{"rm002_oilcan", "rm002_gear"}));
+    EXPECT_EQ(after.GetProfileData(0)->roomPath, "rooms/bedroom.lua");
+    EXPECT_EQ(after.GetUnlockFlag(ZAVRMS::kUnlockAnimatedCursor), 1);
+  }
+
+  // The next start, with the item table good again: no message, the gear back in the bar.
+  const std::string kept = testenv::ReadFile(saved);
+  RunOptions second;
+  second.before = [&](const fs::path& work) {
+    fs::create_directories(work / "home" / kSaveFolder);
+    testenv::WriteFile((work / "home" / kSaveFolder / kSaveName).string(), kept);
+  };
+  const Played again = Play("e2e_save_again", "e2e/save_driver.lua", second);
+  EXPECT_TRUE(InOrder(again.log, {"E2E: menu message=false player=Mira profile=0 of 2",
+                                  "E2E: continued in workshop=false gear=true oilcan=true", "E2E: done"}))
+      << again.log;
+  EXPECT_EQ(again.log.find("could not be read whole"), std::string::npos);
+  EXPECT_FALSE(fs::exists(again.save / (std::string(kSaveName) + ".damaged")));
+  ZAVRMS last((again.save / kSaveName).string());
+  EXPECT_TRUE(last.Load());
+  EXPECT_EQ(last.GetInt(9), 2);
+}
+
+}  // namespace
