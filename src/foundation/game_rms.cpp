@@ -382,6 +382,16 @@ bool GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size
   return kept;
 }
 
+void GameRMS::ResetDamaged(const uint8_t* data, size_t size, const std::string* disk) {
+  Reset();
+  if (disk && !KeepDamagedCopy(*disk, data, size)) {
+    LOG_ERROR << "The save file " << m_path << " is left as it is and not saved over";
+    m_keepFile = true;
+    return;
+  }
+  Save();
+}
+
 bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
   uint32_t sum = 0;
   const bool checksumOk = ComputeChecksum(data, size, sum) && sum == util::GetLE32(data + kChecksumOffset);
@@ -393,9 +403,7 @@ bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
     const std::string entry = LookupString("CORRUPT_SAVE_HEADER");
     if (!entry.empty()) text = caption = entry;
     ShowMessageBox(text, caption);
-    if (disk) KeepDamagedCopy(*disk, data, size);
-    Reset();
-    Save();
+    ResetDamaged(data, size, disk);
     m_loaded = 1;
     return false;
   }
@@ -409,9 +417,7 @@ bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
   if (!headerOk) {
     OnError(ERR_BAD_HEADER);
     LOG_ERROR << "Unable to load RMS.. invalid version# or Magic#";
-    if (disk) KeepDamagedCopy(*disk, data, size);
-    Reset();
-    Save();
+    ResetDamaged(data, size, disk);
     return false;
   }
   // The language goes into script lines and paths later: only a known name passes.

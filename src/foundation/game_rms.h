@@ -188,6 +188,8 @@ class GameRMS {
   // Keeps the damaged file beside the save (data null: moves the file there) before it is
   // replaced; false (logged) when it could not be kept.
   static bool KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size);
+  // Defaults in place of a damaged file, saved only once the file is kept beside.
+  void ResetDamaged(const uint8_t* data, size_t size, const std::string* disk);
 
   std::unique_ptr<Block> m_block;
   std::string m_path;

@@ -272,6 +272,28 @@ TEST_F(RmsTest, FailedGameSectionsThatCannotBeKeptBesideAreNeverWrittenOver) {
   EXPECT_EQ(testenv::ReadFile(path), good);
 }
 
+TEST_F(RmsTest, ADamagedFileThatCannotBeKeptBesideIsNotReset) {
+  const std::string good = MakeGoodFile();
+  const std::function<void(std::string&)> damages[] = {
+      [](std::string& f) { f[20] ^= 1; },                       // checksum
+      [](std::string& f) { PutU32(f, 4, 127); Seal(f); },       // header
+      [](std::string& f) { f.resize(std::size_t(70) << 20); },  // too large to read
+  };
+  std::filesystem::create_directories(path + ".damaged/taken");  // no file can be put there
+  for (const auto& damage : damages) {
+    std::string f = good;
+    damage(f);
+    testenv::WriteFile(path, f);
+    Boxes boxes;
+    LogCapture log;
+    TestRMS r(path);
+    EXPECT_FALSE(r.Load());
+    EXPECT_TRUE(log.Has("Unable to keep the damaged save file as " + path + ".damaged")) << log.All();
+    EXPECT_FALSE(r.Save());
+    EXPECT_TRUE(testenv::ReadFile(path) == f);
+  }
+}
+
 TEST_F(RmsTest, ACurrentProfileOutOfRangeFallsBackToTheFirstAndIsSaved) {
   struct Case {
     int32_t count, current, taken;
