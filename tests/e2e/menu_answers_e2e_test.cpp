@@ -35,8 +35,8 @@ TEST(MenuAnswersEndToEnd, TheMenuAsksClosesByEscapeAndKeepsTheVolumes) {
   const Played run = Play("e2e_menu_answers", "e2e/menu_answers_driver.lua");
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
-  EXPECT_TRUE(InOrder(log, {// The first start: only the name entry, in every frame.
-                            "E2E: first frames with the profile list=0 of ", "Profile created: Aa",
+  EXPECT_TRUE(InOrder(log, {// The first start: only the name entry, in every frame until the menu.
+                            "Profile created: Aa", "E2E: first frames with the profile list=0 of ",
                             "Profile created: Bb", "Profile created: Cc",
                             // Delete asks; "no" keeps the profile, "yes" deletes it.
                             "E2E: asked profiles=3 current=Cc question=true list=true",
@@ -62,10 +62,11 @@ TEST(MenuAnswersEndToEnd, TheMenuAsksClosesByEscapeAndKeepsTheVolumes) {
   ASSERT_TRUE(fs::exists(dropdown));
   EXPECT_LE(CountOff(dropdown, {545, 559, 175, 8}, {660, 540}, 6), 5);
   EXPECT_LE(CountOff(dropdown, {472, 559, 15, 8}, {660, 540}, 6), 5);
-  // Between the calendar page's two halves the menu's buttons (gold frames) are gone.
+  // Between the calendar page's two halves the menu's buttons (gold frames) are gone (looked at
+  // below the swinging lantern).
   const std::string calendar = (run.data / "answers_calendar.bmp").string();
   ASSERT_TRUE(fs::exists(calendar));
-  EXPECT_LE(CountGold(calendar, {540, 140, 70, 350}), 20);
+  EXPECT_LE(CountGold(calendar, {535, 300, 90, 185}), 20);
 
   // The next start plays at the volumes Settings kept.
   const fs::path save = run.save / "corvane_brask.rms";
