@@ -87,26 +87,32 @@ bool InfoTextBand(const std::string& path) {
   return pic.Save(path);
 }
 
-// The info bar while it is empty: only a small gold clasp in the middle of the screen, two short
-// strokes fading out from a diamond, so the room shows whole.
-bool InfoBarClasp(const std::string& path) {
-  Picture pic(1024, 32);
-  cairo_t* cr = pic.cr;
-  cairo_move_to(cr, 432, 16);
-  cairo_line_to(cr, 592, 16);
-  SetFade(cr, 432, 0, 592, 0, kGold, {{0.0, 0}, {0.5, 0.7}, {1.0, 0}});
+// The info bar while it is empty: a small gold clasp at each end of the text line (two short
+// strokes fading out from a diamond), so the room shows whole; the line itself (x 152 to 872 of
+// the screen, the widget "info_bar_text") stays clear, so no clasp shows through a text that
+// fades in over it.
+void Clasp(cairo_t* cr, double x) {
+  cairo_move_to(cr, x - 22, 16);
+  cairo_line_to(cr, x + 22, 16);
+  SetFade(cr, x - 22, 0, x + 22, 0, kGold, {{0.0, 0}, {0.5, 0.7}, {1.0, 0}});
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
-  cairo_move_to(cr, 512, 10);
-  cairo_line_to(cr, 518, 16);
-  cairo_line_to(cr, 512, 22);
-  cairo_line_to(cr, 506, 16);
+  cairo_move_to(cr, x, 10);
+  cairo_line_to(cr, x + 6, 16);
+  cairo_line_to(cr, x, 22);
+  cairo_line_to(cr, x - 6, 16);
   cairo_close_path(cr);
   Set(cr, kNight, 0.6);
   cairo_set_line_width(cr, 3);
   cairo_stroke_preserve(cr);
   Set(cr, kGold, 0.85);
   cairo_fill(cr);
+}
+
+bool InfoBarClasp(const std::string& path) {
+  Picture pic(1024, 32);
+  Clasp(pic.cr, 124);
+  Clasp(pic.cr, 900);
   return pic.Save(path);
 }
 

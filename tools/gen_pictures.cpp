@@ -139,8 +139,9 @@ bool BootPage(const std::string& path) {
   c.Ring(512, 360, 0, 18, {0.02f, 0.10f, 0.14f, 1.0f});
   // A row of small marks under the emblem.
   for (int i = 0; i < 7; ++i) c.Diamond(512 + (i - 3) * 40.0f, 580, 8, {0.93f, 0.78f, 0.38f, 0.8f});
-  // The screen's size: the boot page is checked against the screen pixel for pixel.
-  return c.SavePng(path, false);
+  // The screen's size at the top left of a power-of-two canvas: the boot page shows the
+  // picture's upper 768 rows one pixel per screen pixel.
+  return c.SavePng(path);
 }
 
 // The sky over two ranges of hills; a taller canvas continues the near hills downwards (the
@@ -324,7 +325,8 @@ int main(int argc, char** argv) {
   // The caret and selection mark of editable text boxes, stretched over their place.
   ok &= Plain(p("ui_img/cursor.png"), {0.95f, 0.92f, 0.85f, 0.6f});
   ok &= DropButton(p("ui_img/drop_button.png"));
-  ok &= Plain(p("ui_img/drop_list.png"), {0.06f, 0.08f, 0.18f, 0.95f});
+  // The open list of a drop-down is opaque: nothing below it shows through.
+  ok &= Plain(p("ui_img/drop_list.png"), {0.06f, 0.08f, 0.18f, 1.0f});
   // The darkening veil over the whole screen; its sprite's colour sets how dark.
   ok &= Plain(p("ui_img/black_bg.png"), {0.0f, 0.0f, 0.0f, 1.0f});
   // The journal page: its button, calendar cells, graph and drag handle.

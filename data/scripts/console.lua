@@ -176,7 +176,27 @@ end
 function OnExitCredits()
 end
 
+-- The volumes set with the Settings sliders go into the profile store and its file when
+-- Settings closes, so the next start plays at them.
+function StoreVolumes()
+	local rms = GetRMS()
+	local panel = GetUIMan():GetPanel("Settings")
+	if rms == nil or panel == nil then
+		return
+	end
+	local music = panel:GetSliderByName("Music_volume2")
+	local sound = panel:GetSliderByName("Sound_volume2")
+	if music then
+		rms:SetMusicVolume(music:GetSlider() * 100)
+	end
+	if sound then
+		rms:SetSoundVolume(sound:GetSlider() * 100)
+	end
+	rms:Save()
+end
+
 function CloseSettings()
+	StoreVolumes()
 	END_POPUP("settings")
 end
 
@@ -221,7 +241,12 @@ function AskQuit()
 	QueryYesNo("QUIT_YES_NO", "HardQuitGame()", "")
 end
 
--- The journal page; its graph rises each time the page opens.
+-- The journal page; its graph rises each time the page opens. The menu's panels stand aside
+-- while it is open (the scene behind them stays), so nothing of the menu shows between its two
+-- halves; its Back button (Escape too) brings them back.
+JOURNAL_HIDES = { "ART_Menu", "profile_panel" }
+local journalHidden = {}
+
 function OpenJournal()
 	if START_GENERIC_POPUP("ui/calendar.ui", "JournalClose") then
 		local panel = GetUIMan():GetPanel("Calendar")
@@ -229,7 +254,24 @@ function OpenJournal()
 		if graph then
 			graph:RiseGraph()
 		end
+		for _, name in ipairs(JOURNAL_HIDES) do
+			local menu = GetUIMan():GetPanel(name)
+			if menu and menu:GetIsVisible() then
+				menu:SetIsVisible(false)
+				journalHidden[#journalHidden + 1] = name
+			end
+		end
 	end
+end
+
+function CloseJournal()
+	for _, name in ipairs(journalHidden) do
+		local menu = GetUIMan():GetPanel(name)
+		if menu then
+			menu:SetIsVisible(true)
+		end
+	end
+	journalHidden = {}
 end
 
 -- ------------------------------------------------------------------ profiles
@@ -240,6 +282,10 @@ local function ProfileEntry(i)
 	local panel = GetUIMan():GetPanel("choose_profile")
 	return panel and panel:GetWidgetByName("entry" .. i)
 end
+
+-- The profile list's rows: the bar lights under the pointer on a row with a name only.
+PROFILE_ROW = "ui_img/bar_empty.png"
+PROFILE_ROW_LIT = "ui_img/bar_full.png"
 
 -- The profile list: one entry per profile in profile order, the chosen one marked; the names
 -- in the menu follow.
@@ -258,6 +304,7 @@ function PopulateProfile()
 		if entry then
 			if i <= rms:GetProfileC() then
 				entry:SetText(rms:GetNameFromID(i - 1))
+				entry:SetOverImage(PROFILE_ROW_LIT)
 				if i - 1 == current then
 					entry:SetTextColor(1, 0.85, 0.45, 1)
 				else
@@ -265,6 +312,7 @@ function PopulateProfile()
 				end
 			else
 				entry:SetText("")
+				entry:SetOverImage(PROFILE_ROW)
 			end
 		end
 	end
@@ -313,8 +361,16 @@ function CreateNewProfile()
 	end
 end
 
--- The current profile is deleted and saved away at once; the first one left becomes current.
+-- The profile list's Delete button: the player is asked first; yes deletes the current profile.
 function DeleteProfile()
+	local rms = GetRMS()
+	if rms and rms:ProfileValid() then
+		QueryYesNo("DELETE_PROFILE_YESNO", "DeleteCurrentProfile()", "")
+	end
+end
+
+-- The current profile is deleted and saved away at once; the first one left becomes current.
+function DeleteCurrentProfile()
 	local rms = GetRMS()
 	if rms and rms:ProfileValid() then
 		local name = rms:GetName()

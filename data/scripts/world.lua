@@ -323,7 +323,7 @@ end
 
 -- What the player still carries once the beacon burns is of no more use to the story: it is put
 -- away, so the bar is empty at the end.
-LEFTOVERS = { "rm002_oilcan", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass" }
+LEFTOVERS = { "rm002_oilcan", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass", "rm005_bell" }
 
 function PutAwayLeftovers()
 	local inventory = GetInventory()
@@ -352,6 +352,7 @@ function RestoreBeacon()
 	if not IsBeaconLit() then
 		return
 	end
+	PutAwayLeftovers()
 	ShowBeaconLit()
 	if ZAVVars.GetInt(BEACON.finished) ~= 1 then
 		LightBeacon()

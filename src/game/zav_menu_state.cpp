@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "audio/audio_manager.h"
 #include "foundation/console.h"
@@ -246,10 +247,9 @@ bool ZAVMenuState::Enter() {
   if (m_pBoxPlayerName) m_pBoxPlayerName->SetText(HasProfile() ? GetRMS()->GetName() : std::string("No Profile"));
 
   Do("OnEnterCreateProfile()");
-  if (GetRMS() && GetRMS()->GetProfileC() == 0) {
-    Do("START_POPUP(\"choose_profile\", \"bg\")");
-    if (m_pArtMenu) m_pArtMenu->SetIsVisible(false);
-  }
+  // With no profile at all the name entry opens alone (Update below): the profile list would
+  // only come and go under it.
+  if (GetRMS() && GetRMS()->GetProfileC() == 0 && m_pArtMenu) m_pArtMenu->SetIsVisible(false);
   for (const char* name : {"StoryText", "smallfont"})
     if (Font* font = FontManager::GetInstance().Find(name)) font->SetSecondColour(0xFFD2D200u);
 
@@ -335,10 +335,17 @@ void ZAVMenuState::KeyDown(const input::KeyState& key) {
       if (ui::UIWidget* no = question->GetWidget("NoWidget")) no->FireEvent(ui::EVENT_LMB_RELEASE);
       return;
     }
-    if (gameflow::UIPopup* settings = shown("Settings")) {
-      settings->Hide();
+    // Settings closes as its scripts close it (keeping the volumes); the calendar page and the
+    // profile list as their own Back and OK buttons do.
+    if (shown("Settings")) {
+      Do("CloseSettings()");
       return;
     }
+    for (const auto& [popup, button] : {std::pair{"Calendar", "JournalClose"}, std::pair{"choose_profile", "OkBtn"}})
+      if (gameflow::UIPopup* open = shown(popup)) {
+        if (ui::UIWidget* close = open->GetWidget(button)) close->FireEvent(ui::EVENT_LMB_RELEASE);
+        return;
+      }
   }
   if (m_pArcadeGame) m_pArcadeGame->OnKeyDown(key.key);
 }

@@ -118,7 +118,14 @@ void ZAVMiniDemoState::DragEnd(const math::Vec2& dragStart, const math::Vec2& po
 }
 
 void ZAVMiniDemoState::KeyDown(const input::KeyState& key) {
-  if (!m_pMinigame || console::Console::GetInstance().IsShown()) return;
+  if (console::Console::GetInstance().IsShown()) return;
+  if (!m_pMinigame) {
+    // Escape on the list leaves it as its Back button does.
+    ui::UIWidget* list = ui::GetUIMan().GetPanel("minigames");
+    ui::UIWidget* back = list && list->GetIsVisible() ? list->GetWidgetByName("ReplayBack") : nullptr;
+    if (key.key == VK_ESCAPE && back) back->FireEvent(ui::EVENT_LMB_RELEASE);
+    return;
+  }
   m_pMinigame->OnKeyDown(key.key);
   if (key.key == VK_ESCAPE) EndMinigame();
 }

@@ -101,6 +101,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_EQ(log.find("Unable to load Credits"), std::string::npos);
   EXPECT_EQ(log.find("E2E: still running"), std::string::npos);
   EXPECT_EQ(log.find("Unable to find loader function"), std::string::npos);
+  // Every picture the demo loads, the boot page among them, has power-of-two sides.
+  EXPECT_EQ(log.find("Only pow2 textures"), std::string::npos);
 
   // The deleted profile is gone from the save file; the chosen language stays.
   const std::string save = testenv::ReadFile((run.save / "corvane_brask.rms").string());
@@ -213,8 +215,11 @@ TEST(DemoEndToEnd, BootPageIsShownOnePicturePixelPerScreenPixel) {
   const fs::path work = RenderBootPage(0, "boot");
   ASSERT_TRUE(fs::exists(work / "boot.bmp"));
   EXPECT_TRUE(LooksLike((work / "boot.bmp").string(), testenv::Fixture("e2e/boot_expected.png")));
-  // And the picture on screen is the boot page itself.
-  EXPECT_TRUE(LooksLike((work / "boot.bmp").string(), kDataDir + "/distro/splash.png"));
+  // And the picture on screen is the boot page itself: the upper 768 rows of its power-of-two
+  // canvas.
+  const fs::path page = work / "splash_page.png";
+  ASSERT_TRUE(Crop(kDataDir + "/distro/splash.png", {0, 0, 1024, 768}, page));
+  EXPECT_TRUE(LooksLike((work / "boot.bmp").string(), page.string()));
 }
 
 TEST(DemoEndToEnd, BootClipStandsUprightAndFillsTheScreen) {

@@ -32,7 +32,7 @@ TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndCompletesByPlay) {
   EXPECT_TRUE(InOrder(log, {"Entering game state game", "E2E: bedroom art=0.110,1.100", "rooms/workshop.lua",
                             "E2E: mosaic started art=0.110,0.872", "E2E: skip bar full art=0.110,0.872 skip=1.00 skipped warning=0",
                             "Saving screenshot at minigame_control.bmp",
-                            "E2E: question=Skip this puzzle? You can still come back to it later.",
+                            "E2E: question=Skip this puzzle? It then counts as solved and cannot be played again",
                             "E2E: skipped info bar=Click to continue. started=1", "E2E: mosaic ended art=0.110,1.100",
                             "E2E: mosaic completion=23232323", "E2E: cooking started art=0.110,0.872",
                             "E2E: cooking left art=0.110,1.100", "E2E: cooking completion=0 started=1",

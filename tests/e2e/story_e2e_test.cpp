@@ -30,7 +30,7 @@ TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
                             "E2E: dialogue line=You came back! I am Wisp.",
                             "Saving screenshot at dialogue.bmp",
                             "E2E: dialogue line=He went out to the tower three nights ago",
-                            "E2E: dialogue line=His chest is locked", "E2E: dialogue closed",
+                            "E2E: dialogue line=He always kept the key of his chest close by", "E2E: dialogue closed",
                             "E2E: tutorial step=1 popup=false",
                             // Its end script unlocked the journal's second page, shown first.
                             "E2E: journal page=2 title=Wisp", "Saving screenshot at journal.bmp",

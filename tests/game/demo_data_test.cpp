@@ -208,13 +208,74 @@ TEST(DemoPictures, EveryPictureHasPowerOfTwoSides) {
     std::string ext = e.path().extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".png" && ext != ".jpg") continue;
-    // The boot page keeps the screen's size (the boot loader shows its region of the texture).
-    if (e.path().filename() == "splash.png") continue;
     const auto [w, h] = PictureSize(e.path().string());
     if (!IsPow2(w) || !IsPow2(h))
       odd.push_back(fs::relative(e.path(), kData).string() + " " + std::to_string(w) + "x" + std::to_string(h));
   }
   EXPECT_TRUE(odd.empty()) << ::testing::PrintToString(odd);
+}
+
+// The empty info bar's gold clasps lie beside the text line, never under it: a text fading in
+// over the bar shows no ornament through its letters.
+TEST(DemoPictures, TheInfoBarsClaspsLeaveTheTextLineClear) {
+  const std::string panel = testenv::ReadFile(kData + "/ui/game_screen.ui");
+  // The text widget's place in the bar (fractions of the bar's width).
+  const std::regex text(R"(Name = "info_bar_text",\s*Type = "Widget",\s*Pos = \{ ([0-9.]+), 0 \},\s*Size = \{ ([0-9.]+),)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(panel, m, text));
+  const double left = std::stod(m[1]), width = std::stod(m[2]);
+  SDL_Surface* raw = IMG_Load((kData + "/ui_img/info_bar.png").c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* bar = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(bar, nullptr);
+  int under = 0, beside = 0;
+  for (int y = 0; y < bar->h; ++y)
+    for (int x = 0; x < bar->w; ++x) {
+      const uint8_t alpha = static_cast<const uint8_t*>(bar->pixels)[size_t(y) * bar->pitch + size_t(x) * 4 + 3];
+      if (alpha == 0) continue;
+      const double fx = (x + 0.5) / bar->w;
+      (fx > left && fx < left + width ? under : beside) += 1;
+    }
+  SDL_FreeSurface(bar);
+  EXPECT_EQ(under, 0);
+  EXPECT_GT(beside, 100);  // the clasps are there
+}
+
+// A line of a string table by its key ("" when missing).
+std::string TextOf(const std::string& table, const std::string& key) {
+  std::ifstream in(kData + "/localization/" + table);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+  return "";
+}
+
+// What the player is told about skipping is what happens: a skipped puzzle counts as solved and
+// is greyed in the replay list (the question says so, it does not promise a way back); help page
+// 6 names the puzzles that have no skip button (locks, machines, searches: the combination
+// close-ups, the experiment and the hidden-object room). The fairy's greeting holds true
+// whether or not the chest was opened before it.
+TEST(DemoTexts, SkippingAndTheFairysGreetingAreToldAsTheyHappen) {
+  struct Case {
+    const char* table;
+    const char* key;
+    std::vector<const char*> says;
+    std::vector<const char*> never;
+  };
+  const std::vector<Case> cases = {
+      {"english.txt", "SKIP_SUBGAME_WARNING_TXT", {"counts as solved", "cannot be played again"}, {"come back"}},
+      {"german.txt", "SKIP_SUBGAME_WARNING_TXT", {"gel\\u00F6st", "nicht noch einmal"}, {"zur\\u00FCck", "zurück"}},
+      {"english.txt", "HELP_6_TEXT", {"Locks, machines and searches", "skip button"}, {"If one is too hard"}},
+      {"german.txt", "HELP_6_TEXT", {"Schl\\u00F6sser, Maschinen und Suchbilder", "\\u00DCberspringen"}, {"Ist eines zu schwer"}},
+      {"english.txt", "STORY_rm001_fairy_2c", {"chest"}, {"locked"}},
+      {"german.txt", "STORY_rm001_fairy_2c", {"Truhe"}, {"verschlossen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.key);
+    const std::string text = TextOf(c.table, c.key);
+    for (const char* part : c.says) EXPECT_NE(text.find(part), std::string::npos) << text;
+    for (const char* part : c.never) EXPECT_EQ(text.find(part), std::string::npos) << text;
+  }
 }
 
 }  // namespace

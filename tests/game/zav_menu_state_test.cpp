@@ -1,7 +1,8 @@
 // The game's menu on the demo's own panels and scripts, without a device: the name entry that
 // opens by itself, the duplicate-name refusal, one profile per opening of the entry, picking
-// and deleting profiles, the seven-profile limit, the replay list's script, Escape on the quit
-// question and Settings, and keys reaching the arcade game.
+// and deleting profiles (asked first), the seven-profile limit, the replay list's script, Escape on
+// the quit question, Settings, the calendar page and the profile list, the volumes kept when
+// Settings closes, and keys reaching the arcade game.
 #include "game/zav_menu_state.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "game/game_test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_mover.h"
+#include "ui/ui_slider.h"
 #include "ui/ui_widget.h"
 
 namespace {
@@ -113,7 +115,11 @@ TEST_F(MenuTest, WithoutProfilesTheNameEntryOpensAndANameIsTakenOnce) {
   EXPECT_TRUE(Shown("create_profile"));
   EXPECT_FALSE(Shown("ART_Menu"));
   EXPECT_FALSE(Widget("create_profile", "CancelButton")->GetIsActive());
-  Settle();  // the profile list that opened with it has gone again
+  // The name entry opens alone: no profile list comes and goes under it.
+  EXPECT_FALSE(Shown("choose_profile"));
+  menu->Update(0.05f);
+  EXPECT_FALSE(Shown("choose_profile"));
+  Settle();
   EXPECT_FALSE(Shown("choose_profile"));
 
   // Enter in the field, then a click on OK: one profile.
@@ -172,8 +178,29 @@ TEST_F(MenuTest, ProfilesArePickedFromTheListAndDeleted) {
   menu->OnProfileUp();
   EXPECT_EQ(rms->GetName(), "Tom");
 
-  // Deleting the current profile leaves the other one current, saved at once.
+  // Deleting asks first; "no" keeps the profile.
+  gameflow::UIPopupManager& popups = gameflow::UIPopupManager::GetInstance();
+  if (!popups.GetPopup("YesNo")) popups.AddPopup("ui/yesno.ui", "");
   menu->OnDeleteProfile();
+  Settle();
+  ASSERT_TRUE(Shown("YesNo"));
+  EXPECT_EQ(Widget("YesNo", "YesNoText")->GetSourceText(), "DELETE_PROFILE_YESNO");
+  EXPECT_EQ(rms->GetProfileC(), 2);
+  Widget("YesNo", "NoWidget")->FireEvent(ui::EVENT_LMB_RELEASE);
+  Settle();
+  EXPECT_FALSE(Shown("YesNo"));
+  EXPECT_EQ(rms->GetProfileC(), 2);
+  EXPECT_EQ(rms->GetName(), "Tom");
+  const auto deleteAnsweringYes = [&] {
+    menu->OnDeleteProfile();
+    Settle();
+    ASSERT_TRUE(Shown("YesNo"));
+    Widget("YesNo", "YesWidget")->FireEvent(ui::EVENT_LMB_RELEASE);
+    Settle();
+  };
+
+  // "Yes" deletes the current profile and leaves the other one current, saved at once.
+  deleteAnsweringYes();
   EXPECT_EQ(rms->GetProfileC(), 1);
   EXPECT_EQ(rms->GetName(), "Ann");
   ZAVRMS reread(s_dir + "/corvane_brask.rms");
@@ -182,7 +209,7 @@ TEST_F(MenuTest, ProfilesArePickedFromTheListAndDeleted) {
   EXPECT_EQ(reread.GetNameFromID(0), "Ann");
 
   // The last one gone: the name entry opens by itself, without a way back.
-  menu->OnDeleteProfile();
+  deleteAnsweringYes();
   EXPECT_EQ(rms->GetProfileC(), 0);
   Settle();
   EXPECT_TRUE(Shown("create_profile"));
@@ -277,6 +304,90 @@ TEST_F(MenuTest, EscapeAnswersTheQuitQuestionWithNoThenClosesSettings) {
   Settle();
   EXPECT_EQ(answers.no, 2);
   EXPECT_EQ(answers.yes, 0);
+}
+
+// Escape closes the calendar page (the menu it hid comes back) and the profile list (back to the
+// menu, as its OK button does).
+TEST_F(MenuTest, EscapeClosesTheCalendarPageAndTheProfileList) {
+  rms->AddProfile("Tom", "", "english");
+  rms->Save();
+  ASSERT_TRUE(menu->Enter());
+  console::Console& console = console::Console::GetInstance();
+  console.Do("OnEnterMainMenu()");
+  Settle();
+  ASSERT_TRUE(Shown("ART_Menu"));
+  ASSERT_TRUE(Shown("profile_panel"));
+
+  console.Do("OpenJournal()");
+  Settle();
+  ASSERT_TRUE(Shown("Calendar"));
+  // Nothing of the menu shows between the page's two halves.
+  EXPECT_FALSE(Shown("ART_Menu"));
+  EXPECT_FALSE(Shown("profile_panel"));
+  Key(*menu, VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(Shown("Calendar"));
+  EXPECT_TRUE(Shown("ART_Menu"));
+  EXPECT_TRUE(Shown("profile_panel"));
+
+  // The page's Back button brings the menu back as well.
+  console.Do("OpenJournal()");
+  Settle();
+  EXPECT_FALSE(Shown("ART_Menu"));
+  Widget("Calendar", "JournalClose")->FireEvent(ui::EVENT_LMB_RELEASE);
+  Settle();
+  EXPECT_FALSE(Shown("Calendar"));
+  EXPECT_TRUE(Shown("ART_Menu"));
+
+  menu->OnPlayerName();
+  Settle();
+  ASSERT_TRUE(Shown("choose_profile"));
+  ASSERT_FALSE(Shown("ART_Menu"));
+  Key(*menu, VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(Shown("choose_profile"));
+  EXPECT_TRUE(Shown("ART_Menu"));
+  EXPECT_EQ(rms->GetName(), "Tom");
+}
+
+// The volumes set in Settings are in the profile store and its file once Settings closes, by
+// Escape or by its Resume button, so the next start plays at them.
+TEST_F(MenuTest, ClosingSettingsKeepsTheVolumes) {
+  ASSERT_TRUE(menu->Enter());
+  Settle();
+  gameflow::UIPopupManager& popups = gameflow::UIPopupManager::GetInstance();
+  auto slider = [](const char* name) {
+    return dynamic_cast<ui::UISlider*>(Panel("Settings")->GetSliderByName(name));
+  };
+  ASSERT_NE(slider("Music_volume2"), nullptr);
+  ASSERT_NE(slider("Sound_volume2"), nullptr);
+  const auto stored = [&](float music, float sound) {
+    ZAVRMS reread(s_dir + "/corvane_brask.rms");
+    reread.Load();
+    EXPECT_NEAR(rms->GetMusicVolume(), music, 0.5f);
+    EXPECT_NEAR(rms->GetSoundVolume(), sound, 0.5f);
+    EXPECT_NEAR(reread.GetMusicVolume(), music, 0.5f);
+    EXPECT_NEAR(reread.GetSoundVolume(), sound, 0.5f);
+  };
+
+  popups.ShowPopup("Settings");
+  Settle();
+  slider("Music_volume2")->SetSlider(0.3f);
+  slider("Sound_volume2")->SetSlider(0.55f);
+  Key(*menu, VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(Shown("Settings"));
+  stored(30.0f, 55.0f);
+
+  popups.ShowPopup("Settings");
+  Settle();
+  slider("Music_volume2")->SetSlider(0.8f);
+  slider("Sound_volume2")->SetSlider(0.1f);
+  // (The game registers Resume as the popup's close widget; here it only runs its script.)
+  Widget("Settings", "Resume")->FireEvent(ui::EVENT_LMB_RELEASE);
+  stored(80.0f, 10.0f);
+  popups.HidePopup("Settings");
+  Settle();
 }
 
 int g_arcadeKeys = 0;

@@ -1,10 +1,11 @@
 // The minigame replay screen without a device: a minigame starts from its id over the hidden
-// list, Escape closes it and shows the list again, a second start closes the first, an id the
-// factory refuses leaves the list up.
+// list, Escape closes it and shows the list again (and on the list presses its Back button), a
+// second start closes the first, an id the factory refuses leaves the list up.
 #include "game/zav_mini_demo_state.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <lua.hpp>
 
 #include <string>
 
@@ -53,8 +54,11 @@ class MiniDemoTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir.c_str()), 0);
     ASSERT_TRUE(console::Console::GetInstance().Init(testenv::Fixture("console/console.lua")));
     console::Console::GetInstance().SetEcho(false);
+    // The list's Back button counts its presses.
     testenv::WriteFile("ui/minigames.ui",
-                       "Panel = { Name = 'minigames', Children = {} }\n");
+                       "Panel = { Name = 'minigames', Children = {\n"
+                       "  { Name = 'ReplayBack', lmb_release = 'BACK_PRESSED = (BACK_PRESSED or 0) + 1' },\n"
+                       "} }\n");
     testenv::WriteFile("ui/minigames.lua", "BGScene = {}\n");
     // The demo's own way back from a replayed minigame.
     testenv::WriteFile("ui/replay_controls.ui",
@@ -113,6 +117,29 @@ TEST_F(MiniDemoTest, MinigamesStartAndCloseOverTheList) {
   state.StartMinigame("unknown[x]");
   EXPECT_EQ(state.GetMinigame(), nullptr);
   EXPECT_TRUE(ListShown());
+  state.Exit();
+}
+
+// Escape on the list leaves it as its Back button does; with a minigame up it only ends that.
+TEST_F(MiniDemoTest, EscapeOnTheListPressesItsBackButton) {
+  ZAVMiniDemoState state(nullptr);
+  ASSERT_TRUE(state.Enter());
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  const auto presses = [L] {
+    lua_getglobal(L, "BACK_PRESSED");
+    const int n = lua_isnumber(L, -1) ? static_cast<int>(lua_tointeger(L, -1)) : 0;
+    lua_pop(L, 1);
+    return n;
+  };
+  const int before = presses();
+  state.StartMinigame("tripeaks[one]");
+  Key(state, VK_ESCAPE);
+  EXPECT_EQ(state.GetMinigame(), nullptr);
+  EXPECT_EQ(presses(), before);
+  Key(state, 'A');
+  EXPECT_EQ(presses(), before);
+  Key(state, VK_ESCAPE);
+  EXPECT_EQ(presses(), before + 1);
   state.Exit();
 }
 
