@@ -14,6 +14,7 @@ PACKAGES=(
   zenity
   libcairo2-dev
   libgtest-dev googletest libbenchmark-dev
+  xvfb libx11-dev libxtst-dev
   clang
 )
 
