@@ -390,8 +390,13 @@ bool Crop(const fs::path& from, const SDL_Rect& area, const fs::path& to) {
 }
 
 ::testing::AssertionResult AreaLooksLike(const fs::path& shot, const SDL_Rect& area, const std::string& expected) {
+  const Picture whole(shot.string());
+  if (!whole.surface) return ::testing::AssertionFailure() << "cannot read " << shot;
+  SDL_Rect inPicture = area;
+  inPicture.x += (whole.surface->w - kPictureWidth) / 2;
+  inPicture.y += (whole.surface->h - kPictureHeight) / 2;
   const fs::path crop = shot.parent_path() / (shot.stem().string() + "_area.png");
-  if (!Crop(shot, area, crop)) return ::testing::AssertionFailure() << "cannot crop " << shot;
+  if (!Crop(shot, inPicture, crop)) return ::testing::AssertionFailure() << "cannot crop " << shot;
   return LooksLike(crop.string(), testenv::Fixture("e2e/" + expected));
 }
 

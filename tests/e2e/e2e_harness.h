@@ -161,8 +161,12 @@ int CountBrighter(const std::string& actualPath, const std::string& otherPath, c
 int CountChanged(const std::string& actualPath, const std::string& otherPath, const SDL_Rect& area, int by);
 // The rectangle (pixels) of a picture written as a PNG file.
 bool Crop(const fs::path& from, const SDL_Rect& area, const fs::path& to);
-// The screenshot's rectangle looks like the expected picture (the same rectangle of a first
-// run's screenshot, looked at and kept as a fixture).
+// The game's picture: screenshots of a wider back buffer (full screen on a wide screen) have it
+// in their middle.
+inline constexpr int kPictureWidth = 1024;
+inline constexpr int kPictureHeight = 768;
+// The rectangle of the game's picture in the screenshot looks like the expected picture (the same
+// rectangle of a first run's screenshot, looked at and kept as a fixture).
 ::testing::AssertionResult AreaLooksLike(const fs::path& shot, const SDL_Rect& area, const std::string& expected);
 
 }  // namespace e2e
