@@ -26,6 +26,8 @@ case "${1:-}" in
   --test)
     PACKAGES+=(
       libgtest-dev googletest libbenchmark-dev
+      # end-to-end runs through a real X server
+      xvfb libx11-dev libxtst-dev
       # fuzz targets are built with clang's libFuzzer
       clang
     )

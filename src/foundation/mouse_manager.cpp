@@ -25,14 +25,14 @@ bool WindowActive() {
   return h && h->IsActive();
 }
 
-// The system cursor in client pixels of the game window, normalised (not clamped).
+// The cursor in client pixels of the game window as the window's own input has it (the
+// position of its last motion event), normalised (not clamped).
 bool CursorNormalised(float& x, float& y) {
   WindowHandlerWin32* h = Handler();
   if (!h || !h->GetSDLWindow() || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
-  int gx = 0, gy = 0, wx = 0, wy = 0;
-  SDL_GetGlobalMouseState(&gx, &gy);
-  SDL_GetWindowPosition(h->GetSDLWindow(), &wx, &wy);
-  const math::Vec2 p = h->NormalisePosition(gx - wx, gy - wy);
+  int cx = 0, cy = 0;
+  SDL_GetMouseState(&cx, &cy);
+  const math::Vec2 p = h->NormalisePosition(cx, cy);
   x = p.x;
   y = p.y;
   return true;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "e2e/e2e_harness.h"
+#include "support/test_env.h"
 
 namespace {
 

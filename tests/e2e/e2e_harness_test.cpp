@@ -1,12 +1,11 @@
 // The end-to-end harness itself: a watched program runs as long as it shows progress and is ended
-// when it stalls or passes the cap; a failed test prints its runs with the fixture lines of the
-// driver's step and the log's last lines.
+// when it stalls or passes the cap; a failed test prints its runs with the driver's step and the
+// log's last lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -48,37 +47,16 @@ TEST(E2EHarness, AWatchedProgramIsEndedOnlyWhenItStallsOrPassesTheCap) {
   }
 }
 
-TEST(E2EHarness, ConsoleScriptLinesAreNamedInTheirFixtures) {
-  const std::string lib = "l1\nl2\nl3\n", driver = "v1\nv2\n";
-  for (const std::string demo : {"d1\nd2\n", "d1\nd2"}) {
-    const std::string script = ConsoleScript(demo, lib, driver);
-    RunReport run;
-    run.driver = "e2e/some_driver.lua";
-    std::tie(run.libLine, run.driverLine) = ConsoleParts(demo, lib);
-    for (const auto& [text, where] : std::vector<std::pair<std::string, std::string>>{
-             {"d2", "scripts/console.lua:2"}, {"l1", "e2e/e2e_lib.lua:1"}, {"l3", "e2e/e2e_lib.lua:3"},
-             {"v1", "e2e/some_driver.lua:1"}, {"v2", "e2e/some_driver.lua:2"}}) {
-      SCOPED_TRACE(text);
-      const size_t line = LineAt(script, script.find(text));
-      EXPECT_EQ(InFixtures(run, "at {line " + std::to_string(line) + "}, {line " + std::to_string(line) + "}"),
-                "at " + where + ", " + where);
-    }
-  }
-}
-
 // A run as Play leaves it: 50 log lines, the driver's step in the progress file.
 RunReport PretendRun() {
   RunReport run;
   run.name = "pretend";
-  run.driver = "e2e/some_driver.lua";
   run.work = testenv::MakeTempDir("e2e_pretend");
   run.log = run.work / "home/log.txt";
-  run.libLine = 100;
-  run.driverLine = 200;
   std::string log;
   for (int i = 1; i <= 50; ++i) log += "log line " + std::to_string(i) + "\n";
   testenv::WriteFile(run.log.string(), log);
-  testenv::WriteFile((run.work / "data" / kProgressFile).string(), "17\nstep 3 of 9 (run the function at {line 204})\n");
+  testenv::WriteFile((run.work / "data" / kProgressFile).string(), "17\nstep 3 of 9 (run the function at e2e/some_driver.lua:5)\n");
   return run;
 }
 

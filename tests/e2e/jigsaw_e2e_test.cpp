@@ -20,7 +20,7 @@ TEST(JigsawEndToEnd, APieceDraggedOntoItsSlotSnapsIn) {
   const Played run = Play("e2e_jigsaw", "e2e/jigsaw_driver.lua");
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay jigsaw[jg001a] is entry",
-                            "E2E: jigsaw piece at", "E2E: jigsaw piece placed=true slot shown=true next still loose=true",
+                            "E2E: jigsaw piece 0 at", "E2E: jigsaw piece placed=true slot shown=true next still loose=true",
                             "Saving screenshot at jigsaw_placed.bmp", "Exiting game state minidemo",
                             "E2E: click YesWidget", "Graphics shutdown"}));
   // The picture's slots: the first piece in its corner, the other eight slots still empty.

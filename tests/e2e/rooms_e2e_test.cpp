@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/e2e_harness.h"
+#include "support/test_env.h"
 
 namespace {
 

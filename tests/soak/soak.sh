@@ -29,16 +29,20 @@ mkdir -p "$work/home"
 cp -r "$src/data" "$work/data"
 rm -f "$work/data/corvane.arc"
 find "$work/data" -name '*.bmp' -delete
+# The console script runs the test library and the driver, each a file of its own (errors name
+# their file and line).
+mkdir -p "$work/data/e2e" "$work/data/soak"
+cp "$src/tests/fixtures/e2e/e2e_lib.lua" "$work/data/e2e/"
+cp "$src/tests/soak/soak_driver.lua" "$work/data/soak/"
 console="$work/data/scripts/console.lua"
 cp "$console" "$work/console.lua"
 {
   echo
-  cat "$src/tests/fixtures/e2e/e2e_lib.lua"
-  echo
   echo "SOAK_SECONDS = $seconds"
   echo "SOAK_SEED = $seed"
   echo "SOAK_TOURS = ${SOAK_TOURS:-1}"
-  cat "$src/tests/soak/soak_driver.lua"
+  echo 'dofile("e2e/e2e_lib.lua")'
+  echo 'dofile("soak/soak_driver.lua")'
 } >> "$console"
 "$arcpack" -x 'localization/*.txt' "$work/data" "$work/data/corvane.arc" > "$work/arcpack.txt" || exit 1
 cp "$work/console.lua" "$console"  # only the archive drives

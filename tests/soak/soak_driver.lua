@@ -1,5 +1,5 @@
--- Soak driver, appended after the test library (tests/fixtures/e2e/e2e_lib.lua) by
--- tests/soak/soak.sh: random clicks, drags, pointer moves and keys from a seeded generator for
+-- Soak driver, run after the test library (tests/fixtures/e2e/e2e_lib.lua) by the console script
+-- that tests/soak/soak.sh writes: random clicks, drags, pointer moves and keys from a seeded generator for
 -- SOAK_SECONDS, while a director moves the game every SOAK_PHASE seconds between the main menu,
 -- the rooms, their minigames and the replay list. Quits requested by the random input (the
 -- menu's Quit, the pause pop-up) are logged and refused; the driver quits at the end. Not part
@@ -24,13 +24,9 @@ local MINIGAMES = {
 	"collapse[cl_cellar_01]", "combination[cb020a]", "combination[cb017b_2]", "experiment[ex001a]",
 	"hidden_object[rooms/ho_tower.lua]",
 }
--- SDL scan code and key symbol: Escape, Space, Enter, Backspace, Tab, the arrows, Page Up and
--- Down, Delete, F1, F2, F9, F10 (F3/F4 write screenshots, F11 opens the console: left out).
-local KEYS = {
-	{ 41, 27 }, { 44, 32 }, { 40, 13 }, { 42, 8 }, { 43, 9 }, { 79, 0x4000004F }, { 80, 0x40000050 },
-	{ 81, 0x40000051 }, { 82, 0x40000052 }, { 75, 0x4000004B }, { 78, 0x4000004E }, { 76, 127 },
-	{ 58, 0x4000003A }, { 59, 0x4000003B }, { 66, 0x40000042 }, { 67, 0x40000043 },
-}
+-- F3/F4 write screenshots, F11 opens the console: left out.
+local KEYS = { "Escape", "Space", "Enter", "Backspace", "Tab", "Right", "Left", "Down", "Up", "PageUp", "PageDown",
+	"Delete", "F1", "F2", "F9", "F10" }
 
 local started = 0
 local actions = 0
@@ -48,7 +44,7 @@ end
 local function Drag(x0, y0, x1, y1, steps, i)
 	if i == 0 then
 		E2E_MoveTo(x0, y0)
-		E2E_Press_At(x0, y0)
+		E2E_PressAt(x0, y0)
 	end
 	local x = math.floor(x0 + (x1 - x0) * (i + 1) / steps)
 	local y = math.floor(y0 + (y1 - y0) * (i + 1) / steps)
@@ -56,7 +52,7 @@ local function Drag(x0, y0, x1, y1, steps, i)
 	if i + 1 < steps then
 		DelayScript(string.format("SoakDragStep(%d, %d, %d, %d, %d, %d)", x0, y0, x1, y1, steps, i + 1), 0.03)
 	else
-		E2E_Release_At(x1, y1)
+		E2E_ReleaseAt(x1, y1)
 	end
 end
 function SoakDragStep(x0, y0, x1, y1, steps, i)
@@ -75,11 +71,10 @@ local function RandomAction()
 	elseif pick < 75 then
 		E2E_MoveTo(x, y)
 	elseif pick < 95 then
-		local key = KEYS[Rand(#KEYS) + 1]
-		E2E_Key(key[1], key[2])
+		E2E_Key(KEYS[Rand(#KEYS) + 1])
 	else
 		local letter = string.char(97 + Rand(26))
-		E2E_Key(4 + string.byte(letter) - 97, string.byte(letter))
+		E2E_Key(letter)
 		E2E_Type(letter)
 	end
 end
@@ -176,8 +171,8 @@ function SoakTour(i)
 end
 
 E2E_STEPS = {
-	{ ready = Shown("create_profile"), run = function() E2E_Type("Soak"); E2E_Enter() end },
-	{ ready = function() return Visible("ART_Menu") and not Visible("create_profile") end, run = function()
+	{ ready = E2E_Shown("create_profile"), run = function() E2E_Type("Soak"); E2E_Key("Enter") end },
+	{ ready = E2E_MenuReady, run = function()
 		RealQuit = HardQuitGame
 		function HardQuitGame()
 			Log("quit refused in " .. GetCurrentState())
