@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <string>
+
+#include "support/test_env.h"
 
 namespace {
 
@@ -139,19 +140,16 @@ TEST_F(Patterns, MatchAsLuaJITDoesOnRandomCases) {
 
 // The bounds run in a process of their own: without them the matcher runs for ages.
 void ExpectStopsWith(const std::string& src, const std::string& error) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        alarm(60);
+  testenv::ExpectInChild(
+      [&] {
         lua_State* L = luaL_newstate();
         luaL_openlibs(L);
         lua::BoundPatternFunctions(L);
-        const bool stopped = luaL_dostring(L, src.c_str()) != 0 &&
-                             std::string(lua_tostring(L, -1)).find(error) != std::string::npos;
-        std::exit(stopped ? 0 : 3);
+        const std::string result = luaL_dostring(L, src.c_str()) == 0 ? "no error" : lua_tostring(L, -1);
+        std::fprintf(stderr, "%s\n", result.c_str());
+        return result.find(error) != std::string::npos;
       },
-      ::testing::ExitedWithCode(0), "")
-      << src;
+      src);
 }
 
 TEST(PatternBounds, BacktrackingStopsWithALuaError) {
