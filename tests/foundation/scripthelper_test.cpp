@@ -50,6 +50,15 @@ struct ScriptFixture : ::testing::Test {
     return false;
   }
   void Do(const char* src) { ASSERT_TRUE(lua::RunChunk(L, std::string_view(src), "=test")); }
+  // RunDataFile with the test's folder as the data folder; the log starts empty.
+  lua_State* RunInDataFolder(const char* file) {
+    char old[4096];
+    if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return nullptr;
+    logged.clear();
+    lua_State* D = script::RunDataFile(file);
+    EXPECT_EQ(chdir(old), 0);
+    return D;
+  }
 };
 
 TEST_F(ScriptFixture, PrintLogAndAlertAreOneFunctionLoggingAtScriptLevel) {
@@ -147,12 +156,7 @@ TEST_F(ScriptFixture, DataFilesIncludeOnlyTheGamesFiles) {
   testenv::WriteFile(outside, "included = 100");
   const std::string up = "../" + std::filesystem::path(dir).filename().string() + "/inc.lua";
   File("main.lua", "dofile('inc.lua') dofile('" + outside + "') dofile('" + up + "')");
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  logged.clear();
-  lua_State* D = script::RunDataFile("main.lua");
-  ASSERT_EQ(chdir(old), 0);
+  lua_State* D = RunInDataFolder("main.lua");
   ASSERT_NE(D, nullptr);
   EXPECT_EQ(script::GetInt(script::GetGlobal(D, "_G"), "included", 0), 1);
   EXPECT_TRUE(LoggedPart(outside + ": data files load only the game's files"));
@@ -169,12 +173,7 @@ TEST_F(ScriptFixture, DataFilesDoNotFollowLinksOutOfTheDataFolder) {
   fs::create_directory_symlink(outside, dir + "/linked");
   fs::create_symlink(dir + "/inc.lua", dir + "/inner.lua");
   File("main.lua", "dofile('inc.lua') dofile('link.lua') dofile('linked/inc.lua') dofile('inner.lua')");
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  logged.clear();
-  lua_State* D = script::RunDataFile("main.lua");
-  ASSERT_EQ(chdir(old), 0);
+  lua_State* D = RunInDataFolder("main.lua");
   ASSERT_NE(D, nullptr);
   EXPECT_EQ(script::GetInt(script::GetGlobal(D, "_G"), "included", 0), 2);  // inc.lua, and through inner.lua
   EXPECT_TRUE(Logged("Unable to load script file link.lua: it leads out of the data folder  [MSG_SCRIPT]\n"));
