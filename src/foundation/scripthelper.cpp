@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -20,17 +21,6 @@
 namespace script {
 
 namespace {
-
-// Every allocation of every state: size 0 frees, new blocks are zero-filled.
-void* Allocate(void*, void* block, size_t oldSize, size_t newSize) {
-  if (newSize == 0) {
-    std::free(block);
-    return nullptr;
-  }
-  void* p = std::realloc(block, newSize);
-  if (p && !block) std::memset(p, 0, newSize);
-  return p;
-}
 
 // The liveness of a state, for objects that outlive it: dead once the state is closed.
 struct StateLife {
@@ -109,15 +99,32 @@ int LuaDoFile(lua_State* L) {
   return 0;
 }
 
-// "dofile" of data states: only a file of the game's data (a relative path without ".."),
-// run in the calling state.
+// False when the file a name opens on disk lies outside the working folder (the data folder)
+// once links are resolved. Names with no file on disk (archived or missing) pass.
+bool OnDiskInsideDataFolder(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file = fs::canonical(util::ResolveDiskPath(name), ec);
+  if (ec) return true;
+  const fs::path folder = fs::canonical(fs::current_path(ec), ec);
+  if (ec) return false;
+  const fs::path rel = file.lexically_relative(folder);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+// "dofile" of data states: only a file of the game's data (a relative path without ".." that
+// stays in the data folder), run in the calling state.
 int LuaDataDoFile(lua_State* L) {
   if (lua_type(L, 1) == LUA_TSTRING) {
-    const std::string_view name = lua_tostring(L, 1);
-    const bool inData = !name.empty() && name[0] != '/' && name[0] != '\\' &&
-                        name.find(':') == std::string_view::npos && name.find("..") == std::string_view::npos;
+    const std::string name = lua_tostring(L, 1);
+    const bool inData = !name.empty() && name[0] != '/' && name[0] != '\\' && name.find(':') == std::string::npos &&
+                        name.find("..") == std::string::npos;
     if (!inData) {
       LOG_SCRIPT << "Unable to load script file " << name << ": data files load only the game's files";
+      return 0;
+    }
+    if (!OnDiskInsideDataFolder(name)) {
+      LOG_SCRIPT << "Unable to load script file " << name << ": it leads out of the data folder";
       return 0;
     }
   }
@@ -385,9 +392,8 @@ void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction fn) {
 }
 
 // A new state with the program's allocator and panic handler; null (logged) on failure.
-lua_State* NewState() {
-  lua_State* L = lua_newstate(&Allocate, nullptr);
-  if (!L) L = luaL_newstate();  // builds that refuse a custom allocator
+lua_State* NewState(size_t memoryLimit) {
+  lua_State* L = lua::NewState(memoryLimit);
   if (!L) {
     LOG_ERROR << "Unable to create a Lua state";
     return nullptr;
@@ -411,7 +417,7 @@ void AddCommonGlobals(lua_State* L) {
 }  // namespace
 
 lua_State* CreateDataState() {
-  lua_State* L = NewState();
+  lua_State* L = NewState(kDataStateMemory);
   if (!L) return nullptr;
   static const lua_CFunction kLibraries[] = {&luaopen_base, &luaopen_string, &luaopen_table, &luaopen_math,
                                              &luaopen_bit};
@@ -419,7 +425,8 @@ lua_State* CreateDataState() {
     lua_pushcfunction(L, open);
     lua_call(L, 0, 0);
   }
-  for (const char* name : {"load", "loadfile", "loadstring", "dofile", "require", "module"}) {
+  // newproxy gives userdata finalizers, which run where neither a call nor the watchdog guards them.
+  for (const char* name : {"load", "loadfile", "loadstring", "dofile", "require", "module", "newproxy"}) {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }
@@ -430,7 +437,7 @@ lua_State* CreateDataState() {
 }
 
 lua_State* CreateLuaState() {
-  lua_State* L = NewState();
+  lua_State* L = NewState(0);
   if (!L) return nullptr;
   luaL_openlibs(L);
   lua::GuardState(L);
@@ -443,9 +450,7 @@ lua_State* CreateLuaState() {
   return L;
 }
 
-void CloseLuaState(lua_State* L) {
-  if (L) lua_close(L);
-}
+void CloseLuaState(lua_State* L) { lua::CloseState(L); }
 
 bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file) {
   if (!L) return false;

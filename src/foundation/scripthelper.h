@@ -1,6 +1,7 @@
 #pragma once
 // Script support: Lua states with the program's globals, running files through the virtual
 // file system, and typed reads out of Lua tables with defaults.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,10 +23,14 @@ namespace script {
 // globals "LOG" = "_ALERT" = "print", "dofile" (through the file system), "loadstring"
 // (through the chunk loader), "GetTickCount", "LuaDumpGlobals", "LuaDumpObject", "LuaDumpFile".
 lua_State* CreateLuaState();
+// What a data state may hold while its files run.
+inline constexpr size_t kDataStateMemory = size_t(256) << 20;
 // A new state (null on failure) for files that hold data: the base, string, table, math and bit
 // libraries, "LOG" = "_ALERT" = "print", "GetTickCount", and a "dofile" that runs only the game's
-// own files (relative paths without ".."); no os, io, debug, package, require, jit, ffi, no
-// load, loadfile or loadstring, and nothing that writes files. The watchdog guards it.
+// own files (relative paths without "..", inside the data folder once links are resolved); no
+// os, io, debug, package, require, jit, ffi, no load, loadfile, loadstring or newproxy, and
+// nothing that writes files. The watchdog guards it, and its memory is bounded by
+// kDataStateMemory.
 lua_State* CreateDataState();
 // Closes a state made by CreateLuaState or CreateDataState (null is fine).
 void CloseLuaState(lua_State* L);

@@ -1,7 +1,5 @@
 #include "graphics/bitmap_font.h"
 
-#include <lua.hpp>
-
 #include <cmath>
 
 #include "foundation/log.h"
@@ -11,17 +9,14 @@
 
 namespace {
 
-// A number field truncated toward zero, or the default.
-int32_t IntField(lua_State* L, int table, const char* key, int32_t def) {
-  lua_getfield(L, table, key);
-  int32_t v = def;
-  if (lua_type(L, -1) == LUA_TNUMBER) {
-    const double d = std::trunc(lua_tonumber(L, -1));
-    if (d >= -2147483648.0 && d <= 2147483647.0) v = static_cast<int32_t>(d);
-  }
-  lua_pop(L, 1);
-  return v;
+// A number truncated toward zero, or the default for anything else or out of range.
+int32_t ToInt(const script::LuaObject& value, int32_t def) {
+  if (!value.IsNumber()) return def;
+  const double d = std::trunc(value.GetNumber());
+  return d >= -2147483648.0 && d <= 2147483647.0 ? static_cast<int32_t>(d) : def;
 }
+
+int32_t IntField(const script::LuaObject& table, const char* key, int32_t def) { return ToInt(table[key], def); }
 
 }  // namespace
 
@@ -37,28 +32,27 @@ void BitmapFont::BindTexture() {
   if (m_pPicture && m_pPicture->GetSurface()) m_pPicture->Bind(0);
 }
 
+// The description is read with raw access only: no metamethod of the file runs.
 bool BitmapFont::LoadDescription(const std::string& file) {
   lua_State* L = script::RunDataFile(file);
   if (!L) {
     LOG_ERROR << "Unable to load font file " << file << "!";
     return false;
   }
-  lua_getglobal(L, "Offset");
-  m_lineGap = lua_type(L, -1) == LUA_TNUMBER ? static_cast<int32_t>(lua_tonumber(L, -1)) : 0;
-  lua_pop(L, 1);
-  lua_getglobal(L, "Img");
-  std::string picture;
-  if (lua_type(L, -1) == LUA_TSTRING) picture = lua_tostring(L, -1);
-  lua_pop(L, 1);
+  const bool read = ReadDescription(L);
+  script::CloseLuaState(L);
+  return read;
+}
+
+bool BitmapFont::ReadDescription(lua_State* L) {
+  m_lineGap = ToInt(script::GetGlobal(L, "Offset"), 0);
+  const std::string picture = script::ToString(script::GetGlobal(L, "Img"), "");
   m_pictureFile = picture;
   Image* image = nullptr;
   if (!picture.empty()) {
     if (Graphics* graphics = Graphics::GetInstance()) image = graphics->LoadImage(picture);
   }
-  if (!image) {
-    script::CloseLuaState(L);
-    return false;
-  }
+  if (!image) return false;
   delete m_pPicture;
   m_pPicture = image;
   m_textureWidth = image->GetWidth();
@@ -66,54 +60,42 @@ bool BitmapFont::LoadDescription(const std::string& file) {
   const float pw = static_cast<float>(m_textureWidth > 0 ? m_textureWidth : 1);
   const float ph = static_cast<float>(m_textureHeight > 0 ? m_textureHeight : 1);
 
-  lua_getglobal(L, "Font");
-  if (lua_istable(L, -1)) {
-    const int list = lua_gettop(L);
-    const int count = static_cast<int>(lua_objlen(L, list));
-    bool first = true;
-    for (int i = 1; i <= count; ++i) {
-      lua_rawgeti(L, list, i);
-      if (lua_istable(L, -1)) {
-        const int e = lua_gettop(L);
-        auto* g = new GlyphData();
-        g->x = IntField(L, e, "x", 0);
-        g->y = IntField(L, e, "y", 0);
-        g->width = IntField(L, e, "w", 0);
-        g->height = IntField(L, e, "h", 0);
-        g->offset = IntField(L, e, "Offset", 0);
-        g->preOffset = IntField(L, e, "PreOffset", 0);
-        const int32_t u1 = IntField(L, e, "u1", 0), v1 = IntField(L, e, "v1", 0);
-        g->cellX = u1;
-        g->cellY = v1;
-        g->cellWidth = IntField(L, e, "u2", 0) - u1;
-        g->cellHeight = IntField(L, e, "v2", 0) - v1;
-        g->u = static_cast<float>(g->x) / pw;
-        g->v = static_cast<float>(g->y) / ph;
-        g->uSpan = static_cast<float>(g->width) / pw;
-        g->vSpan = static_cast<float>(g->height) / ph;
-        g->time = 0.0f;
-        g->pending = 0;
-        int32_t code = 0;
-        lua_getfield(L, e, "Glyph");
-        size_t len = 0;
-        const char* s = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &len) : nullptr;
-        if (s && len > 0) code = static_cast<unsigned char>(s[0]);
-        lua_pop(L, 1);
-        if (code == 0) code = IntField(L, e, "GlyphID", 0);
-        if (first || g->height > m_height) m_height = g->height;
-        first = false;
-        if (code <= 0 || code > 0xFFFF || m_glyphs.FindHash(static_cast<uint32_t>(code))) {
-          delete g;
-        } else {
-          g->code = static_cast<uint16_t>(code);
-          m_glyphs.AddHash(g->code, g);
-        }
-      }
-      lua_pop(L, 1);
+  const script::LuaObject list = script::GetGlobal(L, "Font");
+  const int count = list.GetLength();
+  bool first = true;
+  for (int i = 1; i <= count; ++i) {
+    const script::LuaObject e = list[i];
+    if (!e.IsTable()) continue;
+    auto* g = new GlyphData();
+    g->x = IntField(e, "x", 0);
+    g->y = IntField(e, "y", 0);
+    g->width = IntField(e, "w", 0);
+    g->height = IntField(e, "h", 0);
+    g->offset = IntField(e, "Offset", 0);
+    g->preOffset = IntField(e, "PreOffset", 0);
+    const int32_t u1 = IntField(e, "u1", 0), v1 = IntField(e, "v1", 0);
+    g->cellX = u1;
+    g->cellY = v1;
+    g->cellWidth = IntField(e, "u2", 0) - u1;
+    g->cellHeight = IntField(e, "v2", 0) - v1;
+    g->u = static_cast<float>(g->x) / pw;
+    g->v = static_cast<float>(g->y) / ph;
+    g->uSpan = static_cast<float>(g->width) / pw;
+    g->vSpan = static_cast<float>(g->height) / ph;
+    g->time = 0.0f;
+    g->pending = 0;
+    const std::string glyph = script::GetString(e, "Glyph", "");
+    int32_t code = glyph.empty() ? 0 : static_cast<unsigned char>(glyph[0]);
+    if (code == 0) code = IntField(e, "GlyphID", 0);
+    if (first || g->height > m_height) m_height = g->height;
+    first = false;
+    if (code <= 0 || code > 0xFFFF || m_glyphs.FindHash(static_cast<uint32_t>(code))) {
+      delete g;
+    } else {
+      g->code = static_cast<uint16_t>(code);
+      m_glyphs.AddHash(g->code, g);
     }
   }
-  lua_pop(L, 1);
-  script::CloseLuaState(L);
   return true;
 }
 

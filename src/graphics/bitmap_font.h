@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 
 class Image;
+struct lua_State;
 
 class BitmapFont : public Font {
  public:
@@ -24,6 +25,10 @@ class BitmapFont : public Font {
   Image* GetPicture() const { return m_pPicture; }
 
  private:
+  // The globals of a description that ran: "Offset", "Img" (the picture, loaded here) and
+  // "Font" (the glyphs); false when the picture does not load.
+  bool ReadDescription(lua_State* L);
+
   std::string m_pictureFile;
   Image* m_pPicture = nullptr;
   TextLine m_lines[kMaxLines];

@@ -1,7 +1,5 @@
 #include "graphics/swear.h"
 
-#include <lua.hpp>
-
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
@@ -29,13 +27,10 @@ size_t FindWord(std::u16string_view text, size_t from, const std::u16string& wor
   return std::u16string::npos;
 }
 
-// Appends the wide form of the string at the top of the stack when it is a non-empty string.
-void AddWord(lua_State* L, std::vector<std::u16string>& words) {
-  if (lua_type(L, -1) != LUA_TSTRING) return;
-  size_t len = 0;
-  const char* s = lua_tolstring(L, -1, &len);
-  if (len == 0) return;
-  words.push_back(lang::Utf8ToWide(std::string_view(s, len)));
+// Appends the wide form of a non-empty string.
+void AddWord(const script::LuaObject& word, std::vector<std::u16string>& words) {
+  const std::string text = script::ToString(word, "");
+  if (!text.empty()) words.push_back(lang::Utf8ToWide(text));
 }
 
 }  // namespace
@@ -45,46 +40,30 @@ SwearFilter& SwearFilter::GetInstance() {
   return instance;
 }
 
+// The list is read with raw access only: no metamethod of the file runs.
 bool SwearFilter::Load(const std::string& file) {
   lua_State* L = script::RunDataFile(file);
   if (!L) {
     LOG_ERROR << "Unable to load swear words " << file;
     return false;
   }
-  lua_getglobal(L, "Swear");
-  if (lua_istable(L, -1)) {
-    const int count = static_cast<int>(lua_objlen(L, -1));
-    for (int i = 1; i <= count; ++i) {
-      lua_rawgeti(L, -1, i);
-      if (lua_istable(L, -1)) {
-        Entry entry;
-        lua_getfield(L, -1, "From");
-        if (lua_istable(L, -1)) {
-          const int words = static_cast<int>(lua_objlen(L, -1));
-          for (int w = 1; w <= words; ++w) {
-            lua_rawgeti(L, -1, w);
-            AddWord(L, entry.words);
-            lua_pop(L, 1);
-          }
-        } else {
-          AddWord(L, entry.words);
-        }
-        lua_pop(L, 1);
-        lua_getfield(L, -1, "To");
-        if (lua_type(L, -1) == LUA_TSTRING) {
-          size_t len = 0;
-          const char* s = lua_tolstring(L, -1, &len);
-          entry.replacement = lang::Utf8ToWide(std::string_view(s, len));
-        } else {
-          entry.replacement = u"-";
-        }
-        lua_pop(L, 1);
-        if (!entry.words.empty()) m_entries.push_back(std::move(entry));
-      }
-      lua_pop(L, 1);
+  const script::LuaObject list = script::GetGlobal(L, "Swear");
+  const int count = list.GetLength();
+  for (int i = 1; i <= count; ++i) {
+    const script::LuaObject item = list[i];
+    if (!item.IsTable()) continue;
+    Entry entry;
+    const script::LuaObject from = item["From"];
+    if (from.IsTable()) {
+      const int words = from.GetLength();
+      for (int w = 1; w <= words; ++w) AddWord(from[w], entry.words);
+    } else {
+      AddWord(from, entry.words);
     }
+    const script::LuaObject to = item["To"];
+    entry.replacement = to.IsString() ? lang::Utf8ToWide(to.GetString()) : u"-";
+    if (!entry.words.empty()) m_entries.push_back(std::move(entry));
   }
-  lua_pop(L, 1);
   script::CloseLuaState(L);
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +50,15 @@ struct ScriptFixture : ::testing::Test {
     return false;
   }
   void Do(const char* src) { ASSERT_TRUE(lua::RunChunk(L, std::string_view(src), "=test")); }
+  // RunDataFile with the test's folder as the data folder; the log starts empty.
+  lua_State* RunInDataFolder(const char* file) {
+    char old[4096];
+    if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return nullptr;
+    logged.clear();
+    lua_State* D = script::RunDataFile(file);
+    EXPECT_EQ(chdir(old), 0);
+    return D;
+  }
 };
 
 TEST_F(ScriptFixture, PrintLogAndAlertAreOneFunctionLoggingAtScriptLevel) {
@@ -110,7 +120,7 @@ TEST_F(ScriptFixture, DataStatesHoldNoCommandsFilesOrLoaders) {
   ASSERT_NE(D, nullptr);
   const script::LuaObject data = script::GetGlobal(D, "_G");
   for (const char* name : {"os", "io", "debug", "package", "require", "module", "jit", "ffi", "load", "loadfile",
-                           "loadstring", "LuaDumpGlobals", "LuaDumpObject", "LuaDumpFile"})
+                           "loadstring", "newproxy", "LuaDumpGlobals", "LuaDumpObject", "LuaDumpFile"})
     EXPECT_TRUE(script::GetField(data, name).IsNil()) << name;
   for (const char* name : {"string", "table", "math", "bit", "coroutine", "pairs", "print", "LOG", "GetTickCount", "dofile"})
     EXPECT_FALSE(script::GetField(data, name).IsNil()) << name;
@@ -146,17 +156,71 @@ TEST_F(ScriptFixture, DataFilesIncludeOnlyTheGamesFiles) {
   testenv::WriteFile(outside, "included = 100");
   const std::string up = "../" + std::filesystem::path(dir).filename().string() + "/inc.lua";
   File("main.lua", "dofile('inc.lua') dofile('" + outside + "') dofile('" + up + "')");
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  logged.clear();
-  lua_State* D = script::RunDataFile("main.lua");
-  ASSERT_EQ(chdir(old), 0);
+  lua_State* D = RunInDataFolder("main.lua");
   ASSERT_NE(D, nullptr);
   EXPECT_EQ(script::GetInt(script::GetGlobal(D, "_G"), "included", 0), 1);
   EXPECT_TRUE(LoggedPart(outside + ": data files load only the game's files"));
   EXPECT_TRUE(LoggedPart(up + ": data files load only the game's files"));
   script::CloseLuaState(D);
+}
+
+TEST_F(ScriptFixture, DataFilesDoNotFollowLinksOutOfTheDataFolder) {
+  namespace fs = std::filesystem;
+  const std::string outside = testenv::MakeTempDir("scripthelper_beyond");
+  testenv::WriteFile(outside + "/inc.lua", "included = (included or 0) + 100");
+  File("inc.lua", "included = (included or 0) + 1");
+  fs::create_symlink(outside + "/inc.lua", dir + "/link.lua");
+  fs::create_directory_symlink(outside, dir + "/linked");
+  fs::create_symlink(dir + "/inc.lua", dir + "/inner.lua");
+  File("main.lua", "dofile('inc.lua') dofile('link.lua') dofile('linked/inc.lua') dofile('inner.lua')");
+  lua_State* D = RunInDataFolder("main.lua");
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(script::GetInt(script::GetGlobal(D, "_G"), "included", 0), 2);  // inc.lua, and through inner.lua
+  EXPECT_TRUE(Logged("Unable to load script file link.lua: it leads out of the data folder  [MSG_SCRIPT]\n"));
+  EXPECT_TRUE(Logged("Unable to load script file linked/inc.lua: it leads out of the data folder  [MSG_SCRIPT]\n"));
+  script::CloseLuaState(D);
+}
+
+TEST_F(ScriptFixture, DataFilesMemoryIsBounded) {
+  const std::string bomb = File("bomb.lua", "Panel = {}\nPanel.text = string.rep('x', 300 * 2^20)");
+  logged.clear();
+  EXPECT_EQ(script::RunDataFile(bomb), nullptr);
+  EXPECT_TRUE(LoggedPart("bomb.lua: script stopped: it took more than 256 MB  [MSG_SCRIPT]"));
+  EXPECT_TRUE(Logged("Unable to parse script file " + bomb + "  [MSG_SCRIPT]\n"));
+}
+
+// One line of a data file neither crashes the program nor holds it: each runs in a child, where a
+// crash or a hang fails the test only.
+TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
+  lua::SetScriptTimeLimit(500);
+  struct Case {
+    const char* line;
+    bool runs;           // the file runs to its end
+    const char* logged;  // part of a line the log shows
+  } cases[] = {
+      {"local function r(n) return (('x'):gsub('x', function() return r(n + 1) end)) end\n"
+       "local ok, e = pcall(r, 0) print(e)",
+       true, "string.gsub calls nested deeper than 100"},
+      {"local p = newproxy(true) getmetatable(p).__gc = function() while true do end end", false,
+       "attempt to call global 'newproxy'"},
+      {"Keep = setmetatable({}, { __gc = function() while true do end end })\n"
+       "setmetatable({}, { __gc = function() while true do end end }) collectgarbage()",
+       true, "LUA Script loaded from"},
+      {"x = string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", false, "pattern too complex"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = File("line.lua", std::string("Panel = {}\n") + c.line);
+    testenv::ExpectInChild(
+        [&] {
+          logged.clear();
+          lua_State* D = script::RunDataFile(file);
+          script::CloseLuaState(D);
+          for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
+          return (D != nullptr) == c.runs && LoggedPart(c.logged);
+        },
+        c.line);
+  }
+  lua::SetScriptTimeLimit(5000);
 }
 
 TEST_F(ScriptFixture, TypedReaders) {

@@ -6,6 +6,8 @@
 #include "foundation/log.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/font.h"
+#include "support/fake_graphics.h"
+#include "support/test_env.h"
 
 TEST(FontManager, QueueWaitsForAFont) {
   FontManager& fm = FontManager::GetInstance();
@@ -69,6 +71,30 @@ TEST(FontManager, DeletedFontTakesItsQueuedTextsAlong) {
   fm.DeleteFont("no such font");
   fm.Shutdown();
   EXPECT_TRUE(fm.GetQueue().empty());
+}
+
+// The description is read without running the file's metamethods: a table whose __index raises
+// or loops neither ends nor holds the program (each file runs in a child, where that fails the
+// test only).
+TEST(BitmapFont, FileMetamethodsNeverRun) {
+  const std::string file = testenv::MakeTempDir("bitmap_font_meta") + "/font.lua";
+  const char* bodies[] = {
+      "Img = 'font.png' setmetatable(_G, { __index = function() error('boom') end })",
+      "Img = 'font.png' Font = { setmetatable({ Glyph = 'A' }, { __index = function() while true do end end }) }",
+      "Img = 'font.png' Offset = 1e30 Font = { setmetatable({ Glyph = 'A' }, { __index = function() error('boom') end }) }",
+  };
+  for (const char* body : bodies) {
+    testenv::WriteFile(file, body);
+    testenv::ExpectInChild(
+        [&] {
+          fakegfx::FakeGraphics graphics;
+          BitmapFont font;
+          const bool read = font.LoadDescription(file);
+          const bool glyph = std::string(body).find("Glyph") == std::string::npos || font.FindGlyph(u'A');
+          return read && glyph && font.GetLineGap() == 0;
+        },
+        body);
+  }
 }
 
 TEST(BitmapFont, Description) {

@@ -74,3 +74,27 @@ TEST(SwearFilter, MissingFileKeepsList) {
   filter.Filter(u"darn", out);
   EXPECT_EQ(out, u"darn");
 }
+
+// The list is read without running the file's metamethods: a table whose __index raises or loops
+// neither ends nor holds the program (each file runs in a child, where that fails the test only).
+TEST(SwearFilter, FileMetamethodsNeverRun) {
+  const struct {
+    const char* body;
+    size_t entries;
+  } cases[] = {
+      {"setmetatable(_G, { __index = function() error('boom') end })", 0},
+      {"Swear = { setmetatable({ To = 'x' }, { __index = function() while true do end end }), { From = 'a' } }", 1},
+      {"Swear = { { From = setmetatable({ 'a' }, { __index = function() error('boom') end }),"
+       " To = setmetatable({}, { __index = function() while true do end end }) } }",
+       1},
+  };
+  for (const auto& c : cases) {
+    const std::string file = WriteList(c.body);
+    testenv::ExpectInChild(
+        [&] {
+          lang::SwearFilter filter;
+          return filter.Load(file) && filter.GetEntries().size() == c.entries;
+        },
+        c.body);
+  }
+}

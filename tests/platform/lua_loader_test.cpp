@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/log.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -198,6 +200,87 @@ TEST_F(GuardedLua, CoroutineNestingIsBounded) {
     return v + gen(10))"), "22");
   EXPECT_EQ(Run("return select(2, pcall(coroutine.wrap(function() error('boom', 0) end)))"), "boom");
   EXPECT_EQ(Run("local ok, e = coroutine.resume(coroutine.create(function() error('x', 0) end)) return e"), "x");
+}
+
+TEST_F(GuardedLua, ReplacementCallsNestBounded) {
+  // Every level of gsub holds C stack: deep nesting ends in a Lua error, not in a crash. A crash
+  // or a hang fails in the child only.
+  const char* deep[] = {
+      "local function r(n) return (('x'):gsub('x', function() return r(n + 1) end)) end return select(2, pcall(r, 0))",
+      "local t = setmetatable({}, { __index = function(t) return (('x'):gsub('x', t)) end }) "
+      "return select(2, pcall(function() return t.x end))",
+      "local function r() return (('x'):gsub('x', function() return coroutine.wrap(r)() end)) end "
+      "return select(2, pcall(r))",
+  };
+  for (const char* src : deep) {
+    testenv::ExpectInChild(
+        [&] {
+          const std::string error = Run(src);
+          const std::string after = Run("return (('x'):gsub('x', function() return 'y' end))");
+          std::fprintf(stderr, "%s / %s\n", error.c_str(), after.c_str());
+          return error.find("nested deeper than 100") != std::string::npos && after == "y";
+        },
+        src);
+  }
+  // Ordinary use: nested replacements, values and errors pass as before.
+  EXPECT_EQ(Run("return (('abc'):gsub('%w', function(c) return (c:gsub('.', { b = 'B' })) end))"), "aBc");
+  EXPECT_EQ(Run("return select(2, pcall(string.gsub, 'x', 'x', function() error('boom', 0) end))"), "boom");
+  EXPECT_NE(Run("return select(2, pcall(string.gsub, 'x', 'x', function() return {} end))")
+                .find("invalid replacement value (a table)"),
+            std::string::npos);
+}
+
+struct BoundedMemory : ::testing::Test {
+  std::vector<std::string> logged;
+  void SetUp() override {
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* s) { logged.push_back(s); });
+  }
+  void TearDown() override { util::Log::GetInstance().SetCallback(nullptr); }
+  bool Logged(const std::string& text) const {
+    for (const std::string& l : logged)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(BoundedMemory, AllocationsPastTheLimitFailWhileACallRuns) {
+  lua_State* L = lua::NewState(8 << 20);
+  ASSERT_NE(L, nullptr);
+  luaL_openlibs(L);
+  ASSERT_TRUE(lua::GuardState(L));
+  // One large block, and many small ones: refused at the bound, logged with the chunk's name.
+  EXPECT_FALSE(lua::RunChunk(L, "x = string.rep('x', 9 * 2^20)", "@bomb.lua"));
+  EXPECT_TRUE(Logged("bomb.lua: script stopped: it took more than 8 MB"));
+  EXPECT_FALSE(lua::RunChunk(L, "t = {} for i = 1, 1e6 do t[i] = string.rep('x', 4096) .. i end", "@many.lua"));
+  EXPECT_TRUE(Logged("many.lua: script stopped: it took more than 8 MB"));
+  // Caught inside a script, a refusal is an ordinary memory error.
+  EXPECT_TRUE(lua::RunChunk(L, "ok, e = pcall(string.rep, 'x', 9 * 2^20)", "=caught"));
+  lua_getglobal(L, "e");
+  EXPECT_STREQ(lua_tostring(L, -1), "not enough memory");
+  lua_pop(L, 1);
+  // Outside calls nothing is refused: code that reads the state never meets the bound.
+  const std::string big(16 << 20, 'b');
+  lua_pushlstring(L, big.data(), big.size());
+  lua_setglobal(L, "big");
+  lua_getglobal(L, "t");
+  EXPECT_GT(lua_objlen(L, -1), 100u);
+  lua_pop(L, 1);
+  // Memory given back, the state runs scripts again.
+  lua_pushnil(L);
+  lua_setglobal(L, "big");
+  lua_pushnil(L);
+  lua_setglobal(L, "t");
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  logged.clear();
+  EXPECT_TRUE(lua::RunChunk(L, "y = string.rep('y', 2^20)", "=again"));
+  EXPECT_TRUE(logged.empty());
+  lua::CloseState(L);
+
+  lua_State* free = lua::NewState(0);
+  luaL_openlibs(free);
+  EXPECT_TRUE(lua::RunChunk(free, "x = string.rep('x', 9 * 2^20)", "=unbounded"));
+  lua::CloseState(free);
 }
 
 }  // namespace

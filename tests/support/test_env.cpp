@@ -1,5 +1,8 @@
 #include "test_env.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +52,17 @@ std::string LanguageFile(const std::vector<std::pair<std::u16string, std::u16str
     wide(text);
   }
   return bin;
+}
+
+void ExpectInChild(const std::function<bool()>& body, const std::string& what) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        std::_Exit(body() ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << what;
 }
 
 }  // namespace testenv

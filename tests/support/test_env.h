@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,5 +15,10 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 // The bytes of a language file (".bin") holding these key / text pairs in order.
 std::string LanguageFile(const std::vector<std::pair<std::u16string, std::u16string>>& entries);
+
+// Runs body in a process of its own (the test program started again for this test) that an
+// alarm ends after a minute: the test fails, and the suite goes on, when body crashes, hangs or
+// returns false. What body writes to stderr shows with the failure.
+void ExpectInChild(const std::function<bool()>& body, const std::string& what);
 
 }  // namespace testenv

@@ -6,12 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/log.h"
+#include "platform/lua/bounded_patterns.h"
 
 namespace lua {
 
@@ -440,15 +443,80 @@ int LoadChunk(lua_State* L, const char* data, size_t size, const char* chunkName
   return luaL_loadbufferx(L, data, size, chunkName ? chunkName : "?", "t");
 }
 
+// ------------------------------------------------------------------ memory
+
 namespace {
 
-void LogTopError(lua_State* L) {
+// The bytes a state holds and its bound, which applies while a guarded call runs on it.
+struct MemoryBound {
+  size_t used = 0;
+  size_t limit = 0;
+  int calls = 0;  // guarded calls running on the state
+  bool refused = false;
+};
+
+// Every allocation of every state: size 0 frees, new blocks are zero-filled.
+void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+  auto* bound = static_cast<MemoryBound*>(ud);
+  const size_t old = block ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(block);
+    if (bound) bound->used -= old;
+    return nullptr;
+  }
+  if (bound && bound->calls > 0 && newSize > old &&
+      newSize - old > bound->limit - std::min(bound->used, bound->limit)) {
+    bound->refused = true;
+    return nullptr;
+  }
+  void* p = std::realloc(block, newSize);
+  if (!p) return nullptr;
+  if (!block) std::memset(p, 0, newSize);
+  if (bound) bound->used = bound->used - old + newSize;
+  return p;
+}
+
+MemoryBound* BoundOf(lua_State* L) {
+  void* ud = nullptr;
+  return lua_getallocf(L, &ud) == &Allocate ? static_cast<MemoryBound*>(ud) : nullptr;
+}
+
+// Logs the error on top of the stack and pops it. An allocation refused at the state's bound
+// is told as such, naming the chunk when there is one.
+void LogTopError(lua_State* L, const char* chunkName = nullptr) {
   const char* msg = lua_tostring(L, -1);
-  LOG_SCRIPT << (msg ? msg : "(error object is not a string)");
+  MemoryBound* bound = BoundOf(L);
+  if (bound && bound->refused && msg && std::strcmp(msg, "not enough memory") == 0) {
+    bound->refused = false;
+    LOG_SCRIPT << (chunkName ? ChunkId(chunkName) + ": " : std::string()) << "script stopped: it took more than "
+               << (bound->limit >> 20) << " MB";
+  } else {
+    LOG_SCRIPT << (msg ? msg : "(error object is not a string)");
+  }
   lua_pop(L, 1);
 }
 
 }  // namespace
+
+lua_State* NewState(size_t limit) {
+  MemoryBound* bound = limit ? new MemoryBound : nullptr;
+  if (bound) bound->limit = limit;
+  lua_State* L = lua_newstate(&Allocate, bound);
+  if (!L) {
+    delete bound;
+    // Builds that refuse an allocator of the program's own: no bound then.
+    L = luaL_newstate();
+    if (L && limit) LOG_WARNING << "This Lua cannot bound a state's memory";
+  }
+  return L;
+}
+
+void CloseState(lua_State* L) {
+  if (!L) return;
+  MemoryBound* bound = BoundOf(L);
+  lua_close(L);
+  delete bound;
+}
 
 // ------------------------------------------------------------------ watchdog
 //
@@ -523,20 +591,15 @@ void LeaveScript(lua_State* L) {
   dog.hooked.erase(hooked);
 }
 
-// ------------------------------------------------------------------ coroutine depth
+// ------------------------------------------------------------------ nested calls from C
 
-int g_resumeDepth = 0;
+int g_nestedCalls = 0;
 
-// coroutine.resume with a bound on how deeply resumes nest: each level takes C stack.
+// coroutine.resume, one level of nesting deeper.
 int GuardedResume(lua_State* L) {
-  if (g_resumeDepth >= kMaxCoroutineDepth)
-    return luaL_error(L, "coroutines nested deeper than %d", kMaxCoroutineDepth);
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
-  ++g_resumeDepth;
-  const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-  --g_resumeDepth;
-  if (status != 0) return lua_error(L);
+  NestedCall(L, lua_gettop(L) - 1, LUA_MULTRET, "coroutines");
   return lua_gettop(L);
 }
 
@@ -561,8 +624,17 @@ void SetScriptTimeLimit(int milliseconds) {
   dog.limit = std::chrono::milliseconds(milliseconds);
 }
 
+void NestedCall(lua_State* L, int nargs, int nresults, const char* what) {
+  if (g_nestedCalls >= kMaxNestedCalls) luaL_error(L, "%s nested deeper than %d", what, kMaxNestedCalls);
+  ++g_nestedCalls;
+  const int status = lua_pcall(L, nargs, nresults, 0);
+  --g_nestedCalls;
+  if (status != 0) lua_error(L);
+}
+
 bool GuardState(lua_State* L) {
   luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  BoundPatternFunctions(L);
   lua_getglobal(L, "coroutine");
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
@@ -575,23 +647,32 @@ bool GuardState(lua_State* L) {
   return luaL_loadbuffer(L, kGuardedWrap, sizeof kGuardedWrap - 1, "=coroutine") == 0 && lua_pcall(L, 0, 0, 0) == 0;
 }
 
-bool PCall(lua_State* L, int nargs, int nresults) {
+namespace {
+
+bool Call(lua_State* L, int nargs, int nresults, const char* chunkName) {
+  MemoryBound* bound = BoundOf(L);
+  if (bound) ++bound->calls;
   EnterScript(L);
   const int status = lua_pcall(L, nargs, nresults, 0);
   LeaveScript(L);
+  if (bound) --bound->calls;
   if (status != 0) {
-    LogTopError(L);
+    LogTopError(L, chunkName);
     return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool PCall(lua_State* L, int nargs, int nresults) { return Call(L, nargs, nresults, nullptr); }
+
 bool RunChunk(lua_State* L, const char* data, size_t size, const char* chunkName, int nresults) {
   if (LoadChunk(L, data, size, chunkName) != 0) {
-    LogTopError(L);
+    LogTopError(L, chunkName);
     return false;
   }
-  return PCall(L, 0, nresults);
+  return Call(L, 0, nresults, chunkName);
 }
 
 }  // namespace lua

@@ -26,6 +26,15 @@ std::string ChunkId(const char* chunkName);
 // error code (LUA_ERRSYNTAX, LUA_ERRMEM). chunkName follows Lua's rules ("@file", "=name").
 int LoadChunk(lua_State* L, const char* data, size_t size, const char* chunkName);
 
+// A new state (null on failure; libraries not open) whose new blocks come zero-filled. With a
+// limit (bytes), the state may hold no more than that while a PCall or RunChunk runs on it: an
+// allocation past it fails as out of memory, a Lua error that the call logs as
+// "<chunk>: script stopped: it took more than N MB". Outside calls nothing is refused, so code
+// that reads the state afterwards never meets the bound. 0: no limit.
+lua_State* NewState(size_t limit);
+// Closes a state made by NewState (null is fine).
+void CloseState(lua_State* L);
+
 // Calls the function below nargs arguments in protected mode. An error message (it holds the
 // chunk and line) goes to the log at the script level; false then, and nothing is left.
 // A script that runs past the time limit with no other script started meanwhile is stopped
@@ -35,12 +44,18 @@ bool PCall(lua_State* L, int nargs, int nresults);
 // The watchdog's limit; 5000 ms unless a test sets another.
 void SetScriptTimeLimit(int milliseconds);
 
-// How deeply coroutine resumes may nest in a guarded state.
-inline constexpr int kMaxCoroutineDepth = 100;
+// How deeply calls from C back into Lua (coroutine resumes, gsub's replacement functions and
+// tables) may nest in a guarded state: each level holds C stack.
+inline constexpr int kMaxNestedCalls = 100;
 
-// Readies a new state (libraries open) for the watchdog and against deep coroutine nesting:
-// it runs on the interpreter, where the watchdog's hook is seen, and coroutine.resume and
-// coroutine.wrap refuse to nest deeper than kMaxCoroutineDepth with a Lua error.
+// lua_call one level of nesting deeper: past kMaxNestedCalls it raises the Lua error
+// "<what> nested deeper than 100" instead. Errors of the call pass on unchanged.
+void NestedCall(lua_State* L, int nargs, int nresults, const char* what);
+
+// Readies a new state (libraries open) for the watchdog and against deep C recursion: it runs
+// on the interpreter, where the watchdog's hook is seen; its pattern functions are the bounded
+// ones (bounded_patterns.h), whose work in C the hook cannot stop; and coroutine.resume and
+// coroutine.wrap count as nested calls.
 bool GuardState(lua_State* L);
 
 // LoadChunk + PCall; a load error goes to the log at the script level too.
