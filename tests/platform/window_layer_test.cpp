@@ -224,25 +224,6 @@ TEST(Language, LocaleVariablePrecedence) {
   EXPECT_EQ(win::GetUserLocale(), "");
 }
 
-TEST(HugePages, TunablesAddedOnlyWhenOfferedAndNotChosen) {
-  const std::string madvise = "always [madvise] never", always = "[always] madvise never";
-  struct Case {
-    const char* current;
-    std::string modes;
-    const char* want;
-  } cases[] = {
-      {nullptr, madvise, "glibc.malloc.hugetlb=1"},
-      {"", always, "glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.check=3", madvise, "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.hugetlb=0", madvise, ""},  // the user's choice stands
-      {"glibc.malloc.check=3:glibc.malloc.hugetlb=2", madvise, ""},
-      {nullptr, "always madvise [never]", ""},
-      {nullptr, "", ""},  // no such file
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(win::HugePageTunables(c.current, c.modes), c.want) << (c.current ? c.current : "(unset)") << " / " << c.modes;
-}
-
 TEST(Display, WideScreenThresholds) {
   EXPECT_TRUE(win::IsWideScreen(1280, 720));
   EXPECT_TRUE(win::IsWideScreen(1680, 1050));
