@@ -234,6 +234,14 @@ TEST(Display, WideScreenThresholds) {
   EXPECT_FALSE(win::IsWideScreen(1280, 0));
 }
 
+TEST(Display, SwapWaitsWithAnIntervalExceptOffscreen) {
+  EXPECT_TRUE(win::SwapWaitsFor("x11", 1));
+  EXPECT_TRUE(win::SwapWaitsFor("wayland", -1));  // adaptive
+  EXPECT_FALSE(win::SwapWaitsFor("x11", 0));
+  EXPECT_FALSE(win::SwapWaitsFor("offscreen", 1));  // pbuffers: a swap never waits
+  EXPECT_TRUE(win::SwapWaitsFor(nullptr, 1));
+}
+
 TEST(Display, CentringNeverLeavesTheScreen) {
   EXPECT_EQ(win::CentreOffset(1920, 1024), 448);
   EXPECT_EQ(win::CentreOffset(1280, 1024), 128);
