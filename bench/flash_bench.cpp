@@ -168,6 +168,6 @@ void BM_PairMovieTriangles(benchmark::State& state) {
   state.counters["cpu_ratio"] = bench::Median(cpu[0]) / bench::Median(cpu[1]);
   state.counters["triangles"] = double(s.recorder.triangles);
 }
-BENCHMARK(BM_PairMovieTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PairMovieTriangles)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
