@@ -1,7 +1,9 @@
 // The demo's Flash movie (data/flash/beacon.swf) advanced by one frame and drawn into a
 // 1024 x 768 viewport through the Flash render handler, against the same triangles (recorded
 // from one frame of the movie) drawn again as pre-built vertex arrays through the same
-// handler, in one run. Run headless with SDL_VIDEODRIVER=offscreen (the default when unset).
+// handler: the two frames in turns, each timed on its own, and the ratios of their medians (a
+// loaded machine slows both alike). Run headless with SDL_VIDEODRIVER=offscreen (the default
+// when unset).
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "graphics/dx8_graphics.h"
+#include "paired_timing.h"
 #include "platform/flash/flash_render_handler.h"
 #include "platform/flash/gameswf.h"
 #include "platform/window/display.h"
@@ -134,34 +137,37 @@ void Frame(Scene& s, bool movie) {
   glFinish();
 }
 
-void BM_FlashMovieFrame(benchmark::State& state) {
+// A movie frame and a frame of the pre-built triangles in turns (wall and this thread's CPU).
+void BM_PairMovieTriangles(benchmark::State& state) {
   Scene& s = GetScene();
   if (!s.ok) {
     state.SkipWithError("no device or no movie");
     return;
   }
-  for (auto _ : state) Frame(s, true);
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_FlashMovieFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_PrebuiltTriangles(benchmark::State& state) {
-  Scene& s = GetScene();
-  if (!s.ok) {
-    state.SkipWithError("no device or no movie");
-    return;
-  }
-  // One frame of the loop, recorded with its background quad.
+  // One frame of the loop, recorded with its background quad; the movie plays on from there.
   s.recorder.batches.clear();
   s.recorder.triangles = 0;
   s.root->goto_label("loop");
   s.recorder.recording = true;
   Frame(s, true);
   s.recorder.recording = false;
-  for (auto _ : state) Frame(s, false);
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  std::vector<double> wall[2], cpu[2];
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const double w0 = bench::WallMs(), c0 = bench::ThreadCpuMs();
+      Frame(s, side == 0);
+      wall[side].push_back(bench::WallMs() - w0);
+      cpu[side].push_back(bench::ThreadCpuMs() - c0);
+    }
+  }
+  state.counters["movie_ms"] = bench::Median(wall[0]);
+  state.counters["prebuilt_ms"] = bench::Median(wall[1]);
+  state.counters["fps_ratio"] = bench::Median(wall[1]) / bench::Median(wall[0]);
+  state.counters["movie_cpu_ms"] = bench::Median(cpu[0]);
+  state.counters["prebuilt_cpu_ms"] = bench::Median(cpu[1]);
+  state.counters["cpu_ratio"] = bench::Median(cpu[0]) / bench::Median(cpu[1]);
   state.counters["triangles"] = double(s.recorder.triangles);
 }
-BENCHMARK(BM_PrebuiltTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PairMovieTriangles)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,8 @@
-// CPU time (user + system, llvmpipe's threads included) of the program from its start to the
-// interactive main menu on the demo, beside a bare start that opens an OpenGL window, clears one
-// frame and quits. Each iteration runs a child process; its resource usage is the iteration's
-// time, its wall time a counter. The program's frames are fenced at each swap, so what it draws
+// CPU time (user + system, llvmpipe's rasteriser threads included) of the program from its start
+// to the interactive main menu on the demo, beside a bare start that opens an OpenGL window, clears
+// one frame and quits. Each start is a child process of its own, its resource usage the CPU; the
+// two starts run in turns (the order alternating), and the medians and their ratio are reported: a
+// loaded machine slows both alike. The program's frames are fenced at each swap, so what it draws
 // is drawn within the run (offscreen, a swap alone never waits).
 //
 // The demo runs from a copy of data/ packed into its archive, whose console script quits at
@@ -21,6 +22,9 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "paired_timing.h"
 
 namespace fs = std::filesystem;
 
@@ -109,28 +113,39 @@ bool PrepareDemo(const fs::path& data, bool shortBoot) {
   return true;
 }
 
-void Measure(benchmark::State& state, void (*body)(const char*), const char* arg) {
-  double wall = 0.0;
-  for (auto _ : state) {
-    const auto [cpu, seconds] = ChildCpu(body, arg);
-    state.SetIterationTime(cpu);
-    wall = seconds;
-  }
-  state.counters["wall_s"] = wall;
-}
-
-// Argument 0: the boot pages as they are; 1: cut to a moment.
+// Argument 0: the boot pages as they are; 1: cut to a moment. An iteration is one turn of both
+// starts; its time is the program's CPU.
 void BM_StartToMenu(benchmark::State& state) {
   const fs::path data = kWork / "data";
   if (!PrepareDemo(data, state.range(0) == 1)) {
     state.SkipWithError("cannot prepare the demo copy (build ostrel and arcpack first)");
     return;
   }
-  Measure(state, &RunDemo, data.c_str());
+  std::vector<double> cpu[2], wall[2];
+  int turn = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    for (int i = 0; i < 2 && !failed; ++i) {
+      const int side = (turn + i) % 2;
+      const auto [seconds, elapsed] = side == 0 ? ChildCpu(&RunDemo, data.c_str()) : ChildCpu(&RunBare, "");
+      failed = seconds < 0.0;
+      cpu[side].push_back(seconds);
+      wall[side].push_back(elapsed);
+    }
+    if (failed) {
+      state.SkipWithError("a start failed");
+      break;
+    }
+    state.SetIterationTime(cpu[0].back());
+    ++turn;
+  }
+  if (failed) return;
+  state.counters["cpu_s"] = bench::Median(cpu[0]);
+  state.counters["wall_s"] = bench::Median(wall[0]);
+  state.counters["bare_cpu_s"] = bench::Median(cpu[1]);
+  state.counters["bare_wall_s"] = bench::Median(wall[1]);
+  state.counters["cpu_ratio"] = bench::Median(cpu[0]) / bench::Median(cpu[1]);
 }
-BENCHMARK(BM_StartToMenu)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-
-void BM_BareStart(benchmark::State& state) { Measure(state, &RunBare, ""); }
-BENCHMARK(BM_BareStart)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMenu)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

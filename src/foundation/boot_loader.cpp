@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <thread>
-
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
 #include "foundation/frame_timer.h"
@@ -28,18 +25,7 @@ audio::Audio* BackEnd() {
 
 }  // namespace
 
-std::chrono::steady_clock::duration DisplayRefreshPeriod() {
-  int refresh = 60;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    SDL_Window* window = g_pWindowHandlerWin32 ? g_pWindowHandlerWin32->GetSDLWindow() : nullptr;
-    const int display = window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
-    SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
-  }
-  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / refresh));
-}
-
-BootLoader::BootLoader(bool allowSkip) : m_allowSkip(allowSkip ? 1 : 0), m_framePeriod(DisplayRefreshPeriod()) {}
+BootLoader::BootLoader(bool allowSkip) : m_allowSkip(allowSkip ? 1 : 0) {}
 
 BootLoader::~BootLoader() {
   Graphics* g = Graphics::GetInstance();
@@ -168,14 +154,8 @@ void BootLoader::Step(float dt) {
   }
 }
 
-void BootLoader::WaitForFrame() {
-  const auto now = std::chrono::steady_clock::now();
-  if (m_nextFrame > now) std::this_thread::sleep_until(m_nextFrame);
-  m_nextFrame = std::max(m_nextFrame, now) + m_framePeriod;
-}
-
 void BootLoader::Update() {
-  WaitForFrame();
+  m_pacer.WaitForFrame();
   util::FrameTimer& timer = util::FrameTimer::GetInstance();
   timer.Tick();
   const float dt = timer.GetFrameTime();

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "foundation/counter.h"
+#include "foundation/frame_pacer.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
 #include "ui/ui_sprite.h"
 
 class AVI;
-
-// One refresh of the display the game's window is on (60 Hz when it does not say).
-std::chrono::steady_clock::duration DisplayRefreshPeriod();
 
 class BootLoader : public input::KeyboardListener, public input::MouseListener {
  public:
@@ -63,7 +61,7 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   void ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) override;
 
   bool IsDone() const { return m_done != 0; }
-  double GetFrameSeconds() const { return std::chrono::duration<double>(m_framePeriod).count(); }
+  double GetFrameSeconds() const { return std::chrono::duration<double>(m_pacer.GetPeriod()).count(); }
   int32_t GetCurrent() const { return m_current; }
   size_t GetPageCount() const { return m_pages.size(); }
   const Page* GetPage(int32_t index) const { return IsValidPage(index) ? m_pages[index] : nullptr; }
@@ -87,9 +85,6 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
  private:
   // Takes at most one queued window message; releases skip.
   void PollOneMessage();
-  // Sleeps until the next frame is due.
-  void WaitForFrame();
 
-  std::chrono::steady_clock::time_point m_nextFrame{};
-  std::chrono::steady_clock::duration m_framePeriod{};
+  FramePacer m_pacer;
 };

@@ -4,7 +4,6 @@
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
-#include "foundation/boot_loader.h"
 #include "foundation/console.h"
 #include "foundation/crt_rand.h"
 #include "foundation/game_script.h"
@@ -183,6 +182,8 @@ bool GameApp::RunFrame() {
     util::Profiler::GetInstance().EndFrame();
   }
   m_pHandler->FrameSleep();
+  // Where the swap does not wait for the display, the next frame waits for its refresh.
+  if (!IsQuitting()) m_framePacer.WaitForFrame();
   return !IsQuitting();
 }
 
@@ -212,11 +213,10 @@ bool GameApp::AdvanceLoading(int32_t units) {
   if (m_pHandler) m_pHandler->TakeQuitSignal();
   // Steps come faster than the display shows frames: one within a refresh of the last drawn
   // only counts (and keeps the sound going as a drawn step does).
-  const auto now = std::chrono::steady_clock::now();
-  const bool draw = now >= m_nextLoadingFrame;
+  const bool draw = m_framePacer.IsFrameDue();
   if (draw) {
     if (!BeginLoadingFrame()) return false;
-    m_nextLoadingFrame = now + DisplayRefreshPeriod();
+    m_framePacer.FrameDrawn();
   } else if (!m_pHandler || !m_pHandler->IsActive() || !Graphics::GetInstance()) {
     return false;
   }

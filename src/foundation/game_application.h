@@ -1,11 +1,11 @@
 #pragma once
 // The application: configuration, profile store, script object, frame camera and loading
 // screen, and the order of start-up, frames and shutdown. The game derives from it.
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "foundation/frame_pacer.h"
 #include "foundation/state_holder.h"
 
 class WindowHandler;
@@ -87,8 +87,8 @@ class GameApp {
   ui::UIProgress* m_pLoadingBar = nullptr;
   int32_t m_loadingTotal = 0;
   int32_t m_loadingMax = 1000;
-  // A loading step draws its frame only once a display refresh has passed since the last one.
-  std::chrono::steady_clock::time_point m_nextLoadingFrame{};
+  // Frames of the loop and of the loading screen: at most one a display refresh.
+  FramePacer m_framePacer;
   GameScript* m_pScript = nullptr;
   GameRMS* m_pRMS = nullptr;
   std::string m_saveFileName;

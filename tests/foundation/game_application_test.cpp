@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/boot_loader.h"
+#include "foundation/frame_pacer.h"
 #include "foundation/frame_timer.h"
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
 #include "graphics/graphics.h"
+#include "platform/window/display.h"
 #include "platform/window/system.h"
 #include "support/fake_graphics.h"
 #include "support/minimal_app.h"
@@ -139,6 +140,24 @@ TEST_F(GameAppTest, QuitDuringPumpSkipsTheFrame) {
   EXPECT_TRUE(app.IsQuitting());
   EXPECT_FALSE(app.RunFrame());
   EXPECT_EQ(util::FrameTimer::GetInstance().GetTicks(), ticks + 1);
+}
+
+// Where the swap does not wait for the display (offscreen, as here), a frame of the loop comes
+// at most once a refresh, and the frame timer measures that frame's own time.
+TEST_F(GameAppTest, FramesComeAtMostOnceADisplayRefresh) {
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  g_pGameApp = &app;
+  h.m_active = 1;
+  ASSERT_FALSE(win::SwapWaits());
+  const auto period = DisplayRefreshPeriod();
+  ASSERT_TRUE(app.RunFrame());
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kFrames = 30;
+  for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(app.RunFrame());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, (kFrames - 1) * period);
+  // After 30 such frames the smoothed frame time is close to their length.
+  EXPECT_GE(util::FrameTimer::GetInstance().GetFrameTime(), 0.9 * std::chrono::duration<double>(period).count());
 }
 
 TEST_F(GameAppTest, FullScreenNotAllowedStartsWindowed) {

@@ -224,25 +224,6 @@ TEST(Language, LocaleVariablePrecedence) {
   EXPECT_EQ(win::GetUserLocale(), "");
 }
 
-TEST(HugePages, TunablesAddedOnlyWhenOfferedAndNotChosen) {
-  const std::string madvise = "always [madvise] never", always = "[always] madvise never";
-  struct Case {
-    const char* current;
-    std::string modes;
-    const char* want;
-  } cases[] = {
-      {nullptr, madvise, "glibc.malloc.hugetlb=1"},
-      {"", always, "glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.check=3", madvise, "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.hugetlb=0", madvise, ""},  // the user's choice stands
-      {"glibc.malloc.check=3:glibc.malloc.hugetlb=2", madvise, ""},
-      {nullptr, "always madvise [never]", ""},
-      {nullptr, "", ""},  // no such file
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(win::HugePageTunables(c.current, c.modes), c.want) << (c.current ? c.current : "(unset)") << " / " << c.modes;
-}
-
 TEST(Display, WideScreenThresholds) {
   EXPECT_TRUE(win::IsWideScreen(1280, 720));
   EXPECT_TRUE(win::IsWideScreen(1680, 1050));
@@ -251,6 +232,14 @@ TEST(Display, WideScreenThresholds) {
   EXPECT_FALSE(win::IsWideScreen(1024, 768));  // regular
   EXPECT_FALSE(win::IsWideScreen(1440, 960));  // exactly 1.5
   EXPECT_FALSE(win::IsWideScreen(1280, 0));
+}
+
+TEST(Display, SwapWaitsWithAnIntervalExceptOffscreen) {
+  EXPECT_TRUE(win::SwapWaitsFor("x11", 1));
+  EXPECT_TRUE(win::SwapWaitsFor("wayland", -1));  // adaptive
+  EXPECT_FALSE(win::SwapWaitsFor("x11", 0));
+  EXPECT_FALSE(win::SwapWaitsFor("offscreen", 1));  // pbuffers: a swap never waits
+  EXPECT_TRUE(win::SwapWaitsFor(nullptr, 1));
 }
 
 TEST(Display, CentringNeverLeavesTheScreen) {

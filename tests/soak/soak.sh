@@ -4,7 +4,8 @@
 # its resident memory sampled every ten seconds. The driver first tours every room, minigame and
 # the replay list (SOAK_TOURS times, default once) so that the random play after it loads nothing
 # new. Meant for a build under AddressSanitizer and UndefinedBehaviorSanitizer together (any
-# undefined behaviour stops the program); not run by CI. Figures in bench/README.md.
+# undefined behaviour stops the program); not run by CI. How to build for it, run it and read it:
+# tests/soak/README.md.
 #
 #   tests/soak/soak.sh PROGRAM ARCPACK [SECONDS] [WORK] [SEED]
 #

@@ -679,9 +679,9 @@ void IDirect3DDevice8::ApplyWindowMode() {
   } else if (flags & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowFullscreen(m_pWindow, 0);
   }
-  // A window presents at once; full screen waits for the vertical blank unless told otherwise.
-  bool wait = !m_params.Windowed && m_params.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
-  SDL_GL_SetSwapInterval(wait ? 1 : 0);
+  // A window as full screen presents at most once a refresh: the swap waits for the vertical
+  // blank unless told to present at once.
+  win::SetSwapWait(m_params.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
 }
 
 void IDirect3DDevice8::ResetStates() {

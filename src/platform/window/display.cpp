@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace win {
 
 namespace {
+
+bool g_swapWaits = false;
 
 bool FromSdl(const SDL_DisplayMode& m, DisplayMode& out) {
   out.width = m.w;
@@ -81,5 +85,31 @@ void RequestDepthStencil() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
+
+int32_t RefreshRate(SDL_Window* window) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 60;
+  const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0 || mode.refresh_rate <= 0) return 60;
+  return mode.refresh_rate;
+}
+
+bool SwapWaitsFor(const char* videoDriver, int interval) {
+  // The offscreen driver draws into pbuffers, whose swaps return at once.
+  return interval != 0 && !(videoDriver && std::strcmp(videoDriver, "offscreen") == 0);
+}
+
+bool SetSwapWait(bool wait) {
+  if (!wait) {
+    SDL_GL_SetSwapInterval(0);
+  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_ClearError();  // no adaptive wait here: a plain one, where offered
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_ClearError();
+  }
+  g_swapWaits = SwapWaitsFor(SDL_GetCurrentVideoDriver(), SDL_GL_GetSwapInterval());
+  return g_swapWaits;
+}
+
+bool SwapWaits() { return g_swapWaits; }
 
 }  // namespace win

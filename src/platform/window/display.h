@@ -41,4 +41,17 @@ void CoverDisplay(SDL_Window* window);
 // straight into a window that has them, masks included).
 void RequestDepthStencil();
 
+// The refresh rate in hertz of the display the window stands on (the first display without a
+// window), 60 when SDL's video is not started or the display does not say.
+int32_t RefreshRate(SDL_Window* window);
+
+// Whether a swap of the current GL context waits for the display's vertical blank: asks for the
+// wait (adaptive where the driver offers it: a late frame is shown at once) or for none, and
+// returns what the swaps now do. SDL's offscreen driver never waits, whatever interval it takes.
+bool SetSwapWait(bool wait);
+// What the last SetSwapWait left; false before any.
+bool SwapWaits();
+// A swap waits under that video driver with that swap interval.
+bool SwapWaitsFor(const char* videoDriver, int interval);
+
 }  // namespace win

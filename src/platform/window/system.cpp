@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "foundation/log.h"
 
@@ -136,43 +135,5 @@ void InstallQuitSignals() {
 bool QuitSignalled() { return g_quitSignal != 0; }
 
 void ClearQuitSignal() { g_quitSignal = 0; }
-
-std::string HugePageTunables(const char* current, const std::string& thpModes) {
-  const std::string before = current ? current : "";
-  if (before.find("glibc.malloc.hugetlb") != std::string::npos) return "";
-  if (thpModes.find("[always]") == std::string::npos && thpModes.find("[madvise]") == std::string::npos) return "";
-  return before.empty() ? "glibc.malloc.hugetlb=1" : before + ":glibc.malloc.hugetlb=1";
-}
-
-void UseHugePages(char** argv) {
-  // The restarted process: the allocator has read its settings, the rest of the program (and
-  // what it starts) sees the environment as it was.
-  constexpr const char* kBefore = "OSTREL_TUNABLES_BEFORE";
-  if (const char* before = getenv(kBefore)) {
-    if (before[0] == '=')
-      setenv("GLIBC_TUNABLES", before + 1, 1);
-    else
-      unsetenv("GLIBC_TUNABLES");
-    unsetenv(kBefore);
-    return;
-  }
-  if (!argv || !argv[0]) return;
-  std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string line;
-  std::getline(modes, line);
-  const char* current = getenv("GLIBC_TUNABLES");
-  const std::string tunables = HugePageTunables(current, line);
-  if (tunables.empty()) return;
-  const std::string saved = current ? std::string("=") + current : std::string("-");
-  setenv(kBefore, saved.c_str(), 1);
-  setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-  execv("/proc/self/exe", argv);
-  // Not restarted: carry on as started.
-  if (current)
-    setenv("GLIBC_TUNABLES", saved.c_str() + 1, 1);
-  else
-    unsetenv("GLIBC_TUNABLES");
-  unsetenv(kBefore);
-}
 
 }  // namespace win

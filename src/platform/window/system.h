@@ -39,13 +39,4 @@ void InstallQuitSignals();
 bool QuitSignalled();
 void ClearQuitSignal();
 
-// The allocator's tunables with transparent huge pages asked for: "glibc.malloc.hugetlb=1" added
-// to `current` (GLIBC_TUNABLES, may be null). "" when nothing is to change: the setting is
-// already chosen, or `thpModes` (the kernel's transparent_hugepage/enabled) offers no madvise.
-std::string HugePageTunables(const char* current, const std::string& thpModes);
-// Starts the program again in place with huge pages for the allocator when the system offers
-// them (large pictures and the driver's texture storage then fault in far fewer pages); the
-// restarted process gets the caller's environment back. Returns when there is nothing to do.
-void UseHugePages(char** argv);
-
 }  // namespace win

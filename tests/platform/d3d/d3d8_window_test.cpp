@@ -9,6 +9,7 @@
 
 #include "platform/d3d/d3d8.h"
 #include "platform/d3d/d3d8_gl.h"
+#include "platform/window/display.h"
 #include "support/offscreen_device.h"
 
 namespace {
@@ -161,6 +162,24 @@ TEST_F(WindowBackBufferTest, WindowAndFramebufferObjectDrawTheSamePixels) {
   ResizeWindow(kW, kH);
   ASSERT_TRUE(dev->BackBufferIsWindow());
   EXPECT_EQ(Difference(DrawAndRead(), direct), "");
+}
+
+// A window, as full screen, asks for swaps that wait for the vertical blank unless told to present
+// at once; offscreen no swap waits, so the game's loop paces its frames itself.
+TEST_F(WindowBackBufferTest, SwapsWaitForTheDisplayUnlessImmediate) {
+  ASSERT_NE(dev, nullptr);
+  EXPECT_NE(SDL_GL_GetSwapInterval(), 0);
+  EXPECT_FALSE(win::SwapWaits());
+  D3DPRESENT_PARAMETERS pp;
+  pp.BackBufferWidth = kW;
+  pp.BackBufferHeight = kH;
+  pp.hDeviceWindow = window;
+  pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
+  pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+  ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+  EXPECT_NE(SDL_GL_GetSwapInterval(), 0);
 }
 
 // A 4:3 back buffer presented on windows of other shapes (a full-screen window on a 5:4 or a
