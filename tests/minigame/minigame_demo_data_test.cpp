@@ -54,6 +54,7 @@ TEST_F(MinigameDemoData, TheFairySpriteIsInTheEffectsSet) {
 // A reward shows in the middle of the screen: the minigame centres the item's picture on (0.215,
 // 0.3) of the popup, which is the middle of the popup's width.
 TEST_F(MinigameDemoData, TheRewardPopupShowsItsItemInTheMiddleOfTheScreen) {
+  g.loadWidth = g.loadHeight = 128;  // the items' large pictures
   ASSERT_TRUE(ItemDatabase::GetInstance().Load());
   ui::UIWidget* popup = ui::GetUIMan().AddPanel("ui/found_rake.ui");
   ASSERT_NE(popup, nullptr);
