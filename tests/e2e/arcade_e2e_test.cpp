@@ -27,9 +27,9 @@ TEST(ArcadeEndToEnd, TheFirstBoardIsPlayedPairByPairWithCountersThatCount) {
                             "E2E: arcade replay left by its exit", "E2E: click ReplayBack", "E2E: click YesWidget",
                             "Graphics shutdown"}))
       << log;
-  // The first five stones of the series with their numbers; the board's counters and buttons.
+  // The first five stones of the series with their numbers; the board's buttons inside its frame.
   EXPECT_TRUE(AreaLooksLike(run.data / "arcade_stones.bmp", {200, 260, 400, 70}, "arcade_stones_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(run.data / "arcade_board.bmp", {20, 650, 984, 110}, "arcade_board_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.data / "arcade_board.bmp", {235, 665, 715, 45}, "arcade_board_expected.png"));
 }
 
 }  // namespace

@@ -23,10 +23,10 @@ TEST(SolvedEndToEnd, SkippedPuzzlesShowTheirPicturesAndThinObjectsTakeClicks) {
   EXPECT_TRUE(InOrder(log, {"E2E: solved workshop=true", "E2E: solved gear by its middle=true",
                             "E2E: solved cog by its middle=true",
                             // The gap in the mosaic is wall until it is solved.
-                            "E2E: solved mosaic gap before name=\n",
+                            "E2E: solved mosaic gap before name=[]",
                             "E2E: solved mosaic waits=true info=Click to continue.",
                             "E2E: solved mosaic skipped=true", "E2E: solved mosaic in the room=true",
-                            "E2E: solved mosaic gap after name=Mosaic",
+                            "E2E: solved mosaic gap after name=[Mosaic]",
                             "E2E: solved note=true The signal box: the first lever up",
                             "E2E: solved signal box=true", "E2E: solved garden=true",
                             "E2E: solved gate between its bars=true",
