@@ -2,7 +2,7 @@
 // data/minigames/combination/ and the experiment's lamp into data/count/ with Cairo:
 //   gen_combination_pictures <data folder>
 // The chest of the bedroom with its keyhole and the key in it, the workshop's signal box with
-// levers, bells, code buttons and rune lights, the fuse box with its gear, the cellar's
+// levers, bells, code buttons, rune lights and the keeper's note, the fuse box with its gear, the cellar's
 // workbench with three flasks, and the soft white light the lamp shines with.
 #include <cmath>
 #include <cstdio>
@@ -108,6 +108,22 @@ bool SignalBoard() {
   RoundedRect(cr, 450, 60, 300, 110, 14);
   Paint(cr, kBrass, 60, 170, 3);
   return Save(pic, "minigames/combination/signal_board.png");
+}
+
+// The keeper's note pinned to the signal box: a sheet of paper, slightly askew, with a brass pin;
+// the panel writes the settings on it.
+bool SignalNote() {
+  CloseUp pic(320, 200);
+  cairo_t* cr = pic.cr;
+  cairo_save(cr);
+  cairo_translate(cr, 160, 100);
+  cairo_rotate(cr, -0.02);
+  cairo_rectangle(cr, -152, -92, 304, 184);
+  cairo_restore(cr);
+  Paint(cr, Rgb{0.93, 0.88, 0.74}, 8, 192, 1.5);
+  cairo_arc(cr, 160, 18, 7, 0, 2 * kPi);
+  Paint(cr, kBrass, 11, 25, 1);
+  return Save(pic, "minigames/combination/signal_note.png");
 }
 
 // A lever standing at position 1 (down), 2 (middle) or 3 (up).
@@ -279,7 +295,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_root = argv[1];
-  bool ok = ChestBoard() && ChestKey() && SignalBoard() && FuseBoard() && BenchBoard() && Light();
+  bool ok = ChestBoard() && ChestKey() && SignalBoard() && SignalNote() && FuseBoard() && BenchBoard() && Light();
   ok = ok && Bell(false, "minigames/combination/bell.png") && Bell(true, "minigames/combination/bell_lit.png");
   ok = ok && Gear("minigames/combination/gear.png", 160);
   for (int i = 1; i <= 3; ++i) ok = ok && Lever(i) && DialButton(i) && RuneLight(i) && Flask(i);

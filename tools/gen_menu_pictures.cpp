@@ -101,7 +101,8 @@ bool Switch(const std::string& path, bool on) {
   return p.Save(path);
 }
 
-// An arcade level tile: a rune stone; 1 chosen (gold rim, lit), 2 hovered, 3 resting.
+// An arcade level tile: a smooth stone whose face is left free for its level number (the
+// widget's text); 1 chosen (gold rim, lit), 2 hovered, 3 resting.
 bool LevelTile(const std::string& path, int w, int h, int look) {
   Picture p(w, h);
   cairo_t* cr = p.cr;
@@ -119,18 +120,6 @@ bool LevelTile(const std::string& path, int w, int h, int look) {
   else cairo_set_source_rgb(cr, 0.20, 0.17, 0.15);
   cairo_stroke(cr);
   if (look == 1) MenuGlow(cr, w * 0.5, h * 0.5, w * 0.4, kGold, 0.6);
-  // The rune: a stave with two branches.
-  cairo_set_line_width(cr, w * 0.07);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, w * 0.5, h * 0.25);
-  cairo_line_to(cr, w * 0.5, h * 0.75);
-  cairo_move_to(cr, w * 0.5, h * 0.42);
-  cairo_line_to(cr, w * 0.68, h * 0.3);
-  cairo_move_to(cr, w * 0.5, h * 0.58);
-  cairo_line_to(cr, w * 0.32, h * 0.46);
-  if (look == 3) cairo_set_source_rgb(cr, 0.22, 0.19, 0.17);
-  else cairo_set_source_rgb(cr, kPale.r, kPale.g, kPale.b);
-  cairo_stroke(cr);
   return p.Save(path);
 }
 

@@ -45,6 +45,14 @@ void Paint(cairo_t* cr, const Rgb& c, double top, double bottom, double line = 2
   FillShadedAndOutline(cr, lit, Rgb{c.r * 0.7, c.g * 0.7, c.b * 0.7}, top, bottom, kInk, 0.9, line);
 }
 
+// The open parts of an object that a player takes for the object (a wheel's hole, the gaps
+// between a gate's bars) are filled with a faint shade: just enough alpha for the alpha mask
+// that decides which clicks hit, hardly enough to be seen.
+void HitShade(cairo_t* cr) {
+  Set(cr, kInk, 0.1);
+  cairo_fill(cr);
+}
+
 // ---------------------------------------------------------------- objects, in a w x h box
 
 using Draw = std::function<void(cairo_t*, double w, double h)>;
@@ -359,6 +367,8 @@ void Wheel(cairo_t* cr, double w, double h, double radius, int teeth, double inn
   cairo_new_sub_path(cr);
   cairo_arc_negative(cr, cx, cy, r * hole, 2 * kPi, 0);
   Paint(cr, c, cy - r, cy + r, line);
+  cairo_arc(cr, cx, cy, r * hole, 0, 2 * kPi);
+  HitShade(cr);
 }
 
 void Gear(cairo_t* cr, double w, double h) { Wheel(cr, w, h, 0.42, 10, 0.8, 0.3, kBrass, 2.5); }
@@ -406,19 +416,26 @@ void Clock(cairo_t* cr, double w, double h) {
   Paint(cr, kBrass, h * 0.62, h * 0.82, 2);
 }
 
-void Mosaic(cairo_t* cr, double w, double h) {
+// The broken mosaic on the wall: four of its sixteen tiles missing, or whole again.
+void MosaicTiles(cairo_t* cr, double w, double h, bool whole) {
   const Rgb tiles[] = {kGold, kSea, kLeaf, kGlass, kBrass, kDusk};
   const int n = 4;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      if ((x * 7 + y * 3) % 5 == 0) continue;  // missing pieces
+      if (!whole && (x * 7 + y * 3) % 5 == 0) continue;  // missing pieces
       const double tw = w / n, th = h / n;
       cairo_rectangle(cr, x * tw + 2, y * th + 2, tw - 4, th - 4);
       Paint(cr, tiles[(x + 2 * y) % 6], y * th, (y + 1) * th, 1.5);
     }
+  if (whole) SoftGlow(cr, w / 2, h / 2, w * 0.45, kGold, 0.3);
 }
 
-void Switches(cairo_t* cr, double w, double h) {
+void Mosaic(cairo_t* cr, double w, double h) { MosaicTiles(cr, w, h, false); }
+void MosaicWhole(cairo_t* cr, double w, double h) { MosaicTiles(cr, w, h, true); }
+
+// The signal box: three levers, each knob at a height (fractions of the box), and its lamp,
+// which burns once the box is set.
+void SignalBox(cairo_t* cr, double w, double h, const std::array<double, 3>& knobs, bool lit) {
   RoundedRect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.9, 8);
   Paint(cr, kDarkWood, 0, h, 3);
   for (int i = 0; i < 3; ++i) {
@@ -426,10 +443,17 @@ void Switches(cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, x - 5, h * 0.25, 10, h * 0.5);
     Set(cr, kInk);
     cairo_fill(cr);
-    cairo_arc(cr, x, h * ((i % 2) ? 0.3 : 0.7), 9, 0, 2 * kPi);
+    cairo_arc(cr, x, h * knobs[size_t(i)], 9, 0, 2 * kPi);
     Paint(cr, kBrass, h * 0.2, h * 0.8, 2);
   }
+  cairo_arc(cr, w / 2, h * 0.14, 6, 0, 2 * kPi);
+  Paint(cr, lit ? Rgb{0.55, 0.95, 0.55} : kInk, h * 0.1, h * 0.18, 1.5);
+  if (lit) SoftGlow(cr, w / 2, h * 0.14, 16, Rgb{0.55, 0.95, 0.55}, 0.6);
 }
+
+void Switches(cairo_t* cr, double w, double h) { SignalBox(cr, w, h, {0.7, 0.3, 0.7}, false); }
+// Set as the keeper's note says: the first lever up, the second down, the third in the middle.
+void SwitchesSet(cairo_t* cr, double w, double h) { SignalBox(cr, w, h, {0.3, 0.7, 0.5}, true); }
 
 void Hatch(cairo_t* cr, double w, double h) {
   Ellipse(cr, w / 2, h / 2, w / 2 * 0.95, h / 2 * 0.95);
@@ -496,6 +520,8 @@ void MushroomRing(cairo_t* cr, double w, double h) {
 }
 
 void Gate(cairo_t* cr, double w, double h) {
+  cairo_rectangle(cr, w * 0.1, h * 0.15, w * 0.85, h * 0.85);  // between the bars
+  HitShade(cr);
   for (int i = 0; i < 6; ++i) {
     const double x = w * (0.1 + 0.16 * i);
     cairo_rectangle(cr, x, h * 0.15, w * 0.05, h * 0.85);
@@ -914,8 +940,8 @@ void BeaconLit(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
 }
 
-// A garden table with the lighthouse puzzle half laid out on it.
-void PuzzleTable(cairo_t* cr, double w, double h) {
+// The garden table's top, on its legs.
+void GardenTable(cairo_t* cr, double w, double h) {
   for (double x : {0.12, 0.82}) {
     cairo_rectangle(cr, w * x, h * 0.45, w * 0.06, h * 0.53);
     Paint(cr, kDarkWood, h * 0.45, h * 0.98, 2);
@@ -926,6 +952,11 @@ void PuzzleTable(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, w * 0.02, h * 0.5);
   cairo_close_path(cr);
   Paint(cr, kWood, h * 0.2, h * 0.5, 2.5);
+}
+
+// A garden table with the lighthouse puzzle half laid out on it.
+void PuzzleTable(cairo_t* cr, double w, double h) {
+  GardenTable(cr, w, h);
   const Rgb tiles[] = {kSea, kGold, kDusk, kPale, kGlass};
   for (int i = 0; i < 7; ++i) {  // pieces, a knob on each
     const double x = w * (0.2 + 0.09 * i) + (i % 2) * 3, y = h * (0.26 + 0.07 * (i % 3));
@@ -934,6 +965,41 @@ void PuzzleTable(cairo_t* cr, double w, double h) {
     cairo_arc(cr, x + w * 0.08, y + h * 0.035, h * 0.022, 0, 2 * kPi);
     Paint(cr, tiles[i % 5], y, y + h * 0.07, 1.0);
   }
+}
+
+// The same table with the lighthouse puzzle laid whole: the night sea, the tower and its beam,
+// the seams of its nine pieces.
+void PuzzleLaid(cairo_t* cr, double w, double h) {
+  GardenTable(cr, w, h);
+  const double x0 = w * 0.27, x1 = w * 0.73, y0 = h * 0.23, y1 = h * 0.47;
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  SetVerticalShade(cr, y0, y1, kNight, kSea);
+  cairo_fill(cr);
+  cairo_move_to(cr, x0 + (x1 - x0) * 0.55, y0 + (y1 - y0) * 0.3);  // the beam
+  cairo_line_to(cr, x1, y0);
+  cairo_line_to(cr, x1, y0 + (y1 - y0) * 0.3);
+  cairo_close_path(cr);
+  Set(cr, kGold, 0.6);
+  cairo_fill(cr);
+  cairo_move_to(cr, x0 + (x1 - x0) * 0.45, y1);  // the tower
+  cairo_line_to(cr, x0 + (x1 - x0) * 0.5, y0 + (y1 - y0) * 0.3);
+  cairo_line_to(cr, x0 + (x1 - x0) * 0.6, y0 + (y1 - y0) * 0.3);
+  cairo_line_to(cr, x0 + (x1 - x0) * 0.65, y1);
+  cairo_close_path(cr);
+  Paint(cr, kPale, y0, y1, 1.0);
+  for (int i = 1; i < 3; ++i) {  // the seams
+    cairo_move_to(cr, x0 + (x1 - x0) * i / 3, y0);
+    cairo_line_to(cr, x0 + (x1 - x0) * i / 3, y1);
+    cairo_move_to(cr, x0, y0 + (y1 - y0) * i / 3);
+    cairo_line_to(cr, x1, y0 + (y1 - y0) * i / 3);
+  }
+  Set(cr, kInk, 0.35);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  Set(cr, kInk, 0.9);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
 }
 
 // A painter's easel holding a little harbour picture at night.
@@ -1286,7 +1352,10 @@ std::vector<Room> Rooms() {
        {{"rm002_stove", "stove.png", 90, 360, 200, 240, 20, Stove, ""},
         {"rm002_clock", "clock.png", 800, 190, 120, 320, 20, Clock, ""},
         {"rm002_mosaic", "mosaic.png", 470, 120, 180, 180, 25, Mosaic, ""},
+        // Solved, the mosaic, the signal box and the puzzle table show it (RestoreSolvedItems).
+        {"rm002_mosaic_done", "mosaic_done.png", 470, 120, 180, 180, 25, MosaicWhole, ""},
         {"rm002_switches", "switches.png", 680, 150, 100, 130, 25, Switches, ""},
+        {"rm002_switches_done", "switches_done.png", 680, 150, 100, 130, 25, SwitchesSet, ""},
         {"rm002_gear", "gear.png", 430, 380, 64, 64, 5, Gear, ""},
         {"rm002_cog", "cog.png", 240, 204, 40, 40, 5, Cog, ""},
         {"rm002_oilcan", "oilcan.png", 640, 360, 80, 80, 5, OilCan, ""},
@@ -1341,6 +1410,7 @@ std::vector<Room> Rooms() {
         {"rm003_back", "back.png", 20, 500, 100, 120, 30, PathSignLeft, ""},
         {"rm003_mushrooms", "mushrooms.png", 250, 560, 140, 90, 10, MushroomRing, ""},
         {"rm003_puzzle", "puzzle.png", 270, 440, 150, 120, 18, PuzzleTable, ""},
+        {"rm003_puzzle_done", "puzzle_done.png", 270, 440, 150, 120, 18, PuzzleLaid, ""},
         {"rm003_easel", "easel.png", 430, 330, 120, 200, 18, HarbourEasel, ""},
         // The storm over the garden ("backgrounds/garden.lua"), over every other layer.
         {"$garden", "", 0, 0, 1024, 768, 2, nullptr, ""}}},
@@ -1582,6 +1652,8 @@ void LensFrame(cairo_t* cr, double w, double h) {
   cairo_new_sub_path(cr);
   cairo_arc_negative(cr, w / 2, h / 2, r * 0.78, 2 * kPi, 0);
   Paint(cr, kBrass, h / 2 - r, h / 2 + r, 2);
+  cairo_arc(cr, w / 2, h / 2, r * 0.78, 0, 2 * kPi);  // where the glass was
+  HitShade(cr);
   for (int i = 0; i < 3; ++i) {  // the clasps
     const double a = -kPi / 2 + i * 2 * kPi / 3;
     cairo_arc(cr, w / 2 + std::cos(a) * r * 0.9, h / 2 + std::sin(a) * r * 0.9, r * 0.1, 0, 2 * kPi);
@@ -1758,8 +1830,17 @@ void WholeLens(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
 }
 
+// The glass in the middle of a square that covers the frame's whole ring: the lens dropped on the
+// rim lands in its socket too.
+void GlassInRing(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, (w - 180) / 2, (h - 180) / 2);
+  WholeLens(cr, 180, 180);
+  cairo_restore(cr);
+}
+
 std::vector<WidgetPicture> WidgetPictures() {
-  return {{"lens_frame_board.png", 640, 480, LensFrameBoard}, {"lens_frame_glass.png", 180, 180, WholeLens}};
+  return {{"lens_frame_board.png", 640, 480, LensFrameBoard}, {"lens_frame_glass.png", 240, 240, GlassInRing}};
 }
 
 cairo_surface_t* DrawStretched(int w, int h, const Draw& draw) {

@@ -1,5 +1,6 @@
--- Rune mahjong, second board: 50 stones, a wide slab with an end rune on either wing, and a
--- hint stone (42) and an undo stone (43) on the top layer for the tray.
+-- Rune mahjong, second board: 50 stones, a wide slab with a stone on either wing and the end
+-- runes under its raised middle, and a hint stone (42) and an undo stone (43) on the top layer for
+-- the tray.
 TableTop = {
 	Width = 35,
 	Height = 16,
@@ -14,7 +15,7 @@ TableTop = {
 			{ X = 20, Y = 4, Name = "rune", Value = 0 },
 			{ X = 22, Y = 4, Name = "rune", Value = 0 },
 			{ X = 8, Y = 6, Name = "rune", Value = 0 },
-			{ X = 10, Y = 6, Name = "rune", Value = 0 },
+			{ X = 10, Y = 6, Name = "rune", Value = 24 },
 			{ X = 12, Y = 6, Name = "rune", Value = 0 },
 			{ X = 14, Y = 6, Name = "rune", Value = 0 },
 			{ X = 16, Y = 6, Name = "rune", Value = 0 },
@@ -27,7 +28,7 @@ TableTop = {
 			{ X = 14, Y = 8, Name = "rune", Value = 0 },
 			{ X = 16, Y = 8, Name = "rune", Value = 0 },
 			{ X = 18, Y = 8, Name = "rune", Value = 0 },
-			{ X = 20, Y = 8, Name = "rune", Value = 0 },
+			{ X = 20, Y = 8, Name = "rune", Value = 24 },
 			{ X = 22, Y = 8, Name = "rune", Value = 0 },
 			{ X = 8, Y = 10, Name = "rune", Value = 0 },
 			{ X = 10, Y = 10, Name = "rune", Value = 0 },
@@ -37,8 +38,8 @@ TableTop = {
 			{ X = 18, Y = 10, Name = "rune", Value = 0 },
 			{ X = 20, Y = 10, Name = "rune", Value = 0 },
 			{ X = 22, Y = 10, Name = "rune", Value = 0 },
-			{ X = 5, Y = 7, Name = "rune", Value = 24 },
-			{ X = 25, Y = 7, Name = "rune", Value = 24 },
+			{ X = 5, Y = 7, Name = "rune", Value = 0 },
+			{ X = 25, Y = 7, Name = "rune", Value = 0 },
 		} },
 		{ LayerID = 1, Tiles = {
 			{ X = 10, Y = 5, Name = "rune", Value = 0 },

@@ -1,11 +1,12 @@
 -- Rune mahjong, arcade board 1: 42 stones, a slab of eight by four with a raised middle and
--- on top a reshuffle stone (41) and a remove-rune stone (44); the end runes lie at two corners.
+-- on top a reshuffle stone (41) and a remove-rune stone (44); the end runes lie under the raised
+-- middle, one at each end.
 TableTop = {
 	Width = 35,
 	Height = 16,
 	Layers = {
 		{ LayerID = 0, Tiles = {
-			{ X = 9, Y = 3, Name = "rune", Value = 24 },
+			{ X = 9, Y = 3, Name = "rune", Value = 0 },
 			{ X = 11, Y = 3, Name = "rune", Value = 0 },
 			{ X = 13, Y = 3, Name = "rune", Value = 0 },
 			{ X = 15, Y = 3, Name = "rune", Value = 0 },
@@ -15,7 +16,7 @@ TableTop = {
 			{ X = 23, Y = 3, Name = "rune", Value = 0 },
 			{ X = 9, Y = 5, Name = "rune", Value = 0 },
 			{ X = 11, Y = 5, Name = "rune", Value = 0 },
-			{ X = 13, Y = 5, Name = "rune", Value = 0 },
+			{ X = 13, Y = 5, Name = "rune", Value = 24 },
 			{ X = 15, Y = 5, Name = "rune", Value = 0 },
 			{ X = 17, Y = 5, Name = "rune", Value = 0 },
 			{ X = 19, Y = 5, Name = "rune", Value = 0 },
@@ -26,7 +27,7 @@ TableTop = {
 			{ X = 13, Y = 7, Name = "rune", Value = 0 },
 			{ X = 15, Y = 7, Name = "rune", Value = 0 },
 			{ X = 17, Y = 7, Name = "rune", Value = 0 },
-			{ X = 19, Y = 7, Name = "rune", Value = 0 },
+			{ X = 19, Y = 7, Name = "rune", Value = 24 },
 			{ X = 21, Y = 7, Name = "rune", Value = 0 },
 			{ X = 23, Y = 7, Name = "rune", Value = 0 },
 			{ X = 9, Y = 9, Name = "rune", Value = 0 },
@@ -36,7 +37,7 @@ TableTop = {
 			{ X = 17, Y = 9, Name = "rune", Value = 0 },
 			{ X = 19, Y = 9, Name = "rune", Value = 0 },
 			{ X = 21, Y = 9, Name = "rune", Value = 0 },
-			{ X = 23, Y = 9, Name = "rune", Value = 24 },
+			{ X = 23, Y = 9, Name = "rune", Value = 0 },
 		} },
 		{ LayerID = 1, Tiles = {
 			{ X = 13, Y = 5, Name = "rune", Value = 0 },

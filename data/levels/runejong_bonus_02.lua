@@ -1,12 +1,12 @@
--- Rune mahjong, arcade board 2: 40 stones in a cross with the end runes at its arms, and on
--- top a hint stone (42) and a change-rune stone (45).
+-- Rune mahjong, arcade board 2: 40 stones in a cross with the end runes inside its arms, one
+-- stone from their tips, and on top a hint stone (42) and a change-rune stone (45).
 TableTop = {
 	Width = 35,
 	Height = 16,
 	Layers = {
 		{ LayerID = 0, Tiles = {
-			{ X = 5, Y = 7, Name = "rune", Value = 24 },
-			{ X = 7, Y = 7, Name = "rune", Value = 0 },
+			{ X = 5, Y = 7, Name = "rune", Value = 0 },
+			{ X = 7, Y = 7, Name = "rune", Value = 24 },
 			{ X = 9, Y = 7, Name = "rune", Value = 0 },
 			{ X = 11, Y = 7, Name = "rune", Value = 0 },
 			{ X = 13, Y = 7, Name = "rune", Value = 0 },
@@ -15,8 +15,8 @@ TableTop = {
 			{ X = 19, Y = 7, Name = "rune", Value = 0 },
 			{ X = 21, Y = 7, Name = "rune", Value = 0 },
 			{ X = 23, Y = 7, Name = "rune", Value = 0 },
-			{ X = 25, Y = 7, Name = "rune", Value = 0 },
-			{ X = 27, Y = 7, Name = "rune", Value = 24 },
+			{ X = 25, Y = 7, Name = "rune", Value = 24 },
+			{ X = 27, Y = 7, Name = "rune", Value = 0 },
 			{ X = 11, Y = 5, Name = "rune", Value = 0 },
 			{ X = 13, Y = 5, Name = "rune", Value = 0 },
 			{ X = 15, Y = 5, Name = "rune", Value = 0 },

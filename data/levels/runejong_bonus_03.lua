@@ -1,11 +1,11 @@
--- Rune mahjong, arcade board 3: 86 stones in two towers with the end runes at their far corners,
--- and on top an undo stone (43) and a reshuffle stone (41).
+-- Rune mahjong, arcade board 3: 86 stones in two towers with the end runes under the raised
+-- stones near their far corners, and on top an undo stone (43) and a reshuffle stone (41).
 TableTop = {
 	Width = 35,
 	Height = 16,
 	Layers = {
 		{ LayerID = 0, Tiles = {
-			{ X = 5, Y = 2, Name = "rune", Value = 24 },
+			{ X = 5, Y = 2, Name = "rune", Value = 0 },
 			{ X = 7, Y = 2, Name = "rune", Value = 0 },
 			{ X = 9, Y = 2, Name = "rune", Value = 0 },
 			{ X = 11, Y = 2, Name = "rune", Value = 0 },
@@ -16,7 +16,7 @@ TableTop = {
 			{ X = 25, Y = 2, Name = "rune", Value = 0 },
 			{ X = 27, Y = 2, Name = "rune", Value = 0 },
 			{ X = 5, Y = 4, Name = "rune", Value = 0 },
-			{ X = 7, Y = 4, Name = "rune", Value = 0 },
+			{ X = 7, Y = 4, Name = "rune", Value = 24 },
 			{ X = 9, Y = 4, Name = "rune", Value = 0 },
 			{ X = 11, Y = 4, Name = "rune", Value = 0 },
 			{ X = 13, Y = 4, Name = "rune", Value = 0 },
@@ -53,7 +53,7 @@ TableTop = {
 			{ X = 19, Y = 10, Name = "rune", Value = 0 },
 			{ X = 21, Y = 10, Name = "rune", Value = 0 },
 			{ X = 23, Y = 10, Name = "rune", Value = 0 },
-			{ X = 25, Y = 10, Name = "rune", Value = 0 },
+			{ X = 25, Y = 10, Name = "rune", Value = 24 },
 			{ X = 27, Y = 10, Name = "rune", Value = 0 },
 			{ X = 5, Y = 12, Name = "rune", Value = 0 },
 			{ X = 7, Y = 12, Name = "rune", Value = 0 },
@@ -64,7 +64,7 @@ TableTop = {
 			{ X = 21, Y = 12, Name = "rune", Value = 0 },
 			{ X = 23, Y = 12, Name = "rune", Value = 0 },
 			{ X = 25, Y = 12, Name = "rune", Value = 0 },
-			{ X = 27, Y = 12, Name = "rune", Value = 24 },
+			{ X = 27, Y = 12, Name = "rune", Value = 0 },
 		} },
 		{ LayerID = 1, Tiles = {
 			{ X = 7, Y = 4, Name = "rune", Value = 0 },

@@ -2,7 +2,7 @@
 -- before and one layer higher, so every card is covered by the two cards below it.
 TableTop = {
 	Width = 26,
-	Height = 13,
+	Height = 12,
 	Layers = {
 		{ LayerID = 0, Tiles = {
 			{ X = 6, Y = 0, Name = "card", Value = 0 },

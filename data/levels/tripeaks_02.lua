@@ -2,7 +2,7 @@
 -- cards below it are gone.
 TableTop = {
 	Width = 26,
-	Height = 13,
+	Height = 12,
 	Layers = {
 		{ LayerID = 0, Tiles = {
 			{ X = 7, Y = 0, Name = "card", Value = 0 },

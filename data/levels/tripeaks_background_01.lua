@@ -1,8 +1,9 @@
--- The tripeaks table every level is laid out on: the grid of half-card cells, the felt table
--- and leaves and motes of light drifting over it (the leaves above the motes).
+-- The tripeaks table every level is laid out on: the grid of half-card cells (twelve rows: the
+-- waste piles lie in the last but one, above the HUD's info bar), the felt table and leaves and
+-- motes of light drifting over it (the leaves above the motes).
 TableTop = {
 	Width = 26,
-	Height = 13,
+	Height = 12,
 	Background = "backgrounds/tripeaks_board.png",
 }
 

@@ -11,6 +11,7 @@ Layers =
 	{ Name = "rm003_back", Image = "garden/back.png", X = 20, Y = 500, Width = 100, Height = 120, LayerID = 30 },
 	{ Name = "rm003_mushrooms", Image = "garden/mushrooms.png", X = 250, Y = 560, Width = 140, Height = 90, LayerID = 10 },
 	{ Name = "rm003_puzzle", Image = "garden/puzzle.png", X = 270, Y = 440, Width = 150, Height = 120, LayerID = 18 },
+	{ Name = "rm003_puzzle_done", Image = "garden/puzzle_done.png", X = 270, Y = 440, Width = 150, Height = 120, LayerID = 18 },
 	{ Name = "rm003_easel", Image = "garden/easel.png", X = 430, Y = 330, Width = 120, Height = 200, LayerID = 18 },
 	{ Name = "$garden", Image = "", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 2 },
 }

@@ -386,8 +386,9 @@ function StartAmbience(room)
 end
 
 -- Room items that start a minigame: once the player has solved (or skipped) it, the item takes
--- its record for the solved state ("<item>_done"), which names it so and starts nothing. Every
--- visit and the end scripts of these minigames' panels apply it.
+-- its record for the solved state ("<item>_done"), which names it so and starts nothing; where
+-- the room has a layer of that name (a picture of the solved state), that layer takes the item's
+-- place. Every visit and the end scripts of these minigames' panels apply it.
 SOLVED_ITEMS =
 {
 	rm002_stove = "simonsays[ss011a]",
@@ -416,9 +417,16 @@ function RestoreSolvedItems()
 		return
 	end
 	for item, minigame in pairs(SOLVED_ITEMS) do
+		local done = item .. "_done"
 		if room:ItemExists(item) and IsMinigameCompleted(minigame) then
-			room:SetItemData(item, item .. "_done")
-			room:SetItemVisible(item, true)
+			if room:ItemExists(done) then
+				room:DeleteItem(item)
+				room:SetItemVisible(done, true)
+				room:SetItemShown(done, true)
+			else
+				room:SetItemData(item, done)
+				room:SetItemVisible(item, true)
+			end
 		end
 	end
 end

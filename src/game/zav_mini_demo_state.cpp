@@ -12,6 +12,15 @@
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 
+namespace {
+
+// The rune board has an exit button of its own, which leaves a replay as well.
+bool HasOwnExit(const ZAVMinigameBase* minigame) {
+  return minigame && minigame->m_pPanel && minigame->m_pPanel->GetWidgetByName("exit_btn");
+}
+
+}  // namespace
+
 ZAVMiniDemoState::ZAVMiniDemoState(camera::AbstractCamera* camera) : UIState(camera, "ui/minigames.ui", "", "") {}
 
 ZAVMiniDemoState::~ZAVMiniDemoState() { EndMinigame(); }
@@ -22,7 +31,7 @@ bool ZAVMiniDemoState::Enter() {
   console::Console::GetInstance().Do("InitTweaks()");
   m_pList = ui::GetUIMan().GetPanel("minigames");
   if (ui::UIWidget* controls = zavui::FindOrLoadPanel(kControls, "ui/replay_controls.ui"))
-    controls->SetIsVisible(m_pMinigame != nullptr);
+    controls->SetIsVisible(m_pMinigame != nullptr && !HasOwnExit(m_pMinigame));
   return true;
 }
 
@@ -41,8 +50,9 @@ void ZAVMiniDemoState::ShowList(bool show) {
   // The panels may have been deleted since Enter: look them up again.
   m_pList = ui::GetUIMan().GetPanel("minigames");
   if (m_pList) m_pList->SetIsVisible(show);
-  // A replayed minigame shows the way back over it.
-  if (ui::UIWidget* controls = ui::GetUIMan().GetPanel(kControls)) controls->SetIsVisible(!show);
+  // A replayed minigame shows the way back over it, unless it has one of its own.
+  if (ui::UIWidget* controls = ui::GetUIMan().GetPanel(kControls))
+    controls->SetIsVisible(!show && !HasOwnExit(m_pMinigame));
 }
 
 bool StartHostedMinigame(const std::string& id, ZAVMinigameBase*& minigame, ZAVRenderHelper*& helper) {
@@ -67,11 +77,11 @@ void EndHostedMinigame(ZAVMinigameBase*& minigame, ZAVRenderHelper*& helper) {
 
 void ZAVMiniDemoState::StartMinigame(const std::string& id) {
   EndMinigame();
-  ShowList(false);
   if (!StartHostedMinigame(id, m_pMinigame, m_pHelper)) {
     ShowList(true);
     return;
   }
+  ShowList(false);
   if (ui::UIWidget* controls = ui::GetUIMan().GetPanel("minigame_control_panel"))
     ui::GetUIMan().PushPanelToFront(controls);
   if (ui::UIWidget* controls = ui::GetUIMan().GetPanel(kControls)) ui::GetUIMan().PushPanelToFront(controls);

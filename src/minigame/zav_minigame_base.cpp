@@ -262,6 +262,7 @@ void ZAVMinigameBase::BringToFront() {
 }
 
 void ZAVMinigameBase::Update(float dt) {
+  m_bJustSkipped = false;
   if (m_bClosing && !m_bEndScriptsQueued && m_CloseDelay > 0.0f) {
     m_CloseDelay -= dt;
     if (m_CloseDelay <= 0.0f) {
@@ -440,7 +441,7 @@ void ZAVMinigameBase::OnMouseUp(int32_t, const math::Vec2& position) {
     if (!CheckSolution(false) && m_pWorld) m_pWorld->ShowRandomSubmitFailText();
   }
   if (m_pWorld && m_pWorld->IsHintActive()) m_pWorld->StopHint();
-  if (!m_bContinued && m_bClickToContinue) {
+  if (!m_bContinued && m_bClickToContinue && !m_bJustSkipped) {
     m_bContinued = true;
     m_bSolved = true;
     GiveRewardsOrLeave();
@@ -539,6 +540,7 @@ void ZAVMinigameBase::OnSolved() {
 
 void ZAVMinigameBase::Skip() {
   m_CloseDelay = 0.001f;
+  m_bJustSkipped = !m_bSolved;
   OnSolved();
 }
 

@@ -119,6 +119,9 @@ class ZAVMinigameBase {
   math::Counter m_RoomScriptLock;
   bool m_bClosing = false;
   bool m_bContinued = true;
+  // Set by a skip until the next update: the mouse release on the skip button is not also the
+  // click that continues.
+  bool m_bJustSkipped = false;
   bool m_bClickToContinue = true;
   bool m_bSolved = false;
   bool m_bRewardsLoaded = false;

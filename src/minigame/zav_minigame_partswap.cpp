@@ -152,6 +152,17 @@ void ZAVMinigamePartSwap::OnMouseUp(int32_t button, const math::Vec2& position) 
   }
 }
 
+void ZAVMinigamePartSwap::Skip() {
+  ZAVMinigameBase::Skip();
+  m_Selected = -1;
+  for (size_t i = 0; i < m_Parts.size() && i < m_RightImages.size(); ++i) {
+    Part& part = *m_Parts[i];
+    if (ImageOf(i) == m_RightImages[i]) continue;
+    if (m_bFading) StartFade(part);
+    part.widget->SetImage(0, m_RightImages[i]);
+  }
+}
+
 bool ZAVMinigamePartSwap::CheckSolution(bool silent) {
   bool right = true;
   for (size_t i = 0; i < m_Parts.size(); ++i) {

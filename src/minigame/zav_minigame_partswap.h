@@ -30,6 +30,9 @@ class ZAVMinigamePartSwap : public ZAVMinigameBase {
   void Update(float dt) override;
   void Render(const math::Vec2& topLeft, const math::Vec2& bottomRight) override;
   void OnMouseUp(int32_t button, const math::Vec2& position) override;
+  // The base's skip; then every part shows its right image (cross-fading when fading is on), so
+  // a skipped picture is seen whole as a solved one is.
+  void Skip() override;
   bool CheckSolution(bool silent) override;
   void ResetPuzzle() override;
 

@@ -43,7 +43,8 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
     EXPECT_EQ(log.find(missing), std::string::npos) << missing;
   }
 
-  // The signal box over the darkened workshop (the jigsaw's pieces scatter where they like).
+  // The signal box with the keeper's note pinned to it, over the darkened workshop (the jigsaw's
+  // pieces scatter where they like).
   const fs::path shot = run.data / "rooms_signalbox.bmp";
   ASSERT_TRUE(fs::exists(shot));
   EXPECT_TRUE(LooksLike(shot.string(), testenv::Fixture("e2e/rooms_signalbox_expected.png")));

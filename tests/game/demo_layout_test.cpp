@@ -1,9 +1,13 @@
 // The demo's panels keep apart what is shown together: pop-ups drawn under the HUD end above its
 // bars, the fairy's bubble on the menu leaves the buttons free, a minigame's labels stay clear of
-// the HUD's buttons, and the arcade's level stones lie in their rows without touching.
+// the HUD's buttons, and the arcade's level stones lie in their rows without touching, each
+// with its number on a plain face.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -109,6 +113,32 @@ TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
       EXPECT_EQ(lines, 1) << language << " " << key;
     }
     EXPECT_GT(instructions, 10) << language;
+  }
+}
+
+// Each arcade stone shows its level number on a plain face: in every look the face inside the rim
+// changes only smoothly (no glyph is cut into it that all stones would share and the number would
+// cover).
+TEST_F(DemoLayout, TheArcadeStonesFacesCarryOnlyTheirNumbers) {
+  for (const char* size : {"small", "big"}) {
+    for (int look = 1; look <= 3; ++look) {
+      const std::string file = std::string("ui_img/ui_gj") + size + "_00" + std::to_string(look) + ".png";
+      SDL_Surface* raw = IMG_Load(file.c_str());
+      ASSERT_NE(raw, nullptr) << file;
+      SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+      const int inset = s->w / 6;
+      int steepest = 0;
+      auto at = [&](int x, int y, int c) {
+        return int(static_cast<const uint8_t*>(s->pixels)[size_t(y) * size_t(s->pitch) + size_t(x) * 4 + size_t(c)]);
+      };
+      for (int y = inset; y < s->h - inset; ++y)
+        for (int x = inset; x < s->w - inset; ++x)
+          for (int c = 0; c < 3; ++c)
+            steepest = std::max({steepest, std::abs(at(x + 1, y, c) - at(x, y, c)), std::abs(at(x, y + 1, c) - at(x, y, c))});
+      SDL_FreeSurface(s);
+      EXPECT_LE(steepest, 12) << file;
+    }
   }
 }
 

@@ -222,14 +222,15 @@ TEST_F(StoryFlow, TheLitBeaconPutsAwayWhatTheStoryNoLongerNeeds) {
   flow.CancelTaggedScripts("");
 }
 
-// A visit of the workshop after its mosaic was skipped: the mosaic takes its solved record (a
-// click shows a line, no minigame starts), the unsolved stove keeps its own; the keeper's note
-// on the signal box is in the journal.
+// A visit of the workshop after its mosaic was skipped: the whole mosaic, with its solved record,
+// takes the broken one's place (a click shows a line, no minigame starts), the unsolved stove
+// keeps its own; the keeper's note on the signal box is in the journal.
 TEST_F(StoryFlow, ASolvedMinigameLeavesItsRoomItemSolvedAndTheWorkshopGivesTheSignalBoxNote) {
   ZAVVars::SetInt(162, 23232323);  // the mosaic "ps002a": its number 62 + 100
   ZAVGame world;
   ASSERT_TRUE(Enter(world, "workshop"));
-  ZAVGameItem* mosaic = world.FindItem("rm002_mosaic");
+  EXPECT_EQ(world.FindItem("rm002_mosaic"), nullptr);
+  ZAVGameItem* mosaic = world.FindItem("rm002_mosaic_done");
   ASSERT_NE(mosaic, nullptr);
   EXPECT_EQ(mosaic->m_pItemData->StringID, "rm002_mosaic_done");
   EXPECT_TRUE(mosaic->IsEnabled());

@@ -1,6 +1,7 @@
 // The demo's bedroom played headless with the demo's own item table and scripts: the key is
 // picked up and carried into the chest's lock, which opens, hands the lantern out and leaves
-// the room to the tutorial; the tower's attic is played as a hidden-object room.
+// the room to the tutorial; the tower's attic is played as a hidden-object room; solved puzzles
+// show their solved pictures in the workshop and the garden.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,9 +23,11 @@
 #include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 #include "gameflow/game_flow_manager.h"
+#include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_base.h"
 #include "minigame/zav_minigame_hiddenobj.h"
 #include "platform/lua/bind.h"
+#include "support/data_device.h"
 #include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -233,6 +236,49 @@ TEST_F(WorldDemo, TheTowerAtticIsAHiddenObjectRoomInTheHudsClueList) {
   EXPECT_FALSE(clues->GetIsVisible());
   EXPECT_EQ(screen->GetWidgetByName("inv_title")->GetText(), "INVENTORY_TXT");
   s_pRoom = nullptr;
+}
+
+// Solved (or skipped), the mosaic, the signal box and the puzzle table show their solved state in
+// the room: a picture of its own takes the item's place, named as solved and starting nothing.
+TEST_F(WorldDemo, SolvedPuzzlesShowTheirSolvedPicturesInTheRoom) {
+  lua::Def(console::Console::GetInstance().GetLuaState(), "IsMinigameCompleted", &IsMinigameCompleted);
+  struct Case {
+    const char* room;
+    const char* item;
+    int32_t completion;  // the minigame's profile variable
+    const char* picture;
+  } cases[] = {
+      {"rooms/workshop.lua", "rm002_mosaic", 162, "rooms/workshop/mosaic_done.png"},
+      {"rooms/workshop.lua", "rm002_switches", 201, "rooms/workshop/switches_done.png"},
+      {"rooms/garden.lua", "rm003_puzzle", 160, "rooms/garden/puzzle_done.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string done = std::string(c.item) + "_done";
+    for (const bool solved : {false, true}) {
+      ZAVVars::SetInt(c.completion, solved ? ZAVMinigameBase::kCompletedValue : 0);
+      ZAVGame world;
+      ASSERT_TRUE(Enter(world, c.room));
+      for (int i = 0; i < 90; ++i) world.Tick(0.016f);  // the solved picture fades in
+      const ZAVGameItem* original = world.FindItem(c.item);
+      const ZAVGameItem* replacement = world.FindItem(done);
+      ASSERT_NE(replacement, nullptr);
+      EXPECT_EQ(original == nullptr, solved);
+      const math::Vec2 at = Centre(replacement);
+      const ZAVGameItem* clicked = world.FindItemAt(at);
+      ASSERT_NE(clicked, nullptr);
+      EXPECT_EQ(clicked->m_Name, solved ? done : std::string(c.item));
+      if (solved) {
+        EXPECT_EQ(clicked->m_ImagePath, c.picture);
+        EXPECT_EQ(clicked->m_pItemData->StringID, done);
+      }
+      s_pRoom = nullptr;
+    }
+    ZAVVars::SetInt(c.completion, 0);
+  }
+  // The solved mosaic has its four missing tiles back: the top-left one is a gap before.
+  EXPECT_EQ(testgfx::FilePixel("rooms/workshop/mosaic.png", 22, 22) >> 24, 0u);
+  EXPECT_EQ(testgfx::FilePixel("rooms/workshop/mosaic_done.png", 22, 22) >> 24, 255u);
 }
 
 TEST_F(WorldDemo, EveryRoomHasSomethingToHint) {

@@ -42,8 +42,9 @@ class Counting : public ZAVMinigameBase {
   }
 };
 
-ZAVMinigameBase* Build(ZAVMinigameWorld* world, const std::string&, const std::string&, int32_t number) {
-  return new Counting(world, "", number);
+// A param starting with "panel_" names the minigame's panel ("ui/<param>.ui").
+ZAVMinigameBase* Build(ZAVMinigameWorld* world, const std::string&, const std::string& param, int32_t number) {
+  return new Counting(world, param.rfind("panel_", 0) == 0 ? param : "", number);
 }
 
 class MiniDemoTest : public ::testing::Test {
@@ -175,6 +176,17 @@ TEST_F(MiniDemoTest, AReplayedMinigameShowsTheWayBackToTheList) {
   EXPECT_TRUE(controls->GetIsVisible());
   Key(*state, VK_ESCAPE);
   EXPECT_FALSE(controls->GetIsVisible());
+
+  // A minigame with an exit button of its own (the rune board's) is left by that one: no second
+  // way back shows beside it.
+  testenv::WriteFile("ui/panel_exit.ui", "Panel = { Name = 'panel_exit', Size = {1, 1}, Children = {\n"
+                                          "  { Name = 'exit_btn', Pos = {0.8, 0.9}, Size = {0.1, 0.05} } } }\n");
+  state->StartMinigame("tripeaks[panel_exit]");
+  ASSERT_NE(state->GetMinigame(), nullptr);
+  EXPECT_FALSE(ListShown());
+  EXPECT_FALSE(controls->GetIsVisible());
+  state->StartMinigame("tripeaks[one]");
+  EXPECT_TRUE(controls->GetIsVisible());
   state->Exit();
   flow.ClearStates();
 }

@@ -1,11 +1,14 @@
 // Rune mahjong on a real offscreen device with the demo's data: the arcade level started as the
 // main menu starts it, a pair of free stones clicked through the minigame's mouse handlers flies
-// together and leaves the board, which then shows the table where the stone stood. And every
-// demo level can be played to its end with the board's own rules.
+// together and leaves the board, which then shows the table where the stone stood. And no demo
+// level is won in two clicks, while most of its deals can be played to the end by the board's own
+// rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,54 +165,81 @@ TEST(MahjongPixels, TheBoardAtFullSizeHidesWhatIsDrawnBeforeIt) {
   delete root;
 }
 
-// Depth-first over removals of free pairs (tray stones are taken one by one); solved when the
-// end runes are free together or no stone is left.
-bool Solve(ZAVRuneTable& t, int& budget) {
-  if (--budget < 0) return false;
-  std::vector<ZAVRuneTile*> free;
-  for (ZAVRuneTile* tile : t.Tiles())
-    if (t.IsTileSelectable(tile)) free.push_back(tile);
-  if (t.Tiles().empty()) return true;
-  int ends = 0;
-  for (ZAVRuneTile* tile : free) ends += tile->m_Value == 24;
-  if (ends >= 2) return true;
-  auto take = [&](std::vector<ZAVRuneTile*> stones) {
-    std::vector<std::pair<tabletop::TableLayer*, std::pair<int, int>>> places;
-    for (ZAVRuneTile* s : stones) {
-      places.push_back({s->m_pLayer, {s->m_Column, s->m_Row}});
-      t.RemoveTile(s);
-    }
-    const bool solved = Solve(t, budget);
-    for (size_t i = stones.size(); i-- > 0;) {
-      places[i].first->PlaceTile(stones[i], places[i].second.first, places[i].second.second);
-      if (solved) delete stones[i];
-    }
-    return solved;
-  };
-  for (size_t i = 0; i < free.size(); ++i) {
-    if (free[i]->m_Value > 24 && take({free[i]})) return true;
-    for (size_t j = i + 1; j < free.size(); ++j)
-      if (free[i]->m_Value == free[j]->m_Value && free[i]->m_Value < 24 && take({free[i], free[j]})) return true;
-  }
-  return false;
-}
+// Depth-first over removals of free pairs (tray stones are taken one by one), each board only
+// once; solved when the end runes are free together or no stone is left. `pairs` counts the plain
+// pairs of the way found.
+class Solver {
+ public:
+  explicit Solver(ZAVRuneTable& t) : m_Table(t), m_Stones(t.Tiles()) {}
+  bool Solve(int& pairs) { return Search(pairs); }
 
-TEST(MahjongDemo, EveryLevelCanBePlayedToItsEnd) {
+ private:
+  bool Search(int& pairs) {
+    std::vector<bool> left(m_Stones.size(), false);
+    std::vector<ZAVRuneTile*> free;
+    for (ZAVRuneTile* tile : m_Table.Tiles()) {
+      left[size_t(std::find(m_Stones.begin(), m_Stones.end(), tile) - m_Stones.begin())] = true;
+      if (m_Table.IsTileSelectable(tile)) free.push_back(tile);
+    }
+    if (m_Table.Tiles().empty()) return true;
+    int ends = 0;
+    for (ZAVRuneTile* tile : free) ends += tile->m_Value == ZAVRuneTable::kEndRune;
+    if (ends >= 2) return true;
+    if (!m_Seen.insert(left).second || m_Seen.size() > 20000) return false;
+    auto take = [&](std::vector<ZAVRuneTile*> stones) {
+      std::vector<std::pair<tabletop::TableLayer*, std::pair<int, int>>> places;
+      for (ZAVRuneTile* s : stones) {
+        places.push_back({s->m_pLayer, {s->m_Column, s->m_Row}});
+        m_Table.RemoveTile(s);
+      }
+      const bool solved = Search(pairs);
+      for (size_t i = stones.size(); i-- > 0;)
+        places[i].first->PlaceTile(stones[i], places[i].second.first, places[i].second.second);
+      pairs += solved && stones.size() == 2;
+      return solved;
+    };
+    for (size_t i = 0; i < free.size(); ++i) {
+      if (free[i]->m_Value > ZAVRuneTable::kEndRune && take({free[i]})) return true;
+      for (size_t j = i + 1; j < free.size(); ++j)
+        if (free[i]->m_Value == free[j]->m_Value && free[i]->m_Value < ZAVRuneTable::kEndRune &&
+            take({free[i], free[j]}))
+          return true;
+    }
+    return false;
+  }
+
+  ZAVRuneTable& m_Table;
+  const std::vector<ZAVRuneTile*> m_Stones;
+  std::set<std::vector<bool>> m_Seen;
+};
+
+// No level is won in two clicks: dealt, its end runes lie under or beside other stones, and the
+// way to them takes pairs. Most deals can be played to the end (another is dealt by the board's
+// Restart button).
+TEST(MahjongDemo, EveryLevelAsksForPlayAndMostDealsCanBePlayedToTheirEnd) {
   testgfx::DataDevice device("mahjong_levels");
   testenv::LogCapture log;
   ZAVRuneData& data = ZAVRuneData::GetInstance();
   data.LoadData();
   ASSERT_GE(data.GetLevelCount(), 5u);
   for (size_t i = 0; i < data.GetLevelCount(); ++i) {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    const std::string name = data.GetLevel(i)->Name;
+    int won = 0;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE(name + " seed " + std::to_string(seed));
       CrtSrand(seed);
-      data.SelectLevel(data.GetLevel(i)->Name);
+      data.SelectLevel(name);
       ZAVRuneTable t;
       t.Load(data.GetLayout(), ZAVMinigameMahjong::kBackground);
-      EXPECT_EQ(t.m_TileCount % 2, 0) << data.GetLevel(i)->Name;
-      int budget = 20000;
-      EXPECT_TRUE(Solve(t, budget)) << data.GetLevel(i)->Name << " seed " << seed;
+      EXPECT_EQ(t.m_TileCount % 2, 0);
+      for (ZAVRuneTile* tile : t.Tiles())
+        EXPECT_FALSE(tile->m_Value == ZAVRuneTable::kEndRune && t.IsTileSelectable(tile));
+      int pairs = 0;
+      if (!Solver(t).Solve(pairs)) continue;
+      EXPECT_GE(pairs, 2);
+      ++won;
     }
+    EXPECT_GE(won, 8) << name;
   }
   EXPECT_FALSE(log.Has("Unable to load board")) << log.All();
 }

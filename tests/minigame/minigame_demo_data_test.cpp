@@ -9,6 +9,8 @@
 #include <string>
 
 #include "foundation/console.h"
+#include "game/item_database.h"
+#include "minigame/zav_minigame_base.h"
 #include "scene/part2d.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
@@ -17,6 +19,13 @@
 #include "ui/ui_widget.h"
 
 namespace {
+
+// A minigame that only hands out rewards.
+class RewardGame : public ZAVMinigameBase {
+ public:
+  RewardGame() : ZAVMinigameBase(nullptr, "", -1) {}
+  void StartLevel() override {}
+};
 
 class MinigameDemoData : public ::testing::Test {
  protected:
@@ -42,19 +51,32 @@ TEST_F(MinigameDemoData, TheFairySpriteIsInTheEffectsSet) {
   EXPECT_FALSE(log.Has("Missing Sprite")) << log.All();
 }
 
-TEST_F(MinigameDemoData, TheRewardPopupHasItsImageAndOKButton) {
+// A reward shows in the middle of the screen: the minigame centres the item's picture on (0.215,
+// 0.3) of the popup, which is the middle of the popup's width.
+TEST_F(MinigameDemoData, TheRewardPopupShowsItsItemInTheMiddleOfTheScreen) {
+  g.loadWidth = g.loadHeight = 128;  // the items' large pictures
+  ASSERT_TRUE(ItemDatabase::GetInstance().Load());
   ui::UIWidget* popup = ui::GetUIMan().AddPanel("ui/found_rake.ui");
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->GetName(), "found_rake");
   ui::UIWidget* image = popup->GetWidgetByName("rakeimg");
   ASSERT_NE(image, nullptr);
-  EXPECT_NE(popup->GetWidgetByName("PromptOK"), nullptr);
-  // The minigame centres the reward's icon on (0.215, 0.3): inside the popup.
+  ui::UIWidget* ok = popup->GetWidgetByName("PromptOK");
+  ASSERT_NE(ok, nullptr);
+  RewardGame game;
+  game.m_Rewards = {"ho_compass"};
+  game.LoadRewards();
+  game.ShowRewardPrompt();
+  EXPECT_EQ(game.m_PendingReward, "ho_compass");
   const math::Vec2 p = popup->GetPosition(), s = popup->GetSize();
-  EXPECT_LT(p.x, 0.215f);
-  EXPECT_GT(p.x + s.x, 0.215f);
-  EXPECT_LT(p.y, 0.3f);
-  EXPECT_GT(p.y + s.y, 0.3f);
+  const float middle = p.x + s.x / 2.0f;
+  EXPECT_NEAR(middle, 0.5f, 0.005f);
+  EXPECT_NEAR(image->GetPosition().x + image->GetSize().x / 2.0f, middle, 0.005f);
+  EXPECT_NEAR(ok->GetPosition().x + ok->GetSize().x / 2.0f, middle, 0.005f);
+  // The picture lies between the title and the button, inside the popup.
+  EXPECT_GT(image->GetPosition().y, popup->GetWidgetByName("found_title")->GetPosition().y);
+  EXPECT_LT(image->GetPosition().y + image->GetSize().y, ok->GetPosition().y);
+  EXPECT_GT(p.y + s.y, ok->GetPosition().y + ok->GetSize().y);
   ui::GetUIMan().Shutdown();
 }
 

@@ -543,6 +543,30 @@ TEST_F(PartSwapTest, TheDemoMosaicIsMendedByExchangesAndLocks) {
   EXPECT_FALSE(log.Has("parts_panel"));
 }
 
+// Skipped, the demo's mosaic shows its picture whole, as a solve leaves it: every part crosses
+// over to its right image while the minigame waits for the click that continues.
+TEST_F(PartSwapTest, ASkippedMosaicShowsItsPictureWhole) {
+  testenv::InDemoData data;
+  auto game = Make("ps002a");
+  ASSERT_TRUE(game);
+  Run(*game, 0.6f);
+  Click(*game, 0);
+  ASSERT_EQ(game->m_Selected, 0);
+  size_t wrong = 0;
+  for (size_t i = 0; i < game->m_Parts.size(); ++i) wrong += game->ImageOf(i) != game->m_RightImages[i];
+  ASSERT_GT(wrong, 0u);
+  game->Skip();
+  EXPECT_TRUE(game->m_bSolved);
+  EXPECT_FALSE(game->m_bClosing);
+  EXPECT_EQ(game->m_Selected, -1);
+  for (size_t i = 0; i < game->m_Parts.size(); ++i) {
+    EXPECT_EQ(game->ImageOf(i), game->m_RightImages[i]) << i;
+    if (game->m_StartImages[i] != game->m_RightImages[i]) EXPECT_TRUE(game->IsFadeRunning(*game->m_Parts[i])) << i;
+  }
+  Run(*game, 0.6f);
+  EXPECT_FALSE(game->IsFadeRunning(*game->m_Parts[0]));
+}
+
 TEST_F(PartSwapTest, TheMosaicCrossFadesAndIgnoresClicksMeanwhile) {
   WritePanel("ps002a", {2}, false, false);
   auto game = Make("ps002a");

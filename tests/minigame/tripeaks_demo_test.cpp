@@ -1,6 +1,6 @@
 // The demo's tripeaks tables: every record of the demo's table list is dealt with a seeded
 // generator, a search finds an order of plays that clears the board, and the same plays clicked
-// on the table clear it.
+// on the table clear it; the waste piles stay clear of the HUD's info bar.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +13,10 @@
 #include "foundation/crt_rand.h"
 #include "minigame/tripeaks_table.h"
 #include "minigame/zav_minigame_tripeaks.h"
+#include "support/fake_graphics.h"
 #include "support/in_demo_data.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
 
 namespace {
 
@@ -125,6 +128,29 @@ TEST_F(TripeaksDemo, EveryDemoTableCanBeCleared) {
     EXPECT_TRUE(cleared) << record->Name << ": no seeded deal could be cleared";
   }
   EXPECT_GE(chained, 1);
+}
+
+// In the game the HUD's info bar shows the minigame's instruction over the table: every waste
+// pile card lies wholly above it.
+TEST_F(TripeaksDemo, TheWastePilesLieAboveTheInfoBar) {
+  fakegfx::FakeGraphics gfx;
+  ui::UIWidget* screen = ui::GetUIMan().AddPanel("ui/game_screen.ui");
+  ASSERT_NE(screen, nullptr);
+  ui::UIWidget* bar = screen->GetWidgetByName("panel_info_bar");
+  ASSERT_NE(bar, nullptr);
+  const float barTop = bar->GetPosition().y;
+  for (const auto& record : ZAVMinigameTripeaksData::GetInstance().GetRecords()) {
+    CrtSrand(1);
+    ZAVTriTable table(record->Suit, record->Decks);
+    table.Load(record->Layout, ZAVTriTable::kBackground);
+    Settle(table);
+    for (int32_t p = 0; p < table.m_Piles; ++p) {
+      const tabletop::TableTile* pile = table.GetPileCard(p);
+      ASSERT_NE(pile, nullptr) << record->Name;
+      EXPECT_LE(pile->GetPosition().y + table.TilesToSize(1.0f, 1.0f).y, barTop) << record->Name << " pile " << p;
+    }
+  }
+  ui::GetUIMan().Shutdown();
 }
 
 }  // namespace

@@ -208,6 +208,20 @@ TEST_F(CompletionTest, ClickToContinueShowsTheContinueTextUntilARelease) {
   EXPECT_EQ(world.infoBar, "");
 }
 
+// The skip button's release reaches the minigame after it has skipped: that release is not the
+// click that continues, so the skipped minigame shows its solved state until the next click.
+TEST_F(CompletionTest, TheReleaseThatSkipsDoesNotAlsoContinue) {
+  auto game = Start("mg_skipped", kEndScripts, -1);
+  game->Skip();
+  game->OnMouseUp(0, math::Vec2(0.7f, 0.95f));
+  EXPECT_FALSE(game->m_bContinued);
+  EXPECT_FALSE(game->m_bClosing);
+  game->Update(0.05f);
+  EXPECT_EQ(world.infoBar, "CONTINUE_TXT");
+  game->OnMouseUp(0, math::Vec2(0.5f, 0.5f));
+  EXPECT_TRUE(game->m_bClosing);
+}
+
 TEST_F(CompletionTest, WithoutPanelOrContinueTheMinigameLeavesAtOnce) {
   auto game = Start("mg_straight", R"({ Name = "click_to_continue_disabled" },)", -1);
   game->OnSolved();

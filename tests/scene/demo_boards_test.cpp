@@ -53,8 +53,8 @@ TEST_F(DemoBoards, LayoutsLoadOnTheirTables) {
     const char *table, *layout;
     int width, height, tiles, layers, free;
   } cases[] = {
-      {"levels/tripeaks_background_01.lua", "levels/tripeaks_01.lua", 26, 13, 28, 4, 10},
-      {"levels/tripeaks_background_01.lua", "levels/tripeaks_02.lua", 26, 13, 30, 5, 10},
+      {"levels/tripeaks_background_01.lua", "levels/tripeaks_01.lua", 26, 12, 28, 4, 10},
+      {"levels/tripeaks_background_01.lua", "levels/tripeaks_02.lua", 26, 12, 30, 5, 10},
       {"levels/runejong_background_01.lua", "levels/runejong_01.lua", 35, 16, 34, 3, -1},
       {"levels/runejong_background_01.lua", "levels/runejong_02.lua", 35, 16, 50, 3, -1},
   };

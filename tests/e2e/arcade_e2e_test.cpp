@@ -1,0 +1,35 @@
+// The arcade's rune boards through the real program on the demo data by real window events
+// (tests/fixtures/e2e/arcade_driver.lua): each stone of the series shows its number, the first
+// board is played pair by pair and its counters count, no clock stands still on it, its buttons
+// lie inside the table's frame, and the rune board of the replay list has one way out, its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/e2e_harness.h"
+
+namespace {
+
+using namespace e2e;
+
+TEST(ArcadeEndToEnd, TheFirstBoardIsPlayedPairByPairWithCountersThatCount) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  // The arcade opens when the game is finished, or at once for the developer profile named here.
+  const Played run =
+      Play("e2e_arcade", "e2e/arcade_driver.lua",
+           {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n"});
+  const std::string& log = run.log;
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(InOrder(log, {"E2E: click level01", "E2E: click PlayBG", "E2E: arcade dealt pairs=",
+                            " stones=042 time=none", "E2E: arcade pair 1", "E2E: arcade pair 2",
+                            "E2E: arcade after two pairs pairs=", " stones=038 time=none",
+                            "E2E: replay mahjong[", "E2E: arcade replay way back shown=false", "E2E: click exit_btn",
+                            "E2E: arcade replay left by its exit", "E2E: click ReplayBack", "E2E: click YesWidget",
+                            "Graphics shutdown"}))
+      << log;
+  // The first five stones of the series with their numbers; the board's buttons inside its frame.
+  EXPECT_TRUE(AreaLooksLike(run.data / "arcade_stones.bmp", {200, 260, 400, 70}, "arcade_stones_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.data / "arcade_board.bmp", {235, 665, 715, 45}, "arcade_board_expected.png"));
+}
+
+}  // namespace
