@@ -126,11 +126,11 @@ local function Arrived()
 end
 
 local function InMenu()
-	return Visible("ART_Menu") and not Visible("create_profile")
+	return E2E_Visible("ART_Menu") and not E2E_Visible("create_profile")
 end
 
 E2E_STEPS = {
-	{ ready = Shown("create_profile"), run = function() E2E_Type("Bench"); E2E_Enter() end },
+	{ ready = E2E_Shown("create_profile"), run = function() E2E_Type("Bench"); E2E_Key("Enter") end },
 }
 if BENCH_MENU then
 	table.insert(E2E_STEPS, { ready = InMenu, run = function() DelayScript("BenchStart()", BENCH_SETTLE) end })
