@@ -95,6 +95,10 @@ function START_POPUP(name, backdrop)
 	end
 	panel:SetIsVisible(true)
 	GetUIMan():PushPanelToFront(panel)
+	local hides = POPUP_HIDES[string.lower(name)]
+	if hides then
+		StandAside(string.lower(name), hides)
+	end
 	return true
 end
 
@@ -107,6 +111,36 @@ function END_POPUP(name, backdrop)
 	if panel and not IS_POPUP[string.lower(name)] then
 		panel:SetIsVisible(false)
 	end
+	ComeBack(string.lower(name))
+end
+
+-- Panels that stand aside while a page lies over the menu: the arcade's stones cover the
+-- Continue button, which would otherwise take the presses meant for a stone above it.
+POPUP_HIDES = { vizudorezi = { "profile_panel" } }
+local standingAside = {}
+
+-- Hides those of the named panels that show, and remembers them under the page's name.
+function StandAside(page, names)
+	local hidden = standingAside[page] or {}
+	for _, name in ipairs(names) do
+		local panel = GetUIMan():GetPanel(name)
+		if panel and panel:GetIsVisible() then
+			panel:SetIsVisible(false)
+			hidden[#hidden + 1] = name
+		end
+	end
+	standingAside[page] = hidden
+end
+
+-- Shows again what stood aside for the page.
+function ComeBack(page)
+	for _, name in ipairs(standingAside[page] or {}) do
+		local panel = GetUIMan():GetPanel(name)
+		if panel then
+			panel:SetIsVisible(true)
+		end
+	end
+	standingAside[page] = nil
 end
 
 -- Panels shown and hidden by the popup manager (their hide animation hides them).
@@ -245,7 +279,6 @@ end
 -- while it is open (the scene behind them stays), so nothing of the menu shows between its two
 -- halves; its Back button (Escape too) brings them back.
 JOURNAL_HIDES = { "ART_Menu", "profile_panel" }
-local journalHidden = {}
 
 function OpenJournal()
 	if START_GENERIC_POPUP("ui/calendar.ui", "JournalClose") then
@@ -254,24 +287,12 @@ function OpenJournal()
 		if graph then
 			graph:RiseGraph()
 		end
-		for _, name in ipairs(JOURNAL_HIDES) do
-			local menu = GetUIMan():GetPanel(name)
-			if menu and menu:GetIsVisible() then
-				menu:SetIsVisible(false)
-				journalHidden[#journalHidden + 1] = name
-			end
-		end
+		StandAside("calendar", JOURNAL_HIDES)
 	end
 end
 
 function CloseJournal()
-	for _, name in ipairs(journalHidden) do
-		local menu = GetUIMan():GetPanel(name)
-		if menu then
-			menu:SetIsVisible(true)
-		end
-	end
-	journalHidden = {}
+	ComeBack("calendar")
 end
 
 -- ------------------------------------------------------------------ profiles

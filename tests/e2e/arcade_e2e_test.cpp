@@ -2,6 +2,7 @@
 // (tests/fixtures/e2e/arcade_driver.lua): each stone of the series shows its number, the first
 // board is played pair by pair and its counters count, no clock stands still on it, its buttons
 // lie inside the table's frame, and the rune board of the replay list has one way out, its own.
+// The menu's Continue button stands aside while the stones page is open.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,10 @@ TEST(ArcadeEndToEnd, TheFirstBoardIsPlayedPairByPairWithCountersThatCount) {
            {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n"});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
+  // The Continue button stands aside while the stones lie over it, and comes back with the menu.
+  EXPECT_TRUE(InOrder(log, {"E2E: arcade menu continue shown=true", "E2E: arcade stones continue shown=false",
+                            "E2E: click BackBG", "E2E: arcade back continue shown=true"}))
+      << log;
   EXPECT_TRUE(InOrder(log, {"E2E: click level01", "E2E: click PlayBG", "E2E: arcade dealt pairs=",
                             " stones=042 time=none", "E2E: arcade pair 1", "E2E: arcade pair 2",
                             "E2E: arcade after two pairs pairs=", " stones=038 time=none",
