@@ -33,8 +33,6 @@ const std::vector<Allowed> kAllowedWarnings = {
     {"game_rms.cpp", "Invalid profile ID 0"},
     // The menu's clip: the AVI reader's progress.
     {"avi.cpp", ""},
-    // The boot page is drawn as large as the screen (the demo run compares it with the file).
-    {"dx8_surface.cpp", "Texture distro/splash.png is 1024x768. Only pow2 textures"},
     // Minigame panels leave out the widgets of features they do not use; every such lookup is
     // logged. The base's optional widgets:
     {"zav_minigame_base.cpp", "Can't find widget win_particlesin panel "},
