@@ -554,12 +554,10 @@ function ShowLanguageChoice()
 	end
 end
 
--- F3 and F4: numbered screenshots in the working folder, full and half size.
-SCREENSHOT_COUNT = 0
-
+-- F3 and F4: numbered screenshots in the working folder, full and half size. The engine puts
+-- the first free number in place of "###" when it writes the picture, so earlier ones stay.
 local function NextScreenshot(prefix, halfSize)
-	SCREENSHOT_COUNT = SCREENSHOT_COUNT + 1
-	TakeScreenshot(string.format("%s_%03d", prefix, SCREENSHOT_COUNT), halfSize)
+	TakeScreenshot(prefix .. "_###", halfSize)
 end
 
 function CaptureAutoScreenshot()

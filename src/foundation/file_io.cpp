@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -162,19 +163,32 @@ void FlushDiskPathCache() {
   g_folders.clear();
 }
 
+namespace {
+
+// True when every byte went to the descriptor; errno tells why not.
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 TempWrite WriteSyncedTemp(const std::string& target, std::string_view bytes, std::string& temp) {
   temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return TempWrite::kOpenFailed;
   fchmod(fd, 0644);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool written = done == bytes.size() && fsync(fd) == 0;
+  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
   if (written && closed) return TempWrite::kOk;
   const int cause = errno;
@@ -205,6 +219,48 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   }
   LOG_ERROR << "Unable to write " << target << ": " << std::strerror(errno);
   if (step == TempWrite::kOk) unlink(temp.c_str());
+  return false;
+}
+
+bool WriteNumberedFile(const std::string& pattern, std::string_view bytes, std::string& written) {
+  written.clear();
+  const size_t nameStart = pattern.find_last_of('/') + 1;  // npos + 1 == 0
+  const size_t last = pattern.find_last_of('#');
+  if (last == std::string::npos || last < nameStart) {
+    if (!WriteFileAtomic(pattern, bytes)) return false;
+    written = pattern;
+    return true;
+  }
+  size_t first = last;
+  while (first > nameStart && pattern[first - 1] == '#') --first;
+  const int width = static_cast<int>(std::min<size_t>(last + 1 - first, 9));
+  const std::string head = pattern.substr(0, first);
+  const std::string tail = pattern.substr(last + 1);
+  for (int32_t n = 1; n <= kNumberedFileTries; ++n) {
+    char number[16];
+    std::snprintf(number, sizeof(number), "%0*d", width, static_cast<int>(n));
+    const std::string name = head + number + tail;
+    // Created new or not at all: an existing name, a link (dangling or not) among them, is
+    // never opened.
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      LOG_ERROR << "Unable to create " << name << ": " << std::strerror(errno);
+      return false;
+    }
+    const bool ok = WriteAll(fd, bytes);
+    int cause = errno;
+    const bool closed = close(fd) == 0;
+    if (ok && !closed) cause = errno;
+    if (!ok || !closed) {
+      unlink(name.c_str());
+      LOG_ERROR << "Unable to write " << name << ": " << std::strerror(cause);
+      return false;
+    }
+    written = name;
+    return true;
+  }
+  LOG_ERROR << "Unable to write " << pattern << ": no free number up to " << kNumberedFileTries;
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/file_io.h"
 #include "foundation/game_application.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
@@ -759,19 +760,26 @@ void Dx8Graphics::TakeScreenshot() {
     LOG_WARNING << "DX Error: " << DXGetErrorString8(hr);
     return;
   }
-  std::string file = m_screenshotName + ".bmp";
-  LOG_COMMENT << "Saving screenshot at " << file;
+  // A '#' run in the name becomes the first free number; the file is always created new or
+  // replaced, never written through a link.
+  const std::string file = m_screenshotName + ".bmp";
+  std::vector<uint8_t> bytes;
+  bool encoded = false;
   if (m_screenshotHalfSize) {
     D3DSURFACE_DESC desc;
     back->GetDesc(&desc);
     IDirect3DSurface8* small = nullptr;
     if (D3DSucceeded(m_pDevice->CreateImageSurface(desc.Width / 2, desc.Height / 2, desc.Format, &small))) {
-      if (BoxFilterHalf(back, small)) D3DXSaveSurfaceToFileA(file.c_str(), D3DXIFF_BMP, small, nullptr, nullptr);
+      encoded = BoxFilterHalf(back, small) && EncodeSurfaceBmp(small, bytes);
       small->Release();
     }
   } else {
-    D3DXSaveSurfaceToFileA(file.c_str(), D3DXIFF_BMP, back, nullptr, nullptr);
+    encoded = EncodeSurfaceBmp(back, bytes);
   }
+  std::string written;
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!encoded) LOG_WARNING << "Unable to save screenshot " << file;
+  else if (util::WriteNumberedFile(file, view, written)) LOG_COMMENT << "Saving screenshot at " << written;
   back->Release();
   m_screenshotName.clear();
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,27 @@ TEST_F(RendererTest, ScreenshotStaysPendingWhileBackBufferUnavailable) {
   }
   EXPECT_EQ(log.Count("Unable to take screenshot"), 2);
   EXPECT_EQ(testenv::ReadFile(dir + "/later.bmp").size(), 54u + 1024u * 768u * 3u);
+}
+
+TEST_F(RendererTest, NumberedScreenshotIsANewFileBesideEarlierOnes) {
+  LogCapture log;
+  const std::string dir = testenv::MakeTempDir("numbered_shots");
+  testenv::WriteFile(dir + "/outside.bmp", "kept");
+  testenv::WriteFile(dir + "/mini_001.bmp", "earlier");
+  std::filesystem::create_symlink(dir + "/outside.bmp", dir + "/mini_002.bmp");
+  for (int i = 0; i < 2; ++i) {
+    g->BeginFrame();
+    g->RequestScreenshot(dir + "/mini_###", true);
+    g->EndFrame();
+  }
+  g->BeginFrame();
+  g->EndFrame();
+  EXPECT_EQ(testenv::ReadFile(dir + "/mini_003.bmp").size(), 54u + 512u * 384u * 3u);
+  EXPECT_EQ(testenv::ReadFile(dir + "/mini_004.bmp").size(), 54u + 512u * 384u * 3u);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/mini_005.bmp"));
+  EXPECT_EQ(testenv::ReadFile(dir + "/mini_001.bmp"), "earlier");
+  EXPECT_EQ(testenv::ReadFile(dir + "/outside.bmp"), "kept");
+  EXPECT_TRUE(log.Has("Saving screenshot at " + dir + "/mini_004.bmp")) << log.All();
 }
 
 TEST_F(RendererTest, LostDeviceRecoversThroughTheLadder) {

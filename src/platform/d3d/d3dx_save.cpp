@@ -112,13 +112,19 @@ std::vector<uint8_t> EncodeBmp24(const uint32_t* pixels, uint32_t width, uint32_
   return out;
 }
 
+bool EncodeSurfaceBmp(IDirect3DSurface8* surface, std::vector<uint8_t>& bytes) {
+  std::vector<uint32_t> pixels;
+  uint32_t w = 0, h = 0;
+  if (!ReadSurfaceArgb(surface, pixels, w, h)) return false;
+  bytes = EncodeBmp24(pixels.data(), w, h);
+  return true;
+}
+
 HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface8* surface,
                                const void*, const D3DRECT* sourceRect) {
   if (!fileName || !surface || format != D3DXIFF_BMP || sourceRect) return D3DERR_INVALIDCALL;
-  std::vector<uint32_t> pixels;
-  uint32_t w = 0, h = 0;
-  if (!ReadSurfaceArgb(surface, pixels, w, h)) return D3DERR_INVALIDCALL;
-  std::vector<uint8_t> bytes = EncodeBmp24(pixels.data(), w, h);
+  std::vector<uint8_t> bytes;
+  if (!EncodeSurfaceBmp(surface, bytes)) return D3DERR_INVALIDCALL;
   std::FILE* f = std::fopen(fileName, "wb");
   if (!f) return D3DERR_INVALIDCALL;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -11,5 +11,9 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
 // The BMP bytes of width x height 0xAARRGGBB pixels (rows top first); alpha is dropped.
 std::vector<uint8_t> EncodeBmp24(const uint32_t* pixels, uint32_t width, uint32_t height);
 
+// The surface's picture as the bytes of a 24-bit BMP file (the formats D3DXSaveSurfaceToFileA
+// writes); false for formats it cannot read.
+bool EncodeSurfaceBmp(IDirect3DSurface8* surface, std::vector<uint8_t>& bytes);
+
 // Reads a surface's pixels as 0xAARRGGBB, rows top first; false for formats it cannot read.
 bool ReadSurfaceArgb(IDirect3DSurface8* surface, std::vector<uint32_t>& out, uint32_t& width, uint32_t& height);

@@ -1,0 +1,112 @@
+#include "foundation/file_io.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/log_capture.h"
+#include "support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testenv::LogCapture;
+
+// An entry of the folder before a numbered write: a regular file (bytes set), a link (target
+// beside the folder; a missing target makes it dangling) or, with neither, a folder.
+struct Entry {
+  const char* name;
+  const char* bytes;       // a regular file when set
+  const char* linkTarget;  // a link when set
+};
+
+TEST(NumberedFile, TakesTheFirstFreeNumberAndChangesNothingThatExists) {
+  struct Case {
+    const char* what;
+    std::vector<Entry> before;
+    const char* expected;
+  } cases[] = {
+      {"free folder", {}, "shot_001.bmp"},
+      {"001 and 002 taken", {{"shot_001.bmp", "one", nullptr}, {"shot_002.bmp", "two", nullptr}}, "shot_003.bmp"},
+      {"a gap is filled", {{"shot_001.bmp", "one", nullptr}, {"shot_003.bmp", "three", nullptr}}, "shot_002.bmp"},
+      {"a link to a file outside", {{"shot_001.bmp", nullptr, "outside.bmp"}}, "shot_002.bmp"},
+      {"a dangling link", {{"shot_001.bmp", nullptr, "missing.bmp"}}, "shot_002.bmp"},
+      {"a folder of the name", {{"shot_001.bmp", nullptr, nullptr}}, "shot_002.bmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string root = testenv::MakeTempDir("numbered");
+    const std::string dir = root + "/data";
+    fs::create_directories(dir);
+    testenv::WriteFile(root + "/outside.bmp", "player's own");
+    for (const Entry& e : c.before) {
+      if (e.bytes) {
+        testenv::WriteFile(dir + "/" + e.name, e.bytes);
+      } else if (e.linkTarget) {
+        fs::create_symlink(root + "/" + e.linkTarget, dir + "/" + e.name);
+      } else {
+        fs::create_directories(dir + "/" + e.name);
+      }
+    }
+
+    std::string written;
+    ASSERT_TRUE(util::WriteNumberedFile(dir + "/shot_###.bmp", "picture", written));
+    EXPECT_EQ(written, dir + "/" + c.expected);
+    EXPECT_FALSE(fs::is_symlink(written));
+    EXPECT_EQ(testenv::ReadFile(written), "picture");
+
+    for (const Entry& e : c.before) {
+      const std::string path = dir + "/" + e.name;
+      if (e.bytes) {
+        EXPECT_EQ(testenv::ReadFile(path), e.bytes) << e.name;
+      }
+      if (e.linkTarget) {
+        ASSERT_TRUE(fs::is_symlink(path)) << e.name;
+        EXPECT_EQ(fs::read_symlink(path), root + "/" + e.linkTarget);
+      }
+    }
+    EXPECT_EQ(testenv::ReadFile(root + "/outside.bmp"), "player's own");
+    EXPECT_FALSE(fs::exists(root + "/missing.bmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), c.before.size() + 1);
+  }
+}
+
+TEST(NumberedFile, WritesInTurnAndGivesUpWithALogLine) {
+  const std::string dir = testenv::MakeTempDir("numbered_turns");
+  std::string written;
+  for (const char* expected : {"/mini_01.bmp", "/mini_02.bmp"}) {
+    ASSERT_TRUE(util::WriteNumberedFile(dir + "/mini_##.bmp", "x", written));
+    EXPECT_EQ(written, dir + expected);
+  }
+
+  // Every number taken: nothing written, a line in the log.
+  for (int32_t n = 3; n <= util::kNumberedFileTries; ++n) {
+    testenv::WriteFile(dir + "/mini_" + (n < 10 ? "0" : "") + std::to_string(n) + ".bmp", "");
+  }
+  LogCapture log;
+  EXPECT_FALSE(util::WriteNumberedFile(dir + "/mini_##.bmp", "x", written));
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(log.Has("no free number")) << log.All();
+
+  // A folder that is not there: no file, a line naming the file.
+  EXPECT_FALSE(util::WriteNumberedFile(dir + "/gone/shot_###.bmp", "x", written));
+  EXPECT_TRUE(log.Has("Unable to create " + dir + "/gone/shot_001.bmp")) << log.All();
+}
+
+TEST(NumberedFile, FixedNameReplacesALinkNotItsTarget) {
+  const std::string root = testenv::MakeTempDir("numbered_fixed");
+  testenv::WriteFile(root + "/outside.bmp", "player's own");
+  fs::create_directories(root + "/data");
+  fs::create_symlink(root + "/outside.bmp", root + "/data/board.bmp");
+  std::string written;
+  ASSERT_TRUE(util::WriteNumberedFile(root + "/data/board.bmp", "picture", written));
+  EXPECT_EQ(written, root + "/data/board.bmp");
+  EXPECT_FALSE(fs::is_symlink(written));
+  EXPECT_EQ(testenv::ReadFile(written), "picture");
+  EXPECT_EQ(testenv::ReadFile(root + "/outside.bmp"), "player's own");
+}
+
+}  // namespace
