@@ -360,6 +360,7 @@ void BGScene::Clear() {
   }
   m_Paths.clear();
   m_Waypoints.clear();
+  m_pSplashBudget.reset();
   if (m_pTiles)
     for (size_t i = 0, n = size_t(m_GridW) * size_t(m_GridH); i < n; ++i) m_pTiles[i].sprite.Release();
 }
