@@ -41,7 +41,11 @@ uint32_t Audio::LoadSample(const std::string& file, bool loop) {
   }
   memory.SetName(file);
   uint32_t result = LoadSampleFromMemory(memory, loop);
-  if (result == 0) m_brokenSamples.AddHash(id, new BrokenSamples);
+  if (result == 0) {
+    // Once per file: a broken name is never tried again.
+    LOG_ERROR << "Unable to decode sound file " << file << "!";
+    m_brokenSamples.AddHash(id, new BrokenSamples);
+  }
   memory.FreeData();
   return result;
 }

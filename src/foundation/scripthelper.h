@@ -118,6 +118,12 @@ float GetGlobalFloat(const char* tableName, lua_State* L, const char* key, float
 // True when the table's field is missing or of the Lua type; otherwise a warning names the
 // file, the place and the key: "<file>: <where>.<key> is a <type>, not a <type>".
 bool CheckField(const LuaObject& table, const char* key, int type, const std::string& file, const std::string& where);
+// Holds every number of the table, and of the tables it holds (each once, 64 deep at most),
+// within -limit .. limit: a larger one becomes the bound, NaN becomes 0 (raw writes, no
+// metamethods). Returns how many changed; `first` receives the place of the first one
+// ("Background[2].Pos[1]").
+int ClampNumbers(const LuaObject& table, double limit, std::string& first);
+
 // Lua's name of a type ("number", "table", ...).
 const char* TypeName(int type);
 

@@ -25,6 +25,8 @@ namespace {
 
 // A grid larger than this is refused: a scene file cannot ask for unbounded memory.
 constexpr int64_t kMaxTiles = 65536;
+// Any number of a scene file (units, layers, degrees, counts) is held within this.
+constexpr int32_t kMaxSceneNumber = 1000000;
 
 float ScreenW() { return ScreenMetrics.Width > 0 ? static_cast<float>(ScreenMetrics.Width) : 1024.0f; }
 float ScreenH() { return ScreenMetrics.Height > 0 ? static_cast<float>(ScreenMetrics.Height) : 768.0f; }
@@ -360,6 +362,7 @@ void BGScene::Clear() {
   }
   m_Paths.clear();
   m_Waypoints.clear();
+  m_pSplashBudget.reset();
   if (m_pTiles)
     for (size_t i = 0, n = size_t(m_GridW) * size_t(m_GridH); i < n; ++i) m_pTiles[i].sprite.Release();
 }
@@ -501,6 +504,10 @@ script::LuaObject BGScene::SubTable(const script::LuaObject& table, const char* 
 void BGScene::ReadTable(const script::LuaObject& table, bool build) {
   Clear();
   if (!table.IsTable()) return;
+  std::string first;
+  if (const int n = script::ClampNumbers(table, kMaxSceneNumber, first))
+    LOG_WARNING << "Background " << m_FileName << ": " << n << " number" << (n == 1 ? " is" : "s are")
+                << " out of range and held to +-" << kMaxSceneNumber << " (the first: " << first << ")";
   script::LuaObject info = SubTable(table, "Info");
   bool skipGrid = false;
   if (info.IsTable()) {

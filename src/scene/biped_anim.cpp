@@ -184,7 +184,7 @@ std::unique_ptr<BipedAnimation> ReadBinaryAnimation(const uint8_t* data, size_t 
   uint8_t header[kBinaryHeaderSize] = {};
   in.Read(header, sizeof(header));
   if (util::GetLE32(header) != kBinaryMagic || static_cast<int32_t>(util::GetLE32(header + 4)) != kBinaryVersion) {
-    LOG_ERROR << "+Animation file has invalid magic or version ID";
+    LOG_ERROR << "+Animation file has invalid magic or version ID: " << path;
     return nullptr;
   }
   const int32_t frames = static_cast<int32_t>(util::GetLE32(header + 28));
@@ -204,8 +204,9 @@ std::unique_ptr<BipedAnimation> ReadBinaryAnimation(const uint8_t* data, size_t 
   anim->m_Bones.resize(static_cast<size_t>(boneCount));
   uint8_t record[kBinaryBoneSize] = {};
   uint8_t raw[kBinaryKeySize] = {};
+  bool whole = true;
   for (BipedBone& bone : anim->m_Bones) {
-    in.Read(record, sizeof(record));
+    whole = in.Read(record, sizeof(record)) && whole;
     bone.m_Name = NameField(record);
     bone.m_Hash = HashName(bone.m_Name, true);
     bone.m_Image = NameField(record + 68);
@@ -214,13 +215,15 @@ std::unique_ptr<BipedAnimation> ReadBinaryAnimation(const uint8_t* data, size_t 
     bone.m_SortR = FromFixed(util::GetLE32(record + 136));
     bone.m_Keys.resize(static_cast<size_t>(frames));
     for (BoneKey& key : bone.m_Keys) {
-      in.Read(raw, sizeof(raw));
+      whole = in.Read(raw, sizeof(raw)) && whole;
       key.x = FromFixed(util::GetLE32(raw));
       key.y = FromFixed(util::GetLE32(raw + 4));
       key.rot = FromFixed(util::GetLE32(raw + 8));
       key.flags = static_cast<int32_t>(util::GetLE32(raw + 12));
     }
   }
+  if (!whole)
+    LOG_WARNING << "+Animation file " << path << " is cut short: its missing bones and keys repeat the last ones read";
   return anim;
 }
 

@@ -55,7 +55,9 @@ void AdvanceFrame(const ui::UISprite& sprite, float& frameTime, float dt) {
 
 VFXDrops::VFXDrops(int32_t userValue) : SFXSet(userValue) {}
 
-VFXDrops::~VFXDrops() = default;
+VFXDrops::~VFXDrops() {
+  if (m_pBudget) m_pBudget->m_Left += m_Charged;
+}
 
 void VFXDrops::SetSprites(const std::string& dropSprite, const std::string& splashSprite, const std::string& dropPart,
                           const std::string& splashPart) {
@@ -72,8 +74,10 @@ void VFXDrops::SetSprites(const std::string& dropSprite, const std::string& spla
   m_pDropEffect = LoadEffect(dropPart);
   m_pSplashProto = LoadEffect(splashPart);
   m_MaxDrops = kMaxDrops;
+  m_SplashBytes = 0;
   if (m_pSplashProto) {
     const size_t each = EffectBytes(*m_pSplashProto);
+    m_SplashBytes = each;
     m_MaxDrops = static_cast<int32_t>(std::clamp<size_t>(kMaxSplashBytes / each, 1, kMaxDrops));
     if (m_MaxDrops < kMaxDrops)
       LOG_WARNING << "Splash effect " << splashPart << " takes " << each << " bytes a drop; " << m_MaxDrops
@@ -151,7 +155,7 @@ bool VFXDrops::StartDrop() {
     if (static_cast<int32_t>(m_Drops.size()) >= m_MaxDrops) return false;
     m_Drops.emplace_back();
     drop = &m_Drops.back();
-    if (m_pSplashProto) drop->m_pSplash.reset(m_pSplashProto->Clone(nullptr));
+    if (m_pSplashProto && ChargeSplash()) drop->m_pSplash.reset(m_pSplashProto->Clone(nullptr));
   }
   drop->m_bActive = true;
   ++m_ActiveCount;
@@ -168,6 +172,21 @@ bool VFXDrops::StartDrop() {
     length = static_cast<float>(entry->m_FrameCount) * entry->m_FrameTime;
   drop->m_SplashCounter.Start(length);
   return true;
+}
+
+bool VFXDrops::ChargeSplash() {
+  if (!m_pBudget) return true;
+  if (m_SplashBytes <= m_pBudget->m_Left) {
+    m_pBudget->m_Left -= m_SplashBytes;
+    m_Charged += m_SplashBytes;
+    return true;
+  }
+  if (!m_pBudget->m_bLogged)
+    LOG_WARNING << "Scene " << m_pBudget->m_Owner << ": the drops' splash effects would take more than "
+                << (SplashBudget::kSceneBytes >> 20) << " MB; more drops of " << m_Name
+                << " fall without the particles of " << m_SplashPartName;
+  m_pBudget->m_bLogged = true;
+  return false;
 }
 
 void VFXDrops::MoveDrop(DropRecord& drop, float dt) {
@@ -348,6 +367,13 @@ namespace background {
 BGDropFX::BGDropFX(BGScene* scene) : BGElement(scene), m_Drops(0) {
   m_Kind = KIND_CUSTOM;
   m_Name = vfx::VFXDropComponentName;
+  if (!scene) return;
+  std::shared_ptr<vfx::SplashBudget>& budget = scene->DropSplashBudget();
+  if (!budget) {
+    budget = std::make_shared<vfx::SplashBudget>();
+    budget->m_Owner = scene->GetFileName();
+  }
+  m_Drops.ShareSplashBudget(budget);
 }
 
 BGDropFX::~BGDropFX() = default;

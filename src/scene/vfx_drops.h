@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/counter.h"
@@ -41,6 +42,15 @@ struct DropRecord {
   bool m_bActive = false;
 };
 
+// What the splash copies of the drop effects that share it (those of one scene) may still take;
+// a drop that finds too little left falls without splash particles.
+struct SplashBudget {
+  static constexpr size_t kSceneBytes = size_t(64) << 20;
+  size_t m_Left = kSceneBytes;
+  std::string m_Owner;  // the scene file, for the log
+  bool m_bLogged = false;
+};
+
 class VFXDrops : public SFXSet {
  public:
   // Drops alive at once at most: an effect that never lets its drops land stops growing here.
@@ -65,6 +75,9 @@ class VFXDrops : public SFXSet {
   // Acceleration and frequency change only when above 0.
   void SetMotion(const math::Vec2& from, const math::Vec2& to, float acceleration, float frequency);
   void CopyFrom(const VFXDrops& source);
+  // Splash copies made from now on are charged to the budget, and given back with the effect;
+  // set before the first drop. Without one only kMaxSplashBytes bounds them.
+  void ShareSplashBudget(std::shared_ptr<SplashBudget> budget) { m_pBudget = std::move(budget); }
   void ClearDrops();
   // The path with the wiggle and the pictures around it.
   void GetBounds(math::Vec2& min, math::Vec2& max) const;
@@ -97,6 +110,8 @@ class VFXDrops : public SFXSet {
 
   // False when the pool is full.
   bool StartDrop();
+  // True when a new splash copy fits the shared budget (charged then); logs the first refusal.
+  bool ChargeSplash();
   void MoveDrop(DropRecord& drop, float dt);
   void DrawQuads(std::vector<Quad>& quads, ui::UISprite& sprite, const math::Vec2& size);
 
@@ -114,6 +129,9 @@ class VFXDrops : public SFXSet {
   math::Vec2 m_SplashDrawn{0.0f, 0.0f};
   std::vector<DropRecord> m_Drops;
   int32_t m_MaxDrops = kMaxDrops;
+  size_t m_SplashBytes = 0;  // one copy of the splash prototype
+  std::shared_ptr<SplashBudget> m_pBudget;
+  size_t m_Charged = 0;
   int32_t m_ActiveCount = 0;
   std::vector<Quad> m_DropQuads;
   std::vector<Quad> m_SplashQuads;

@@ -154,6 +154,7 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
   }
   UIWidget* result = nullptr;
   {
+    PanelLoad load(file);
     script::LuaObject panel = script::GetGlobal(L, "Panel");
     if (!panel.IsTable()) {
       LOG_ERROR << "Unable to load UI panel " << file << "!";

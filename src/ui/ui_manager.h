@@ -32,6 +32,33 @@ UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type);
 // or when Load fails.
 UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent);
 
+// One panel file's load, for as long as it lives (loads may nest): the widgets made from its
+// tables are bounded in number (kMaxPanelWidgets) and in nesting (kMaxPanelDepth), and the log
+// line of a bound names the file. What was made up to a bound stays. Tables built with no load
+// under way are bounded the same way, each outermost call on its own.
+inline constexpr int kMaxPanelWidgets = 1000;
+inline constexpr int kMaxPanelDepth = 200;
+class PanelLoad {
+ public:
+  explicit PanelLoad(std::string file);
+  ~PanelLoad();
+  PanelLoad(const PanelLoad&) = delete;
+  PanelLoad& operator=(const PanelLoad&) = delete;
+
+ private:
+  friend UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent);
+  friend bool PanelLoadTakesChildren();
+
+  std::string m_File;
+  int m_Widgets = 0;
+  bool m_bFull = false;
+  bool m_bTooDeepLogged = false;
+  PanelLoad* m_pOuter;
+};
+// False when a bound of the load under way refuses every further child here: a widget that
+// gets no child from a table stops reading its children then.
+bool PanelLoadTakesChildren();
+
 // Told about widgets that leave for good, so that holders of widget pointers (states,
 // popups, links) can drop them. Registers itself on construction.
 class WidgetListener {

@@ -112,6 +112,7 @@ bool UIWidget::Load(const script::LuaObject& t) {
     for (int i = 1; i <= children.GetLength(); ++i) {
       UIWidget* child = CreateWidgetFromTable(children.GetByIndex(i), this);
       if (child) AdoptLoadedChild(child);
+      else if (!PanelLoadTakesChildren()) break;
       else LOG_WARNING << "Unable to create child!";
     }
   }

@@ -1,5 +1,6 @@
 // The widget factory: panel-file type names to widget classes.
 #include <string>
+#include <utility>
 
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
@@ -24,9 +25,12 @@ namespace ui {
 
 namespace {
 
-// Panel files nest their widgets; a cycle or an absurd depth stops here instead of the stack.
-constexpr int kMaxPanelDepth = 200;
 int g_loadDepth = 0;
+PanelLoad* g_pLoad = nullptr;
+
+std::string LoadName(const std::string& file) {
+  return file.empty() ? std::string("A panel table") : "Panel file " + file;
+}
 
 using Maker = UIWidget* (*)(UIWidget* parent);
 
@@ -58,12 +62,34 @@ UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type) {
   return MakePlain(parent);
 }
 
+PanelLoad::PanelLoad(std::string file) : m_File(std::move(file)), m_pOuter(g_pLoad) { g_pLoad = this; }
+
+PanelLoad::~PanelLoad() { g_pLoad = m_pOuter; }
+
+bool PanelLoadTakesChildren() { return !g_pLoad || (!g_pLoad->m_bFull && g_loadDepth < kMaxPanelDepth); }
+
 UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent) {
-  if (!table.IsTable()) return nullptr;
+  if (!g_pLoad) {
+    PanelLoad load("");
+    return CreateWidgetFromTable(table, parent);
+  }
+  PanelLoad& load = *g_pLoad;
+  if (!table.IsTable() || load.m_bFull) return nullptr;
+  // A cycle or an absurd depth stops here instead of the stack.
   if (g_loadDepth >= kMaxPanelDepth) {
-    LOG_ERROR << "Panel widgets nested too deeply";
+    if (!load.m_bTooDeepLogged)
+      LOG_ERROR << LoadName(load.m_File) << " nests widgets more than " << kMaxPanelDepth
+                << " deep: the deeper ones are left out";
+    load.m_bTooDeepLogged = true;
     return nullptr;
   }
+  if (load.m_Widgets >= kMaxPanelWidgets) {
+    LOG_ERROR << LoadName(load.m_File) << " holds more than " << kMaxPanelWidgets
+              << " widgets: the rest are left out";
+    load.m_bFull = true;
+    return nullptr;
+  }
+  ++load.m_Widgets;
   ++g_loadDepth;
   UIWidget* w = CreateWidgetOfType(parent, script::GetString(table, "Type", "Widget"));
   if (w && !w->Load(table)) {

@@ -12,6 +12,7 @@
 #include "foundation/crt_rand.h"
 #include "foundation/log.h"
 #include "platform/sound/sound_api.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace {
@@ -79,6 +80,36 @@ TEST_F(BassAudioTest, SamplesAreSharedByNameAndFailuresRemembered) {
 
   testenv::WriteFile("sounds/junk.wav", "this is not a sound file at all");
   EXPECT_EQ(audio.LoadSample("sounds/junk.wav", false), 0u);
+}
+
+// A sound file that cannot be decoded is named in the log once; it is never tried again.
+TEST_F(BassAudioTest, UndecodableSoundFilesAreNamedOnce) {
+  ASSERT_TRUE(audio.Init(""));
+  const std::string ogg = testenv::ReadFile(std::string(OSTREL_SOURCE_DIR) + "/data/sounds/tick.ogg");
+  ASSERT_GT(ogg.size(), 1000u);
+  std::string noise(2000, '\0');
+  uint32_t seed = 99;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  struct Case {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"sounds/noise.ogg", noise},
+      {"sounds/head.ogg", ogg.substr(0, 40)},
+      {"sounds/half.ogg", ogg.substr(0, ogg.size() / 2)},
+  };
+  testenv::WriteFile("sounds/tick.ogg", ogg);
+  testenv::LogCapture log;
+  for (const Case& c : cases) {
+    testenv::WriteFile(c.file, c.bytes);
+    EXPECT_EQ(audio.LoadSample(c.file, false), 0u) << c.file;
+    EXPECT_EQ(audio.LoadSample(c.file, false), 0u) << c.file;
+    EXPECT_EQ(log.Count(std::string("Unable to decode sound file ") + c.file + "!"), 1) << c.file << log.All();
+  }
+  // A whole file and a missing one say nothing of decoding.
+  EXPECT_NE(audio.LoadSample("sounds/tick.ogg", false), 0u);
+  EXPECT_EQ(audio.LoadSample("sounds/none.ogg", false), 0u);
+  EXPECT_EQ(log.Count("Unable to decode sound file"), 3);
 }
 
 TEST_F(BassAudioTest, AtMostTenPlaybacksOfOneSample) {

@@ -284,10 +284,14 @@ TEST_F(LevelTest, AFootstepSoundsOnlyWhenARoomReplacesAnother) {
   gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
   auto* state = static_cast<ZAVGameState*>(flow.AddState("game", new ZAVGameState(nullptr)));
   ASSERT_NE(state, nullptr);
+  // Each footstep requested at volume 1.
   auto steps = [&] {
     std::vector<std::string> out;
     for (const testaudio::Play& play : fake.plays)
-      if (play.what == "event" && play.name.find("footsteps") != std::string::npos) out.push_back(play.name);
+      if (play.what == "event" && play.name.find("footsteps") != std::string::npos) {
+        out.push_back(play.name);
+        EXPECT_FLOAT_EQ(play.volume, 1.0f) << play.name;
+      }
     fake.plays.clear();
     return out;
   };

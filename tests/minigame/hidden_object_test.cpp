@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "foundation/game_application.h"
+#include "foundation/game_rms.h"
 #include "foundation/mouse_manager.h"
 #include "foundation/random.h"
 #include "game/game_test_env.h"
@@ -133,6 +135,28 @@ TEST_F(HiddenObjectTest, AFirstPlayListsNineCluesSortedByNameKeepingEveryReward)
   game->OnMouseUp(0, Centre(out));
   EXPECT_EQ(game->m_MissCount, 1);
   EXPECT_TRUE(game->m_Flights.empty());
+}
+
+// A profile named with the cheat word gets the developer's list: 21 clues in 7 rows of 3, placed
+// at (0.05, -0.1) within the HUD's bar, 0.63 x 0.2.
+TEST_F(HiddenObjectTest, TheDevelopersListHoldsTwentyOneCluesOverTheBar) {
+  ASSERT_TRUE(env.rms->AddProfile(kDefaultCheatName, "", "english"));
+  ASSERT_TRUE(g_pGameApp->IsCheating());
+  Room(25, 0);
+  auto game = Open();
+  EXPECT_EQ(game->m_ClueCount, 21);
+  EXPECT_EQ(world.list.GetRowC(), 7);
+  EXPECT_EQ(world.list.GetColumnC(), 3);
+  EXPECT_NEAR(world.list.GetPosition().x, 0.0f + 0.05f, 1e-5f);
+  EXPECT_NEAR(world.list.GetPosition().y, 0.85f - 0.1f, 1e-5f);
+  EXPECT_NEAR(world.list.GetSize().x, 0.63f, 1e-5f);
+  EXPECT_NEAR(world.list.GetSize().y, 0.2f, 1e-5f);
+  EXPECT_NEAR(world.list.GetRowHeight(0, true), 0.2f * 0.9995f / 7.0f, 1e-6f);
+  for (int32_t column = 0; column < 3; ++column) EXPECT_NEAR(world.list.GetColumnWidth(column), 0.63f * 0.9995f / 3.0f, 1e-6f);
+  int listed = 0;
+  for (ZAVGameItem* item : game->m_RoomItems)
+    if (item->m_pItemData && game->FindClue(item, nullptr, nullptr)) ++listed;
+  EXPECT_EQ(listed, 21);
 }
 
 // The factory names the panel after the room: the text after the first "/" (else from the

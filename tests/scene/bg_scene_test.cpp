@@ -306,6 +306,45 @@ BGScene = {
   EXPECT_TRUE(logs.Has("too large"));
 }
 
+// A number beyond the range of a scene (or not a number at all) is held within it, and the log
+// names the file and the first such place.
+TEST_F(Scene, NumbersOutOfRangeAreHeldAndNamed) {
+  struct Case {
+    const char* entry;
+    const char* place;
+    float sort, rotation;
+    Vec2 pos;
+  } cases[] = {
+      {"Pos = { 1e308, 0 }", "Background[1].Pos[1]", 0.0f, 0.0f, {1e6f, 0.0f}},
+      {"Sort = -1/0", "Background[1].Sort", -1e6f, 0.0f, {0.0f, 0.0f}},
+      {"Rotation = 0/0, Pos = { 0.5, -1e300 }", "Background[1]", 0.0f, 0.0f, {0.5f, -1e6f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    testenv::WriteFile(s_dir + "/far.lua", std::string("BGScene = { Info = { Width = 2, Height = 1, TileSize = { 0.5, 1 } },\n"
+                                                       "  Background = { { Type = 'partsys', ") + c.entry + " } } }");
+    testenv::LogCapture logs;
+    BGScene s;
+    ASSERT_TRUE(s.Load("far.lua"));
+    ASSERT_EQ(s.GetBehind().size() + s.GetFront().size(), 1u);
+    const BGElement& e = s.GetBehind().empty() ? *s.GetFront()[0] : *s.GetBehind()[0];
+    EXPECT_FLOAT_EQ(e.m_Sort, c.sort);
+    EXPECT_FLOAT_EQ(e.m_Rotation, c.rotation);
+    EXPECT_FLOAT_EQ(e.m_Pos.x, c.pos.x);
+    EXPECT_FLOAT_EQ(e.m_Pos.y, c.pos.y);
+    EXPECT_TRUE(logs.Has(std::string("Background far.lua: ")));
+    EXPECT_TRUE(logs.Has(std::string("(the first: ") + c.place)) << logs.All();
+    s.Update(0.1f);  // held numbers draw and move as any
+    s.RenderBack(1.0f);
+    s.RenderFront(1.0f);
+  }
+  // A scene in range says nothing.
+  testenv::LogCapture logs;
+  BGScene plain;
+  plain.ReadTable(RunTable("BGScene = { Background = { { Type = 'partsys', Pos = { 1e5, -3 }, Sort = 1e6 } } }"), true);
+  EXPECT_FALSE(logs.Has("out of range"));
+}
+
 TEST_F(Scene, BackgroundPictureOfTheFileDecidesGridAndBounds) {
   gfx->loadWidth = 2048;
   gfx->loadHeight = 768;

@@ -202,6 +202,50 @@ TEST_F(BoneFiles, BinaryWinsAndAWrongVersionFallsBackToTheSource) {
   EXPECT_TRUE(log.Has("+Unable to load Animation anim/none.bpp!"));
 }
 
+// A damaged ".bpp" is named in the log: one that cannot be read gives way to its ".sbp", one cut
+// short is read as far as it goes.
+TEST_F(BoneFiles, DamagedBinaryFilesAreNamedInTheLog) {
+  std::vector<uint8_t> good;
+  {
+    testenv::WriteFile(dir + "/src/cat.sbp", kCat);
+    bones::AnimationSet source;
+    bones::LoadScriptAnimation(&source, "src/cat.sbp");
+    good = bones::WriteBinaryAnimation(*source.Find("cat"));
+  }
+  std::string random(300, '\0');
+  uint32_t seed = 12345;
+  for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  const std::string whole(good.begin(), good.end());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* line;
+    size_t bones;  // 4 from the binary file, 0 from the source
+  } cases[] = {
+      {"noise", random, "+Animation file has invalid magic or version ID: anim/noise.bpp", 0},
+      {"stub", whole.substr(0, 20), "+Animation file has invalid magic or version ID: anim/stub.bpp", 0},
+      {"cut", whole.substr(0, whole.size() / 2), "+Animation file anim/cut.bpp is cut short", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = dir + "/anim/" + c.name;
+    testenv::WriteFile(base + ".bpp", c.bytes);
+    testenv::WriteFile(base + ".sbp", "AnimationData = {}");  // no bones: tells the source apart
+  }
+  bones::AnimationSet set;
+  LogCapture log;
+  bones::LoadAllAnimations(&set);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(log.Count(c.line), 1) << log.All();
+    ASSERT_NE(set.Find(c.name), nullptr);
+    EXPECT_EQ(set.Find(c.name)->m_Bones.size(), c.bones);
+  }
+  // A whole file reads without a word.
+  EXPECT_NE(bones::ReadBinaryAnimation(good.data(), good.size(), "anim/whole.bpp"), nullptr);
+  EXPECT_FALSE(log.Has("anim/whole.bpp"));
+}
+
 TEST_F(BoneFiles, ConvertWritesIntoTheFolderAsItIsSpelledOnDisk) {
   testenv::WriteFile(dir + "/Anim/Sleep.sbp", kCat);
   bones::AnimationSet set;

@@ -152,6 +152,40 @@ Part2D = { { Image = "dot.png", MaxC = 100000, Lifespan = { 0.5, 0.5 } } })");
   EXPECT_EQ(d.GetActiveCount(), static_cast<int32_t>(d.GetDrops().size()));
 }
 
+// The drop elements of one scene share 64 MB of splash copies: eight effects of large splashes
+// (32 MB each alone) stay within it together, and the drops past it fall without particles.
+TEST_F(Drops, TheDropsOfASceneShareOneSplashBudget) {
+  testenv::WriteFile(s_dir + "/big_splash.p2d", R"(
+Part2D = { { Image = "dot.png", MaxC = 100000, Lifespan = { 0.5, 0.5 } } })");
+  testenv::WriteFile(s_dir + "/rain.lua", R"(BGScene = { Background = {} }
+for i = 1, 8 do
+  BGScene.Background[i] = { Type = "VFXDrop", Pos = { 0, 0 }, Size = { 1, 1 }, VFXName = "Rain" .. i, SplashPart = "big_splash.p2d",
+                            From = { 0.1 * i, 0 }, To = { 0.1 * i, 1 }, Acceleration = 0, Frequency = 0.01 }
+end)");
+  vfx::RegisterVFXDropComponent(48);
+  const size_t splash = 100000 * sizeof(part2d::Particle);
+  background::BGScene scene;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    testenv::LogCapture logs;
+    ASSERT_TRUE(scene.Load("rain.lua"));  // a load clears the scene: its effects give their bytes back
+    ASSERT_EQ(scene.GetFront().size(), 8u);
+    scene.Update(0.5f);  // never landing: every drop keeps its record
+    size_t copies = 0, bare = 0;
+    for (const auto& e : scene.GetFront()) {
+      const auto* fx = dynamic_cast<const background::BGDropFX*>(e.get());
+      ASSERT_NE(fx, nullptr);
+      EXPECT_EQ(fx->m_Drops.GetActiveCount(), static_cast<int32_t>(fx->m_Drops.GetDrops().size()));
+      for (const vfx::DropRecord& r : fx->m_Drops.GetDrops()) (r.m_pSplash ? copies : bare)++;
+    }
+    EXPECT_GE(copies, 1u);
+    EXPECT_LE(copies * splash, vfx::SplashBudget::kSceneBytes);
+    EXPECT_GE(bare, 1u);  // these drops fall all the same
+    EXPECT_EQ(logs.Count("Scene rain.lua: the drops' splash effects would take more than 64 MB"), 1) << logs.All();
+    EXPECT_TRUE(logs.Has("big_splash.p2d"));
+  }
+}
+
 TEST_F(Drops, QuadsOfOneSpriteShareDrawCalls) {
   VFXDrops d(0);
   d.SetSprites("drop4", "plain.png", "", "");

@@ -167,6 +167,56 @@ Panel.Children[4] = Panel
   EXPECT_EQ(kids[1]->GetTextBox().m_HJust, 0);
 }
 
+int CountWidgets(const UIWidget* w) {
+  std::vector<UIWidget*> kids;
+  w->GetChildren(kids);
+  int n = 1;
+  for (const UIWidget* k : kids) n += CountWidgets(k);
+  return n;
+}
+
+// A panel file's load makes at most 1000 widgets, nested at most 200 deep; it keeps what it
+// made, names the file once per bound, and other panels still load in full.
+TEST_F(UIManagerTest, PanelFileBoundsItsWidgetsAndTheirDepth) {
+  struct Case {
+    const char* file;
+    const char* lua;
+    int widgets;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"crowd.ui", "Panel = { Name = 'Crowd', Children = {} } for i = 1, 30000 do Panel.Children[i] = { Name = 'W' .. i } end",
+       1000, {"Panel file crowd.ui holds more than 1000 widgets: the rest are left out"}},
+      {"deep.ui", "Panel = { Name = 'Deep' } local t = Panel for i = 1, 300 do t.Children = { {} } t = t.Children[1] end",
+       200, {"Panel file deep.ui nests widgets more than 200 deep: the deeper ones are left out"}},
+      // Each level holds itself twice: without the widget bound this never ends.
+      {"twins.ui", "Panel = { Children = {} } Panel.Children[1] = Panel Panel.Children[2] = Panel", 1000,
+       {"Panel file twins.ui nests widgets more than 200 deep: the deeper ones are left out",
+        "Panel file twins.ui holds more than 1000 widgets: the rest are left out"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testenv::WriteFile(s_dir + "/" + c.file, c.lua);
+    LogCapture log;
+    UIWidget* p = ui().AddPanel(c.file);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(ui().HasPanel(p));
+    EXPECT_EQ(CountWidgets(p), c.widgets);
+    for (const std::string& line : c.lines) EXPECT_EQ(log.Count(line), 1) << log.All();
+    EXPECT_EQ(log.Count("Unable to create child!"), 0);
+    ASSERT_TRUE(ui().RemovePanel(p, true));
+  }
+  // The manager goes on: the next file loads whole and the frame runs.
+  LogCapture log;
+  UIWidget* menu = ui().AddPanel("menu.ui");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(CountWidgets(menu), 4);
+  EXPECT_FALSE(log.Has("left out"));
+  ui().Update(0.016f);
+  ui().Render();
+  EXPECT_EQ(g.draws.size(), 2u);
+}
+
 TEST_F(UIManagerTest, PointerEventsRunScriptsPlaySoundsAndShowTips) {
   ASSERT_EQ(ui().AddPanel("tips.ui"), nullptr);
   ASSERT_NE(ui().GetTipsPanel(), nullptr);

@@ -481,15 +481,21 @@ MemoryBound* BoundOf(lua_State* L) {
   return lua_getallocf(L, &ud) == &Allocate ? static_cast<MemoryBound*>(ud) : nullptr;
 }
 
+// Set by the watchdog's stop until the stopped call is told.
+bool g_stopRaised = false;
+
 // Logs the error on top of the stack and pops it. An allocation refused at the state's bound
-// is told as such, naming the chunk when there is one.
+// and a stop by the watchdog are told as such, naming the chunk when there is one.
 void LogTopError(lua_State* L, const char* chunkName = nullptr) {
   const char* msg = lua_tostring(L, -1);
   MemoryBound* bound = BoundOf(L);
+  const std::string chunk = chunkName ? ChunkId(chunkName) + ": " : std::string();
   if (bound && bound->refused && msg && std::strcmp(msg, "not enough memory") == 0) {
     bound->refused = false;
-    LOG_SCRIPT << (chunkName ? ChunkId(chunkName) + ": " : std::string()) << "script stopped: it took more than "
-               << (bound->limit >> 20) << " MB";
+    LOG_SCRIPT << chunk << "script stopped: it took more than " << (bound->limit >> 20) << " MB";
+  } else if (g_stopRaised) {
+    g_stopRaised = false;
+    LOG_SCRIPT << chunk << (msg ? msg : "script stopped");
   } else {
     LOG_SCRIPT << (msg ? msg : "(error object is not a string)");
   }
@@ -546,7 +552,9 @@ Watchdog& Dog() {
 }
 
 void StopHook(lua_State* L, lua_Debug*) {
-  luaL_error(L, "script stopped: it ran longer than %d ms", static_cast<int>(Dog().limit.count()));
+  g_stopRaised = true;
+  lua_pushfstring(L, "script stopped: it ran longer than %d ms", static_cast<int>(Dog().limit.count()));
+  lua_error(L);
 }
 
 void WatchLoop() {
@@ -660,6 +668,7 @@ bool Call(lua_State* L, int nargs, int nresults, const char* chunkName) {
     LogTopError(L, chunkName);
     return false;
   }
+  g_stopRaised = false;
   return true;
 }
 
