@@ -63,6 +63,8 @@ class ShapePixels : public testgfx::PixelFixture {
   void TearDown() override {
     ui::GetUIMan().SetCamera(nullptr);
     ui::GetUIMan().Shutdown();
+    // Fonts hold glyph textures of this test's device, which goes with it.
+    FontManager::GetInstance().Shutdown();
     PixelFixture::TearDown();
   }
 
