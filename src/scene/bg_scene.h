@@ -184,7 +184,7 @@ class BGScene : public editor::GameBase {
   std::string m_FileName;
 };
 
-// The Lua class "BGScene" ("SetBackground", "Save", "Load") and "IsBGEditorOpen".
+// The Lua class "BGScene" ("SetBackground", "Save", "Load").
 void RegisterLuaClasses(lua_State* L);
 
 }  // namespace background
