@@ -64,6 +64,12 @@ class UISprite {
   bool RenderRotated();
   bool RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMax);
   bool Bind();
+  // Texture corners of the caller's own (no longer a frame of the entry's, until Update).
+  void SetUVs(const math::Vec2& uv1, const math::Vec2& uv2) {
+    m_UV1 = uv1;
+    m_UV2 = uv2;
+    m_Frame = -1;
+  }
 
   // The texture corners drawn at the quad's top-left and bottom-right (mirrored when flipped).
   void TextureCorners(math::Vec2& topLeft, math::Vec2& bottomRight) const {
@@ -99,6 +105,9 @@ class UISprite {
   std::string m_ImageName;
   SpriteInstance* m_pSprite = nullptr;
   float m_AnimTime = 0.0f;
+  // The entry's frame m_UV1 and m_UV2 show, as Update set them; -1 when they are not a frame's.
+  // Code that sets the corners itself uses SetUVs.
+  int32_t m_Frame = -1;
   int32_t m_Orientation = 0;
   bool m_bPaused = false;
   bool m_bLoop = true;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <typeinfo>
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
@@ -148,11 +147,6 @@ bool UIWidget::Render(bool force) {
 }
 
 ScreenCover UIWidget::FirstDrawCover() const {
-  if (typeid(*this) == typeid(UIWidget)) return PlainCover();
-  return m_bVisible ? ScreenCover::Part : ScreenCover::Nothing;
-}
-
-ScreenCover UIWidget::PlainCover() const {
   if (!m_bVisible || m_pUIManager->GetDragTarget() == this) return ScreenCover::Nothing;
   if (!m_Movers.empty() || m_pSkin) return ScreenCover::Part;
   const UISprite& cur = m_StateImages[ClampState(m_CurrentState)];
