@@ -212,7 +212,11 @@ Dx8Graphics* Dx8Graphics::Create() {
 
 Dx8Graphics* Dx8Graphics::GetInstance() { return static_cast<Dx8Graphics*>(s_pInstance); }
 
-Graphics* CreateGraphics() { return Dx8Graphics::Create(); }
+Graphics* CreateGraphics(SDL_Window* window) {
+  Dx8Graphics* g = Dx8Graphics::Create();
+  if (g) g->SetWindow(window);
+  return g;
+}
 
 Dx8Graphics::Dx8Graphics() {
   std::fill(std::begin(m_renderStateCache), std::end(m_renderStateCache), -1);
@@ -1012,12 +1016,18 @@ void Dx8Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t
   WithPointSampling(m_pDevice, [&] { DrawVertices(vertices, count, type); });
 }
 
+void Dx8Graphics::SetTextureFactor(uint32_t colour) {
+  if (m_pDevice) m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, colour);
+}
+
 ScreenVertex* Dx8Graphics::MapVertices(int32_t count) {
-  if (count <= 0 || !m_pDevice || m_mapped) return nullptr;
-  auto* vb = static_cast<DX8VertexBuffer*>(GetVertexBuffer(count));
+  if (count <= 0 || count > kMaxMappedQuadVertices || m_mapped || IsPlainMapped()) return nullptr;
+  auto* vb = m_pDevice ? static_cast<DX8VertexBuffer*>(GetVertexBuffer(count)) : nullptr;
   void* p = vb ? vb->Map(uint32_t(count)) : nullptr;
-  if (p) m_mapped = vb;
-  return static_cast<ScreenVertex*>(p);
+  if (!p) return Graphics::MapVertices(count);
+  m_mapped = vb;
+  m_mappedVertices = static_cast<ScreenVertex*>(p);
+  return m_mappedVertices;
 }
 
 DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
@@ -1041,11 +1051,20 @@ DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
 
 void Dx8Graphics::DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern) {
   DX8VertexBuffer* vb = m_mapped;
-  if (!vb) return;
+  if (!vb) {
+    Graphics::DrawMappedQuads(used, pointSampled, pattern);
+    return;
+  }
   m_mapped = nullptr;
-  vb->Unmap();
   const int32_t quads = std::min(used, kMaxMappedQuadVertices) / 4;
   DX8IndexBuffer* ib = quads > 0 && m_pDevice ? QuadIndices(pattern) : nullptr;
+  if (quads > 0 && !ib) {
+    // No index pattern: the quads as triangle lists, read while the buffer is still mapped.
+    DrawQuadsAsTriangles(m_mappedVertices, quads * 4, pointSampled, pattern);
+    vb->Unmap();
+    return;
+  }
+  vb->Unmap();
   if (!ib) return;
   Converted c = ConvertPrimitive(TriangleList, quads * 6);
   m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));

@@ -1,5 +1,8 @@
 #include "graphics/dx8_image_cache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/game_application.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
@@ -73,6 +76,16 @@ void DX8ImageCache::Clear(uint32_t colour) {
   if (!m_pRenderer) return;
   if (IDirect3DDevice8* device = Graphics::GetCurrentDevice())
     device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 0.0f, 0);
+}
+
+void DX8ImageCache::ClearRects(const PixelRect* rects, int32_t count, uint32_t colour) {
+  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  if (!m_pRenderer || !device || !rects || count <= 0) return;
+  std::vector<D3DRECT> native(static_cast<size_t>(count));
+  std::transform(rects, rects + count, native.begin(), [](const PixelRect& r) {
+    return D3DRECT{int32_t(r.x0), int32_t(r.y0), int32_t(r.x1), int32_t(r.y1)};
+  });
+  device->Clear(uint32_t(count), native.data(), D3DCLEAR_TARGET, colour, 0.0f, 0);
 }
 
 bool DX8ImageCache::Begin() {

@@ -31,9 +31,8 @@ class Dx8Surface : public Surface {
 
   IDirect3DBaseTexture8* GetTexture() const { return m_pTexture; }
   D3DFORMAT GetFormat() const { return m_format; }
-  // Size of the texture's top level (the picture padded to powers of two); 0 without texture.
-  int32_t GetTextureWidth() const;
-  int32_t GetTextureHeight() const;
+  int32_t GetTextureWidth() const override;
+  int32_t GetTextureHeight() const override;
 
  private:
   void ReleaseTexture();

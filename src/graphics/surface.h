@@ -37,6 +37,9 @@ class Surface : public res::ResourceFile {
   // Bytes of the top level, by kind; the result is the total.
   virtual uint32_t GetInfo(uint32_t& total, uint32_t& compressed, uint32_t& uncompressed, uint32_t& other) = 0;
   virtual bool CreateTexture() = 0;
+  // Size of the texture's top level (the picture padded to powers of two); 0 without texture.
+  virtual int32_t GetTextureWidth() const { return 0; }
+  virtual int32_t GetTextureHeight() const { return 0; }
 
   int32_t GetWidth() const { return m_width; }
   int32_t GetHeight() const { return m_height; }
