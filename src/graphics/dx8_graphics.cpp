@@ -212,6 +212,8 @@ Dx8Graphics* Dx8Graphics::Create() {
 
 Dx8Graphics* Dx8Graphics::GetInstance() { return static_cast<Dx8Graphics*>(s_pInstance); }
 
+IDirect3DDevice8* Dx8Graphics::GetCurrentDevice() { return s_pInstance ? s_pInstance->GetDevice() : nullptr; }
+
 Graphics* CreateGraphics(SDL_Window* window) {
   Dx8Graphics* g = Dx8Graphics::Create();
   if (g) g->SetWindow(window);
@@ -1018,6 +1020,24 @@ void Dx8Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t
 
 void Dx8Graphics::SetTextureFactor(uint32_t colour) {
   if (m_pDevice) m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, colour);
+}
+
+bool Dx8Graphics::TransparentTexelsKeepTarget() {
+  if (!m_pDevice) return false;
+  uint32_t blend = 0, src = 0, dst = 0, op = 0, arg1 = 0, arg2 = 0, op1 = 0;
+  m_pDevice->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+  m_pDevice->GetRenderState(D3DRS_SRCBLEND, &src);
+  m_pDevice->GetRenderState(D3DRS_DESTBLEND, &dst);
+  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAOP, &op);
+  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAARG1, &arg1);
+  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAARG2, &arg2);
+  m_pDevice->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
+  if (!blend || op1 != D3DTOP_DISABLE) return false;
+  if (src != D3DBLEND_SRCALPHA || (dst != D3DBLEND_INVSRCALPHA && dst != D3DBLEND_ONE)) return false;
+  if (op == D3DTOP_MODULATE) return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
+  if (op == D3DTOP_SELECTARG1) return arg1 == D3DTA_TEXTURE;
+  if (op == D3DTOP_SELECTARG2) return arg2 == D3DTA_TEXTURE;
+  return false;
 }
 
 ScreenVertex* Dx8Graphics::MapVertices(int32_t count) {

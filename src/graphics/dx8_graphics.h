@@ -83,6 +83,8 @@ class Dx8Graphics : public Graphics {
   // Builds the one instance (later calls do nothing) and registers the image formats.
   static Dx8Graphics* Create();
   static Dx8Graphics* GetInstance();
+  // The one renderer's device; null without a renderer or before its device exists.
+  static IDirect3DDevice8* GetCurrentDevice();
   ~Dx8Graphics() override;
 
   bool Initialize() override;
@@ -110,6 +112,10 @@ class Dx8Graphics : public Graphics {
   // Stage 0's filters are put back after.
   void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) override;
   void SetTextureFactor(uint32_t colour) override;
+  // Read from the device: blending on with the source's alpha as its factor and the target's
+  // kept whole (the usual blend or additive), the first stage's alpha the texture's (alone or
+  // modulated), no second stage.
+  bool TransparentTexelsKeepTarget() override;
   // Maps a dynamic vertex buffer, or hands out the plain form's memory where none can be mapped
   // (no device). Quads of a pattern whose index buffer cannot be made take the plain form too.
   ScreenVertex* MapVertices(int32_t count) override;

@@ -13,8 +13,6 @@ Graphics* Graphics::s_pInstance = nullptr;
 
 Graphics* Graphics::GetInstance() { return s_pInstance; }
 
-IDirect3DDevice8* Graphics::GetCurrentDevice() { return s_pInstance ? s_pInstance->GetDevice() : nullptr; }
-
 Graphics::Graphics() = default;
 
 Graphics::~Graphics() {

@@ -127,8 +127,6 @@ class Graphics {
 
   // The one renderer, or null before Dx8Graphics::Create.
   static Graphics* GetInstance();
-  // The renderer's device; null without a renderer or before its device exists.
-  static IDirect3DDevice8* GetCurrentDevice();
 
   virtual ~Graphics();                                                                      // 0
   virtual bool Initialize() = 0;                                                            // 1
@@ -180,6 +178,10 @@ class Graphics {
   virtual void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type);
   // The constant colour (0xAARRGGBB) stages read as StageTextureFactor; white is the default.
   virtual void SetTextureFactor(uint32_t colour) = 0;
+  // True when a fragment whose texel has alpha 0 leaves the target as it was under the current
+  // states (blending keeps the target whole, the texel's alpha reaches the blend): drawing only
+  // such texels may be skipped. The plain form answers false.
+  virtual bool TransparentTexelsKeepTarget() { return false; }
 
   // A batch of quads of four corners each, drawn through a fixed index pattern as the triangles
   // of six-vertex quads. Rectangles: corners bottom-left, top-left, bottom-right, top-right,
