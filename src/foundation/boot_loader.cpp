@@ -11,9 +11,9 @@
 #include "foundation/window_handler_win32.h"
 #include "graphics/avi.h"
 #include "graphics/debug_draw.h"
-#include "graphics/dx8_surface.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
+#include "graphics/surface.h"
 #include "platform/window/messages.h"
 
 namespace {
@@ -92,15 +92,15 @@ bool BootLoader::AddPage(const std::string& name, float stay, float fadeIn, floa
     // The picture sits at the top left of its texture, which is padded to powers of two.
     int32_t width = picture ? picture->GetWidth() : 0;
     int32_t height = picture ? picture->GetHeight() : 0;
-    if (auto* surface = dynamic_cast<Dx8Surface*>(picture ? picture->GetSurface() : nullptr)) {
+    if (Surface* surface = picture ? picture->GetSurface() : nullptr) {
       if (surface->GetTextureWidth() > 0 && surface->GetTextureHeight() > 0) {
         width = surface->GetTextureWidth();
         height = surface->GetTextureHeight();
       }
     }
     if (width > 0 && height > 0) {
-      sprite.m_UV2 = math::Vec2(static_cast<float>(ScreenMetrics.Width) / static_cast<float>(width),
-                                static_cast<float>(ScreenMetrics.Height) / static_cast<float>(height));
+      sprite.SetUVs(sprite.m_UV1, math::Vec2(static_cast<float>(ScreenMetrics.Width) / static_cast<float>(width),
+                                             static_cast<float>(ScreenMetrics.Height) / static_cast<float>(height)));
     }
   }
   page->m_sound = sound;

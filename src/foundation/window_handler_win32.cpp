@@ -15,7 +15,6 @@
 #include "foundation/vfs.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
-#include "graphics/dx8_graphics.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics.h"
@@ -164,8 +163,7 @@ void WindowHandlerWin32::ShowLastError() {
 }
 
 bool WindowHandlerWin32::InitGraphics() {
-  Graphics* g = CreateGraphics();
-  if (Dx8Graphics* dx = Dx8Graphics::GetInstance()) dx->SetWindow(m_hWnd);
+  Graphics* g = CreateGraphics(m_hWnd);
   if (!g || !m_hWnd || !g->Initialize()) {
     win::ShowMessageBox(m_hWnd,
                         "Unable to initialize graphics. Is DX8 installed? Please install the latest OpenGL driver "

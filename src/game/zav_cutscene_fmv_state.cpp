@@ -98,7 +98,7 @@ void ZAVCutSceneFMVState::StartGame(bool queued) {
 }
 
 bool ZAVCutSceneFMVState::Render() {
-  if (!m_pCamera || !m_pCamera->Begin(1)) return false;
+  if (!m_pCamera || !m_pCamera->Begin(FrameClearFlags())) return false;
   Graphics* g = Graphics::GetInstance();
   if (g) g->SetDefaultRenderStates();
   if (m_pCutscene) m_pCutscene->Render();

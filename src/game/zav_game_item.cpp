@@ -95,8 +95,8 @@ void ZAVGameItem::Init(const std::string& name, const std::string& image, int32_
   const math::Vec2 size(static_cast<float>(width) / kDesignWidth, static_cast<float>(height) / kDesignHeight);
   m_Sprite.SetPlacement(math::Vec2(static_cast<float>(x) / kDesignWidth, static_cast<float>(y) / kDesignHeight),
                         size, 0.0f, 0xFFFFFFFFu);
-  m_Sprite.m_UV1 = kZero;
-  m_Sprite.m_UV2 = math::Vec2(native.x > 0.0f ? size.x / native.x : 0.0f, native.y > 0.0f ? size.y / native.y : 0.0f);
+  m_Sprite.SetUVs(kZero,
+                  math::Vec2(native.x > 0.0f ? size.x / native.x : 0.0f, native.y > 0.0f ? size.y / native.y : 0.0f));
   if (m_pItemData) {
     m_pFadeEffect = AcquireEffect(m_pItemData->HoverEffect);
     m_pMouseOverEffect = AcquireEffect(m_pItemData->MouseOverParticle);

@@ -215,10 +215,7 @@ bool ZAVGameState::PreUIRender() {
   return true;
 }
 
-uint32_t ZAVGameState::FrameClearFlags() {
-  if (UIState::FrameClearFlags() == 0) return 0;
-  return !m_pStory && m_pWorld && m_pWorld->CoversScreen() ? 0 : 1;
-}
+bool ZAVGameState::WorldCoversScreen() const { return !m_pStory && m_pWorld && m_pWorld->CoversScreen(); }
 
 bool ZAVGameState::PostUIRender() {
   if (m_pWorld) m_pWorld->RenderOverlays();

@@ -38,9 +38,8 @@ class ZAVGameState : public gameflow::UIState {
   bool Update(float dt) override;
   bool PreUIRender() override;
   bool PostUIRender() override;
-  // Nothing to clear under a room whose background covers the screen, or under an interface
-  // that covers it.
-  uint32_t FrameClearFlags() override;
+  // A room whose background covers the screen, while no story page is shown.
+  bool WorldCoversScreen() const override;
   void OnFocusGained() override { m_bHasFocus = true; }
   void OnFocusLost() override { m_bHasFocus = false; }
 

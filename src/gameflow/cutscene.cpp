@@ -9,9 +9,9 @@
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
-#include "graphics/dx8_image_cache.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
+#include "graphics/image_cache.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
 

@@ -95,7 +95,7 @@ bool UIState::Update(float dt) {
   return true;
 }
 
-uint32_t UIState::FrameClearFlags() { return ui::GetUIMan().CoversScreen() ? 0 : 1; }
+uint32_t UIState::FrameClearFlags() const { return ui::GetUIMan().CoversScreen() || WorldCoversScreen() ? 0 : 1; }
 
 bool UIState::Render() {
   // A state without a camera is never drawn.

@@ -38,9 +38,11 @@ class UIState : public GameState, public input::MouseListener, public input::Key
   virtual bool PreUIRender();
   virtual bool PostUIRender();
   virtual bool OnEnter();
-  // What the frame's camera clears: the target, unless the state's drawing covers all of it (as
-  // an interface panel that starts with a picture over the whole screen does).
-  virtual uint32_t FrameClearFlags();
+  // What the frame's camera clears: the target, unless the interface or the world drawn under it
+  // covers all of it (starts with a picture over the whole screen).
+  uint32_t FrameClearFlags() const;
+  // True when the state's world, drawn under the interface, covers the screen; none here.
+  virtual bool WorldCoversScreen() const { return false; }
 
   // The first widget of that name in the state's panels; null after a log line.
   ui::UIWidget* GetWidget(const std::string& name);

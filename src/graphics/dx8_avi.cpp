@@ -12,7 +12,7 @@ Dx8AVI::~Dx8AVI() { ReleaseTexture(); }
 
 bool Dx8AVI::Bind(uint32_t stage) {
   if (m_pTexture) {
-    if (IDirect3DDevice8* device = Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
+    if (IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
   }
   return true;
 }

@@ -42,7 +42,7 @@ Dx8DynamicImage::~Dx8DynamicImage() {
 }
 
 IDirect3DTexture8* CreateDynamicTexture(int32_t width, int32_t height, D3DFORMAT format) {
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   IDirect3DTexture8* texture = nullptr;
   HRESULT hr = D3DERR_INVALIDCALL;
   if (device && width > 0 && height > 0)
@@ -96,7 +96,7 @@ bool Dx8DynamicImage::Upload(const uint32_t* pixels) {
 
 bool Dx8DynamicImage::Bind(uint32_t stage) {
   if (m_pTexture) {
-    if (IDirect3DDevice8* device = Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
+    if (IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
   }
   return true;
 }

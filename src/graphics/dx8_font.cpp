@@ -4,6 +4,7 @@
 
 #include "foundation/frame_timer.h"
 #include "foundation/log.h"
+#include "graphics/dx8_graphics.h"
 #include "graphics/graphics.h"
 #include "platform/d3d/d3d8.h"
 #include "platform/fontraster/font_raster.h"
@@ -78,7 +79,7 @@ bool DX8Font::Create(const std::string& face, int32_t width, int32_t height, int
     }
   }
 
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   HRESULT hr = D3DERR_INVALIDCALL;
   if (device)
     hr = device->CreateTexture(kAtlasSize, kAtlasSize, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &m_pAtlas);
@@ -279,7 +280,7 @@ void DX8Font::UpdateGlyphTexture(bool upload) {
 }
 
 void DX8Font::BindTexture() {
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   if (!device) return;
   device->SetTexture(0, m_pAtlas);
   device->SetTexture(1, nullptr);
@@ -291,7 +292,7 @@ void DX8Font::BindTexture() {
 void DX8Font::DrawTextW(std::u16string_view text, const math::Vec2& position, const math::Vec2& box,
                         uint32_t flags, uint32_t colour, int32_t) {
   if (box.x <= 0.00001f || text.empty()) return;
-  if (IDirect3DDevice8* device = Graphics::GetCurrentDevice()) {
+  if (IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice()) {
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);

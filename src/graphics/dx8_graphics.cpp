@@ -213,7 +213,13 @@ Dx8Graphics* Dx8Graphics::Create() {
 
 Dx8Graphics* Dx8Graphics::GetInstance() { return static_cast<Dx8Graphics*>(s_pInstance); }
 
-Graphics* CreateGraphics() { return Dx8Graphics::Create(); }
+IDirect3DDevice8* Dx8Graphics::GetCurrentDevice() { return s_pInstance ? s_pInstance->GetDevice() : nullptr; }
+
+Graphics* CreateGraphics(SDL_Window* window) {
+  Dx8Graphics* g = Dx8Graphics::Create();
+  if (g) g->SetWindow(window);
+  return g;
+}
 
 Dx8Graphics::Dx8Graphics() {
   std::fill(std::begin(m_renderStateCache), std::end(m_renderStateCache), -1);
@@ -1020,12 +1026,36 @@ void Dx8Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t
   WithPointSampling(m_pDevice, [&] { DrawVertices(vertices, count, type); });
 }
 
+void Dx8Graphics::SetTextureFactor(uint32_t colour) {
+  if (m_pDevice) m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, colour);
+}
+
+bool Dx8Graphics::TransparentTexelsKeepTarget() {
+  if (!m_pDevice) return false;
+  uint32_t blend = 0, src = 0, dst = 0, op = 0, arg1 = 0, arg2 = 0, op1 = 0;
+  m_pDevice->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+  m_pDevice->GetRenderState(D3DRS_SRCBLEND, &src);
+  m_pDevice->GetRenderState(D3DRS_DESTBLEND, &dst);
+  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAOP, &op);
+  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAARG1, &arg1);
+  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAARG2, &arg2);
+  m_pDevice->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
+  if (!blend || op1 != D3DTOP_DISABLE) return false;
+  if (src != D3DBLEND_SRCALPHA || (dst != D3DBLEND_INVSRCALPHA && dst != D3DBLEND_ONE)) return false;
+  if (op == D3DTOP_MODULATE) return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
+  if (op == D3DTOP_SELECTARG1) return arg1 == D3DTA_TEXTURE;
+  if (op == D3DTOP_SELECTARG2) return arg2 == D3DTA_TEXTURE;
+  return false;
+}
+
 ScreenVertex* Dx8Graphics::MapVertices(int32_t count) {
-  if (count <= 0 || !m_pDevice || m_mapped) return nullptr;
-  auto* vb = static_cast<DX8VertexBuffer*>(GetVertexBuffer(count));
+  if (count <= 0 || count > kMaxMappedQuadVertices || m_mapped || IsPlainMapped()) return nullptr;
+  auto* vb = m_pDevice ? static_cast<DX8VertexBuffer*>(GetVertexBuffer(count)) : nullptr;
   void* p = vb ? vb->Map(uint32_t(count)) : nullptr;
-  if (p) m_mapped = vb;
-  return static_cast<ScreenVertex*>(p);
+  if (!p) return Graphics::MapVertices(count);
+  m_mapped = vb;
+  m_mappedVertices = static_cast<ScreenVertex*>(p);
+  return m_mappedVertices;
 }
 
 DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
@@ -1049,11 +1079,20 @@ DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
 
 void Dx8Graphics::DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern) {
   DX8VertexBuffer* vb = m_mapped;
-  if (!vb) return;
+  if (!vb) {
+    Graphics::DrawMappedQuads(used, pointSampled, pattern);
+    return;
+  }
   m_mapped = nullptr;
-  vb->Unmap();
   const int32_t quads = std::min(used, kMaxMappedQuadVertices) / 4;
   DX8IndexBuffer* ib = quads > 0 && m_pDevice ? QuadIndices(pattern) : nullptr;
+  if (quads > 0 && !ib) {
+    // No index pattern: the quads as triangle lists, read while the buffer is still mapped.
+    DrawQuadsAsTriangles(m_mappedVertices, quads * 4, pointSampled, pattern);
+    vb->Unmap();
+    return;
+  }
+  vb->Unmap();
   if (!ib) return;
   Converted c = ConvertPrimitive(TriangleList, quads * 6);
   m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));

@@ -83,6 +83,8 @@ class Dx8Graphics : public Graphics {
   // Builds the one instance (later calls do nothing) and registers the image formats.
   static Dx8Graphics* Create();
   static Dx8Graphics* GetInstance();
+  // The one renderer's device; null without a renderer or before its device exists.
+  static IDirect3DDevice8* GetCurrentDevice();
   ~Dx8Graphics() override;
 
   bool Initialize() override;
@@ -107,22 +109,18 @@ class Dx8Graphics : public Graphics {
   void SetTransform(int32_t kind, const math::Mat4& matrix) override;
   void SetViewport(const Viewport& viewport) override;
   void DrawVertices(const ScreenVertex* vertices, int32_t count, int32_t type) override;
-  // DrawVertices with stage 0 sampled point-wise (its filters put back after). For quads whose
-  // texels fall one to one on pixel centres: every filter gives the same pixels there, and point
-  // sampling costs a software rasteriser the least.
-  void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type);
-  // Room for up to count vertices written straight into a dynamic buffer (null when there is
-  // no device or count is over the largest buffer); DrawMappedQuads then draws the first used
-  // ones of them (none: the buffer is only given back). One mapping at a time.
-  ScreenVertex* MapVertices(int32_t count);
-  // The mapped vertices as quads of four each, drawn through a fixed index pattern as the
-  // triangles of the six-vertex quads. Rectangles: corners bottom-left, top-left, bottom-right,
-  // top-right, triangles BL TL BR and TR BR TL. Line quads: BuildTexturedLineCorners' corners,
-  // triangles 0 1 2 and 0 3 1. At most kMaxMappedQuadVertices.
-  enum QuadPattern { RectQuads, LineQuads, QuadPatternCount };
-  static constexpr int32_t kMaxMappedQuadVertices = 65532;
-  void DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern = RectQuads);
-  // False when the pattern's index buffer cannot be made (DrawMappedQuads draws nothing).
+  // Stage 0's filters are put back after.
+  void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) override;
+  void SetTextureFactor(uint32_t colour) override;
+  // Read from the device: blending on with the source's alpha as its factor and the target's
+  // kept whole (the usual blend or additive), the first stage's alpha the texture's (alone or
+  // modulated), no second stage.
+  bool TransparentTexelsKeepTarget() override;
+  // Maps a dynamic vertex buffer, or hands out the plain form's memory where none can be mapped
+  // (no device). Quads of a pattern whose index buffer cannot be made take the plain form too.
+  ScreenVertex* MapVertices(int32_t count) override;
+  void DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern = RectQuads) override;
+  // False when the pattern's index buffer cannot be made (mapped quads take the plain form).
   bool CanDrawMappedQuads(QuadPattern pattern = RectQuads) { return QuadIndices(pattern) != nullptr; }
   void DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount,
                    int32_t type) override;
@@ -146,7 +144,7 @@ class Dx8Graphics : public Graphics {
   // The end-of-frame screenshot step.
   void TakeScreenshot();
 
-  // The window the device draws into; set by the window handler before Initialize.
+  // The window the device draws into; set before Initialize.
   void SetWindow(SDL_Window* window) { m_pWindow = window; }
   SDL_Window* GetWindow() const { return m_pWindow; }
 
@@ -208,11 +206,8 @@ class Dx8Graphics : public Graphics {
 
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_vertexSets;
   DX8VertexBuffer* m_mapped = nullptr;  // between MapVertices and DrawMappedQuads
+  ScreenVertex* m_mappedVertices = nullptr;
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_indexSets;
   std::unique_ptr<DX8IndexBuffer> m_quadIndices[QuadPatternCount];  // each written once
   DX8IndexBuffer* QuadIndices(QuadPattern pattern);
 };
-
-// Forwards to Dx8Graphics::Create.
-Graphics* CreateGraphics();
-

@@ -1,5 +1,8 @@
 #include "graphics/dx8_image_cache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/game_application.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
@@ -36,7 +39,7 @@ void DX8ImageCache::Create(int32_t width, int32_t height, int32_t bitsPerPixel) 
   else if (bitsPerPixel == 16) format = D3DFMT_R5G6B5;
   else if (bitsPerPixel == 8) format = D3DFMT_A8;
 
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   uint32_t w = width > 0 ? uint32_t(width) : 0u, h = height > 0 ? uint32_t(height) : 0u, levels = 1;
   if (!device || D3DFailed(D3DXCheckTextureRequirements(device, &w, &h, &levels, D3DUSAGE_RENDERTARGET, &format,
                                                         D3DPOOL_DEFAULT))) {
@@ -71,8 +74,18 @@ void DX8ImageCache::Recreate() {
 
 void DX8ImageCache::Clear(uint32_t colour) {
   if (!m_pRenderer) return;
-  if (IDirect3DDevice8* device = Graphics::GetCurrentDevice())
+  if (IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice())
     device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 0.0f, 0);
+}
+
+void DX8ImageCache::ClearRects(const PixelRect* rects, int32_t count, uint32_t colour) {
+  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
+  if (!m_pRenderer || !device || !rects || count <= 0) return;
+  std::vector<D3DRECT> native(static_cast<size_t>(count));
+  std::transform(rects, rects + count, native.begin(), [](const PixelRect& r) {
+    return D3DRECT{int32_t(r.x0), int32_t(r.y0), int32_t(r.x1), int32_t(r.y1)};
+  });
+  device->Clear(uint32_t(count), native.data(), D3DCLEAR_TARGET, colour, 0.0f, 0);
 }
 
 bool DX8ImageCache::Begin() {
@@ -110,7 +123,7 @@ void DX8ImageCache::Release() {
 
 void DX8ImageCache::Bind(uint32_t stage) {
   if (!m_pTexture) return;
-  if (IDirect3DDevice8* device = Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
+  if (IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
 }
 
 ImageCache* Dx8Graphics::CreateImageCache(int32_t width, int32_t height, int32_t bitsPerPixel) {

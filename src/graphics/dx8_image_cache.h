@@ -1,24 +1,12 @@
 #pragma once
-// Render targets: textures the game draws into between Begin and End and then draws like a
-// picture (bound with Bind). They register with the renderer, give their texture up before a
-// device reset and make it again at the next Begin.
+// The render target of the Direct3D 8 renderer: a render-target texture drawn into through a
+// render-to-surface object.
 #include <cstdint>
 
+#include "graphics/image_cache.h"
 #include "platform/d3d/d3d8.h"
 
 class ID3DXRenderToSurface;
-
-class ImageCache {
- public:
-  virtual ~ImageCache() = default;                                     // 0
-  virtual void Create(int32_t width, int32_t height, int32_t bitsPerPixel) = 0;  // 1
-  virtual void Clear(uint32_t colour) = 0;                             // 2
-  virtual bool Begin() = 0;                                            // 3
-  virtual void End() = 0;                                              // 4
-  virtual void Release() = 0;                                          // 5
-  virtual void Recreate() = 0;                                         // 6
-  virtual void Bind(uint32_t stage) = 0;                               // 7
-};
 
 class DX8ImageCache : public ImageCache {
  public:
@@ -34,6 +22,7 @@ class DX8ImageCache : public ImageCache {
   void Release() override;
   void Recreate() override;
   void Bind(uint32_t stage) override;
+  void ClearRects(const PixelRect* rects, int32_t count, uint32_t colour) override;
 
   // Width and height as adjusted by Create (the texture's size).
   int32_t GetWidth() const { return m_width; }
@@ -41,8 +30,6 @@ class DX8ImageCache : public ImageCache {
   int32_t GetBitsPerPixel() const { return m_bitsPerPixel; }
   IDirect3DTexture8* GetTexture() const { return m_pTexture; }
   bool HasRenderer() const { return m_pRenderer != nullptr; }
-  // Counts the textures made (Create, Recreate): a new one holds nothing drawn before.
-  uint32_t GetCreations() const { return m_creations; }
 
  private:
   int32_t m_width = 0;
@@ -53,7 +40,6 @@ class DX8ImageCache : public ImageCache {
   IDirect3DSurface8* m_pSurface = nullptr;
   int32_t m_savedOffsetX = 0;
   int32_t m_savedOffsetY = 0;
-  uint32_t m_creations = 0;
 };
 
 // Gives up the textures of every render target, listed video and live dynamic image while the

@@ -39,10 +39,9 @@ class OwningImage final : public Image {
 
 }  // namespace
 
-bool IsOpaquePicture(Image* image) {
-  auto* surface = dynamic_cast<Dx8Surface*>(image ? image->GetSurface() : nullptr);
-  if (!surface || surface->IsCubeMap()) return false;
-  switch (surface->GetFormat()) {
+bool Dx8Surface::IsOpaque() const {
+  if (m_bCubeMap) return false;
+  switch (m_format) {
     case D3DFMT_X8R8G8B8:
     case D3DFMT_R8G8B8:
     case D3DFMT_R5G6B5:
@@ -80,7 +79,8 @@ int32_t Dx8Surface::GetTextureHeight() const {
 
 bool Dx8Surface::CreateTexture() {
   ReleaseTexture();
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  m_coverage = AlphaCoverage();
+  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   const uint8_t* data = m_data.GetData();
   uint32_t size = m_data.GetSize();
   HRESULT hr = D3DERR_INVALIDCALL;
@@ -92,23 +92,22 @@ bool Dx8Surface::CreateTexture() {
   } else if (device) {
     D3DXIMAGE_INFO info;
     IDirect3DTexture8* tex = nullptr;
-    hr = D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
-                                             D3DPOOL_MANAGED, D3DX_FILTER_POINT, D3DX_FILTER_NONE, 0, &info,
-                                             nullptr, &tex);
+    d3dx::Picture level;
+    hr = d3dx::DecodeTextureLevel(data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DFMT_UNKNOWN, &info, level);
     if (D3DSucceeded(hr)) {
       m_width = int32_t(info.Width);
       m_height = int32_t(info.Height);
       m_format = info.Format;
       Dx8Graphics* g = Dx8Graphics::GetInstance();
       if (g && g->IsSquareTexturesOnly()) {
-        tex->Release();
-        tex = nullptr;
         int32_t s = d3dx::SquareTextureSide(m_width, m_height);
-        hr = D3DXCreateTextureFromFileInMemoryEx(device, data, size, uint32_t(s), uint32_t(s), 1, 0, D3DFMT_UNKNOWN,
-                                                 D3DPOOL_MANAGED, D3DX_FILTER_POINT, D3DX_FILTER_NONE, 0, &info,
-                                                 nullptr, &tex);
+        hr = d3dx::DecodeTextureLevel(data, size, uint32_t(s), uint32_t(s), D3DFMT_UNKNOWN, &info, level);
         m_width = m_height = s;
         LOG_WARNING << "Clamping texture size for texture " << m_name;
+      }
+      if (D3DSucceeded(hr)) {
+        NoteAlphaCoverage(level);
+        hr = d3dx::CreateTextureFromLevel(device, level, 0, D3DPOOL_MANAGED, &tex);
       }
       if (D3DSucceeded(hr)) {
         D3DSURFACE_DESC desc;
@@ -134,6 +133,21 @@ bool Dx8Surface::CreateTexture() {
   return true;
 }
 
+void Dx8Surface::NoteAlphaCoverage(const d3dx::Picture& level) {
+  if (level.format == D3DFMT_A8R8G8B8) {
+    m_coverage.Build(level.pixels.data() + 3, level.width, level.height, level.pitch, 4);
+    return;
+  }
+  std::vector<uint32_t> argb;
+  if (level.format == D3DFMT_DXT5 && d3dx::ToArgb(level, argb)) {
+    m_coverage.Build(reinterpret_cast<const uint8_t*>(argb.data()) + 3, level.width, level.height,
+                     size_t(level.width) * 4, 4);
+    return;
+  }
+  // Other formats: every texel counts as showing.
+  m_coverage.SetShown(level.width, level.height);
+}
+
 void Dx8Surface::Unload() {
   if (m_bKeepLoaded) return;
   ReleaseTexture();
@@ -142,7 +156,7 @@ void Dx8Surface::Unload() {
 
 bool Dx8Surface::Bind(uint32_t stage) {
   if (m_state == STATE_UNLOADED) Build();
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   if (!device) return true;
   if (m_state == STATE_BUILT && m_pTexture)
     device->SetTexture(stage, m_pTexture);
@@ -296,7 +310,7 @@ Image* CreateImageFromMemory(const void* data, uint32_t byteCount) {
 }
 
 Image* ComposeImageFrom(int32_t width, int32_t height, const std::vector<ComposeEntry>& entries) {
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
+  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   if (!device || width <= 0 || height <= 0) return nullptr;
   IDirect3DTexture8* tex = nullptr;
   HRESULT hr = device->CreateTexture(uint32_t(width), uint32_t(height), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex);

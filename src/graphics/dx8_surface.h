@@ -9,6 +9,10 @@
 #include "graphics/surface.h"
 #include "platform/d3d/d3d8.h"
 
+namespace d3dx {
+struct Picture;
+}
+
 class Image;
 
 class Dx8Surface : public Surface {
@@ -31,12 +35,15 @@ class Dx8Surface : public Surface {
 
   IDirect3DBaseTexture8* GetTexture() const { return m_pTexture; }
   D3DFORMAT GetFormat() const { return m_format; }
-  // Size of the texture's top level (the picture padded to powers of two); 0 without texture.
-  int32_t GetTextureWidth() const;
-  int32_t GetTextureHeight() const;
+  int32_t GetTextureWidth() const override;
+  int32_t GetTextureHeight() const override;
+  bool IsOpaque() const override;
 
  private:
   void ReleaseTexture();
+  // The coverage of the level the texture is made from: alpha read where the format has 8 bits
+  // of it (A8R8G8B8, DXT5).
+  void NoteAlphaCoverage(const d3dx::Picture& level);
   // The top level as 0xAARRGGBB pixels: A8R8G8B8 and X8R8G8B8 read directly, DXT1 and DXT5
   // through an A8R8G8B8 image surface; false for other formats or when locking fails.
   bool ReadPixels(std::vector<uint32_t>& out, int32_t& width, int32_t& height, bool& unlockFailed);
@@ -44,9 +51,6 @@ class Dx8Surface : public Surface {
   IDirect3DBaseTexture8* m_pTexture = nullptr;
   D3DFORMAT m_format = D3DFMT_A8R8G8B8;
 };
-
-// True for a picture whose texture has no alpha: every texel samples opaque.
-bool IsOpaquePicture(Image* image);
 
 // The picture factories of Dx8Graphics (its LoadImage, CreateImage, ComposeImage and
 // RegisterImageFormats forward here).

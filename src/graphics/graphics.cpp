@@ -13,8 +13,6 @@ Graphics* Graphics::s_pInstance = nullptr;
 
 Graphics* Graphics::GetInstance() { return s_pInstance; }
 
-IDirect3DDevice8* Graphics::GetCurrentDevice() { return s_pInstance ? s_pInstance->GetDevice() : nullptr; }
-
 Graphics::Graphics() = default;
 
 Graphics::~Graphics() {
@@ -29,6 +27,42 @@ bool Graphics::SetScreenSize(int32_t width, int32_t height) {
 }
 
 void Graphics::SetTextureFiltering(bool linear) { m_linearFiltering = linear; }
+
+void Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) {
+  DrawVertices(vertices, count, type);
+}
+
+ScreenVertex* Graphics::MapVertices(int32_t count) {
+  if (count <= 0 || count > kMaxMappedQuadVertices || m_plainMapped) return nullptr;
+  if (m_plainCorners.size() < size_t(count)) m_plainCorners.resize(size_t(count));
+  m_plainMapped = true;
+  return m_plainCorners.data();
+}
+
+void Graphics::DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern) {
+  if (!m_plainMapped) return;
+  m_plainMapped = false;
+  DrawQuadsAsTriangles(m_plainCorners.data(), std::min(used, int32_t(m_plainCorners.size())), pointSampled, pattern);
+}
+
+void Graphics::DrawQuadsAsTriangles(const ScreenVertex* corners, int32_t used, bool pointSampled,
+                                    QuadPattern pattern) {
+  static constexpr int32_t kTriangles[QuadPatternCount][6] = {{0, 1, 2, 3, 2, 1}, {0, 1, 2, 0, 3, 1}};
+  // Draws of at most as many vertices as the mapped form takes.
+  constexpr int32_t kMostQuads = kMaxMappedQuadVertices / 6;
+  const int32_t* six = kTriangles[pattern == LineQuads ? LineQuads : RectQuads];
+  const int32_t quads = std::max(used, 0) / 4;
+  for (int32_t first = 0; first < quads; first += kMostQuads) {
+    const int32_t n = std::min(quads - first, kMostQuads);
+    m_plainTriangles.resize(size_t(n) * 6);
+    for (int32_t q = 0; q < n; ++q)
+      for (int32_t k = 0; k < 6; ++k) m_plainTriangles[size_t(q) * 6 + size_t(k)] = corners[(first + q) * 4 + six[k]];
+    if (pointSampled)
+      DrawVerticesPointSampled(m_plainTriangles.data(), n * 6, TriangleList);
+    else
+      DrawVertices(m_plainTriangles.data(), n * 6, TriangleList);
+  }
+}
 
 void Graphics::ReleaseDeviceResources() {
   for (ImageCache* target : m_imageCaches) ReleaseImageCacheTexture(target);

@@ -16,6 +16,7 @@ class AVI;
 class ImageCache;
 class FlashRenderHandler;
 class IDirect3DDevice8;
+struct SDL_Window;
 
 // Pre-transformed vertex of all 2D drawing (format 0x144).
 struct ScreenVertex {
@@ -126,8 +127,6 @@ class Graphics {
 
   // The one renderer, or null before Dx8Graphics::Create.
   static Graphics* GetInstance();
-  // The renderer's device; null without a renderer or before its device exists.
-  static IDirect3DDevice8* GetCurrentDevice();
 
   virtual ~Graphics();                                                                      // 0
   virtual bool Initialize() = 0;                                                            // 1
@@ -172,6 +171,34 @@ class Graphics {
   virtual void ReleaseDeviceResources();                                                    // 36
   virtual void RestoreDeviceResources();                                                    // 37
 
+  // ---- operations every renderer gives the drawing code --------------------------------------
+  // DrawVertices with stage 0 sampled point-wise, for quads whose texels fall one to one on pixel
+  // centres: every filter gives the same pixels there, and point sampling costs a software
+  // rasteriser the least. The plain form draws them as DrawVertices does.
+  virtual void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type);
+  // The constant colour (0xAARRGGBB) stages read as StageTextureFactor; white is the default.
+  virtual void SetTextureFactor(uint32_t colour) = 0;
+  // True when a fragment whose texel has alpha 0 leaves the target as it was under the current
+  // states (blending keeps the target whole, the texel's alpha reaches the blend): drawing only
+  // such texels may be skipped. The plain form answers false.
+  virtual bool TransparentTexelsKeepTarget() { return false; }
+
+  // A batch of quads of four corners each, drawn through a fixed index pattern as the triangles
+  // of six-vertex quads. Rectangles: corners bottom-left, top-left, bottom-right, top-right,
+  // triangles BL TL BR and TR BR TL. Line quads: BuildTexturedLineCorners' corners, triangles
+  // 0 1 2 and 0 3 1.
+  enum QuadPattern : int32_t { RectQuads, LineQuads, QuadPatternCount };
+  static constexpr int32_t kMaxMappedQuadVertices = 65532;
+  // Room for up to count vertices (1 to kMaxMappedQuadVertices, else null), written once and
+  // never read back; DrawMappedQuads then draws the first used ones. One mapping at a time (null
+  // while one is open). A renderer with vertex buffers maps one of them; the plain form hands
+  // out memory of its own.
+  virtual ScreenVertex* MapVertices(int32_t count);
+  // Draws the first used mapped vertices as quads of the pattern (none: the mapping is only
+  // given back), point-sampled as DrawVerticesPointSampled when asked. The plain form draws
+  // them as six-vertex triangle lists.
+  virtual void DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern = RectQuads);
+
   void GetScreenOffset(int32_t& x, int32_t& y) const {
     x = m_offsetX;
     y = m_offsetY;
@@ -205,6 +232,9 @@ class Graphics {
 
  protected:
   Graphics();
+  // The plain form of the quad batch: the corners drawn as six-vertex triangle lists.
+  void DrawQuadsAsTriangles(const ScreenVertex* corners, int32_t used, bool pointSampled, QuadPattern pattern);
+  bool IsPlainMapped() const { return m_plainMapped; }
 
   uint16_t m_width = 0;
   uint16_t m_height = 0;
@@ -224,7 +254,15 @@ class Graphics {
   std::vector<AVI*> m_videos;              // deleted by CloseAVI
 
   static Graphics* s_pInstance;
+
+ private:
+  std::vector<ScreenVertex> m_plainCorners;    // the plain form's mapped vertices
+  std::vector<ScreenVertex> m_plainTriangles;  // and their triangles
+  bool m_plainMapped = false;
 };
+
+// The one renderer (Dx8Graphics), made on the first call and drawing into that window.
+Graphics* CreateGraphics(SDL_Window* window);
 
 // Device-resource hooks of render targets and videos (their slots 5 to 8), and the end of a
 // video; defined where those classes live.

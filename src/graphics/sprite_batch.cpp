@@ -291,6 +291,8 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
   // Draws whose quads all map texels one to one onto pixels are sampled point-wise (the same
   // pixels, less work for a software rasteriser).
   Dx8Graphics* dx8 = dynamic_cast<Dx8Graphics*>(g);
+  // Quads of blank frames leave the target as it is where transparent texels keep it.
+  const bool skipBlank = g->TransparentTexelsKeepTarget();
   const Entry& first = m_entries[size_t(m_order[0])];
   Image* current = first.sprite ? first.sprite->m_pImage : nullptr;
   uintptr_t currentKey = m_keys[size_t(m_order[0])];
@@ -314,8 +316,9 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
       DrawPending(g, dx8, target);
       g->BindTexture(0, current);
     }
-    if (!target.vertices) target = Open(dx8, count - k);
     sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
+    if (skipBlank && sprite->ShowsBlankFrame()) continue;
+    if (!target.vertices) target = Open(dx8, count - k);
     ScreenVertex* out = target.vertices + g_pendingVertices;
     if (!e.clipped && !e.rotated && IsUprightOrientation(sprite->m_Orientation)) {
       // Upright (FillQuad's rectangle, built here): written once, checked on its corners.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/math.h"
 #include "foundation/resource_file.h"
 
 // Alpha of every pixel of a texture's top level, row by row.
@@ -13,6 +14,32 @@ struct AlphaMask {
   std::vector<uint8_t> alpha;
 
   uint8_t At(int32_t x, int32_t y) const { return alpha[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Which texels of a texture's top level have alpha above 0 and so may show, one bit each; noted
+// where the texture's pixels are decoded.
+class AlphaCoverage {
+ public:
+  // From alpha bytes: texel (x, y)'s at alpha[y * rowPitch + x * texelStride].
+  void Build(const uint8_t* alpha, int32_t width, int32_t height, size_t rowPitch, size_t texelStride);
+  // Every texel of a width x height texture counts as showing (no alpha, or alpha not read).
+  void SetShown(int32_t width, int32_t height);
+  bool IsKnown() const { return m_width > 0 && m_height > 0; }
+  // Whether a texel that filtering may read for texture coordinates between uv1 and uv2, with one
+  // more on each side, may show; past an edge the texels of the other side count (repeating
+  // addressing reads them there). True while not known.
+  bool AnyShownBetween(const math::Vec2& uv1, const math::Vec2& uv2) const;
+
+ private:
+  // Whether texel x0..x1 of row y (0 <= x0 <= x1 < width) may show.
+  bool AnyShownInRow(int32_t y, int32_t x0, int32_t x1) const;
+
+  int32_t m_width = 0;
+  int32_t m_height = 0;
+  size_t m_rowWords = 0;
+  bool m_bAllShown = false;
+  bool m_bNoneShown = false;
+  std::vector<uint64_t> m_bits;  // only when some texels show and some do not
 };
 
 class Surface : public res::ResourceFile {
@@ -37,6 +64,13 @@ class Surface : public res::ResourceFile {
   // Bytes of the top level, by kind; the result is the total.
   virtual uint32_t GetInfo(uint32_t& total, uint32_t& compressed, uint32_t& uncompressed, uint32_t& other) = 0;
   virtual bool CreateTexture() = 0;
+  // Size of the texture's top level (the picture padded to powers of two); 0 without texture.
+  virtual int32_t GetTextureWidth() const { return 0; }
+  virtual int32_t GetTextureHeight() const { return 0; }
+  // True for a texture without alpha: every texel samples opaque.
+  virtual bool IsOpaque() const { return false; }
+  // Noted when the texture is made from the file's pixels; not known before.
+  const AlphaCoverage& GetAlphaCoverage() const { return m_coverage; }
 
   int32_t GetWidth() const { return m_width; }
   int32_t GetHeight() const { return m_height; }
@@ -51,6 +85,7 @@ class Surface : public res::ResourceFile {
   uint32_t m_byteSize = 0;
   bool m_bCubeMap = false;
   bool m_bKeepLoaded = false;
+  AlphaCoverage m_coverage;
 
  private:
   bool m_bReloading = false;

@@ -374,8 +374,7 @@ void ZAVDwarvenWell::UpdateBackgroundTile(int32_t cell, bool clear) {
     const math::Vec2 uv2 = uv1 + math::Vec2(0.125f, 0.125f);
     tile.sprite.Create("dwarven_bgtile_normal", uv1, uv2, false);
     // A sprite-set entry takes its frame's corners: the eighth is set again.
-    tile.sprite.m_UV1 = uv1;
-    tile.sprite.m_UV2 = uv2;
+    tile.sprite.SetUVs(uv1, uv2);
     tile.hasTile = 1;
   } else if (!block && clear) {
     tile.sprite.Release();

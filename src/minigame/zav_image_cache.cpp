@@ -1,7 +1,7 @@
 #include "minigame/zav_image_cache.h"
 
-#include "graphics/dx8_image_cache.h"
 #include "graphics/graphics.h"
+#include "graphics/image_cache.h"
 #include "ui/ui_widget.h"
 
 ZAVImageCachePool& ZAVImageCachePool::GetInstance() {

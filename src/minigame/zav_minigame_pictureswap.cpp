@@ -355,8 +355,8 @@ void ZAVMinigamePictureSwap::RenderTokens() {
     const uint32_t alpha = uint32_t(int32_t((1.0f - a) * 255.0f)) & 0xFFu;
     m_PictureSprite.SetPlacement(CellPosition(h.row * m_Columns + h.column) - math::Vec2(g, g),
                                  tile + math::Vec2(2.0f * g, 2.0f * g), 0.0f, (alpha << 24) | 0x00FFFFFFu);
-    m_PictureSprite.m_UV1 = math::Vec2(float(h.column) * step.x, float(h.row) * step.y);
-    m_PictureSprite.m_UV2 = math::Vec2(float(h.column + 1) * step.x, float(h.row + 1) * step.y);
+    m_PictureSprite.SetUVs(math::Vec2(float(h.column) * step.x, float(h.row) * step.y),
+                           math::Vec2(float(h.column + 1) * step.x, float(h.row + 1) * step.y));
     m_PictureSprite.Render();
   }
 }

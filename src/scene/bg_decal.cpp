@@ -75,8 +75,6 @@ void BGDecal::Update(float dt) {
   m_Sprite.Create(m_ImageName, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), m_bAdditive);
   if (!m_bSizeFromFile) m_Size = m_Sprite.IsLoaded() ? m_Sprite.GetImageSize(1.0f) : math::Vec2(0.0f, 0.0f);
   m_Sprite.m_bAdditive = m_bAdditive;
-  // The animation's blank frames are found now rather than on the first draw.
-  ui::SpriteEntryIsBlankFrame(m_Sprite.GetSprite(), m_Sprite.m_UV1, m_Sprite.m_UV2);
   RecalcRadius();
   m_bSpriteMade = true;
 }
@@ -101,12 +99,11 @@ void BGUVDecal::Update(float dt) {
 }
 
 void BGUVDecal::Render(const math::Vec2& scroll, float zoom) {
+  // The moved corners are no frame's: Update gives the next frame's.
   const math::Vec2 d = m_Dir * 2.0f * m_Phase;
-  m_Sprite.m_UV1 = m_Sprite.m_UV1 + d;
-  m_Sprite.m_UV2 = m_Sprite.m_UV2 + d;
+  m_Sprite.SetUVs(m_Sprite.m_UV1 + d, m_Sprite.m_UV2 + d);
   BGDecal::Render(scroll, zoom);
-  m_Sprite.m_UV1 = m_Sprite.m_UV1 - d;
-  m_Sprite.m_UV2 = m_Sprite.m_UV2 - d;
+  m_Sprite.SetUVs(m_Sprite.m_UV1 - d, m_Sprite.m_UV2 - d);
 }
 
 BGBobDecal::BGBobDecal(BGScene* scene) : BGDecal(scene) { m_Kind = KIND_BOBDECAL; }

@@ -106,8 +106,7 @@ void BGScene::SetTile(int32_t column, int32_t row, const std::string& image, int
   const float wpx = cell->sprite.m_Size.x * ScreenW();
   const float hpx = cell->sprite.m_Size.y * ScreenH();
   if (wpx <= 0.0f || hpx <= 0.0f) return;
-  cell->sprite.m_UV1 = math::Vec2(1.0f / wpx, 1.0f / hpx);
-  cell->sprite.m_UV2 = math::Vec2(1.0f - 1.0f / wpx, 1.0f - 1.0f / hpx);
+  cell->sprite.SetUVs(math::Vec2(1.0f / wpx, 1.0f / hpx), math::Vec2(1.0f - 1.0f / wpx, 1.0f - 1.0f / hpx));
 }
 
 void BGScene::SetBackground(const std::string& image) {
@@ -664,7 +663,6 @@ void RegisterLuaClasses(lua_State* L) {
       .Method("SetBackground", &BGScene::SetBackground)
       .Method("Save", &BGScene::Save)
       .Method("Load", &BGScene::Load);
-  lua::Def(L, "IsBGEditorOpen", +[]() { return BGEditor::GetOpenEditor() != nullptr; });
 }
 
 }  // namespace background

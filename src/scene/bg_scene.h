@@ -190,7 +190,7 @@ class BGScene : public editor::GameBase {
   std::shared_ptr<vfx::SplashBudget> m_pSplashBudget;
 };
 
-// The Lua class "BGScene" ("SetBackground", "Save", "Load") and "IsBGEditorOpen".
+// The Lua class "BGScene" ("SetBackground", "Save", "Load").
 void RegisterLuaClasses(lua_State* L);
 
 }  // namespace background

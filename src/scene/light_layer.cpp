@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/frame_timer.h"
-#include "graphics/dx8_graphics.h"
-#include "graphics/dx8_image_cache.h"
 #include "graphics/graphics.h"
+#include "graphics/image_cache.h"
 
 namespace vfx {
 
@@ -34,7 +34,7 @@ bool Light::IsVisible(const math::Vec2& o, float s) const {
   return true;
 }
 
-void Light::Place(const math::Vec2& o, float s) {
+PixelRect Light::Place(const math::Vec2& o, float s) {
   float width = s * m_Scale * m_W, height = s * m_Scale * m_H;
   if (m_bWobble) {
     const float k = std::sin((util::FrameTimer::GetInstance().GetTotalTime() + m_WobblePhase) * m_WobbleSpeed);
@@ -43,12 +43,54 @@ void Light::Place(const math::Vec2& o, float s) {
   }
   const math::Vec2 pos(s * (m_X - o.x - width / 2.0f), s * (m_Y - o.y - height / 2.0f));
   m_Sprite.SetPlacement(pos, math::Vec2(width, height), 0.0f, m_Color);
+  const float W = float(ScreenMetrics.Width), H = float(ScreenMetrics.Height);
+  auto pixel = [](float f, float side) { return float(int32_t(std::clamp(f * side, -1.0f, side + 1.0f))); };
+  return {std::max(pixel(pos.x, W) - 1.0f, 0.0f), std::max(pixel(pos.y, H) - 1.0f, 0.0f),
+          std::min(pixel(pos.x + width, W) + 2.0f, W), std::min(pixel(pos.y + height, H) + 2.0f, H)};
 }
+
+void Light::Draw() { m_Sprite.RenderClipped(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f)); }
 
 void Light::Render(const math::Vec2& o, float s) {
   if (!m_bEnabled) return;
   Place(o, s);
-  m_Sprite.RenderClipped(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
+  Draw();
+}
+
+// ---- lit area ----------------------------------------------------------------------------------
+
+void LitArea::Record(const ImageCache& target, const PixelRect& lit, uint32_t ambient) {
+  m_pTarget = &target;
+  m_Creations = target.GetCreations();
+  m_Lit = lit;
+  m_Ambient = ambient;
+}
+
+bool LitArea::Holds(const ImageCache& target) const {
+  return m_pTarget == &target && target.GetCreations() == m_Creations;
+}
+
+bool LitArea::RectsToClear(const ImageCache& target, uint32_t ambient, const PixelRect& next, PixelRect out[2],
+                           int32_t& count) const {
+  count = 0;
+  if (!Holds(target) || ambient != m_Ambient) return false;
+  for (const PixelRect& r : {m_Lit, next})
+    if (!IsEmpty(r)) out[count++] = r;
+  return true;
+}
+
+int32_t LitArea::Bands(int32_t width, int32_t height, PixelRect out[4]) const {
+  const float W = float(width), H = float(height);
+  if (IsEmpty(m_Lit)) {
+    out[0] = {0.0f, 0.0f, W, H};
+    return 1;
+  }
+  const PixelRect& r = m_Lit;
+  const PixelRect bands[4] = {{0.0f, 0.0f, W, r.y0}, {0.0f, r.y1, W, H}, {0.0f, r.y0, r.x0, r.y1}, {r.x1, r.y0, W, r.y1}};
+  int32_t n = 0;
+  for (const PixelRect& b : bands)
+    if (!IsEmpty(b)) out[n++] = b;
+  return n;
 }
 
 LightLayer::LightLayer() = default;
@@ -61,7 +103,7 @@ void LightLayer::Create(int32_t width, int32_t height, int32_t format) {
   m_Height = std::max(height, kMinTargetSize);
   m_Format = format;
   m_pTarget.reset();
-  m_pLitTarget = nullptr;
+  m_LitArea.Forget();
   Graphics* g = Graphics::GetInstance();
   if (!g) return;
   m_pTarget.reset(g->CreateImageCache(m_Width, m_Height, format));
@@ -80,55 +122,32 @@ Light* LightLayer::AddLight(const std::string& imageName, const math::Vec2& posi
 }
 
 void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
-  m_bLitKnown = false;
   Graphics* g = Graphics::GetInstance();
   if (!g || !m_pTarget || m_Lights.empty()) return;
   if (!m_pTarget->Begin()) return;
-  // The design area the lights cover this frame, in whole pixels (a pixel's margin for the
-  // filtering); the rest of the target holds the ambient colour.
-  const int32_t last[4] = {m_Lit[0], m_Lit[1], m_Lit[2], m_Lit[3]};
-  float x0 = 1.0f, y0 = 1.0f, x1 = 0.0f, y1 = 0.0f;
+  // The pixels the lights go into this frame; the rest of the target holds the ambient colour.
+  constexpr float kFar = std::numeric_limits<float>::max();
+  PixelRect lit{kFar, kFar, -kFar, -kFar};
   for (auto& light : m_Lights) {
     if (!light->IsVisible(offset, scale)) continue;
-    light->Place(offset, scale);
-    const ui::UISprite& s = light->m_Sprite;
-    x0 = std::min(x0, s.m_Pos.x);
-    y0 = std::min(y0, s.m_Pos.y);
-    x1 = std::max(x1, s.m_Pos.x + s.m_Size.x);
-    y1 = std::max(y1, s.m_Pos.y + s.m_Size.y);
+    const PixelRect r = light->Place(offset, scale);
+    lit = {std::min(lit.x0, r.x0), std::min(lit.y0, r.y0), std::max(lit.x1, r.x1), std::max(lit.y1, r.y1)};
   }
-  const float W = float(ScreenMetrics.Width), H = float(ScreenMetrics.Height);
-  auto pixel = [](float f, float side) { return int32_t(std::clamp(f * side, -1.0f, side + 1.0f)); };
-  m_Lit[0] = std::max(pixel(x0, W) - 1, 0);
-  m_Lit[1] = std::max(pixel(y0, H) - 1, 0);
-  m_Lit[2] = std::min(pixel(x1, W) + 2, ScreenMetrics.Width);
-  m_Lit[3] = std::min(pixel(y1, H) + 2, ScreenMetrics.Height);
-
   // Only what the last lights covered needs the ambient colour again, while the target is the
   // same texture and the ambient the same.
-  auto* target = dynamic_cast<DX8ImageCache*>(m_pTarget.get());
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
-  const bool partial = target && device && target == m_pLitTarget && target->GetCreations() == m_LitCreations &&
-                       m_LitAmbient == m_AmbientColor;
-  if (partial) {
-    D3DRECT rects[2];
-    uint32_t n = 0;
-    for (const int32_t* r : {last, static_cast<const int32_t*>(m_Lit)})
-      if (r[0] < r[2] && r[1] < r[3]) rects[n++] = D3DRECT{r[0], r[1], r[2], r[3]};
-    if (n > 0) device->Clear(n, rects, D3DCLEAR_TARGET, m_AmbientColor, 0.0f, 0);
-  } else {
+  PixelRect rects[2];
+  int32_t count = 0;
+  if (m_LitArea.RectsToClear(*m_pTarget, m_AmbientColor, lit, rects, count))
+    m_pTarget->ClearRects(rects, count, m_AmbientColor);
+  else
     m_pTarget->Clear(m_AmbientColor);
-  }
-  m_pLitTarget = target;
-  if (target) m_LitCreations = target->GetCreations();
-  m_LitAmbient = m_AmbientColor;
+  m_LitArea.Record(*m_pTarget, lit, m_AmbientColor);
 
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
   g->SetRenderState(Graphics::AlphaTest, 0);
   for (auto& light : m_Lights)
-    if (light->IsVisible(offset, scale)) light->m_Sprite.RenderClipped(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f));
-  m_bLitKnown = true;
+    if (light->IsVisible(offset, scale)) light->Draw();
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
   m_pTarget->End();
@@ -144,10 +163,8 @@ void LightLayer::Composite() {
   g->SetRenderState(Graphics::AlphaTest, 0);
   g->SetRenderState(Graphics::SrcBlend, Graphics::DestColor);
   g->SetRenderState(Graphics::DestBlend, Graphics::SrcColor);
-  IDirect3DDevice8* device = Graphics::GetCurrentDevice();
-  auto* dx8 = dynamic_cast<Dx8Graphics*>(g);
   const int32_t W = ScreenMetrics.Width, H = ScreenMetrics.Height;
-  if (!m_bLitKnown || !device || !dx8 || m_Width < W || m_Height < H) {
+  if (!m_LitArea.Holds(*m_pTarget) || m_Width < W || m_Height < H) {
     ScreenVertex* v = GetScratchVertices();
     const math::Vec2 corner(float(W) / float(m_Width), float(H) / float(m_Height));
     const int32_t n = BuildQuad(v, 0x80808080u, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), math::Vec2(0.0f, 0.0f),
@@ -159,36 +176,26 @@ void LightLayer::Composite() {
     // holds the ambient colour, which the stage takes as its constant instead of reading it.
     const float ox = float(ScreenOffsetX) - 0.5f, oy = float(ScreenOffsetY) - 0.5f;
     const float tw = float(m_Width), th = float(m_Height);
-    auto put = [&](ScreenVertex* out, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-      PutRect(out, float(x0) + ox, float(y0) + oy, float(x1) + ox, float(y1) + oy, 0x80808080u, float(x0) / tw,
-              float(y0) / th, float(x1) / tw, float(y1) / th);
+    auto put = [&](ScreenVertex* out, const PixelRect& r) {
+      PutRect(out, r.x0 + ox, r.y0 + oy, r.x1 + ox, r.y1 + oy, 0x80808080u, r.x0 / tw, r.y0 / th, r.x1 / tw, r.y1 / th);
     };
-    const int32_t lx0 = m_Lit[0], ly0 = m_Lit[1], lx1 = m_Lit[2], ly1 = m_Lit[3];
-    if (lx0 < lx1 && ly0 < ly1) {
+    if (!LitArea::IsEmpty(m_LitArea.GetLit())) {
       ScreenVertex lit[6];
-      put(lit, lx0, ly0, lx1, ly1);
-      dx8->DrawVerticesPointSampled(lit, 6, Graphics::TriangleList);
+      put(lit, m_LitArea.GetLit());
+      g->DrawVerticesPointSampled(lit, 6, Graphics::TriangleList);
     }
+    PixelRect bands[4];
+    const int32_t n = m_LitArea.Bands(W, H, bands);
     ScreenVertex dark[24];
-    int32_t n = 0;
-    const bool lit = lx0 < lx1 && ly0 < ly1;
-    const int32_t bands[4][4] = {{0, 0, W, lit ? ly0 : H},
-                                 {0, lit ? ly1 : H, W, H},
-                                 {0, lit ? ly0 : 0, lit ? lx0 : 0, lit ? ly1 : 0},
-                                 {lit ? lx1 : W, lit ? ly0 : 0, W, lit ? ly1 : 0}};
-    for (const auto& b : bands)
-      if (b[0] < b[2] && b[1] < b[3]) {
-        put(dark + n, b[0], b[1], b[2], b[3]);
-        n += 6;
-      }
+    for (int32_t i = 0; i < n; ++i) put(dark + i * 6, bands[i]);
     if (n > 0) {
-      device->SetRenderState(D3DRS_TEXTUREFACTOR, m_LitAmbient);
+      g->SetTextureFactor(m_LitArea.GetAmbient());
       g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTextureFactor);
       g->SetTextureStageState(0, Graphics::AlphaArg1, Graphics::StageTextureFactor);
-      g->DrawVertices(dark, n, Graphics::TriangleList);
+      g->DrawVertices(dark, n * 6, Graphics::TriangleList);
       g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTexture);
       g->SetTextureStageState(0, Graphics::AlphaArg1, Graphics::StageTexture);
-      device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+      g->SetTextureFactor(0xFFFFFFFFu);
     }
   }
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);

@@ -8,6 +8,7 @@
 
 #include "foundation/math.h"
 #include "foundation/random.h"
+#include "graphics/graphics.h"
 #include "ui/ui_sprite.h"
 
 class ImageCache;
@@ -23,8 +24,12 @@ class Light {
   // Stores position, picture and colour; the size is the picture's native size.
   void Set(const math::Vec2& position, const std::string& imageName, uint32_t colour, bool flag);
   bool IsVisible(const math::Vec2& offset, float scale) const;
-  // Places the sprite for this frame (size, wobble), then draws it.
-  void Place(const math::Vec2& offset, float scale);
+  // Places the sprite for this frame (size, wobble). Returns the whole pixels of the design area
+  // it may touch, with a pixel's margin for the filtering (ends excluded).
+  PixelRect Place(const math::Vec2& offset, float scale);
+  // Draws the placed sprite, cut at the screen's edges.
+  void Draw();
+  // Places and draws an enabled light.
   void Render(const math::Vec2& offset, float scale);
 
   LightLayer* m_pLayer;
@@ -44,6 +49,35 @@ class Light {
   bool m_bAddFlag = true;
 };
 
+// What the layer's target holds between frames: the ambient colour everywhere but the pixels the
+// lights were last drawn into, while the target keeps the texture it had then.
+class LitArea {
+ public:
+  // Nothing known of the target.
+  void Forget() { m_pTarget = nullptr; }
+  // Notes the pixels the lights go into on the target, cleared to the ambient colour around them.
+  void Record(const ImageCache& target, const PixelRect& lit, uint32_t ambient);
+  // True while the target keeps the texture the area was noted on.
+  bool Holds(const ImageCache& target) const;
+  // What needs the ambient colour again before lights are drawn into next: the last area and
+  // next (empty ones left out; count of them). False when the target is not known to hold that
+  // ambient colour around the last area: it is cleared whole.
+  bool RectsToClear(const ImageCache& target, uint32_t ambient, const PixelRect& next, PixelRect out[2],
+                    int32_t& count) const;
+  // The screen of width x height pixels outside the area, as up to four bands (above, below,
+  // left and right of it); the count of them.
+  int32_t Bands(int32_t width, int32_t height, PixelRect out[4]) const;
+  const PixelRect& GetLit() const { return m_Lit; }
+  uint32_t GetAmbient() const { return m_Ambient; }
+  static bool IsEmpty(const PixelRect& r) { return !(r.x0 < r.x1 && r.y0 < r.y1); }
+
+ private:
+  const ImageCache* m_pTarget = nullptr;
+  uint32_t m_Creations = 0;
+  PixelRect m_Lit{0.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t m_Ambient = 0;
+};
+
 class LightLayer {
  public:
   LightLayer();
@@ -59,7 +93,8 @@ class LightLayer {
   Light* AddLight(const std::string& imageName, const math::Vec2& position, uint32_t colour, bool flag);
   // Draws the lights into the target; call it outside the frame's drawing.
   void RenderLights(const math::Vec2& offset, float scale);
-  // Multiplies what is on screen by the target.
+  // Multiplies what is on screen by the target: where its lit area is known, the area sampled
+  // point-wise and the ambient colour around it taken as a constant (the same pixels).
   void Composite();
 
   math::Random& GetRandom() { return m_Random; }
@@ -74,14 +109,7 @@ class LightLayer {
   uint32_t m_AmbientColor = 0xFF090909u;
 
  private:
-  // The pixels x0, y0, x1, y1 (ends excluded) holding every light last drawn, and the ambient
-  // colour the rest of the target holds since m_pLitTarget's texture number m_LitCreations was
-  // made (only m_Lit needs clearing again). m_bLitKnown: RenderLights drew them this frame.
-  bool m_bLitKnown = false;
-  int32_t m_Lit[4] = {0, 0, 0, 0};
-  uint32_t m_LitAmbient = 0;
-  uint32_t m_LitCreations = 0;
-  const ImageCache* m_pLitTarget = nullptr;
+  LitArea m_LitArea;
   math::Random m_Random;
 };
 

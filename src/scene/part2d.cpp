@@ -10,7 +10,6 @@
 #include "foundation/scripthelper.h"
 #include "foundation/strman.h"
 #include "foundation/write_lua.h"
-#include "graphics/dx8_graphics.h"
 #include "graphics/graphics.h"
 #include "scene/part2d_force.h"
 
@@ -269,49 +268,25 @@ bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::
   };
 
   if (first->m_bAdditive) gfx->SetAdditiveBlend(true);
-  auto* dx8 = dynamic_cast<Dx8Graphics*>(gfx);
-  if (dx8 && dx8->CanDrawMappedQuads(Dx8Graphics::LineQuads)) {
-    // Four corners a particle, written straight into the layer's vertex buffer.
-    constexpr int32_t kMostQuads = Dx8Graphics::kMaxMappedQuadVertices / 4;
-    first->m_Sprite.Bind();
-    ScreenVertex* out = nullptr;
-    int32_t quads = 0, room = 0;
-    int32_t left = live;
-    forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour, const math::Vec2& uv1,
-                    const math::Vec2& uv2) {
-      if (quads == room) {
-        if (out) dx8->DrawMappedQuads(quads * 4, false, Dx8Graphics::LineQuads);
-        room = std::clamp(left, 1, kMostQuads);
-        out = dx8->MapVertices(room * 4);
-        quads = 0;
-        if (!out) room = 0;
-      }
-      --left;
-      if (out) {
-        BuildTexturedLineCorners(from, to, width, colour, uv1, uv2, out + 4 * quads++);
-        return;
-      }
-      ScreenVertex six[6];  // no buffer to map: this one alone
-      gfx->DrawVertices(six, BuildTexturedLineQuad(from, to, width, colour, uv1, uv2, six), Graphics::TriangleList);
-    });
-    if (out) dx8->DrawMappedQuads(quads * 4, false, Dx8Graphics::LineQuads);
-  } else {
-    ScreenVertex* verts = GetScratchVertices();
-    int32_t used = 0;
-    forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour, const math::Vec2& uv1,
-                    const math::Vec2& uv2) {
-      used += BuildTexturedLineQuad(from, to, width, colour, uv1, uv2, verts + used);
-      if (used + 6 >= kScratchVertexCount) {
-        first->m_Sprite.Bind();
-        gfx->DrawVertices(verts, used, Graphics::TriangleList);
-        used = 0;
-      }
-    });
-    if (used > 0) {
-      first->m_Sprite.Bind();
-      gfx->DrawVertices(verts, used, Graphics::TriangleList);
+  // Four corners a particle, written straight into the renderer's vertex memory.
+  constexpr int32_t kMostQuads = Graphics::kMaxMappedQuadVertices / 4;
+  first->m_Sprite.Bind();
+  ScreenVertex* out = nullptr;
+  int32_t quads = 0, room = 0;
+  int32_t left = live;
+  forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour, const math::Vec2& uv1,
+                  const math::Vec2& uv2) {
+    if (quads == room) {
+      if (out) gfx->DrawMappedQuads(quads * 4, false, Graphics::LineQuads);
+      room = std::clamp(left, 1, kMostQuads);
+      out = gfx->MapVertices(room * 4);
+      quads = 0;
+      if (!out) room = 0;
     }
-  }
+    --left;
+    if (out) BuildTexturedLineCorners(from, to, width, colour, uv1, uv2, out + 4 * quads++);
+  });
+  if (out) gfx->DrawMappedQuads(quads * 4, false, Graphics::LineQuads);
   if (first->m_bAdditive) gfx->SetAdditiveBlend(false);
   return true;
 }

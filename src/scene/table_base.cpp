@@ -350,8 +350,7 @@ TableDeco* TableBase::FindDecoAt(const math::Vec2& position) const {
 
 void TableBase::SetBackgroundImage(const std::string& name) {
   m_Background.Create(name, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), false);
-  m_Background.m_UV1 = math::Vec2(0.0f, 0.0f);
-  m_Background.m_UV2 = math::Vec2(0.78125f, 0.5859375f);
+  m_Background.SetUVs(math::Vec2(0.0f, 0.0f), math::Vec2(0.78125f, 0.5859375f));
   m_Background.SetPlacement(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), 0.0f, 0xFFFFFFFFu);
 }
 

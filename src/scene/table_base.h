@@ -175,9 +175,7 @@ class TableBase : public backdrop::TransientAddon {
   virtual void Update(float dt);
   virtual void Render(bool columnsAscending);
   // True when Render starts with a background that covers the whole screen.
-  bool BackgroundCoversScreen() const {
-    return m_Background.IsLoaded() && m_Background.CoversScreenAt(m_Background.m_Pos, m_Background.m_Size, m_Background.m_Color);
-  }
+  bool BackgroundCoversScreen() const { return m_Background.CoversScreen(); }
   virtual void RenderTileOverlays();
   virtual bool Load(const std::string& file, int32_t flags);
   virtual bool Load(const std::string& file) { return Load(file, kAll); }

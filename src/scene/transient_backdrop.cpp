@@ -81,8 +81,7 @@ void TransientBackdrop::SetBackground(const std::string& image) {
     const float w = static_cast<float>(ScreenMetrics.Width), h = static_cast<float>(ScreenMetrics.Height);
     const float iw = static_cast<float>(m_Background.GetImage()->GetWidth());
     const float ih = static_cast<float>(m_Background.GetImage()->GetHeight());
-    m_Background.m_UV1 = math::Vec2(0.0f, 0.0f);
-    m_Background.m_UV2 = math::Vec2(w < iw ? w / iw : 1.0f, h < ih ? h / ih : 1.0f);
+    m_Background.SetUVs(math::Vec2(0.0f, 0.0f), math::Vec2(w < iw ? w / iw : 1.0f, h < ih ? h / ih : 1.0f));
   }
   m_Background.SetPlacement(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), 0.0f, 0xFFFFFFFFu);
 }

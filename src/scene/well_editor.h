@@ -64,9 +64,7 @@ class EditableWell {
   std::unique_ptr<WellEditor> m_pEditor;
   ui::UISprite m_Background;
   // True when RenderBackground draws a picture that covers the whole screen.
-  bool BackgroundCoversScreen() const {
-    return m_Background.IsLoaded() && m_Background.CoversScreenAt(m_Background.m_Pos, m_Background.m_Size, m_Background.m_Color);
-  }
+  bool BackgroundCoversScreen() const { return m_Background.CoversScreen(); }
 };
 
 class WellBrush {

@@ -10,7 +10,6 @@
 #include "foundation/log.h"
 #include "foundation/resman.h"
 #include "foundation/scripthelper.h"
-#include "graphics/dx8_surface.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "graphics/surface.h"
@@ -26,33 +25,6 @@ int32_t FrameAt(float time, float frameTime) {
   float f = std::trunc(time / frameTime);
   if (!(f >= 0.0f) || f > 2.0e9f) return 0;
   return static_cast<int32_t>(f);
-}
-
-// Texels first..last (may run past either edge) that bilinear filtering reads for coordinates
-// between a and b on a side of size texels, with one more on each side; false when that is the
-// whole side.
-bool TexelSpan(float a, float b, int32_t size, int32_t& first, int32_t& last) {
-  if (a > b) std::swap(a, b);
-  const float f = std::floor(a * float(size) - 0.5f) - 1.0f, l = std::floor(b * float(size) - 0.5f) + 2.0f;
-  if (!(f >= -1.0e6f && l <= 1.0e6f) || l - f + 1.0f >= float(size)) return false;
-  first = int32_t(f);
-  last = int32_t(l);
-  return true;
-}
-
-// Whether a texel filtering can read between the texture corners has alpha above 0; texels
-// past an edge are taken from the other side (repeating addressing reads them there).
-bool AnyAlphaBetween(const AlphaMask& mask, const math::Vec2& uv1, const math::Vec2& uv2) {
-  const int32_t w = mask.width, h = mask.height;
-  int32_t x0 = 0, x1 = w - 1, y0 = 0, y1 = h - 1;
-  if (!TexelSpan(uv1.x, uv2.x, w, x0, x1)) x0 = 0, x1 = w - 1;
-  if (!TexelSpan(uv1.y, uv2.y, h, y0, y1)) y0 = 0, y1 = h - 1;
-  for (int32_t y = y0; y <= y1; ++y) {
-    const int32_t row = ((y % h) + h) % h;
-    for (int32_t x = x0; x <= x1; ++x)
-      if (mask.At(((x % w) + w) % w, row) != 0) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -120,8 +92,11 @@ void SpriteInstance::GetFrameUVs(int32_t frame, math::Vec2& uv1, math::Vec2& uv2
   }
 }
 
-void SpriteInstance::GetFrameUVsAtTime(float time, math::Vec2& uv1, math::Vec2& uv2) const {
-  GetFrameUVs(FrameAt(time, m_FrameTime), uv1, uv2);
+int32_t SpriteInstance::GetFrameUVsAtTime(float time, math::Vec2& uv1, math::Vec2& uv2) const {
+  if (!m_pTexture) return -1;
+  const int32_t frame = FrameAt(time, m_FrameTime);
+  GetFrameUVs(frame, uv1, uv2);
+  return frame;
 }
 
 bool SpriteInstance::Advance(int32_t& runs, float& time, float dt, bool loop) const {
@@ -142,30 +117,24 @@ bool SpriteInstance::Advance(int32_t& runs, float& time, float dt, bool loop) co
 }
 
 void SpriteInstance::FindBlankFrames() {
+  Surface* surface = m_pTexture ? m_pTexture->GetSurface() : nullptr;
+  if (!surface || !surface->GetAlphaCoverage().IsKnown()) return;
+  const AlphaCoverage& coverage = surface->GetAlphaCoverage();
   m_BlankKnown = 1;
-  m_BlankFrames.clear();
-  auto* surface = m_pTexture ? dynamic_cast<Dx8Surface*>(m_pTexture->GetSurface()) : nullptr;
-  // Coarser mip levels mix neighbouring frames: only single-level textures are looked at.
-  if (!surface || !surface->GetTexture() || surface->GetTexture()->GetLevelCount() != 1) return;
-  std::unique_ptr<AlphaMask> mask = surface->CreateAlphaMask();
-  if (!mask || mask->width <= 0 || mask->height <= 0 || mask->alpha.size() != size_t(mask->width) * size_t(mask->height))
-    return;
-  for (int32_t k = 0; k < std::max(m_FrameCount, 1); ++k) {
+  m_BlankFrames.assign(size_t(m_FrameCount), 0);
+  for (int32_t k = 0; k < m_FrameCount; ++k) {
     math::Vec2 uv1, uv2;
     GetFrameUVs(k, uv1, uv2);
-    if (!AnyAlphaBetween(*mask, uv1, uv2)) m_BlankFrames.push_back(k);
+    m_BlankFrames[size_t(k)] = coverage.AnyShownBetween(uv1, uv2) ? 0 : 1;
   }
 }
 
-bool SpriteInstance::IsBlankFrame(const math::Vec2& uv1, const math::Vec2& uv2) {
+bool SpriteInstance::IsBlankFrame(int32_t frame) {
   if (!m_pTexture || m_FrameCount <= 1) return false;  // a single picture is not looked at
   if (!m_BlankKnown) FindBlankFrames();
-  for (int32_t k : m_BlankFrames) {
-    math::Vec2 a, b;
-    GetFrameUVs(k, a, b);
-    if (a.x == uv1.x && a.y == uv1.y && b.x == uv2.x && b.y == uv2.y) return true;
-  }
-  return false;
+  if (!m_BlankKnown) return false;
+  const int32_t k = ((frame % m_FrameCount) + m_FrameCount) % m_FrameCount;
+  return m_BlankFrames[size_t(k)] != 0;
 }
 
 math::Vec2 SpriteInstance::GetFrameSize() const {
@@ -279,15 +248,13 @@ bool SpriteEntryIsForced(SpriteInstance* entry) { return entry && entry->m_Force
 void SpriteEntryUnloadTexture(SpriteInstance* entry) {
   if (entry) entry->UnloadTexture();
 }
-void SpriteEntryFrameUVsAtTime(SpriteInstance* entry, float time, math::Vec2& uv1, math::Vec2& uv2) {
-  if (entry) entry->GetFrameUVsAtTime(time, uv1, uv2);
+int32_t SpriteEntryFrameUVsAtTime(SpriteInstance* entry, float time, math::Vec2& uv1, math::Vec2& uv2) {
+  return entry ? entry->GetFrameUVsAtTime(time, uv1, uv2) : -1;
 }
 bool SpriteEntryAdvance(SpriteInstance* entry, int32_t& runs, float& time, float dt, bool loop) {
   return entry ? entry->Advance(runs, time, dt, loop) : false;
 }
 math::Vec2 SpriteEntryFrameSize(SpriteInstance* entry) { return entry ? entry->GetFrameSize() : math::Vec2(); }
-bool SpriteEntryIsBlankFrame(SpriteInstance* entry, const math::Vec2& uv1, const math::Vec2& uv2) {
-  return entry && entry->IsBlankFrame(uv1, uv2);
-}
+bool SpriteEntryIsBlankFrame(SpriteInstance* entry, int32_t frame) { return entry && entry->IsBlankFrame(frame); }
 
 }  // namespace ui

@@ -25,13 +25,15 @@ class SpriteInstance {
   // Gives the texture back to the resource manager and forgets it.
   void UnloadTexture();
   void GetFrameUVs(int32_t frame, math::Vec2& uv1, math::Vec2& uv2) const;
-  void GetFrameUVsAtTime(float time, math::Vec2& uv1, math::Vec2& uv2) const;
+  // The frame shown at a time (GetFrameUVsAtTime's); -1, with the corners left as they are, while
+  // the texture is not loaded.
+  int32_t GetFrameUVsAtTime(float time, math::Vec2& uv1, math::Vec2& uv2) const;
   bool Advance(int32_t& runs, float& time, float dt, bool loop) const;
   math::Vec2 GetFrameSize() const;
-  // True when uv1 and uv2 are a frame's corners (GetFrameUVs) and every texel that filtering
-  // can read for that frame has alpha 0. Worked out from the texture the first time; false for
-  // a sprite of one frame.
-  bool IsBlankFrame(const math::Vec2& uv1, const math::Vec2& uv2);
+  // True when every texel that filtering can read for the frame (GetFrameUVs') has alpha 0, as
+  // the texture's alpha coverage tells; false for a sprite of one frame and while the coverage
+  // is not known.
+  bool IsBlankFrame(int32_t frame);
 
   // A name of 128 characters or more keeps its last 127.
   static std::string Clip(const std::string& text);
@@ -51,8 +53,8 @@ class SpriteInstance {
   uint8_t m_Failed = 0;
   // The unloaded texture's handle, kept for sprites that still point at it.
   Image* m_pRetired = nullptr;
-  // The frames IsBlankFrame holds for; found on its first call.
-  std::vector<int32_t> m_BlankFrames;
+  // Per frame: 1 when IsBlankFrame holds; found once the texture's coverage is known.
+  std::vector<uint8_t> m_BlankFrames;
   uint8_t m_BlankKnown = 0;
 
  private:

@@ -5,7 +5,6 @@
 
 #include "foundation/log.h"
 #include "foundation/resman.h"
-#include "graphics/dx8_surface.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "graphics/sprite_batch.h"
@@ -15,32 +14,6 @@ namespace ui {
 float ColorAlpha(uint32_t color) { return float((color >> 24) & 0xFF) * 0.003921569f; }
 float ColorRed(uint32_t color) { return float((color >> 16) & 0xFF) * 0.003921569f; }
 float ColorGreen(uint32_t color) { return float((color >> 8) & 0xFF) * 0.003921569f; }
-
-namespace {
-
-// True when a fragment whose texel has alpha 0 leaves the target as it was: blending on with
-// the source's alpha as its factor and the target's kept whole (additive or the usual blend),
-// the first stage's alpha the texture's (alone or modulated), no second stage.
-bool ZeroTexelAlphaKeepsTarget(bool additive) {
-  IDirect3DDevice8* d = Graphics::GetCurrentDevice();
-  if (!d) return false;
-  uint32_t blend = 0, src = 0, dst = 0, op = 0, arg1 = 0, arg2 = 0, op1 = 0;
-  d->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
-  d->GetRenderState(D3DRS_SRCBLEND, &src);
-  d->GetRenderState(D3DRS_DESTBLEND, &dst);
-  d->GetTextureStageState(0, D3DTSS_ALPHAOP, &op);
-  d->GetTextureStageState(0, D3DTSS_ALPHAARG1, &arg1);
-  d->GetTextureStageState(0, D3DTSS_ALPHAARG2, &arg2);
-  d->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
-  if (!blend || op1 != D3DTOP_DISABLE) return false;
-  if (!additive && (src != D3DBLEND_SRCALPHA || (dst != D3DBLEND_INVSRCALPHA && dst != D3DBLEND_ONE))) return false;
-  if (op == D3DTOP_MODULATE) return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
-  if (op == D3DTOP_SELECTARG1) return arg1 == D3DTA_TEXTURE;
-  if (op == D3DTOP_SELECTARG2) return arg2 == D3DTA_TEXTURE;
-  return false;
-}
-
-}  // namespace
 
 UISprite::UISprite() { Init(); }
 
@@ -59,6 +32,7 @@ void UISprite::Init() {
   m_ImageName.clear();
   m_pSprite = nullptr;
   m_AnimTime = 0.0f;
+  m_Frame = -1;
   m_Orientation = 0;
   m_bPaused = false;
   m_bLoop = true;
@@ -82,6 +56,7 @@ Image* UISprite::CurrentTexture() const {
 
 void UISprite::SetImage(const std::string& name) {
   if (IsLoaded()) Release();
+  m_Frame = -1;
   if (name.empty()) {
     m_ImageName.clear();
     m_pImage = nullptr;
@@ -118,8 +93,7 @@ bool UISprite::Create(const std::string& name, const math::Vec2& uv1, const math
   }
   SetImage(name);
   GetImageSize(1.0f, m_Size);
-  m_UV1 = uv1;
-  m_UV2 = uv2;
+  SetUVs(uv1, uv2);
   m_bAdditive = additive;
   Update(0.0f);
   if (m_pMask) CreateMask();
@@ -153,7 +127,7 @@ void UISprite::UnloadTexture() {
 bool UISprite::Update(float dt) {
   if (!m_pSprite) return false;
   if (m_bPaused) dt = 0.0f;
-  SpriteEntryFrameUVsAtTime(m_pSprite, m_AnimTime, m_UV1, m_UV2);
+  m_Frame = SpriteEntryFrameUVsAtTime(m_pSprite, m_AnimTime, m_UV1, m_UV2);
   return SpriteEntryAdvance(m_pSprite, m_LoopCount, m_AnimTime, dt, m_bLoop);
 }
 
@@ -212,6 +186,10 @@ int UISprite::FillClippedQuad(const math::Vec2& clipMin, const math::Vec2& clipM
   return n;
 }
 
+bool UISprite::ShowsBlankFrame() const { return m_Frame >= 0 && m_pSprite && SpriteEntryIsBlankFrame(m_pSprite, m_Frame); }
+
+bool UISprite::DrawsNothing(Graphics* g) const { return ShowsBlankFrame() && g->TransparentTexelsKeepTarget(); }
+
 bool UISprite::Render() {
   if (!IsLoaded()) return false;
   Graphics* g = Graphics::GetInstance();
@@ -221,7 +199,7 @@ bool UISprite::Render() {
   Bind();
   bool additive = m_bAdditive;
   if (additive) g->SetAdditiveBlend(true);
-  DrawPictureQuad(g, v, m_pImage);
+  if (!DrawsNothing(g)) DrawPictureQuad(g, v, m_pImage);
   if (additive) g->SetAdditiveBlend(false);
   return true;
 }
@@ -233,24 +211,20 @@ bool UISprite::CoversScreenAt(const math::Vec2& pos, const math::Vec2& size, uin
   if (!g || ScreenOffsetX != 0 || ScreenOffsetY != 0 || g->GetWidth() != ScreenMetrics.Width ||
       g->GetHeight() != ScreenMetrics.Height)
     return false;
-  return IsOpaquePicture(m_pImage);
+  Surface* surface = m_pImage ? m_pImage->GetSurface() : nullptr;
+  return surface && surface->IsOpaque();
 }
 
 bool UISprite::RenderRotated() {
   if (!IsLoaded()) return false;
   Graphics* g = Graphics::GetInstance();
   if (!g) return false;
-  if (m_pSprite && SpriteEntryIsBlankFrame(m_pSprite, m_UV1, m_UV2) && ZeroTexelAlphaKeepsTarget(m_bAdditive)) {
-    // The blending is left as the draw leaves it.
-    if (m_bAdditive) g->SetAdditiveBlend(false);
-    return true;
-  }
   ScreenVertex* v = GetScratchVertices();
   BuildRotatedQuad(m_Pos, m_Size, m_Rotation, m_UV1, m_UV2, m_Color, v);
   Bind();
   bool additive = m_bAdditive;
   if (additive) g->SetAdditiveBlend(true);
-  g->DrawVertices(v, 6, Graphics::TriangleList);
+  if (!DrawsNothing(g)) g->DrawVertices(v, 6, Graphics::TriangleList);
   if (additive) g->SetAdditiveBlend(false);
   return true;
 }
@@ -266,7 +240,7 @@ bool UISprite::RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMa
   ScreenVertex* v = GetScratchVertices();
   FillClippedQuad(clipMin, clipMax, v);
   Bind();
-  DrawPictureQuad(g, v, m_pImage);
+  if (!DrawsNothing(g)) DrawPictureQuad(g, v, m_pImage);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/math.h"
 #include "graphics/surface.h"
 
+class Graphics;
 class Image;
 struct ScreenVertex;
 
@@ -24,11 +25,12 @@ int32_t SpriteEntryFrameCount(SpriteInstance* entry);
 bool SpriteEntryIsForced(SpriteInstance* entry);
 // Unloads the entry's texture through the resource manager and clears its texture pointer.
 void SpriteEntryUnloadTexture(SpriteInstance* entry);
-void SpriteEntryFrameUVsAtTime(SpriteInstance* entry, float time, math::Vec2& uv1, math::Vec2& uv2);
+// The frame shown at the time; -1 (corners left as they are) while the texture is not loaded.
+int32_t SpriteEntryFrameUVsAtTime(SpriteInstance* entry, float time, math::Vec2& uv1, math::Vec2& uv2);
 bool SpriteEntryAdvance(SpriteInstance* entry, int32_t& runs, float& time, float dt, bool loop);
 math::Vec2 SpriteEntryFrameSize(SpriteInstance* entry);
-// True when the corners are one of the entry's frames and that frame has nothing in it.
-bool SpriteEntryIsBlankFrame(SpriteInstance* entry, const math::Vec2& uv1, const math::Vec2& uv2);
+// True when the entry's frame has nothing in it (SpriteInstance::IsBlankFrame).
+bool SpriteEntryIsBlankFrame(SpriteInstance* entry, int32_t frame);
 
 // Top, second and third byte of 0xAARRGGBB as 0..1.
 float ColorAlpha(uint32_t color);
@@ -55,15 +57,26 @@ class UISprite {
 
   bool Update(float dt);
 
+  // The draws leave the target as it is, drawing nothing, when the frame shown is blank and
+  // blending would keep every pixel; every state is left as the draw leaves it.
   bool Render();
   // True when Render, with the sprite placed at pos and size in colour, replaces every pixel of
   // the screen: an upright picture without alpha over the whole design area at full strength,
   // blended normally, on a back buffer of the design size.
   bool CoversScreenAt(const math::Vec2& pos, const math::Vec2& size, uint32_t colour) const;
-  // Draws nothing when the frame shown is blank and blending would keep every pixel as it is.
+  // The same at the sprite's own place and colour.
+  bool CoversScreen() const { return CoversScreenAt(m_Pos, m_Size, m_Color); }
   bool RenderRotated();
   bool RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMax);
   bool Bind();
+  // Texture corners of the caller's own (no longer a frame of the entry's, until Update).
+  void SetUVs(const math::Vec2& uv1, const math::Vec2& uv2) {
+    m_UV1 = uv1;
+    m_UV2 = uv2;
+    m_Frame = -1;
+  }
+  // True when the corners show an entry's frame with nothing in it (SpriteInstance::IsBlankFrame).
+  bool ShowsBlankFrame() const;
 
   // The texture corners drawn at the quad's top-left and bottom-right (mirrored when flipped).
   void TextureCorners(math::Vec2& topLeft, math::Vec2& bottomRight) const {
@@ -99,6 +112,9 @@ class UISprite {
   std::string m_ImageName;
   SpriteInstance* m_pSprite = nullptr;
   float m_AnimTime = 0.0f;
+  // The entry's frame m_UV1 and m_UV2 show, as Update set them; -1 when they are not a frame's.
+  // Code that sets the corners itself uses SetUVs.
+  int32_t m_Frame = -1;
   int32_t m_Orientation = 0;
   bool m_bPaused = false;
   bool m_bLoop = true;
@@ -108,6 +124,9 @@ class UISprite {
  private:
   // The texture shown: the entry's, else the picture.
   Image* CurrentTexture() const;
+  // True when drawing the sprite now would leave every pixel as it is: the frame shown is blank
+  // and blending keeps the target where texels are transparent.
+  bool DrawsNothing(Graphics* g) const;
 };
 
 }  // namespace ui

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <typeinfo>
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
@@ -75,8 +74,7 @@ bool UIWidget::Create(const std::string& name, const math::Vec2& position, const
   SetTextW(u"");
   m_bActive = true;
   for (int i = 0; i < 3; ++i) {
-    m_StateImages[i].m_UV1 = m_UV1;
-    m_StateImages[i].m_UV2 = m_UV2;
+    m_StateImages[i].SetUVs(m_UV1, m_UV2);
   }
   m_SourceFile = "unknown";
   return true;
@@ -148,11 +146,6 @@ bool UIWidget::Render(bool force) {
 }
 
 ScreenCover UIWidget::FirstDrawCover() const {
-  if (typeid(*this) == typeid(UIWidget)) return PlainCover();
-  return m_bVisible ? ScreenCover::Part : ScreenCover::Nothing;
-}
-
-ScreenCover UIWidget::PlainCover() const {
   if (!m_bVisible || m_pUIManager->GetDragTarget() == this) return ScreenCover::Nothing;
   if (!m_Movers.empty() || m_pSkin) return ScreenCover::Part;
   const UISprite& cur = m_StateImages[ClampState(m_CurrentState)];
@@ -650,9 +643,7 @@ void UIWidget::SetAllImage(const std::string& name) {
 }
 
 void UIWidget::SetUVs(const math::Vec2& uv1, const math::Vec2& uv2) {
-  UISprite& s = m_StateImages[ClampState(m_CurrentState)];
-  s.m_UV1 = uv1;
-  s.m_UV2 = uv2;
+  m_StateImages[ClampState(m_CurrentState)].SetUVs(uv1, uv2);
 }
 
 void UIWidget::SetAdditive(bool additive) {

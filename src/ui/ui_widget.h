@@ -137,9 +137,10 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
   virtual void RefreshFont();                                                             // 31
   virtual void SpareSlot() {}                                                             // 32
   virtual bool SaveExtra(WriteLua& writer);                                               // 33
-  // The open list of a drop-down holding the mouse capture; plain widgets have none.
-  // What Render draws first; widgets of other kinds that draw anything answer Part.
+  // What Render draws first. The plain widget's: its picture, its text, then its children;
+  // kinds that draw otherwise answer for their own drawing (DrawnCover when nothing better).
   virtual ScreenCover FirstDrawCover() const;
+  // The open list of a drop-down holding the mouse capture; plain widgets have none.
   virtual bool GetIsOpen() const { return false; }
   virtual void SetIsOpen(bool open) {}
 
@@ -304,8 +305,8 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
   bool m_bUseMask = false;
 
  protected:
-  // FirstDrawCover of UIWidget::Render: the widget's picture, its text, then its children.
-  ScreenCover PlainCover() const;
+  // FirstDrawCover of a kind that draws something of its own: Part while visible.
+  ScreenCover DrawnCover() const { return m_bVisible ? ScreenCover::Part : ScreenCover::Nothing; }
   // Copies this widget's base state into a widget made by a kind's Clone.
   void CopyInto(UIWidget* clone) const;
   // The children, first to last, as they stand now (safe while scripts change the list).

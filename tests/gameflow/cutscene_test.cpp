@@ -16,7 +16,7 @@
 #include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/strman.h"
-#include "graphics/dx8_image_cache.h"
+#include "graphics/image_cache.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
 #include "support/stub_app.h"
@@ -44,6 +44,9 @@ class FakeTarget : public ImageCache {
   void Release() override {}
   void Recreate() override {}
   void Bind(uint32_t) override { m_log->push_back("bind"); }
+  void ClearRects(const PixelRect*, int32_t, uint32_t colour) override {
+    m_log->push_back("clear " + std::to_string(colour));
+  }
 
  private:
   std::vector<std::string>* m_log;

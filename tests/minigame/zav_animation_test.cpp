@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/dx8_image_cache.h"
+#include "graphics/image_cache.h"
 #include "minigame/zav_image_cache.h"
 #include "support/fake_graphics.h"
 #include "ui/ui_widget.h"
@@ -139,6 +139,7 @@ class NotingTarget : public ImageCache {
   void Release() override {}
   void Recreate() override {}
   void Bind(uint32_t) override { m_Log += "bind "; }
+  void ClearRects(const PixelRect*, int32_t, uint32_t) override { m_Log += "clear "; }
 
  private:
   std::string& m_Log;

@@ -12,12 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include <lua.hpp>
-
 #include "foundation/archive.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
-#include "foundation/scripthelper.h"
 #include "foundation/vfs.h"
 #include "platform/window/file_dialog.h"
 #include "platform/window/virtual_keys.h"
@@ -145,12 +142,6 @@ TEST_F(SceneEditor, EditorKeyOpensWithHelpAndAutosaveAndClosesAgain) {
   EXPECT_TRUE(fs::exists("autosave/backgrounds_garden_lua/auto_000"));
   Key(scene, 85);  // U: interface drawing off
   EXPECT_FALSE(ui::GetUIMan().GetShowUI());
-  // Scripts can tell that the editor has the keys.
-  lua_State* L = script::CreateLuaState();
-  background::RegisterLuaClasses(L);
-  ASSERT_EQ(luaL_dostring(L, "open = IsBGEditorOpen()"), 0);
-  EXPECT_TRUE(script::GetGlobal(L, "open").GetBoolean());
-  script::CloseLuaState(L);
   Key(scene, 119);  // F8 has no brush
   EXPECT_EQ(scene.GetEditor()->GetBrush(), nullptr);
   Key(scene, kF2);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/frame_timer.h"
-#include "graphics/dx8_image_cache.h"
+#include "graphics/image_cache.h"
 #include "scene/light_layer.h"
 #include "support/fake_graphics.h"
 
@@ -31,8 +31,18 @@ class FakeTarget : public ImageCache {
   }
   void End() override { m_log.push_back("end"); }
   void Release() override {}
-  void Recreate() override {}
   void Bind(uint32_t stage) override { m_log.push_back("bind " + std::to_string(stage)); }
+  void ClearRects(const PixelRect* rects, int32_t count, uint32_t colour) override {
+    char text[32];
+    snprintf(text, sizeof text, "clear %08X", colour);
+    std::string line = text;
+    for (int32_t i = 0; i < count; ++i)
+      line += " " + std::to_string(int(rects[i].x0)) + "," + std::to_string(int(rects[i].y0)) + "," +
+              std::to_string(int(rects[i].x1)) + "," + std::to_string(int(rects[i].y1));
+    m_log.push_back(line);
+  }
+  // A device reset: the texture is made again.
+  void Recreate() override { ++m_creations; }
 
  private:
   std::vector<std::string>& m_log;
@@ -56,6 +66,12 @@ class RecordingGraphics : public fakegfx::FakeGraphics {
   void DrawVertices(const ScreenVertex* v, int32_t count, int32_t type) override {
     FakeGraphics::DrawVertices(v, count, type);
     log.push_back("draw " + std::to_string(count));
+  }
+  void SetTextureFactor(uint32_t colour) override {
+    FakeGraphics::SetTextureFactor(colour);
+    char text[32];
+    snprintf(text, sizeof text, "factor %08X", colour);
+    log.push_back(text);
   }
   std::vector<std::string> log;
 };
@@ -198,6 +214,68 @@ TEST_F(LightLayerTest, CompositeMultipliesTheScreenByTheTargetsTopLeft) {
   EXPECT_FLOAT_EQ(maxV, 0.75f);
   EXPECT_NEAR(maxX, 1024.0f - 0.5f, 0.01f);
   EXPECT_NEAR(maxY, 768.0f - 0.5f, 0.01f);
+}
+
+// After the first frame only the last lights' area and the new one are cleared again, while the
+// target keeps its texture and the ambient stays; the composite then reads the target only there
+// and takes the ambient colour as the stage's constant around it.
+TEST_F(LightLayerTest, LaterFramesClearAndReadOnlyWhereLightsWere) {
+  vfx::LightLayer layer;
+  layer.Create(1024, 1024, 32);
+  layer.m_AmbientColor = 0x7D191919u;
+  // 256 pixels wide, from 384 to 640: the area reaches a pixel before and two after.
+  vfx::Light* light = layer.AddLight("light.png", Vec2(0.5f, 0.5f), 0xFFFFFFFFu, true);
+  auto clears = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : g.log)
+      if (line.rfind("clear", 0) == 0) out.push_back(line);
+    return out;
+  };
+  auto area = [](const std::string& clear, size_t i) {  // the i-th rectangle of a clear line
+    size_t at = 0;
+    for (size_t k = 0; k <= i + 1; ++k) at = clear.find(' ', at + 1);
+    return clear.substr(at + 1, clear.find(' ', at + 1) - at - 1);
+  };
+  g.log.clear();
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  EXPECT_EQ(clears(), std::vector<std::string>{"clear 7D191919"});  // nothing known yet: all of it
+
+  light->m_X = 0.25f;  // now from 128 to 384
+  g.log.clear();
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  ASSERT_EQ(clears().size(), 1u);
+  const std::string second = clears()[0];
+  EXPECT_EQ(area(second, 0).substr(0, 4), "383,");
+  EXPECT_EQ(area(second, 1).substr(0, 4), "127,");
+
+  // The composite: the lit area point-sampled, four bands of the ambient around it.
+  g.log.clear();
+  layer.Composite();
+  const std::vector<std::string> composite(g.log.begin() + 7, g.log.end() - 4);
+  EXPECT_EQ(composite, (std::vector<std::string>{"draw 6", "factor 7D191919", "ts 0,0=9", "ts 0,2=9", "draw 24",
+                                                 "ts 0,0=8", "ts 0,2=8", "factor FFFFFFFF"}));
+
+  light->m_X = 0.5f;
+  g.log.clear();
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  ASSERT_EQ(clears().size(), 1u);
+  EXPECT_EQ(area(clears()[0], 0), area(second, 1));  // the last area, then the new one
+  EXPECT_EQ(area(clears()[0], 1), area(second, 0));
+
+  // A new ambient, or a target made again, is cleared whole; a target made again since the
+  // lights were drawn is composited whole.
+  layer.m_AmbientColor = 0x7D202020u;
+  g.log.clear();
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  EXPECT_EQ(clears(), std::vector<std::string>{"clear 7D202020"});
+  layer.GetTarget()->Recreate();
+  g.log.clear();
+  layer.Composite();
+  EXPECT_EQ(std::count(g.log.begin(), g.log.end(), "draw 6"), 1);
+  EXPECT_EQ(std::count_if(g.log.begin(), g.log.end(), [](const std::string& l) { return l.rfind("factor", 0) == 0; }), 0);
+  g.log.clear();
+  layer.RenderLights(Vec2(0, 0), 1.0f);
+  EXPECT_EQ(clears(), std::vector<std::string>{"clear 7D202020"});
 }
 
 }  // namespace

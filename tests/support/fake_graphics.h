@@ -86,6 +86,7 @@ class FakeGraphics : public Graphics {
     stageStates.push_back({stage, kind, value});
   }
   void SetRenderState(int32_t kind, int32_t value) override { renderStates.push_back({kind, value}); }
+  void SetTextureFactor(uint32_t colour) override { textureFactor = colour; }
   void BindTexture(int32_t stage, Image* image) override {
     if (stage == 0) bound = image;
     ++binds;
@@ -124,6 +125,7 @@ class FakeGraphics : public Graphics {
   std::vector<Triple> stageStates;
   std::vector<std::string> loads;
   Image* bound = nullptr;
+  uint32_t textureFactor = 0xFFFFFFFFu;
   int binds = 0;
   bool loadable = true;
   int32_t loadWidth = 256, loadHeight = 256;

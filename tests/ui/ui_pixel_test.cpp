@@ -165,6 +165,36 @@ Panel = { Name = "Cover", Pos = { 0, 0 }, Size = { 1, 1 },
   }
 }
 
+// Whether a panel's first child covers the screen follows what that kind draws: a kind drawing
+// as the plain widget does covers it with its picture, a kind that draws otherwise does not.
+TEST_F(UIPixels, AKindCoversTheScreenOnlyWhereItDrawsAsThePlainWidget) {
+  ASSERT_EQ(chdir(s_dir.c_str()), 0);
+  std::vector<uint32_t> grain(64 * 64);
+  for (size_t i = 0; i < grain.size(); ++i) grain[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  testenv::WriteFile(s_dir + "/opaque.bmp", testpic::EncodeArgb(grain, 64, 64, false));
+  const struct {
+    const char* type;
+    bool covers;
+  } kinds[] = {{"widget", true}, {"drag", true}, {"progress", false}, {"checkbox", false}, {"list", false}};
+  ui::UIManager& man = ui::GetUIMan();
+  for (const auto& k : kinds) {
+    const std::string name = std::string("kind_") + k.type + ".ui";
+    testenv::WriteFile(s_dir + "/" + name, std::string(R"(
+Panel = { Name = "Kinds", Pos = { 0, 0 }, Size = { 1, 1 },
+  Children = { { Name = "Back", Type = ")") + k.type + R"(", Pos = { 0, 0 }, Size = { 1, 1 }, MouseOff = "opaque.bmp" } } }
+)");
+    ui::UIWidget* panel = man.AddPanel(name);
+    ASSERT_NE(panel, nullptr) << k.type;
+    EXPECT_EQ(man.CoversScreen(), k.covers) << k.type;
+    if (k.covers) {
+      Frame();
+      const std::vector<uint32_t> cleared = px;
+      EXPECT_TRUE(testgfx::UnclearedFrame(g, [&] { man.Render(); }) == cleared) << k.type;
+    }
+    man.RemovePanel(panel, true);
+  }
+}
+
 TEST_F(UIPixels, ListDrawsItsLinesFromTheFirstRow) {
   ASSERT_EQ(chdir(s_dir.c_str()), 0);
   const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu;

@@ -1,12 +1,17 @@
-// An animated sprite drawn turned (as scene decals draw) on a real offscreen device: a frame
-// with nothing in it is not drawn when blending keeps the pixels behind it, and is drawn when a
-// texel filtering reads for it has alpha or when the blend would write it.
+// An animated sprite on a real offscreen device: a frame with nothing in it is not drawn, by any
+// of the sprite's draws, when blending keeps the pixels behind it, and is drawn when a texel
+// filtering reads for it has alpha or when the blend would write it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "graphics/image.h"
+#include "graphics/sprite_batch.h"
+#include "graphics/surface.h"
 #include "support/picture_files.h"
 #include "support/pixel_fixture.h"
 #include "support/test_env.h"
@@ -38,35 +43,87 @@ TEST_F(BlankFrames, AnEmptyFrameIsNotDrawnWhenBlendingKeepsThePixels) {
     int frame;
     bool additive;
     bool copyBlend;  // source one, target zero: even transparent texels are written
+    bool ownCorners;  // the frame's corners set by the caller: no longer known as the frame
     bool drawn;
+    bool shows;
   };
   const Case cases[] = {
-      {0, false, false, true},  {1, false, false, true},  {2, false, false, false}, {2, true, false, false},
-      {3, false, false, true},  {3, true, false, true},   {2, false, true, true},
+      {0, false, false, false, true, true},   {1, false, false, false, true, true},
+      {2, false, false, false, false, false}, {2, true, false, false, false, false},
+      {3, false, false, false, true, true},   {3, true, false, false, true, true},
+      {2, false, true, false, true, true},    {2, false, false, true, true, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "frame " << c.frame << (c.additive ? " additive" : "")
-                                    << (c.copyBlend ? " copied" : ""));
-    ui::UISprite sprite;
-    ASSERT_TRUE(sprite.Create("blank_strip", math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), c.additive));
-    entry->GetFrameUVs(c.frame, sprite.m_UV1, sprite.m_UV2);
-    sprite.SetPlacement(math::Vec2(0.5f, 0.5f), math::Vec2(0.25f, 1.0f / 3.0f), 0.0f, 0xFFFFFFFFu);
-    Begin(kBack);
-    if (c.copyBlend) {
-      g->SetRenderState(Graphics::SrcBlend, Graphics::One);
-      g->SetRenderState(Graphics::DestBlend, Graphics::Zero);
-      g->SetRenderState(Graphics::AlphaTest, 0);
+  SpriteBatch batch;
+  const struct {
+    const char* name;
+    std::function<void(ui::UISprite&)> draw;
+  } draws[] = {
+      {"plain", [](ui::UISprite& s) { s.Render(); }},
+      {"turned", [](ui::UISprite& s) { s.RenderRotated(); }},
+      {"clipped", [](ui::UISprite& s) { s.RenderClipped(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f)); }},
+      {"batched",
+       [&](ui::UISprite& s) {
+         batch.Draw(&s);
+         batch.Flush(math::Vec2(0.0f, 0.0f), true);
+       }},
+  };
+  for (const auto& d : draws)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << d.name << " frame " << c.frame << (c.additive ? " additive" : "")
+                                      << (c.copyBlend ? " copied" : "") << (c.ownCorners ? " own corners" : ""));
+      ui::UISprite sprite;
+      ASSERT_TRUE(sprite.Create("blank_strip", math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), c.additive));
+      sprite.m_AnimTime = float(c.frame) * 0.25f;
+      sprite.Update(0.0f);
+      ASSERT_EQ(sprite.m_Frame, c.frame);
+      if (c.ownCorners) sprite.SetUVs(sprite.m_UV1, sprite.m_UV2);
+      sprite.SetPlacement(math::Vec2(0.5f, 0.5f), math::Vec2(0.25f, 1.0f / 3.0f), 0.0f, 0xFFFFFFFFu);
+      Begin(kBack);
+      if (c.copyBlend) {
+        g->SetRenderState(Graphics::SrcBlend, Graphics::One);
+        g->SetRenderState(Graphics::DestBlend, Graphics::Zero);
+        g->SetRenderState(Graphics::AlphaTest, 0);
+      }
+      const uint32_t before = g->GetDrawCallsThisFrame();
+      d.draw(sprite);
+      const uint32_t calls = g->GetDrawCallsThisFrame() - before;
+      // Drawn or not, the states are as the draw leaves them.
+      EXPECT_EQ(g->GetBoundImage(0), sprite.GetImage());
+      uint32_t src = 0, dst = 0;
+      g->GetDevice()->GetRenderState(D3DRS_SRCBLEND, &src);
+      g->GetDevice()->GetRenderState(D3DRS_DESTBLEND, &dst);
+      EXPECT_EQ(src, c.copyBlend ? D3DBLEND_ONE : D3DBLEND_SRCALPHA);
+      EXPECT_EQ(dst, c.copyBlend ? D3DBLEND_ZERO : D3DBLEND_INVSRCALPHA);
+      End();
+      size_t changed = 0;
+      for (uint32_t p : px) changed += p != kBack ? 1 : 0;
+      EXPECT_EQ(calls, c.drawn ? 1u : 0u);
+      EXPECT_EQ(changed > 0, c.shows);
     }
-    const uint32_t before = g->GetDrawCallsThisFrame();
-    EXPECT_TRUE(sprite.RenderRotated());
-    const uint32_t calls = g->GetDrawCallsThisFrame() - before;
-    End();
-    size_t changed = 0;
-    for (uint32_t p : px) changed += p != kBack ? 1 : 0;
-    EXPECT_EQ(calls, c.drawn ? 1u : 0u);
-    if (!c.drawn) EXPECT_EQ(changed, 0u);
-    if (c.drawn) EXPECT_GT(changed, 0u);
-  }
+}
+
+// The alpha coverage is noted where the picture is decoded: which texels may show, without
+// reading the texture back.
+TEST_F(BlankFrames, TheCoverageOfAPictureIsNotedWhenItIsDecoded) {
+  const std::string dir = testenv::MakeTempDir("coverage");
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  // 20 x 10, padded to 32 x 16: one shown texel at (18, 2).
+  std::vector<uint32_t> pixels(20 * 10, 0x00000000u);
+  pixels[2 * 20 + 18] = 0x01000000u;
+  testenv::WriteFile(dir + "/dot.png", testpic::EncodeArgb(pixels, 20, 10, true));
+  testenv::WriteFile(dir + "/solid.bmp", testpic::EncodeArgb(pixels, 20, 10, false));
+  std::unique_ptr<Image> dot(g->LoadImage("dot.png"));
+  std::unique_ptr<Image> solid(g->LoadImage("solid.bmp"));
+  ASSERT_TRUE(dot && dot->GetSurface() && solid && solid->GetSurface());
+  const AlphaCoverage& c = dot->GetSurface()->GetAlphaCoverage();
+  ASSERT_TRUE(c.IsKnown());
+  EXPECT_TRUE(c.AnyShownBetween(math::Vec2(0.5f, 0.0f), math::Vec2(0.625f, 0.25f)));    // texels 16..19, 0..3
+  EXPECT_FALSE(c.AnyShownBetween(math::Vec2(0.0f, 0.375f), math::Vec2(0.5f, 0.625f)));  // far from it
+  EXPECT_FALSE(c.AnyShownBetween(math::Vec2(0.75f, 0.5f), math::Vec2(1.0f, 1.0f)));     // the padding
+  // Without alpha every texel shows.
+  EXPECT_TRUE(solid->GetSurface()->GetAlphaCoverage().AnyShownBetween(math::Vec2(0.75f, 0.5f), math::Vec2(1.0f, 1.0f)));
+  EXPECT_TRUE(solid->GetSurface()->IsOpaque());
+  EXPECT_FALSE(dot->GetSurface()->IsOpaque());
 }
 
 }  // namespace

@@ -280,15 +280,13 @@ HRESULT WritePicture(IDirect3DBaseTexture8* tex, uint32_t face, const d3dx::Pict
   return tex->WriteLevel(face, 0, bits.data());
 }
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, uint32_t size,
-                                            uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
-                                            D3DFORMAT format, D3DPOOL pool, uint32_t filter, uint32_t mipFilter,
-                                            uint32_t colourKey, D3DXIMAGE_INFO* info, void* palette,
-                                            IDirect3DTexture8** texture) {
-  if (!device || !data || !texture) return D3DERR_INVALIDCALL;
-  *texture = nullptr;
-  d3dx::Picture pic;
-  if (!d3dx::DecodePicture(static_cast<const uint8_t*>(data), size, pic, nullptr)) return D3DXERR_INVALIDDATA;
+namespace d3dx {
+
+HRESULT DecodeTextureLevel(const void* data, uint32_t size, uint32_t width, uint32_t height, D3DFORMAT format,
+                           D3DXIMAGE_INFO* info, Picture& level) {
+  if (!data) return D3DERR_INVALIDCALL;
+  Picture pic;
+  if (!DecodePicture(static_cast<const uint8_t*>(data), size, pic, nullptr)) return D3DXERR_INVALIDDATA;
   if (info) {
     *info = D3DXIMAGE_INFO();
     info->Width = uint32_t(pic.width);
@@ -297,21 +295,25 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     info->ImageFileFormat = ToFileFormat(pic.fileFormat);
   }
   if (format != D3DFMT_UNKNOWN && uint32_t(format) != pic.format) {
-    d3dx::Picture conv;
+    Picture conv;
     if (!ConvertFormat(pic, format, conv)) return D3DERR_INVALIDCALL;
     pic = std::move(conv);
   }
-  d3dx::Picture level;
   bool ok;
   if (width == D3DX_DEFAULT && height == D3DX_DEFAULT) {
-    ok = d3dx::PadToPow2(std::move(pic), level);
+    ok = PadToPow2(std::move(pic), level);
   } else {
     int32_t w = width == D3DX_DEFAULT ? pic.width : int32_t(width);
     int32_t h = height == D3DX_DEFAULT ? pic.height : int32_t(height);
-    ok = (w == pic.width && h == pic.height) ? (level = std::move(pic), true) : d3dx::ScalePoint(pic, w, h, level);
+    ok = (w == pic.width && h == pic.height) ? (level = std::move(pic), true) : ScalePoint(pic, w, h, level);
   }
-  if (!ok) return D3DXERR_INVALIDDATA;
+  return ok ? D3D_OK : D3DXERR_INVALIDDATA;
+}
 
+HRESULT CreateTextureFromLevel(IDirect3DDevice8* device, const Picture& level, uint32_t usage, D3DPOOL pool,
+                               IDirect3DTexture8** texture) {
+  if (!device || !texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
   IDirect3DTexture8* tex = nullptr;
   HRESULT hr = device->CreateTexture(uint32_t(level.width), uint32_t(level.height), 1, usage, D3DFORMAT(level.format),
                                      pool, &tex);
@@ -323,6 +325,21 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   }
   *texture = tex;
   return D3D_OK;
+}
+
+}  // namespace d3dx
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, uint32_t size,
+                                            uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
+                                            D3DFORMAT format, D3DPOOL pool, uint32_t filter, uint32_t mipFilter,
+                                            uint32_t colourKey, D3DXIMAGE_INFO* info, void* palette,
+                                            IDirect3DTexture8** texture) {
+  if (!device || !data || !texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  d3dx::Picture level;
+  HRESULT hr = d3dx::DecodeTextureLevel(data, size, width, height, format, info, level);
+  if (D3DFailed(hr)) return hr;
+  return d3dx::CreateTextureFromLevel(device, level, usage, pool, texture);
 }
 
 HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice8* device, const void* data, uint32_t size,

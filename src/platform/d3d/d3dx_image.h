@@ -92,6 +92,18 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                             uint32_t colourKey, D3DXIMAGE_INFO* info, void* palette,
                                             IDirect3DTexture8** texture);
 
+namespace d3dx {
+
+// The two steps of D3DXCreateTextureFromFileInMemoryEx, for callers that look at the pixels in
+// between: the level it makes from the file (sizes, format and info as it takes and fills them;
+// its result on failure), and a one-level texture holding a level.
+HRESULT DecodeTextureLevel(const void* data, uint32_t size, uint32_t width, uint32_t height, D3DFORMAT format,
+                           D3DXIMAGE_INFO* info, Picture& level);
+HRESULT CreateTextureFromLevel(IDirect3DDevice8* device, const Picture& level, uint32_t usage, D3DPOOL pool,
+                               IDirect3DTexture8** texture);
+
+}  // namespace d3dx
+
 // A cube texture from a DDS cube map in memory (top level of each face).
 HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice8* device, const void* data, uint32_t size,
                                               IDirect3DCubeTexture8** texture);
