@@ -38,8 +38,11 @@ TEST(RoomHitAreas, ThinObjectsTakeClicksOnTheirOpenParts) {
     ASSERT_TRUE(level.Load(c.room));
     const ZAVGameItem* hit = level.FindItemAt(math::Vec2(c.x / 1024.0f, c.y / 768.0f));
     const std::string found = hit ? hit->m_Name : "nothing";
-    if (c.hits) EXPECT_EQ(found, c.item);
-    else EXPECT_NE(found, c.item);
+    if (c.hits) {
+      EXPECT_EQ(found, c.item);
+    } else {
+      EXPECT_NE(found, c.item);
+    }
   }
 }
 

@@ -561,7 +561,9 @@ TEST_F(PartSwapTest, ASkippedMosaicShowsItsPictureWhole) {
   EXPECT_EQ(game->m_Selected, -1);
   for (size_t i = 0; i < game->m_Parts.size(); ++i) {
     EXPECT_EQ(game->ImageOf(i), game->m_RightImages[i]) << i;
-    if (game->m_StartImages[i] != game->m_RightImages[i]) EXPECT_TRUE(game->IsFadeRunning(*game->m_Parts[i])) << i;
+    if (game->m_StartImages[i] != game->m_RightImages[i]) {
+      EXPECT_TRUE(game->IsFadeRunning(*game->m_Parts[i])) << i;
+    }
   }
   Run(*game, 0.6f);
   EXPECT_FALSE(game->IsFadeRunning(*game->m_Parts[0]));
