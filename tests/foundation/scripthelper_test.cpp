@@ -207,8 +207,8 @@ TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
        "setmetatable({}, { __gc = function() while true do end end }) collectgarbage()",
        true, "LUA Script loaded from"},
       {"x = string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", false, "pattern too complex"},
-      // A stop by the watchdog names the file it stopped.
-      {"while true do end", false, "line.lua: script stopped: it ran longer than 500 ms"},
+      // A stop by the watchdog names the file and line it stopped.
+      {"while true do end", false, "line.lua:2: script stopped: it ran longer than 500 ms"},
   };
   for (const Case& c : cases) {
     const std::string file = File("line.lua", std::string("Panel = {}\n") + c.line);

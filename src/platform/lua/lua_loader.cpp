@@ -481,11 +481,8 @@ MemoryBound* BoundOf(lua_State* L) {
   return lua_getallocf(L, &ud) == &Allocate ? static_cast<MemoryBound*>(ud) : nullptr;
 }
 
-// Set by the watchdog's stop until the stopped call is told.
-bool g_stopRaised = false;
-
-// Logs the error on top of the stack and pops it. An allocation refused at the state's bound
-// and a stop by the watchdog are told as such, naming the chunk when there is one.
+// Logs the error on top of the stack and pops it. An allocation refused at the state's bound is
+// told as such, naming the chunk when there is one.
 void LogTopError(lua_State* L, const char* chunkName = nullptr) {
   const char* msg = lua_tostring(L, -1);
   MemoryBound* bound = BoundOf(L);
@@ -493,9 +490,6 @@ void LogTopError(lua_State* L, const char* chunkName = nullptr) {
   if (bound && bound->refused && msg && std::strcmp(msg, "not enough memory") == 0) {
     bound->refused = false;
     LOG_SCRIPT << chunk << "script stopped: it took more than " << (bound->limit >> 20) << " MB";
-  } else if (g_stopRaised) {
-    g_stopRaised = false;
-    LOG_SCRIPT << chunk << (msg ? msg : "script stopped");
   } else {
     LOG_SCRIPT << (msg ? msg : "(error object is not a string)");
   }
@@ -551,9 +545,13 @@ Watchdog& Dog() {
   return *dog;
 }
 
-void StopHook(lua_State* L, lua_Debug*) {
-  g_stopRaised = true;
-  lua_pushfstring(L, "script stopped: it ran longer than %d ms", static_cast<int>(Dog().limit.count()));
+// Raises the stop where the script stands, as "file:line: script stopped: ...".
+void StopHook(lua_State* L, lua_Debug* ar) {
+  const int limit = static_cast<int>(Dog().limit.count());
+  if (ar && lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
+    lua_pushfstring(L, "%s:%d: script stopped: it ran longer than %d ms", ar->short_src, ar->currentline, limit);
+  else
+    lua_pushfstring(L, "script stopped: it ran longer than %d ms", limit);
   lua_error(L);
 }
 
@@ -668,7 +666,6 @@ bool Call(lua_State* L, int nargs, int nresults, const char* chunkName) {
     LogTopError(L, chunkName);
     return false;
   }
-  g_stopRaised = false;
   return true;
 }
 
