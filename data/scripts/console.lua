@@ -86,15 +86,14 @@ end
 -- Opens a popup by name: a registered popup with its animation, else the panel of that name
 -- (the menu's own panel among them). The second argument names the popup's backdrop widget.
 function START_POPUP(name, backdrop)
-	if PopupManager and PopupManager.ShowPopup(name) then
-		return true
+	if not (PopupManager and PopupManager.ShowPopup(name)) then
+		local panel = GetUIMan():GetPanel(name)
+		if panel == nil then
+			return false
+		end
+		panel:SetIsVisible(true)
+		GetUIMan():PushPanelToFront(panel)
 	end
-	local panel = GetUIMan():GetPanel(name)
-	if panel == nil then
-		return false
-	end
-	panel:SetIsVisible(true)
-	GetUIMan():PushPanelToFront(panel)
 	local hides = POPUP_HIDES[string.lower(name)]
 	if hides then
 		StandAside(string.lower(name), hides)
@@ -115,8 +114,9 @@ function END_POPUP(name, backdrop)
 end
 
 -- Panels that stand aside while a page lies over the menu: the arcade's stones cover the
--- Continue button, which would otherwise take the presses meant for a stone above it.
-POPUP_HIDES = { vizudorezi = { "profile_panel" } }
+-- Continue button, which would otherwise take the presses meant for a stone above it; nothing of
+-- the menu shows between the journal page's two halves.
+POPUP_HIDES = { vizudorezi = { "profile_panel" }, ["ui/calendar.ui"] = { "ART_Menu", "profile_panel" } }
 local standingAside = {}
 
 -- Hides those of the named panels that show, and remembers them under the page's name.
@@ -276,10 +276,8 @@ function AskQuit()
 end
 
 -- The journal page; its graph rises each time the page opens. The menu's panels stand aside
--- while it is open (the scene behind them stays), so nothing of the menu shows between its two
--- halves; its Back button (Escape too) brings them back.
-JOURNAL_HIDES = { "ART_Menu", "profile_panel" }
-
+-- while it is open (POPUP_HIDES; the scene behind them stays); its Back button (Escape too),
+-- which closes the pop-up itself, brings them back.
 function OpenJournal()
 	if START_GENERIC_POPUP("ui/calendar.ui", "JournalClose") then
 		local panel = GetUIMan():GetPanel("Calendar")
@@ -287,12 +285,11 @@ function OpenJournal()
 		if graph then
 			graph:RiseGraph()
 		end
-		StandAside("calendar", JOURNAL_HIDES)
 	end
 end
 
 function CloseJournal()
-	ComeBack("calendar")
+	ComeBack("ui/calendar.ui")
 end
 
 -- ------------------------------------------------------------------ profiles
