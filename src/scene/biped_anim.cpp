@@ -135,20 +135,24 @@ float FromFixed(uint32_t raw) { return static_cast<float>(static_cast<int32_t>(r
 class RecordReader {
  public:
   RecordReader(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
-  bool Read(uint8_t* out, size_t count) {
+  // Copies the next record; past the end the buffer keeps what it held and the reader is short.
+  void Read(uint8_t* out, size_t count) {
     if (m_Size - m_Pos < count) {
       m_Pos = m_Size;
-      return false;
+      m_bShort = true;
+      return;
     }
     std::memcpy(out, m_pData + m_Pos, count);
     m_Pos += count;
-    return true;
   }
+  // True once a read found fewer bytes than it asked for.
+  bool IsShort() const { return m_bShort; }
 
  private:
   const uint8_t* m_pData;
   size_t m_Size;
   size_t m_Pos = 0;
+  bool m_bShort = false;
 };
 
 std::string NameField(const uint8_t* field) {
@@ -204,9 +208,8 @@ std::unique_ptr<BipedAnimation> ReadBinaryAnimation(const uint8_t* data, size_t 
   anim->m_Bones.resize(static_cast<size_t>(boneCount));
   uint8_t record[kBinaryBoneSize] = {};
   uint8_t raw[kBinaryKeySize] = {};
-  bool whole = true;
   for (BipedBone& bone : anim->m_Bones) {
-    whole = in.Read(record, sizeof(record)) && whole;
+    in.Read(record, sizeof(record));
     bone.m_Name = NameField(record);
     bone.m_Hash = HashName(bone.m_Name, true);
     bone.m_Image = NameField(record + 68);
@@ -215,14 +218,14 @@ std::unique_ptr<BipedAnimation> ReadBinaryAnimation(const uint8_t* data, size_t 
     bone.m_SortR = FromFixed(util::GetLE32(record + 136));
     bone.m_Keys.resize(static_cast<size_t>(frames));
     for (BoneKey& key : bone.m_Keys) {
-      whole = in.Read(raw, sizeof(raw)) && whole;
+      in.Read(raw, sizeof(raw));
       key.x = FromFixed(util::GetLE32(raw));
       key.y = FromFixed(util::GetLE32(raw + 4));
       key.rot = FromFixed(util::GetLE32(raw + 8));
       key.flags = static_cast<int32_t>(util::GetLE32(raw + 12));
     }
   }
-  if (!whole)
+  if (in.IsShort())
     LOG_WARNING << "+Animation file " << path << " is cut short: its missing bones and keys repeat the last ones read";
   return anim;
 }
