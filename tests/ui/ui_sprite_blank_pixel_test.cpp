@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,36 @@ TEST_F(BlankFrames, AnEmptyFrameIsNotDrawnWhenBlendingKeepsThePixels) {
       EXPECT_EQ(calls, c.drawn ? 1u : 0u);
       EXPECT_EQ(changed > 0, c.shows);
     }
+}
+
+// A frame count from a damaged line is not looked at frame by frame: with more frames than
+// texels along the strip none counts as blank, and nothing is kept per frame.
+TEST_F(BlankFrames, MoreFramesThanTexelsAreNotLookedAt) {
+  const std::string dir = testenv::MakeTempDir("manyframes");
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  // 64 x 64, all clear but a dot at (15, 15): frame 15 shows it, side by side or stacked.
+  std::vector<uint32_t> pixels(64 * 64, 0x00FFFFFFu);
+  pixels[15 * 64 + 15] = 0xFFFFFFFFu;
+  testenv::WriteFile(dir + "/square.png", testpic::EncodeArgb(pixels, 64, 64, true));
+  const struct {
+    const char* name;
+    int32_t frameCount;  // negative: stacked
+    size_t kept;         // frames looked at
+    bool frame30Blank;
+  } cases[] = {
+      {"frames_64", 64, 64, true},           {"frames_65", 65, 0, false},
+      {"frames_most", INT32_MAX, 0, false},  {"frames_64_stacked", -64, 64, true},
+      {"frames_65_stacked", -65, 0, false},  {"frames_least", INT32_MIN, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::SpriteInstance* entry = ui::SpriteSet::GetInstance().CreateSprite(c.name, "square.png", c.frameCount, 0.25f,
+                                                                          false, false, 0.0f, 0.0f, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->IsBlankFrame(30), c.frame30Blank);
+    EXPECT_FALSE(entry->IsBlankFrame(15));
+    EXPECT_EQ(entry->m_BlankFrames.size(), c.kept);
+  }
 }
 
 // The alpha coverage is noted where the picture is decoded: which texels may show, without
