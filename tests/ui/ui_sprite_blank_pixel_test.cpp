@@ -157,4 +157,33 @@ TEST_F(BlankFrames, TheCoverageOfAPictureIsNotedWhenItIsDecoded) {
   EXPECT_FALSE(dot->GetSurface()->IsOpaque());
 }
 
+// The coverage, once asked for, follows the data the texture is made from again.
+TEST_F(BlankFrames, TheCoverageFollowsThePictureWhenItIsMadeAgain) {
+  const std::string dir = testenv::MakeTempDir("coverage_again");
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  // 20 x 10 pictures (32 x 16 textures) with one shown texel at (x, 2).
+  auto dotAt = [&](int x) {
+    std::vector<uint32_t> pixels(20 * 10, 0x00000000u);
+    pixels[2 * 20 + size_t(x)] = 0xFF000000u;
+    testenv::WriteFile(dir + "/moving.png", testpic::EncodeArgb(pixels, 20, 10, true));
+  };
+  const math::Vec2 left1(0.0f, 0.0f), left2(0.125f, 0.25f), right1(0.5f, 0.0f), right2(0.625f, 0.25f);
+  dotAt(18);
+  std::unique_ptr<Image> image(g->LoadImage("moving.png"));
+  ASSERT_TRUE(image && image->GetSurface());
+  Surface* surface = image->GetSurface();
+  EXPECT_TRUE(surface->GetAlphaCoverage().AnyShownBetween(right1, right2));
+  EXPECT_FALSE(surface->GetAlphaCoverage().AnyShownBetween(left1, left2));
+  for (int x : {18, 2, 2, 18}) {
+    SCOPED_TRACE(x);
+    surface->Unload();
+    dotAt(x);
+    ASSERT_TRUE(image->Bind(0));
+    ASSERT_EQ(surface->GetState(), res::ResourceFile::STATE_BUILT);
+    const AlphaCoverage& c = surface->GetAlphaCoverage();
+    EXPECT_EQ(c.AnyShownBetween(right1, right2), x == 18);
+    EXPECT_EQ(c.AnyShownBetween(left1, left2), x == 2);
+  }
+}
+
 }  // namespace
