@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 #include "foundation/log.h"
 #include "foundation/resman.h"
@@ -79,27 +77,9 @@ int32_t Dx8Surface::GetTextureHeight() const {
   return int32_t(desc.Height);
 }
 
-namespace {
-
-// The level a texture is made from: the picture padded to powers of two, or point-sampled to a
-// square on a device that takes only square textures (side, else 0). info: the picture's own.
-HRESULT DecodeLevel(const uint8_t* data, uint32_t size, D3DXIMAGE_INFO& info, d3dx::Picture& level, int32_t& side) {
-  side = 0;
-  HRESULT hr = d3dx::DecodeTextureLevel(data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DFMT_UNKNOWN, &info, level);
-  Dx8Graphics* g = Dx8Graphics::GetInstance();
-  if (D3DFailed(hr) || !g || !g->IsSquareTexturesOnly()) return hr;
-  side = d3dx::SquareTextureSide(int32_t(info.Width), int32_t(info.Height));
-  return d3dx::DecodeTextureLevel(data, size, uint32_t(side), uint32_t(side), D3DFMT_UNKNOWN, &info, level);
-}
-
-uint64_t DataKey(const uint8_t* data, uint32_t size) {
-  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
-}
-
-}  // namespace
-
 bool Dx8Surface::CreateTexture() {
   ReleaseTexture();
+  m_coverage = AlphaCoverage();
   IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   const uint8_t* data = m_data.GetData();
   uint32_t size = m_data.GetSize();
@@ -113,35 +93,36 @@ bool Dx8Surface::CreateTexture() {
     D3DXIMAGE_INFO info;
     IDirect3DTexture8* tex = nullptr;
     d3dx::Picture level;
-    int32_t side = 0;
-    hr = DecodeLevel(data, size, info, level, side);
-    if (D3DSucceeded(hr) || side > 0) {
+    hr = d3dx::DecodeTextureLevel(data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DFMT_UNKNOWN, &info, level);
+    if (D3DSucceeded(hr)) {
       m_width = int32_t(info.Width);
       m_height = int32_t(info.Height);
       m_format = info.Format;
-      if (side > 0) {
-        m_width = m_height = side;
+      Dx8Graphics* g = Dx8Graphics::GetInstance();
+      if (g && g->IsSquareTexturesOnly()) {
+        int32_t s = d3dx::SquareTextureSide(m_width, m_height);
+        hr = d3dx::DecodeTextureLevel(data, size, uint32_t(s), uint32_t(s), D3DFMT_UNKNOWN, &info, level);
+        m_width = m_height = s;
         LOG_WARNING << "Clamping texture size for texture " << m_name;
       }
-    }
-    if (D3DSucceeded(hr)) {
-      if (m_bCoverageAsked) NoteAlphaCoverage(level, DataKey(data, size));
-      hr = d3dx::CreateTextureFromLevel(device, level, 0, D3DPOOL_MANAGED, &tex);
-    }
-    if (D3DSucceeded(hr)) {
-      D3DSURFACE_DESC desc;
-      tex->GetLevelDesc(0, &desc);
-      m_byteSize = desc.Size;
-      m_format = desc.Format;
-      if (!d3dx::IsPow2(uint32_t(m_width)) || !d3dx::IsPow2(uint32_t(m_height)))
-        LOG_ERROR << "Texture " << m_name << " is " << m_width << "x" << m_height
-                  << ". Only pow2 textures will run correctly on some hardware.";
+      if (D3DSucceeded(hr)) {
+        NoteAlphaCoverage(level);
+        hr = d3dx::CreateTextureFromLevel(device, level, 0, D3DPOOL_MANAGED, &tex);
+      }
+      if (D3DSucceeded(hr)) {
+        D3DSURFACE_DESC desc;
+        tex->GetLevelDesc(0, &desc);
+        m_byteSize = desc.Size;
+        m_format = desc.Format;
+        if (!d3dx::IsPow2(uint32_t(m_width)) || !d3dx::IsPow2(uint32_t(m_height)))
+          LOG_ERROR << "Texture " << m_name << " is " << m_width << "x" << m_height
+                    << ". Only pow2 textures will run correctly on some hardware.";
+      }
     }
     m_pTexture = tex;
   }
   if (D3DFailed(hr) || !m_pTexture) {
     ReleaseTexture();
-    m_coverage = AlphaCoverage();
     m_state = STATE_FAILED;
     LOG_LOAD << "DX Error: " << ErrorName(hr);
     LOG_LOAD << "Failed to loaded texture " << m_name;
@@ -152,30 +133,7 @@ bool Dx8Surface::CreateTexture() {
   return true;
 }
 
-void Dx8Surface::FindAlphaCoverage() {
-  if (!m_pTexture || m_bCubeMap) return;  // noted when the texture is made
-  if (m_format != D3DFMT_A8R8G8B8 && m_format != D3DFMT_DXT5) {
-    m_coverage.SetShown(GetTextureWidth(), GetTextureHeight());
-    return;
-  }
-  // The file's data is given back once the texture is made: read again and decoded as
-  // CreateTexture decodes it.
-  vfs::MemoryFile file;
-  const vfs::MemoryFile* bytes = &m_data;
-  if (m_data.GetSize() == 0) {
-    if (m_path.empty() || !vfs::FileSystem::GetInstance().Load(m_path, file)) return;
-    bytes = &file;
-  }
-  D3DXIMAGE_INFO info;
-  d3dx::Picture level;
-  int32_t side = 0;
-  if (D3DSucceeded(DecodeLevel(bytes->GetData(), bytes->GetSize(), info, level, side)))
-    NoteAlphaCoverage(level, DataKey(bytes->GetData(), bytes->GetSize()));
-}
-
-void Dx8Surface::NoteAlphaCoverage(const d3dx::Picture& level, uint64_t dataKey) {
-  if (m_coverage.IsKnown() && dataKey == m_coverageKey) return;  // the same data as before
-  m_coverageKey = dataKey;
+void Dx8Surface::NoteAlphaCoverage(const d3dx::Picture& level) {
   if (level.format == D3DFMT_A8R8G8B8) {
     m_coverage.Build(level.pixels.data() + 3, level.width, level.height, level.pitch, 4);
     return;

@@ -41,18 +41,15 @@ class Dx8Surface : public Surface {
 
  private:
   void ReleaseTexture();
-  // Textures without alpha show every texel; others decode the file again.
-  void FindAlphaCoverage() override;
-  // The coverage of the level the texture is made from, unless already noted from the same data
-  // (dataKey): alpha read where the format has 8 bits of it (A8R8G8B8, DXT5).
-  void NoteAlphaCoverage(const d3dx::Picture& level, uint64_t dataKey);
+  // The coverage of the level the texture is made from: alpha read where the format has 8 bits
+  // of it (A8R8G8B8, DXT5).
+  void NoteAlphaCoverage(const d3dx::Picture& level);
   // The top level as 0xAARRGGBB pixels: A8R8G8B8 and X8R8G8B8 read directly, DXT1 and DXT5
   // through an A8R8G8B8 image surface; false for other formats or when locking fails.
   bool ReadPixels(std::vector<uint32_t>& out, int32_t& width, int32_t& height, bool& unlockFailed);
 
   IDirect3DBaseTexture8* m_pTexture = nullptr;
   D3DFORMAT m_format = D3DFMT_A8R8G8B8;
-  uint64_t m_coverageKey = 0;  // of the data m_coverage was noted from
 };
 
 // The picture factories of Dx8Graphics (its LoadImage, CreateImage, ComposeImage and

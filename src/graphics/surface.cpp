@@ -85,14 +85,6 @@ bool AlphaCoverage::AnyShownBetween(const math::Vec2& uv1, const math::Vec2& uv2
 
 Surface::~Surface() = default;
 
-const AlphaCoverage& Surface::GetAlphaCoverage() {
-  if (!m_bCoverageAsked) {
-    m_bCoverageAsked = true;
-    FindAlphaCoverage();
-  }
-  return m_coverage;
-}
-
 bool Surface::Build() {
   if (m_state == STATE_UNLOADED) return Load();
   if (m_state == STATE_LOADED) {

@@ -69,10 +69,8 @@ class Surface : public res::ResourceFile {
   virtual int32_t GetTextureHeight() const { return 0; }
   // True for a texture without alpha: every texel samples opaque.
   virtual bool IsOpaque() const { return false; }
-  // Found on the first call, from the picture's decoded pixels (a texture is never read back),
-  // then kept, and noted again when the texture is made from other data. Not known without a
-  // texture until one is made.
-  const AlphaCoverage& GetAlphaCoverage();
+  // Noted when the texture is made from the file's pixels; not known before.
+  const AlphaCoverage& GetAlphaCoverage() const { return m_coverage; }
 
   int32_t GetWidth() const { return m_width; }
   int32_t GetHeight() const { return m_height; }
@@ -87,10 +85,7 @@ class Surface : public res::ResourceFile {
   uint32_t m_byteSize = 0;
   bool m_bCubeMap = false;
   bool m_bKeepLoaded = false;
-  // Finds m_coverage for GetAlphaCoverage's first call; the plain form leaves it unknown.
-  virtual void FindAlphaCoverage() {}
   AlphaCoverage m_coverage;
-  bool m_bCoverageAsked = false;
 
  private:
   bool m_bReloading = false;

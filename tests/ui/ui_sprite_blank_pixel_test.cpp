@@ -165,7 +165,7 @@ TEST_F(BlankFrames, TheCoverageOfAPictureIsNotedWhenItIsDecoded) {
   EXPECT_FALSE(dot->GetSurface()->IsOpaque());
 }
 
-// The coverage, once asked for, follows the data the texture is made from again.
+// The coverage follows the data the texture is made from again.
 TEST_F(BlankFrames, TheCoverageFollowsThePictureWhenItIsMadeAgain) {
   EnterFolder("coverage_again");
   // 20 x 10 pictures (32 x 16 textures) with one shown texel at (x, 2).
