@@ -1050,18 +1050,22 @@ bool Dx8Graphics::TransparentTexelsKeepTarget() {
 
 ScreenVertex* Dx8Graphics::MapVertices(int32_t count) {
   if (count <= 0 || count > kMaxMappedQuadVertices || m_mapped || IsPlainMapped()) return nullptr;
-  auto* vb = m_pDevice ? static_cast<DX8VertexBuffer*>(GetVertexBuffer(count)) : nullptr;
+  // Without both index patterns the quads are drawn from memory of the plain form: a mapped
+  // buffer is written only, never read back.
+  if (!m_pDevice || !QuadIndices(RectQuads) || !QuadIndices(LineQuads)) return Graphics::MapVertices(count);
+  auto* vb = static_cast<DX8VertexBuffer*>(GetVertexBuffer(count));
   void* p = vb ? vb->Map(uint32_t(count)) : nullptr;
   if (!p) return Graphics::MapVertices(count);
   m_mapped = vb;
-  m_mappedVertices = static_cast<ScreenVertex*>(p);
-  return m_mappedVertices;
+  return static_cast<ScreenVertex*>(p);
 }
 
 DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
   std::unique_ptr<DX8IndexBuffer>& indices = m_quadIndices[kind];
   if (indices || !m_pDevice) return indices.get();
   constexpr int32_t kQuads = kMaxMappedQuadVertices / 4;
+  auto ib = std::make_unique<DX8IndexBuffer>(m_pDevice, uint32_t(kQuads * 6), m_softwareVertexProcessing);
+  if (!ib->GetNative()) return nullptr;
   std::vector<uint16_t> pattern(size_t(kQuads) * 6);
   for (int32_t q = 0; q < kQuads; ++q) {
     const uint16_t b = uint16_t(q * 4);
@@ -1070,8 +1074,6 @@ DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
     const uint16_t* six = kind == LineQuads ? line : rect;
     std::copy(six, six + 6, pattern.begin() + q * 6);
   }
-  auto ib = std::make_unique<DX8IndexBuffer>(m_pDevice, uint32_t(pattern.size()), m_softwareVertexProcessing);
-  if (!ib->GetNative()) return nullptr;
   ib->Fill(pattern.data(), uint32_t(pattern.size()));
   indices = std::move(ib);
   return indices.get();
@@ -1084,15 +1086,9 @@ void Dx8Graphics::DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern p
     return;
   }
   m_mapped = nullptr;
-  const int32_t quads = std::min(used, kMaxMappedQuadVertices) / 4;
-  DX8IndexBuffer* ib = quads > 0 && m_pDevice ? QuadIndices(pattern) : nullptr;
-  if (quads > 0 && !ib) {
-    // No index pattern: the quads as triangle lists, read while the buffer is still mapped.
-    DrawQuadsAsTriangles(m_mappedVertices, quads * 4, pointSampled, pattern);
-    vb->Unmap();
-    return;
-  }
   vb->Unmap();
+  const int32_t quads = std::min(used, kMaxMappedQuadVertices) / 4;
+  DX8IndexBuffer* ib = quads > 0 ? QuadIndices(pattern) : nullptr;  // made before the mapping
   if (!ib) return;
   Converted c = ConvertPrimitive(TriangleList, quads * 6);
   m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));

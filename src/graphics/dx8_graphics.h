@@ -116,8 +116,8 @@ class Dx8Graphics : public Graphics {
   // kept whole (the usual blend or additive), the first stage's alpha the texture's (alone or
   // modulated), no second stage.
   bool TransparentTexelsKeepTarget() override;
-  // Maps a dynamic vertex buffer, or hands out the plain form's memory where none can be mapped
-  // (no device). Quads of a pattern whose index buffer cannot be made take the plain form too.
+  // Maps a dynamic vertex buffer where the index patterns of both kinds of quads are made, else
+  // hands out the plain form's memory (no device, no index buffer or no vertex buffer to map).
   ScreenVertex* MapVertices(int32_t count) override;
   void DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern = RectQuads) override;
   // False when the pattern's index buffer cannot be made (mapped quads take the plain form).
@@ -206,7 +206,6 @@ class Dx8Graphics : public Graphics {
 
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_vertexSets;
   DX8VertexBuffer* m_mapped = nullptr;  // between MapVertices and DrawMappedQuads
-  ScreenVertex* m_mappedVertices = nullptr;
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_indexSets;
   std::unique_ptr<DX8IndexBuffer> m_quadIndices[QuadPatternCount];  // each written once
   DX8IndexBuffer* QuadIndices(QuadPattern pattern);

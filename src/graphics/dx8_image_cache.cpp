@@ -1,7 +1,6 @@
 #include "graphics/dx8_image_cache.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "foundation/game_application.h"
 #include "foundation/log.h"
@@ -81,11 +80,14 @@ void DX8ImageCache::Clear(uint32_t colour) {
 void DX8ImageCache::ClearRects(const PixelRect* rects, int32_t count, uint32_t colour) {
   IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
   if (!m_pRenderer || !device || !rects || count <= 0) return;
-  std::vector<D3DRECT> native(static_cast<size_t>(count));
-  std::transform(rects, rects + count, native.begin(), [](const PixelRect& r) {
-    return D3DRECT{int32_t(r.x0), int32_t(r.y0), int32_t(r.x1), int32_t(r.y1)};
-  });
-  device->Clear(uint32_t(count), native.data(), D3DCLEAR_TARGET, colour, 0.0f, 0);
+  D3DRECT native[4];  // callers clear a rectangle or two a frame
+  for (int32_t first = 0; first < count; first += 4) {
+    const int32_t n = std::min(count - first, 4);
+    std::transform(rects + first, rects + first + n, native, [](const PixelRect& r) {
+      return D3DRECT{int32_t(r.x0), int32_t(r.y0), int32_t(r.x1), int32_t(r.y1)};
+    });
+    device->Clear(uint32_t(n), native, D3DCLEAR_TARGET, colour, 0.0f, 0);
+  }
 }
 
 bool DX8ImageCache::Begin() {

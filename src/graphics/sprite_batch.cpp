@@ -4,48 +4,35 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/dx8_graphics.h"
-#include "graphics/dx8_surface.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
+#include "graphics/surface.h"
 #include "ui/ui_sprite.h"
 
 namespace {
 
-// The batch's own scratch vertices: as many whole quads as the layer's largest dynamic vertex
-// buffer takes (65,535), so a frame's sprites of one texture usually go out in one draw.
-constexpr int32_t kScratchVertices = 65532;
 int32_t g_pendingVertices = 0;
 // Every pending quad maps texels one to one onto pixels (see MapsTexelsToPixels).
 bool g_pendingExact = true;
 
-ScreenVertex* Scratch() {
-  static ScreenVertex* s_scratch = new ScreenVertex[size_t(kScratchVertices)];
-  return s_scratch;
-}
+// Vertices a quad may take: four corners, or eight for one whose triangles are not the pattern's.
+constexpr int32_t kMostPerQuad = 8;
 
-// Where the pending quads go: straight into a mapped buffer of the layer as four corners a quad
-// (drawn through the layer's quad pattern, nothing copied again), or six vertices a quad into the
-// scratch vertices where there is no such buffer.
+// Where the pending quads go: the renderer's quad batch, written once and drawn through its
+// fixed pattern (nothing copied again).
 struct Target {
   ScreenVertex* vertices = nullptr;
   int32_t room = 0;
-  bool mapped = false;
 };
 
-// Room for the quads left (at most eight vertices each in a mapped buffer).
-Target Open(Dx8Graphics* dx8, size_t quadsLeft) {
+// Room for the quads left; none while the renderer has another mapping open.
+Target Open(Graphics* g, size_t quadsLeft) {
   Target t;
-  const int32_t want = int32_t(std::min<size_t>(quadsLeft * 8, size_t(Dx8Graphics::kMaxMappedQuadVertices)));
-  t.vertices = dx8 && dx8->CanDrawMappedQuads() ? dx8->MapVertices(want) : nullptr;
-  t.mapped = t.vertices != nullptr;
-  if (!t.mapped) t.vertices = Scratch();
-  t.room = t.mapped ? want : kScratchVertices;
+  const int32_t want = int32_t(std::min<size_t>(quadsLeft * kMostPerQuad, size_t(Graphics::kMaxMappedQuadVertices)));
+  t.vertices = g->MapVertices(want);
+  t.room = t.vertices ? want : 0;
   return t;
 }
-
-// Vertices one more quad may take.
-int32_t MostPerQuad(const Target& t) { return t.mapped ? 8 : 6; }
 
 bool SameVertex(const ScreenVertex& a, const ScreenVertex& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 
@@ -63,26 +50,18 @@ int32_t PutAsCorners(ScreenVertex* out, const ScreenVertex* q) {
 }
 
 // Draws the pending quads and closes the target.
-void DrawPending(Graphics* g, Dx8Graphics* dx8, Target& t) {
-  if (t.mapped)
-    dx8->DrawMappedQuads(g_pendingVertices, g_pendingExact);
-  else if (g_pendingVertices > 0 && dx8 && g_pendingExact)
-    dx8->DrawVerticesPointSampled(t.vertices, g_pendingVertices, Graphics::TriangleList);
-  else if (g_pendingVertices > 0)
-    g->DrawVertices(t.vertices, g_pendingVertices, Graphics::TriangleList);
+void DrawPending(Graphics* g, Target& t) {
+  if (t.vertices) g->DrawMappedQuads(g_pendingVertices, g_pendingExact);
   g_pendingVertices = 0;
   g_pendingExact = true;
   t = Target();
 }
 
-// Texels of a single-level texture, or 0 x 0 where point sampling is not to be chosen.
+// Texels of the picture's texture, or 0 x 0 where point sampling is not to be chosen.
 void TextureTexels(Image* image, float& width, float& height) {
-  width = height = 0.0f;
-  auto* surface = dynamic_cast<Dx8Surface*>(image ? image->GetSurface() : nullptr);
-  auto* texture = surface ? surface->GetTexture() : nullptr;
-  if (!texture || texture->GetLevelCount() != 1) return;
-  width = float(surface->GetTextureWidth());
-  height = float(surface->GetTextureHeight());
+  Surface* surface = image ? image->GetSurface() : nullptr;
+  width = surface ? float(surface->GetTextureWidth()) : 0.0f;
+  height = surface ? float(surface->GetTextureHeight()) : 0.0f;
 }
 
 // Images of one surface share a texture; videos and dynamic images have no surface and are
@@ -110,11 +89,10 @@ void PrefetchImage(const ui::UISprite* sprite) {
 }  // namespace
 
 void DrawPictureQuad(Graphics* g, const ScreenVertex* quad, Image* picture) {
-  auto* dx8 = dynamic_cast<Dx8Graphics*>(g);
   float texW = 0.0f, texH = 0.0f;
-  if (dx8) TextureTexels(picture, texW, texH);
-  if (dx8 && MapsTexelsToPixels(quad, texW, texH))
-    dx8->DrawVerticesPointSampled(quad, 6, Graphics::TriangleList);
+  TextureTexels(picture, texW, texH);
+  if (MapsTexelsToPixels(quad, texW, texH))
+    g->DrawVerticesPointSampled(quad, 6, Graphics::TriangleList);
   else
     g->DrawVertices(quad, 6, Graphics::TriangleList);
 }
@@ -289,16 +267,15 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     JoinApartRuns(offset);
 
   // Draws whose quads all map texels one to one onto pixels are sampled point-wise (the same
-  // pixels, less work for a software rasteriser).
-  Dx8Graphics* dx8 = dynamic_cast<Dx8Graphics*>(g);
-  // Quads of blank frames leave the target as it is where transparent texels keep it.
-  const bool skipBlank = g->TransparentTexelsKeepTarget();
+  // pixels, less work for a software rasteriser). Quads of blank frames leave the target as it
+  // is where transparent texels keep it: the renderer is asked at the first such quad.
+  int8_t skipBlank = -1;
   const Entry& first = m_entries[size_t(m_order[0])];
   Image* current = first.sprite ? first.sprite->m_pImage : nullptr;
   uintptr_t currentKey = m_keys[size_t(m_order[0])];
   float texW = 0.0f, texH = 0.0f;
   g->BindTexture(0, current);  // builds an unloaded surface's texture again
-  if (dx8) TextureTexels(current, texW, texH);
+  TextureTexels(current, texW, texH);
   Target target;
   for (size_t k = 0; k < count; ++k) {
     if (k + kAhead < count) PrefetchSprite(m_entries[size_t(m_order[k + kAhead])].sprite);
@@ -307,18 +284,22 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     ui::UISprite* sprite = e.sprite;
     if (!sprite || !sprite->m_pImage) continue;
     if (!current || m_keys[i] != currentKey) {
-      DrawPending(g, dx8, target);
+      DrawPending(g, target);
       current = sprite->m_pImage;
       currentKey = m_keys[i];
       g->BindTexture(0, current);
-      if (dx8) TextureTexels(current, texW, texH);
-    } else if (target.vertices && g_pendingVertices + MostPerQuad(target) > target.room) {
-      DrawPending(g, dx8, target);
+      TextureTexels(current, texW, texH);
+    } else if (target.vertices && g_pendingVertices + kMostPerQuad > target.room) {
+      DrawPending(g, target);
       g->BindTexture(0, current);
     }
     sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
-    if (skipBlank && sprite->ShowsBlankFrame()) continue;
-    if (!target.vertices) target = Open(dx8, count - k);
+    if (sprite->ShowsBlankFrame()) {
+      if (skipBlank < 0) skipBlank = g->TransparentTexelsKeepTarget() ? 1 : 0;
+      if (skipBlank) continue;
+    }
+    if (!target.vertices) target = Open(g, count - k);
+    if (!target.vertices) continue;
     ScreenVertex* out = target.vertices + g_pendingVertices;
     if (!e.clipped && !e.rotated && IsUprightOrientation(sprite->m_Orientation)) {
       // Upright (FillQuad's rectangle, built here): written once, checked on its corners.
@@ -326,27 +307,17 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
       sprite->TextureCorners(tl, br);
       UprightTextureCorners(sprite->m_Orientation, tl, br);
       const PixelRect r = QuadPixelRect(sprite->m_Pos, sprite->m_Size);
-      if (target.mapped) {
-        PutRectCorners(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);
-        g_pendingVertices += 4;
-      } else {
-        PutRect(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);
-        g_pendingVertices += 6;
-      }
-      if (g_pendingExact && (!dx8 || !RectMapsTexelsToPixels(r, tl, br, texW, texH))) g_pendingExact = false;
+      PutRectCorners(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);
+      g_pendingVertices += 4;
+      if (g_pendingExact && !RectMapsTexelsToPixels(r, tl, br, texW, texH)) g_pendingExact = false;
       continue;
     }
     // Built and checked here, then written once (a mapped buffer may be slow to read back).
     ScreenVertex quad[6];
     FillEntryQuad(e, quad);
-    if (g_pendingExact && (!dx8 || e.rotated || !MapsTexelsToPixels(quad, texW, texH))) g_pendingExact = false;
-    if (target.mapped) {
-      g_pendingVertices += PutAsCorners(out, quad);
-    } else {
-      std::memcpy(out, quad, sizeof(quad));
-      g_pendingVertices += 6;
-    }
+    if (g_pendingExact && (e.rotated || !MapsTexelsToPixels(quad, texW, texH))) g_pendingExact = false;
+    g_pendingVertices += PutAsCorners(out, quad);
   }
-  DrawPending(g, dx8, target);
+  DrawPending(g, target);
   m_count = 0;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // Collects UI sprites that share a few textures and draws them with as few texture changes
 // and draw calls as possible. Sprites are not copied: each entry remembers a pointer, a
-// position and the way to draw it; at Flush the quads are written straight into the layer's
-// mapped vertex buffer as four corners each, drawn through a fixed index pattern (six vertices
-// each into scratch vertices where there is no such buffer), one draw per texture run.
+// position and the way to draw it; at Flush the quads are written once, as four corners each,
+// into the renderer's quad batch (Graphics::MapVertices), one draw per texture run.
 #include <cstdint>
 #include <vector>
 

@@ -74,8 +74,19 @@ bool LitArea::RectsToClear(const ImageCache& target, uint32_t ambient, const Pix
                            int32_t& count) const {
   count = 0;
   if (!Holds(target) || ambient != m_Ambient) return false;
-  for (const PixelRect& r : {m_Lit, next})
-    if (!IsEmpty(r)) out[count++] = r;
+  // One area that holds the other is cleared alone (static lights give the same area each frame).
+  auto holds = [](const PixelRect& a, const PixelRect& b) {
+    return a.x0 <= b.x0 && a.y0 <= b.y0 && a.x1 >= b.x1 && a.y1 >= b.y1;
+  };
+  const bool lastEmpty = IsEmpty(m_Lit), nextEmpty = IsEmpty(next);
+  if (!lastEmpty && (nextEmpty || holds(m_Lit, next))) {
+    out[count++] = m_Lit;
+  } else if (!nextEmpty && (lastEmpty || holds(next, m_Lit))) {
+    out[count++] = next;
+  } else if (!lastEmpty) {
+    out[count++] = m_Lit;
+    out[count++] = next;
+  }
   return true;
 }
 

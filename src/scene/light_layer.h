@@ -60,8 +60,9 @@ class LitArea {
   // True while the target keeps the texture the area was noted on.
   bool Holds(const ImageCache& target) const;
   // What needs the ambient colour again before lights are drawn into next: the last area and
-  // next (empty ones left out; count of them). False when the target is not known to hold that
-  // ambient colour around the last area: it is cleared whole.
+  // next, or only the one of them that holds the other (empty ones left out; count of them).
+  // False when the target is not known to hold that ambient colour around the last area: it is
+  // cleared whole.
   bool RectsToClear(const ImageCache& target, uint32_t ambient, const PixelRect& next, PixelRect out[2],
                     int32_t& count) const;
   // The screen of width x height pixels outside the area, as up to four bands (above, below,

@@ -118,7 +118,16 @@ bool SpriteInstance::Advance(int32_t& runs, float& time, float dt, bool loop) co
 
 void SpriteInstance::FindBlankFrames() {
   Surface* surface = m_pTexture ? m_pTexture->GetSurface() : nullptr;
-  if (!surface || !surface->GetAlphaCoverage().IsKnown()) return;
+  const int32_t texels = !surface ? 0 : m_Stacked ? surface->GetTextureHeight() : surface->GetTextureWidth();
+  if (texels <= 0) return;  // no texture yet
+  if (m_FrameCount > texels) {
+    // Frames narrower than a texel are not looked at (none counts as blank): a count from a
+    // damaged line costs neither memory nor time.
+    m_BlankKnown = 1;
+    m_BlankFrames.clear();
+    return;
+  }
+  if (!surface->GetAlphaCoverage().IsKnown()) return;
   const AlphaCoverage& coverage = surface->GetAlphaCoverage();
   m_BlankKnown = 1;
   m_BlankFrames.assign(size_t(m_FrameCount), 0);
@@ -134,7 +143,7 @@ bool SpriteInstance::IsBlankFrame(int32_t frame) {
   if (!m_BlankKnown) FindBlankFrames();
   if (!m_BlankKnown) return false;
   const int32_t k = ((frame % m_FrameCount) + m_FrameCount) % m_FrameCount;
-  return m_BlankFrames[size_t(k)] != 0;
+  return size_t(k) < m_BlankFrames.size() && m_BlankFrames[size_t(k)] != 0;
 }
 
 math::Vec2 SpriteInstance::GetFrameSize() const {

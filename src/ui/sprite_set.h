@@ -31,8 +31,8 @@ class SpriteInstance {
   bool Advance(int32_t& runs, float& time, float dt, bool loop) const;
   math::Vec2 GetFrameSize() const;
   // True when every texel that filtering can read for the frame (GetFrameUVs') has alpha 0, as
-  // the texture's alpha coverage tells; false for a sprite of one frame and while the coverage
-  // is not known.
+  // the texture's alpha coverage tells; false for a sprite of one frame, for more frames than
+  // texels along the strip and while the coverage is not known.
   bool IsBlankFrame(int32_t frame);
 
   // A name of 128 characters or more keeps its last 127.
@@ -53,7 +53,8 @@ class SpriteInstance {
   uint8_t m_Failed = 0;
   // The unloaded texture's handle, kept for sprites that still point at it.
   Image* m_pRetired = nullptr;
-  // Per frame: 1 when IsBlankFrame holds; found once the texture's coverage is known.
+  // Per frame: 1 when IsBlankFrame holds; found once the texture's coverage is known (empty when
+  // the frames are not looked at).
   std::vector<uint8_t> m_BlankFrames;
   uint8_t m_BlankKnown = 0;
 

@@ -158,10 +158,16 @@ TEST(SpriteBatch, RotationAndClipping) {
   batch.Flush(Vec2(), false);
   ASSERT_EQ(g.draws.size(), 1u);
   const auto& v = g.draws[0].vertices;
+  // The turned quad goes out as eight corners: its own two triangles, each beside one of no area.
+  ASSERT_EQ(v.size(), 24u);
+  ScreenVertex own[6];
+  a->FillRotatedQuad(own);
+  EXPECT_EQ(std::memcmp(&v[0], own, 3 * sizeof(ScreenVertex)), 0);
+  EXPECT_EQ(std::memcmp(&v[9], own + 3, 3 * sizeof(ScreenVertex)), 0);
   // Rotated quads are centred on the position (no half-pixel shift); the clipped one ends at the clip edge.
   EXPECT_NEAR(v[0].x, 512.0f - 5.12f, 0.01f);
   float maxX = 0;
-  for (int i = 12; i < 18; ++i) maxX = std::max(maxX, v[size_t(i)].x);
+  for (int i = 18; i < 24; ++i) maxX = std::max(maxX, v[size_t(i)].x);
   EXPECT_FLOAT_EQ(maxX, 0.505f * 1024 - 0.5f);
 }
 

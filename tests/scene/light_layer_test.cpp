@@ -278,4 +278,41 @@ TEST_F(LightLayerTest, LaterFramesClearAndReadOnlyWhereLightsWere) {
   EXPECT_EQ(clears(), std::vector<std::string>{"clear 7D202020"});
 }
 
+// The last area and the next are cleared, each once: one that holds the other alone.
+TEST(LitArea, ClearsTheLastAndTheNextAreaOnce) {
+  std::vector<std::string> log;
+  FakeTarget target(log);
+  const PixelRect a{100, 100, 300, 200}, inside{150, 120, 250, 180}, apart{400, 100, 500, 200},
+      across{250, 150, 350, 250}, none{0, 0, 0, 0};
+  const struct {
+    const char* what;
+    PixelRect last, next;
+    std::vector<const PixelRect*> cleared;
+  } cases[] = {
+      {"the same", a, a, {&a}},
+      {"the next inside", a, inside, {&a}},
+      {"the last inside", inside, a, {&a}},
+      {"apart", a, apart, {&a, &apart}},
+      {"across", a, across, {&a, &across}},
+      {"no next", a, none, {&a}},
+      {"no last", none, a, {&a}},
+      {"neither", none, none, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vfx::LitArea area;
+    area.Record(target, c.last, 0x7D191919u);
+    PixelRect out[2];
+    int32_t count = -1;
+    ASSERT_TRUE(area.RectsToClear(target, 0x7D191919u, c.next, out, count));
+    ASSERT_EQ(size_t(count), c.cleared.size());
+    for (size_t i = 0; i < c.cleared.size(); ++i) {
+      EXPECT_EQ(out[i].x0, c.cleared[i]->x0);
+      EXPECT_EQ(out[i].y0, c.cleared[i]->y0);
+      EXPECT_EQ(out[i].x1, c.cleared[i]->x1);
+      EXPECT_EQ(out[i].y1, c.cleared[i]->y1);
+    }
+  }
+}
+
 }  // namespace

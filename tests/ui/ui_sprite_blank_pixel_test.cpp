@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,19 +23,29 @@ namespace {
 
 constexpr uint32_t kBack = 0xFF304050u;
 
-class BlankFrames : public testgfx::PixelFixture {};
+class BlankFrames : public testgfx::PixelFixture {
+ protected:
+  // A new folder of that name becomes the working one, where pictures are written.
+  void EnterFolder(const std::string& name) {
+    m_dir = testenv::MakeTempDir(name);
+    ASSERT_EQ(chdir(m_dir.c_str()), 0);
+  }
+  void WritePicture(const std::string& file, const std::vector<uint32_t>& pixels, int w, int h, bool alpha = true) {
+    testenv::WriteFile(m_dir + "/" + file, testpic::EncodeArgb(pixels, w, h, alpha));
+  }
+  std::string m_dir;
+};
 
 // Four frames of 16 x 16 in a strip: 0 has a bar on its right edge, 1 is empty but filtering
 // reads that bar at its left edge, 2 is empty with empty neighbours (3's dot is three texels
 // in), 3 has the dot.
 TEST_F(BlankFrames, AnEmptyFrameIsNotDrawnWhenBlendingKeepsThePixels) {
-  const std::string dir = testenv::MakeTempDir("blankframes");
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  EnterFolder("blankframes");
   std::vector<uint32_t> strip(64 * 16, 0x00FFFFFFu);
   for (int y = 0; y < 16; ++y) strip[size_t(y) * 64 + 15] = 0xFFFFFFFFu;
   for (int y = 6; y < 10; ++y)
     for (int x = 51; x < 55; ++x) strip[size_t(y) * 64 + size_t(x)] = 0xFFFF0000u;
-  testenv::WriteFile(dir + "/strip.png", testpic::EncodeArgb(strip, 64, 16, true));
+  WritePicture("strip.png", strip, 64, 16);
   ui::SpriteInstance* entry =
       ui::SpriteSet::GetInstance().CreateSprite("blank_strip", "strip.png", 4, 0.25f, false, false, 0.0f, 0.0f, false);
   ASSERT_NE(entry, nullptr);
@@ -102,16 +113,44 @@ TEST_F(BlankFrames, AnEmptyFrameIsNotDrawnWhenBlendingKeepsThePixels) {
     }
 }
 
+// A frame count from a damaged line is not looked at frame by frame: with more frames than
+// texels along the strip none counts as blank, and nothing is kept per frame.
+TEST_F(BlankFrames, MoreFramesThanTexelsAreNotLookedAt) {
+  EnterFolder("manyframes");
+  // 64 x 64, all clear but a dot at (15, 15): frame 15 shows it, side by side or stacked.
+  std::vector<uint32_t> pixels(64 * 64, 0x00FFFFFFu);
+  pixels[15 * 64 + 15] = 0xFFFFFFFFu;
+  WritePicture("square.png", pixels, 64, 64);
+  const struct {
+    const char* name;
+    int32_t frameCount;  // negative: stacked
+    size_t kept;         // frames looked at
+    bool frame30Blank;
+  } cases[] = {
+      {"frames_64", 64, 64, true},           {"frames_65", 65, 0, false},
+      {"frames_most", INT32_MAX, 0, false},  {"frames_64_stacked", -64, 64, true},
+      {"frames_65_stacked", -65, 0, false},  {"frames_least", INT32_MIN, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::SpriteInstance* entry = ui::SpriteSet::GetInstance().CreateSprite(c.name, "square.png", c.frameCount, 0.25f,
+                                                                          false, false, 0.0f, 0.0f, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->IsBlankFrame(30), c.frame30Blank);
+    EXPECT_FALSE(entry->IsBlankFrame(15));
+    EXPECT_EQ(entry->m_BlankFrames.size(), c.kept);
+  }
+}
+
 // The alpha coverage is noted where the picture is decoded: which texels may show, without
 // reading the texture back.
 TEST_F(BlankFrames, TheCoverageOfAPictureIsNotedWhenItIsDecoded) {
-  const std::string dir = testenv::MakeTempDir("coverage");
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  EnterFolder("coverage");
   // 20 x 10, padded to 32 x 16: one shown texel at (18, 2).
   std::vector<uint32_t> pixels(20 * 10, 0x00000000u);
   pixels[2 * 20 + 18] = 0x01000000u;
-  testenv::WriteFile(dir + "/dot.png", testpic::EncodeArgb(pixels, 20, 10, true));
-  testenv::WriteFile(dir + "/solid.bmp", testpic::EncodeArgb(pixels, 20, 10, false));
+  WritePicture("dot.png", pixels, 20, 10);
+  WritePicture("solid.bmp", pixels, 20, 10, false);
   std::unique_ptr<Image> dot(g->LoadImage("dot.png"));
   std::unique_ptr<Image> solid(g->LoadImage("solid.bmp"));
   ASSERT_TRUE(dot && dot->GetSurface() && solid && solid->GetSurface());
@@ -124,6 +163,34 @@ TEST_F(BlankFrames, TheCoverageOfAPictureIsNotedWhenItIsDecoded) {
   EXPECT_TRUE(solid->GetSurface()->GetAlphaCoverage().AnyShownBetween(math::Vec2(0.75f, 0.5f), math::Vec2(1.0f, 1.0f)));
   EXPECT_TRUE(solid->GetSurface()->IsOpaque());
   EXPECT_FALSE(dot->GetSurface()->IsOpaque());
+}
+
+// The coverage follows the data the texture is made from again.
+TEST_F(BlankFrames, TheCoverageFollowsThePictureWhenItIsMadeAgain) {
+  EnterFolder("coverage_again");
+  // 20 x 10 pictures (32 x 16 textures) with one shown texel at (x, 2).
+  auto dotAt = [&](int x) {
+    std::vector<uint32_t> pixels(20 * 10, 0x00000000u);
+    pixels[2 * 20 + size_t(x)] = 0xFF000000u;
+    WritePicture("moving.png", pixels, 20, 10);
+  };
+  const math::Vec2 left1(0.0f, 0.0f), left2(0.125f, 0.25f), right1(0.5f, 0.0f), right2(0.625f, 0.25f);
+  dotAt(18);
+  std::unique_ptr<Image> image(g->LoadImage("moving.png"));
+  ASSERT_TRUE(image && image->GetSurface());
+  Surface* surface = image->GetSurface();
+  EXPECT_TRUE(surface->GetAlphaCoverage().AnyShownBetween(right1, right2));
+  EXPECT_FALSE(surface->GetAlphaCoverage().AnyShownBetween(left1, left2));
+  for (int x : {18, 2, 2, 18}) {
+    SCOPED_TRACE(x);
+    surface->Unload();
+    dotAt(x);
+    ASSERT_TRUE(image->Bind(0));
+    ASSERT_EQ(surface->GetState(), res::ResourceFile::STATE_BUILT);
+    const AlphaCoverage& c = surface->GetAlphaCoverage();
+    EXPECT_EQ(c.AnyShownBetween(right1, right2), x == 18);
+    EXPECT_EQ(c.AnyShownBetween(left1, left2), x == 2);
+  }
 }
 
 }  // namespace

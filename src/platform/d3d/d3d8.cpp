@@ -991,6 +991,10 @@ HRESULT IDirect3DDevice8::CreateVertexBuffer(uint32_t length, uint32_t usage, ui
 HRESULT IDirect3DDevice8::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT fmt, D3DPOOL pool,
                                             IDirect3DIndexBuffer8** buffer) {
   if (!buffer || length == 0 || (fmt != D3DFMT_INDEX16 && fmt != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+  if (m_faults.indexBufferFailures > 0) {
+    --m_faults.indexBufferFailures;
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
   MakeCurrent();
   *buffer = new IDirect3DIndexBuffer8(this, length, usage, fmt, pool);
   return D3D_OK;

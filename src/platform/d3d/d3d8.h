@@ -627,6 +627,7 @@ struct D3DDeviceFaults {
   HRESULT lostLevel = D3DERR_DEVICELOST;
   int32_t presentLost = 0;          // the next n Present calls answer D3DERR_DEVICELOST
   int32_t backBufferFailures = 0;   // the next n GetBackBuffer calls fail
+  int32_t indexBufferFailures = 0;  // the next n CreateIndexBuffer calls fail
 };
 
 // Calls that reached the device, for tests and the profiler.

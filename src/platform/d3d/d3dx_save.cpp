@@ -1,6 +1,5 @@
 #include "platform/d3d/d3dx_save.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/d3d/dds_reader.h"
@@ -118,16 +117,4 @@ bool EncodeSurfaceBmp(IDirect3DSurface8* surface, std::vector<uint8_t>& bytes) {
   if (!ReadSurfaceArgb(surface, pixels, w, h)) return false;
   bytes = EncodeBmp24(pixels.data(), w, h);
   return true;
-}
-
-HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface8* surface,
-                               const void*, const D3DRECT* sourceRect) {
-  if (!fileName || !surface || format != D3DXIFF_BMP || sourceRect) return D3DERR_INVALIDCALL;
-  std::vector<uint8_t> bytes;
-  if (!EncodeSurfaceBmp(surface, bytes)) return D3DERR_INVALIDCALL;
-  std::FILE* f = std::fopen(fileName, "wb");
-  if (!f) return D3DERR_INVALIDCALL;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
