@@ -72,6 +72,7 @@ void Log::Open(const std::string& fileName) {
   }
   m_pFile = std::fopen(fileName.c_str(), "w");
   m_fileName = fileName;
+  m_fileBytes = 0;
   BeginMessage(MSG_INIT, OSTREL_FILE_NAME, __LINE__);
   Append("--------------------------- SESSION STARTING -------------------------\n");
   EndMessage();
@@ -145,17 +146,33 @@ void Log::Flush() {
   uint32_t mask = LOG_TO_FILE | LOG_TO_CALLBACK | LOG_TO_DEBUGGER;
   if (m_level >= 0 && m_level < 7) mask = m_masks[m_level];
   else if (m_level == kNoMessage) mask = LOG_TO_DEBUGGER;
-  if ((mask & LOG_TO_FILE) && m_pFile) {
-    std::fputs(m_buffer, m_pFile);
-    std::fflush(m_pFile);
-  }
+  if ((mask & LOG_TO_FILE) && m_pFile) WriteBounded(m_pFile, m_fileBytes);
   if ((mask & LOG_TO_CALLBACK) && m_callback) m_callback(m_buffer);
   if (mask & LOG_TO_DEBUGGER) {
-    if (m_bDebuggerOut) std::fputs(m_buffer, stderr);
+    if (m_bDebuggerOut) WriteBounded(stderr, m_errBytes);
     if (m_bEcho) std::fputs(m_buffer, stdout);
   }
   std::memset(m_buffer, 0, m_used);
   m_used = 0;
+}
+
+void Log::WriteBounded(std::FILE* out, uint64_t& written) {
+  if (written > m_sizeLimit) return;
+  const size_t n = std::strlen(m_buffer);
+  if (written + n <= m_sizeLimit) {
+    std::fwrite(m_buffer, 1, n, out);
+    written += n;
+  } else {
+    std::fprintf(out, "The log reached its limit of %" PRIu64 " bytes for this run; nothing more is written to it.\n",
+                 m_sizeLimit);
+    written = m_sizeLimit + 1;
+  }
+  std::fflush(out);
+}
+
+void Log::SetSizeLimit(uint64_t bytes) {
+  m_sizeLimit = bytes;
+  m_fileBytes = m_errBytes = 0;
 }
 
 void Log::SetMask(int32_t level, uint32_t mask) {

@@ -27,6 +27,8 @@ enum LogMask : uint32_t {
 class Log {
  public:
   static constexpr uint32_t kCapacity = 4096;
+  // Bytes a run writes at most to the log file, and as many to standard error.
+  static constexpr uint64_t kDefaultSizeLimit = uint64_t(16) << 20;
   static constexpr int32_t kNoMessage = 8;
   using Callback = std::function<void(const char*)>;
 
@@ -44,6 +46,9 @@ class Log {
   void EndMessage();
   void Flush();
 
+  // Past the limit the file (counted from its Open) and standard error (counted from the start
+  // or from this call) each get a last line saying so and nothing more.
+  void SetSizeLimit(uint64_t bytes);
   void SetMask(int32_t level, uint32_t mask);
   uint32_t GetMask(int32_t level) const;
   void SetVerbose(bool v) { m_bVerbose = v; }
@@ -61,6 +66,8 @@ class Log {
  private:
   Log();
   void AppendRaw(const char* text, size_t n);
+  // The buffer to one output while its bytes stay within the limit.
+  void WriteBounded(std::FILE* out, uint64_t& written);
 
   std::FILE* m_pFile = nullptr;
   uint32_t m_masks[7];
@@ -73,6 +80,9 @@ class Log {
   Callback m_callback;
   bool m_bEcho = false;
   bool m_bDebuggerOut = true;
+  uint64_t m_sizeLimit = kDefaultSizeLimit;
+  uint64_t m_fileBytes = 0;
+  uint64_t m_errBytes = 0;
 };
 
 // One message built with <<; begun at construction, ended at destruction.

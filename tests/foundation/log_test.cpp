@@ -1,7 +1,10 @@
 #include "foundation/log.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -206,6 +209,41 @@ TEST(Log, OpenRewritesTheFileWithTheBannerAndKeepsTheFirstFile) {
   EXPECT_GE(at, before);
   EXPECT_LE(at, after);
   log.Close();
+}
+
+TEST(Log, ARunWritesNoMoreThanItsLimitToTheFileOrToStandardError) {
+  const std::string dir = testenv::MakeTempDir("log_limit");
+  const std::string errPath = dir + "/stderr.txt";
+  std::fflush(stderr);
+  const int savedErr = dup(2);
+  const int errFile = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(errFile, 0);
+  dup2(errFile, 2);
+  close(errFile);
+  auto& log = util::Log::GetInstance();
+  log.Close();
+  log.SetFlushEach(true);
+  log.SetDebuggerOutput(true);
+  log.SetSizeLimit(8192);
+  log.Open(dir + "/run.log");
+  // A script that logs without end.
+  for (int i = 0; i < 2000; ++i) LOG_SCRIPT << std::string(100, 'x') << i;
+  { LOG_ERROR << "a line past the limit"; }
+  log.Close();
+  std::fflush(stderr);
+  dup2(savedErr, 2);
+  close(savedErr);
+  log.SetDebuggerOutput(false);
+  log.SetSizeLimit(util::Log::kDefaultSizeLimit);
+  const std::string last = "The log reached its limit of 8192 bytes for this run; nothing more is written to it.\n";
+  for (const std::string& path : {dir + "/run.log", errPath}) {
+    const std::string text = testenv::ReadFile(path);
+    EXPECT_LE(text.size(), 8192 + last.size()) << path;
+    EXPECT_GT(text.size(), 8000u) << path;
+    ASSERT_GE(text.size(), last.size()) << path;
+    EXPECT_EQ(text.substr(text.size() - last.size()), last) << path;
+    EXPECT_EQ(text.find("past the limit  ["), std::string::npos) << path;
+  }
 }
 
 TEST(SystemError, NamesAndQueue) {
