@@ -72,6 +72,18 @@ bool FileIO::Read(void* buffer, uint32_t count) {
   return std::fread(buffer, count, 1, m_pStream) == 1;
 }
 
+uint32_t ByteReader::GetSize() {
+  m_pos = 0;
+  return static_cast<uint32_t>(m_size);
+}
+
+bool ByteReader::Read(void* buffer, uint32_t count) {
+  if (count == 0 || !buffer || count > m_size - m_pos) return false;
+  std::memcpy(buffer, m_data + m_pos, count);
+  m_pos += count;
+  return true;
+}
+
 void FileIO::Seek(uint32_t offset) {
   if (m_pStream) std::fseek(m_pStream, static_cast<long>(offset), SEEK_SET);
 }

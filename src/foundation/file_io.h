@@ -61,6 +61,26 @@ class FileIO : public AbstractFile {
   bool m_bOpen = false;
 };
 
+// Bytes owned elsewhere, read through the file interface; writes fail.
+class ByteReader : public AbstractFile {
+ public:
+  ByteReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+  void Close() override {}
+  uint32_t GetSize() override;
+  bool Write(const void*, uint32_t) override { return false; }
+  void WriteString(const std::string&) override {}
+  bool Read(void* buffer, uint32_t count) override;
+  void Seek(uint32_t offset) override { m_pos = offset > m_size ? m_size : offset; }
+  size_t Tell() const { return m_pos; }
+  size_t Left() const { return m_size - m_pos; }
+
+ private:
+  const uint8_t* m_data;
+  size_t m_size;
+  size_t m_pos = 0;
+};
+
 // The path of an existing file or folder on disk for a path from data: "\" and "/" both
 // separate, and each component that does not exist as spelled is matched ignoring case.
 // Components without any match are kept as given (so a new file can be created there).

@@ -262,6 +262,12 @@ bool GameApp::Shutdown() {
   delete m_pScript;
   m_pScript = nullptr;
   if (m_pRMS && m_pRMS->IsLoaded() && ShouldSaveOnExit()) m_pRMS->Save();
+  // What happened to the save and was not shown yet (the last save failed) is said before the end.
+  for (std::string key = m_pRMS ? m_pRMS->TakeNotice() : std::string(); !key.empty(); key = m_pRMS->TakeNotice()) {
+    lang::StrMan& strings = lang::StrMan::GetInstance();
+    win::ShowMessageBox(nullptr, lang::WideToUtf8(strings.GetString(key + "_TXT")),
+                        lang::WideToUtf8(strings.GetString(key)), win::MB_ICONWARNING);
+  }
   delete m_pRMS;
   m_pRMS = nullptr;
   return true;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -67,32 +68,6 @@ class BufferFile : public util::AbstractFile {
 
  private:
   std::vector<uint8_t>& m_data;
-  size_t m_pos = 0;
-};
-
-// Bytes owned elsewhere, read through the file interface.
-class ViewFile : public util::AbstractFile {
- public:
-  ViewFile(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-  void Close() override {}
-  uint32_t GetSize() override {
-    m_pos = 0;
-    return static_cast<uint32_t>(m_size);
-  }
-  bool Write(const void*, uint32_t) override { return false; }
-  void WriteString(const std::string&) override {}
-  bool Read(void* buffer, uint32_t count) override {
-    if (count == 0 || !buffer || count > m_size - m_pos) return false;
-    std::memcpy(buffer, m_data + m_pos, count);
-    m_pos += count;
-    return true;
-  }
-  void Seek(uint32_t offset) override { m_pos = offset > m_size ? m_size : offset; }
-
- private:
-  const uint8_t* m_data;
-  size_t m_size;
   size_t m_pos = 0;
 };
 
@@ -240,23 +215,40 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std
   return ReadResult::kOk;
 }
 
-// Temporaries of a save that was killed before its rename: the save's name, a dot and
-// the six characters mkstemp adds.
+// The first name of a damaged file's copy; later copies add ".2", ".3", ...
+std::string DamagedCopyName(const std::string& target) { return target + ".damaged"; }
+
+// Temporaries of a save or of a damaged file's copy that was killed before its rename: the
+// file's name, a dot and the six characters mkstemp adds.
 void RemoveStaleTemporaries(const std::string& target) {
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  const std::string save = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string prefixes[] = {save + ".", DamagedCopyName(save) + "."};
   DIR* dir = opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* e = readdir(dir)) {
     const std::string name = e->d_name;
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-      continue;
-    const std::string stale = folder + "/" + name;
-    if (unlink(stale.c_str()) == 0) LOG_WARNING << "Removed the unfinished save " << stale;
+    for (const std::string& prefix : prefixes) {
+      if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+      if (!std::all_of(name.begin() + prefix.size(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        continue;
+      const std::string stale = folder + "/" + name;
+      if (unlink(stale.c_str()) == 0) LOG_WARNING << "Removed the unfinished save " << stale;
+    }
   }
   closedir(dir);
+}
+
+// Renames `from` to `to` only when nothing has that name; errno EEXIST when something has.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a new hard link fails as well when the name is taken.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
 }
 
 }  // namespace
@@ -334,7 +326,16 @@ OSTREL_NO_FUZZ_COVERAGE bool GameRMS::ComputeChecksum(const uint8_t* data, size_
 
 bool GameRMS::Load() {
   const std::string disk = util::ResolveDiskPath(m_path);
-  m_keepFile = false;
+  if (m_loaded && m_unsaved) {
+    // Reading the file again would drop the play that is only in memory.
+    if (!Save()) {
+      LOG_WARNING << "The play in memory is not saved yet; " << m_path << " is not read again";
+      return false;
+    }
+  }
+  m_hold = Hold::kNone;
+  m_heldBytes.clear();
+  m_unsaved = false;
   RemoveStaleTemporaries(disk);
   std::vector<uint8_t> bytes;
   std::string cause;
@@ -347,12 +348,15 @@ bool GameRMS::Load() {
       m_loaded = 1;
       return false;
     case ReadResult::kUnreadable:
-      // The player's profiles may still be in there: play on defaults and never save over it.
+      // The player's profiles may still be in there: play on defaults, never save over it, and
+      // say so.
       OnError(ERR_OPEN_READ);
       LOG_ERROR << "Unable to read save file " << m_path << ": " << cause
                 << ". Playing on defaults; the file is left as it is";
       Reset();
-      m_keepFile = true;
+      m_hold = Hold::kUnreadable;
+      m_unsaved = m_failureTold = true;
+      m_notices |= kNoticeUnreadable;
       m_loaded = 1;
       return false;
     case ReadResult::kOk:
@@ -366,29 +370,55 @@ bool GameRMS::Load() {
 }
 
 bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
-  m_keepFile = false;
+  m_hold = Hold::kNone;
+  m_heldBytes.clear();
+  m_unsaved = false;
   return Judge(data, size, nullptr);
 }
 
 bool GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size) {
-  // One copy beside the save, replaced each time; a file too large to hold is moved there.
-  const std::string copy = disk + ".damaged";
-  const bool kept = data ? util::WriteFileAtomic(copy, std::string_view(reinterpret_cast<const char*>(data), size))
-                         : rename(disk.c_str(), copy.c_str()) == 0;
-  if (kept)
-    LOG_WARNING << "The damaged save file was kept as " << copy;
-  else
-    LOG_ERROR << "Unable to keep the damaged save file as " << copy;
-  return kept;
+  // A file too large to hold is moved there; the bytes are written to a temporary first, so
+  // that a copy under its name is always whole.
+  const std::string first = DamagedCopyName(disk);
+  std::string from = disk;
+  if (data) {
+    const util::TempWrite step =
+        util::WriteSyncedTemp(first, std::string_view(reinterpret_cast<const char*>(data), size), from);
+    if (step != util::TempWrite::kOk) {
+      LOG_ERROR << "Unable to keep the damaged save file as " << first << ": " << ErrnoText();
+      return false;
+    }
+  }
+  bool taken = true;
+  for (int32_t n = 1; n <= util::kNumberedFileTries && taken; ++n) {
+    const std::string copy = n == 1 ? first : first + "." + std::to_string(n);
+    if (RenameNoReplace(from, copy)) {
+      util::SyncFolderOf(copy);
+      LOG_WARNING << "The damaged save file was kept as " << copy;
+      return true;
+    }
+    taken = errno == EEXIST;
+    if (!taken) LOG_ERROR << "Unable to keep the damaged save file as " << copy << ": " << ErrnoText();
+  }
+  if (taken) LOG_ERROR << "Unable to keep the damaged save file as " << first << ": no free name";
+  if (data) unlink(from.c_str());
+  return false;
+}
+
+bool GameRMS::KeepOrHold(const std::string& disk, const uint8_t* data, size_t size) {
+  if (KeepDamagedCopy(disk, data, size)) return true;
+  LOG_ERROR << "The save file " << m_path << " is left as it is and not saved over until a copy of it is kept";
+  m_hold = Hold::kDamaged;
+  m_heldMove = data == nullptr;
+  if (data) m_heldBytes.assign(data, data + size);
+  m_unsaved = m_failureTold = true;
+  m_notices |= kNoticeNotKept;
+  return false;
 }
 
 void GameRMS::ResetDamaged(const uint8_t* data, size_t size, const std::string* disk) {
   Reset();
-  if (disk && !KeepDamagedCopy(*disk, data, size)) {
-    LOG_ERROR << "The save file " << m_path << " is left as it is and not saved over";
-    m_keepFile = true;
-    return;
-  }
+  if (disk && !KeepOrHold(*disk, data, size)) return;
   Save();
 }
 
@@ -397,14 +427,19 @@ bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
   const bool checksumOk = ComputeChecksum(data, size, sum) && sum == util::GetLE32(data + kChecksumOffset);
   if (!checksumOk) {
     OnError(ERR_CHECKSUM);
+    Reset();
+    m_loaded = 1;
+    if (disk && !KeepOrHold(*disk, data, size)) {
+      LOG_ERROR << "Invalid CRC32! The save file is not reset";
+      return false;
+    }
     LOG_ERROR << "Invalid CRC32! REsetting savegame";
     std::string text = "Saved Game Corrupted";
     std::string caption = "Your profile has been corrupted, and is being reset.";
     const std::string entry = LookupString("CORRUPT_SAVE_HEADER");
     if (!entry.empty()) text = caption = entry;
     ShowMessageBox(text, caption);
-    ResetDamaged(data, size, disk);
-    m_loaded = 1;
+    Save();
     return false;
   }
 
@@ -436,18 +471,14 @@ bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
     block->currentProfile = 0;
   }
 
-  ViewFile extra(data, size);
+  util::ByteReader extra(data, size);
   extra.Seek(kBlockSize);
   if (!LoadExtra(extra)) {
     // What could be read stays and is saved; the whole file is kept beside it first.
     OnError(ERR_BAD_HEADER);
     LOG_ERROR << "The game's sections of " << m_path << " could not be read whole. Playing on what was read";
-    if (disk && !KeepDamagedCopy(*disk, data, size)) {
-      LOG_ERROR << "The save file " << m_path << " is left as it is and not saved over";
-      m_keepFile = true;
-      return false;
-    }
-    m_damagedNotice = true;
+    if (disk && !KeepOrHold(*disk, data, size)) return false;
+    m_notices |= kNoticeDamaged;
     Save();
     return false;
   }
@@ -472,18 +503,59 @@ bool GameRMS::SaveToMemory(std::vector<uint8_t>& bytes) {
 }
 
 bool GameRMS::Save() {
-  if (m_keepFile) {
+  if (m_hold == Hold::kUnreadable) {
     LOG_WARNING << "Not saving over the unreadable save file " << m_path;
+    SaveFailed();
     return false;
+  }
+  const std::string disk = util::ResolveDiskPath(m_path);
+  if (m_hold == Hold::kDamaged) {
+    if (!KeepDamagedCopy(disk, m_heldMove ? nullptr : m_heldBytes.data(), m_heldBytes.size())) {
+      LOG_WARNING << "Not saving over the damaged save file " << m_path << " while no copy of it is kept";
+      SaveFailed();
+      return false;
+    }
+    m_hold = Hold::kNone;
+    std::vector<uint8_t>().swap(m_heldBytes);
   }
   std::vector<uint8_t> bytes;
-  if (!SaveToMemory(bytes)) return false;
   int32_t code = 0;
-  if (!WriteFileAtomically(util::ResolveDiskPath(m_path), bytes, code)) {
-    OnError(code);
+  if (!SaveToMemory(bytes)) {
+    SaveFailed();
     return false;
   }
+  if (!WriteFileAtomically(disk, bytes, code)) {
+    OnError(code);
+    SaveFailed();
+    return false;
+  }
+  m_unsaved = m_failureTold = false;
+  m_notices &= ~kNoticeSaveFailed;
   return true;
+}
+
+void GameRMS::SaveFailed() {
+  m_unsaved = true;
+  if (!std::exchange(m_failureTold, true)) m_notices |= kNoticeSaveFailed;
+}
+
+std::string GameRMS::TakeNotice() {
+  static constexpr std::pair<uint32_t, const char*> kKeys[] = {{kNoticeUnreadable, "SAVE_UNREADABLE"},
+                                                               {kNoticeNotKept, "SAVE_NOT_KEPT"},
+                                                               {kNoticeDamaged, "SAVE_DAMAGED"},
+                                                               {kNoticeSaveFailed, "SAVE_FAILED"}};
+  for (const auto& [bit, key] : kKeys)
+    if (m_notices & bit) {
+      m_notices &= ~bit;
+      return key;
+    }
+  return std::string();
+}
+
+bool GameRMS::TakeDamagedSaveNotice() {
+  const bool owed = (m_notices & kNoticeDamaged) != 0;
+  m_notices &= ~kNoticeDamaged;
+  return owed;
 }
 
 OSTREL_NO_FUZZ_COVERAGE void GameRMS::Reset() {

@@ -86,14 +86,17 @@ class GameRMS {
   // Virtual operations, in slot order.
   // Reads the file, or recreates it with defaults when there is none; true when the file
   // was good. A file that is there but cannot be read is left alone: the store runs on
-  // defaults and does not save. A damaged file is kept beside as the save's name + ".damaged"
-  // before it is replaced: by defaults when its block is bad, by what was read when its game
-  // sections cannot be read whole (the player is then told once, see TakeDamagedSaveNotice).
-  // A current profile out of range falls back to the first profile.
-  // Stale temporaries of killed saves are removed first.
+  // defaults, never saves over it and the player is told (TakeNotice). A damaged file is kept
+  // beside (KeepDamagedCopy) before it is replaced: by defaults when its block is bad, by what
+  // was read when its game sections cannot be read whole (the player is told once). When no
+  // copy can be made the file is left alone, the player is told, and every later Save tries
+  // the copy again first. A current profile out of range falls back to the first profile.
+  // While play in memory is not on disk (the last Save failed) the file is not read again:
+  // Load tries to save instead. Stale temporaries of killed saves and copies are removed first.
   virtual bool Load();
   // Writes the block and the game's sections to a temporary file, seals it with the
-  // checksum and renames it over the old file; false (and OnError) when any step fails.
+  // checksum and renames it over the old file; false (and OnError) when any step fails, and
+  // the first failure after a good save is owed to the player (TakeNotice).
   virtual bool Save();
   virtual void OnError(int32_t code) {}
   virtual bool AddProfile(const std::string& name, const std::string& secondText, const std::string& location);
@@ -119,9 +122,14 @@ class GameRMS {
   bool SaveToMemory(std::vector<uint8_t>& bytes);
   const std::string& GetPath() const { return m_path; }
   bool IsLoaded() const { return m_loaded != 0; }
+  // What the player is owed a message about, each given once: the string-table key of its
+  // caption ("SAVE_DAMAGED", ...; the text is the key + "_TXT"), or empty.
+  std::string TakeNotice();
   // True once after a load kept a save whose game sections could not be read whole and
-  // replaced it by what was read: the game tells the player.
-  bool TakeDamagedSaveNotice() { return std::exchange(m_damagedNotice, false); }
+  // replaced it by what was read.
+  bool TakeDamagedSaveNotice();
+  // Play in memory that is not on disk: the last save failed, or the file was left alone.
+  bool HasUnsavedPlay() const { return m_unsaved; }
 
   // Settings.
   bool IsUseFullscreenEnabled() const { return m_block->fullScreen != 0; }
@@ -185,17 +193,29 @@ class GameRMS {
   std::string CheatName() const;
   // Load's judgement of the bytes; `disk` is the file they came from (null for memory).
   bool Judge(const uint8_t* data, size_t size, const std::string* disk);
-  // Keeps the damaged file beside the save (data null: moves the file there) before it is
-  // replaced; false (logged) when it could not be kept.
+  // Keeps the damaged file beside the save (data null: moves the file there) under the first
+  // free name of save + ".damaged", ".damaged.2", ...; an earlier copy is never replaced.
+  // False (logged) when it could not be kept.
   static bool KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size);
+  // Keeps the damaged file beside before it is saved over; when that fails the file is held:
+  // not saved over, the player told, the copy tried again at the next Save.
+  bool KeepOrHold(const std::string& disk, const uint8_t* data, size_t size);
   // Defaults in place of a damaged file, saved only once the file is kept beside.
   void ResetDamaged(const uint8_t* data, size_t size, const std::string* disk);
+  void SaveFailed();
+
+  enum class Hold { kNone, kUnreadable, kDamaged };
+  enum Notice : uint32_t { kNoticeDamaged = 1, kNoticeNotKept = 2, kNoticeUnreadable = 4, kNoticeSaveFailed = 8 };
 
   std::unique_ptr<Block> m_block;
   std::string m_path;
   uint8_t m_loaded = 0;
-  bool m_keepFile = false;  // the file on disk could not be read or kept: never save over it
-  bool m_damagedNotice = false;
+  Hold m_hold = Hold::kNone;           // the file on disk is never saved over while held
+  std::vector<uint8_t> m_heldBytes;    // a held damaged file, for the next try at its copy
+  bool m_heldMove = false;             // ... or moved there whole (too large to hold)
+  bool m_unsaved = false;
+  bool m_failureTold = false;          // the player knows that saves fail, until one succeeds
+  uint32_t m_notices = 0;
 };
 
 // The application's store, or null when there is no application.

@@ -172,6 +172,7 @@ bool ZAVGameState::Update(float dt) {
 
   if (!m_pStory) {
     if (m_pWorld) m_pWorld->Tick(dt);
+    if (m_pWorld && m_pWorld->GetUI() && !m_pFadeOut && !m_pFadeIn) m_pWorld->GetUI()->ShowSaveNotice();
     // One second of play at a time, at most one step a frame; pop-ups stop the clock.
     if (!(m_pWorld && m_pWorld->GetUI() && m_pWorld->GetUI()->IsPopupOpen())) {
       m_SecondCounter -= dt;

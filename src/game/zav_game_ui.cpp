@@ -5,6 +5,7 @@
 
 #include "foundation/console.h"
 #include "foundation/game_application.h"
+#include "foundation/game_rms.h"
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
 #include "foundation/script_constants.h"
@@ -358,6 +359,13 @@ bool ZAVGameUI::UpdateTooltip(const math::Vec2& point) {
 bool ZAVGameUI::IsPopupOpen() {
   return IsTextBubbleVisible() || Visible(m_pGenericPopup) || Visible(m_pFoundRake) || Visible(m_pYesNo) ||
          IsJournalVisible() || IsPauseMenuOpen() || IsHelpOpen();
+}
+
+void ZAVGameUI::ShowSaveNotice() {
+  GameRMS* rms = GetRMS();
+  if (!rms || !m_pGenericPopup || m_pGenericPopup->HasAnimation() || IsPopupOpen() || IsTutorialActive()) return;
+  const std::string key = rms->TakeNotice();
+  if (!key.empty()) console::Console::GetInstance().Do("START_GENERIC_POPUP(\"" + key + "_TXT\")");
 }
 
 bool ZAVGameUI::IsPauseMenuOpen() {

@@ -104,6 +104,9 @@ class ZAVGameUI {
 
   // Pop-ups and journals.
   bool IsPopupOpen();
+  // A message the profile store owes the player about the save, in the message pop-up once
+  // nothing else is open over the room.
+  void ShowSaveNotice();
   bool IsPauseMenuOpen();
   bool IsHelpOpen() const;
   bool IsJournalVisible() const;

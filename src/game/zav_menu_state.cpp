@@ -254,12 +254,18 @@ bool ZAVMenuState::Enter() {
     if (Font* font = FontManager::GetInstance().Find(name)) font->SetSecondColour(0xFFD2D200u);
 
   Update(0.0f);
-  if (GameRMS* rms = GetRMS()) {
-    rms->Load();
-    // A damaged save was kept beside and replaced by what could be read: the player is told once.
-    if (rms->TakeDamagedSaveNotice()) Do("START_GENERIC_POPUP(\"SAVE_DAMAGED\")");
-  }
+  if (GameRMS* rms = GetRMS()) rms->Load();
+  ShowSaveNotice();
   return true;
+}
+
+void ZAVMenuState::ShowSaveNotice() {
+  GameRMS* rms = GetRMS();
+  const gameflow::UIPopup* prompt = gameflow::UIPopupManager::GetInstance().GetPopup("Prompt");
+  if (!rms || (prompt && prompt->IsVisible())) return;
+  // What happened to the save, one message at a time.
+  const std::string key = rms->TakeNotice();
+  if (!key.empty()) Do("START_GENERIC_POPUP(\"" + key + "\")");
 }
 
 bool ZAVMenuState::Update(float dt) {
@@ -286,6 +292,7 @@ bool ZAVMenuState::Update(float dt) {
     if (rms) rms->Save();
     RefreshLevels();
   }
+  ShowSaveNotice();
   return true;
 }
 

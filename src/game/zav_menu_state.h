@@ -87,6 +87,8 @@ class ZAVMenuState : public gameflow::UIState {
   static void ShowBubble(ui::UIWidget* bubble, bool show);
   // The name entry holds the keyboard while no pop-up lies over it.
   void KeepNameFieldFocus();
+  // A message the profile store owes the player about the save, when no prompt is up.
+  void ShowSaveNotice();
 
   ui::UIWidget* m_pSettings = nullptr;
   ui::UIWidget* m_pChooseProfile = nullptr;

@@ -1,6 +1,8 @@
 #include "foundation/game_rms.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
@@ -25,6 +27,7 @@ namespace {
 
 constexpr size_t kBlock = 285541;
 
+using testenv::FileSizeLimit;
 using testenv::LogCapture;
 
 struct Boxes {
@@ -55,6 +58,15 @@ class TestRMS : public ZAVRMS {
     return s == extra;
   }
 };
+
+// The notices a store owes, in the order it gives them.
+std::vector<std::string> Notices(GameRMS& r) {
+  std::vector<std::string> keys;
+  for (std::string k = r.TakeNotice(); !k.empty(); k = r.TakeNotice()) keys.push_back(k);
+  return keys;
+}
+
+using Keys = std::vector<std::string>;
 
 uint32_t StoredSum(const std::string& f) {
   return static_cast<uint8_t>(f[12]) | static_cast<uint8_t>(f[13]) << 8 | static_cast<uint8_t>(f[14]) << 16 |
@@ -200,12 +212,13 @@ TEST_F(RmsTest, DamagedFilesAreReplacedByDefaults) {
     std::string f = good;
     c.damage(f);
     testenv::WriteFile(path, f);
+    std::filesystem::remove(path + ".damaged");
     Boxes boxes;
     LogCapture log;
     TestRMS r(path);
     EXPECT_FALSE(r.Load()) << c.what;
     // The damaged file is kept beside the new one.
-    EXPECT_EQ(testenv::ReadFile(path + ".damaged"), f) << c.what;
+    EXPECT_TRUE(testenv::ReadFile(path + ".damaged") == f) << c.what;
     EXPECT_TRUE(log.Has("The damaged save file was kept as " + path + ".damaged")) << c.what;
     EXPECT_EQ(r.errors, std::vector<int32_t>{c.code}) << c.what;
     if (c.box) {
@@ -257,40 +270,152 @@ TEST_F(RmsTest, FailedGameSectionsAreKeptBesideAndWhatWasReadIsSaved) {
   EXPECT_EQ(testenv::ReadFile(path + ".damaged"), good);
 }
 
-TEST_F(RmsTest, FailedGameSectionsThatCannotBeKeptBesideAreNeverWrittenOver) {
+TEST_F(RmsTest, FailedGameSectionsThatCannotBeKeptBesideAreNotWrittenOverUntilTheyAre) {
   const std::string good = MakeGoodFile();
-  std::filesystem::create_directories(path + ".damaged/taken");  // no file can be put there
   LogCapture log;
   TestRMS r(path);
   r.extra = "OTHERTAG";
-  EXPECT_FALSE(r.Load());
-  EXPECT_EQ(r.GetName(), "anna");
-  EXPECT_TRUE(log.Has("Unable to keep the damaged save file as " + path + ".damaged")) << log.All();
-  EXPECT_FALSE(r.TakeDamagedSaveNotice());
-  EXPECT_FALSE(r.Save());
-  EXPECT_TRUE(log.Has("Not saving over the unreadable save file"));
-  EXPECT_EQ(testenv::ReadFile(path), good);
+  {
+    FileSizeLimit full(4096);  // no copy fits
+    EXPECT_FALSE(r.Load());
+    EXPECT_EQ(r.GetName(), "anna");
+    EXPECT_TRUE(log.Has("Unable to keep the damaged save file as " + path + ".damaged")) << log.All();
+    EXPECT_EQ(Notices(r), Keys{"SAVE_NOT_KEPT"});
+    EXPECT_FALSE(r.TakeDamagedSaveNotice());
+    r.SetInt(7, 8);
+    EXPECT_FALSE(r.Save());
+    EXPECT_TRUE(log.Has("Not saving over the damaged save file")) << log.All();
+    EXPECT_EQ(Notices(r), Keys{});  // told already
+    // The menu's load keeps the play in memory.
+    EXPECT_FALSE(r.Load());
+    EXPECT_EQ(r.GetInt(7), 8);
+    EXPECT_EQ(testenv::ReadFile(path), good);
+    EXPECT_EQ(TempFiles(), 0u);
+  }
+  // Room again: the copy is made first, then the play is saved.
+  EXPECT_TRUE(r.Save());
+  EXPECT_EQ(testenv::ReadFile(path + ".damaged"), good);
+  TestRMS again(path);
+  again.extra = "OTHERTAG";
+  EXPECT_TRUE(again.Load());
+  EXPECT_EQ(again.GetInt(7), 8);
 }
 
 TEST_F(RmsTest, ADamagedFileThatCannotBeKeptBesideIsNotReset) {
+  // A save name so long that no name of a copy (nor of a temporary) fits beside it.
   const std::string good = MakeGoodFile();
-  const std::function<void(std::string&)> damages[] = {
-      [](std::string& f) { f[20] ^= 1; },                       // checksum
-      [](std::string& f) { PutU32(f, 4, 127); Seal(f); },       // header
-      [](std::string& f) { f.resize(std::size_t(70) << 20); },  // too large to read
+  const std::string longPath = dir + "/" + std::string(250, 's');
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
   };
-  std::filesystem::create_directories(path + ".damaged/taken");  // no file can be put there
-  for (const auto& damage : damages) {
+  const Case cases[] = {
+      {"checksum", [](std::string& f) { f[20] ^= 1; }},
+      {"header", [](std::string& f) { PutU32(f, 4, 127); Seal(f); }},
+      {"too large to read", [](std::string& f) { f.resize(std::size_t(70) << 20); }},
+  };
+  for (const Case& c : cases) {
     std::string f = good;
-    damage(f);
-    testenv::WriteFile(path, f);
+    c.damage(f);
+    testenv::WriteFile(longPath, f);
     Boxes boxes;
     LogCapture log;
+    TestRMS r(longPath);
+    EXPECT_FALSE(r.Load()) << c.what;
+    EXPECT_TRUE(log.Has("Unable to keep the damaged save file as " + longPath + ".damaged")) << log.All();
+    // Nothing is reset on disk, so nothing says so.
+    EXPECT_TRUE(boxes.shown.empty()) << c.what;
+    EXPECT_EQ(Notices(r), Keys{"SAVE_NOT_KEPT"}) << c.what;
+    EXPECT_FALSE(r.Save()) << c.what;
+    EXPECT_TRUE(testenv::ReadFile(longPath) == f) << c.what;
+  }
+}
+
+TEST_F(RmsTest, ADamagedCopyNeverReplacesAnEarlierOne) {
+  const std::string good = MakeGoodFile();
+  std::vector<std::string> damaged;
+  for (int i = 0; i < 3; ++i) {
+    std::string f = good;
+    f[20 + i] ^= 1;
+    damaged.push_back(f);
+    testenv::WriteFile(path, f);
+    Boxes boxes;
     TestRMS r(path);
     EXPECT_FALSE(r.Load());
-    EXPECT_TRUE(log.Has("Unable to keep the damaged save file as " + path + ".damaged")) << log.All();
-    EXPECT_FALSE(r.Save());
-    EXPECT_TRUE(testenv::ReadFile(path) == f);
+  }
+  EXPECT_EQ(testenv::ReadFile(path + ".damaged"), damaged[0]);
+  EXPECT_EQ(testenv::ReadFile(path + ".damaged.2"), damaged[1]);
+  EXPECT_EQ(testenv::ReadFile(path + ".damaged.3"), damaged[2]);
+  // A folder or a link under the next name is passed over as well.
+  std::filesystem::create_directory(path + ".damaged.4");
+  std::filesystem::create_symlink(dir + "/nowhere", path + ".damaged.5");
+  std::string f = good;
+  f[30] ^= 1;
+  testenv::WriteFile(path, f);
+  Boxes boxes;
+  TestRMS r(path);
+  EXPECT_FALSE(r.Load());
+  EXPECT_EQ(testenv::ReadFile(path + ".damaged.6"), f);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/nowhere"));
+}
+
+TEST_F(RmsTest, ASaveThatFailsIsToldOnceAndTriedAgainAtTheNextSave) {
+  struct Case {
+    const char* what;
+    std::function<void()> fault, mend;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"a full disk", [] {}, [] {}, GameRMS::ERR_WRITE},
+      {"a folder in the file's place", [&] {
+         std::filesystem::rename(path, path + ".aside");
+         std::filesystem::create_directories(path + "/inside");
+       },
+       [&] {
+         std::filesystem::remove_all(path);
+         std::filesystem::rename(path + ".aside", path);
+       },
+       GameRMS::ERR_WRITE},
+      {"the folder gone", [&] { std::filesystem::rename(dir, dir + "_gone"); },
+       [&] { std::filesystem::rename(dir + "_gone", dir); }, GameRMS::ERR_OPEN_WRITE},
+  };
+  for (const Case& c : cases) {
+    const std::string good = MakeGoodFile();
+    LogCapture log;
+    TestRMS r(path);
+    ASSERT_TRUE(r.Load());
+    r.AddProfile("bert", "", "english");
+    {
+      FileSizeLimit full(std::strcmp(c.what, "a full disk") == 0 ? 4096 : ~0ul);
+      c.fault();
+      EXPECT_FALSE(r.Save()) << c.what;
+      EXPECT_EQ(r.errors.back(), c.code) << c.what;
+      EXPECT_TRUE(r.HasUnsavedPlay());
+      EXPECT_EQ(Notices(r), Keys{"SAVE_FAILED"}) << c.what;
+      // Once until a save succeeds: later failures are not told again.
+      r.SetInt(9, 3);
+      EXPECT_FALSE(r.Save()) << c.what;
+      EXPECT_EQ(Notices(r), Keys{}) << c.what;
+      // The menu's load does not read the file over the play.
+      EXPECT_FALSE(r.Load()) << c.what;
+      EXPECT_EQ(r.GetProfileC(), 2) << c.what;
+      EXPECT_TRUE(log.Has("is not read again")) << log.All();
+      c.mend();
+      EXPECT_EQ(testenv::ReadFile(path), good) << c.what;
+    }
+    EXPECT_TRUE(r.Save()) << c.what;
+    EXPECT_FALSE(r.HasUnsavedPlay());
+    TestRMS disk(path);
+    EXPECT_TRUE(disk.Load()) << c.what;
+    EXPECT_EQ(disk.GetNameFromID(1), "bert") << c.what;
+    EXPECT_EQ(disk.GetInt(9), 3) << c.what;
+    // A failure after that success is told again.
+    {
+      FileSizeLimit full(4096);
+      EXPECT_FALSE(r.Save());
+    }
+    EXPECT_EQ(Notices(r), Keys{"SAVE_FAILED"}) << c.what;
+    std::filesystem::remove(path);
   }
 }
 
@@ -542,22 +667,54 @@ TEST_F(RmsTest, FailedSavesLeaveTheOldFile) {
 }
 
 TEST_F(RmsTest, UnreadableFileIsNeitherResetNorOverwritten) {
-  // A folder in the file's place: it is there, and every read of it fails.
-  std::filesystem::create_directory(path);
-  std::filesystem::create_directory(path + "/inside");
-  LogCapture log;
-  TestRMS r(path);
-  EXPECT_FALSE(r.Load());
-  EXPECT_TRUE(r.IsLoaded());
-  EXPECT_EQ(r.errors, std::vector<int32_t>{1});
-  EXPECT_FALSE(log.Has("Recreating"));
-  EXPECT_TRUE(log.Has("Unable to read save file")) << log.All();
-  EXPECT_TRUE(log.Has(std::strerror(EISDIR))) << log.All();
-  EXPECT_EQ(r.GetProfileC(), 0);
-  EXPECT_TRUE(r.AddProfile("anna", "", "english"));
-  EXPECT_FALSE(r.Save());
-  EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
-  EXPECT_EQ(TempFiles(), 0u);
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // false: the fault cannot be made here
+    int cause;
+  };
+  const Case cases[] = {
+      // A folder in the file's place: it is there, and every read of it fails.
+      {"a folder", [&] { return std::filesystem::create_directories(path + "/inside"); }, EISDIR},
+      // Mode 000 stops every reader but root.
+      {"mode 000",
+       [&] {
+         testenv::WriteFile(path, "the player's profiles");
+         chmod(path.c_str(), 0);
+         return access(path.c_str(), R_OK) != 0;
+       },
+       EACCES},
+  };
+  for (const Case& c : cases) {
+    if (!c.make()) {
+      std::filesystem::remove_all(path);
+      continue;
+    }
+    LogCapture log;
+    TestRMS r(path);
+    EXPECT_FALSE(r.Load()) << c.what;
+    EXPECT_TRUE(r.IsLoaded());
+    EXPECT_EQ(r.errors, std::vector<int32_t>{1}) << c.what;
+    EXPECT_FALSE(log.Has("Recreating"));
+    EXPECT_TRUE(log.Has("Unable to read save file")) << log.All();
+    EXPECT_TRUE(log.Has(std::strerror(c.cause))) << log.All();
+    // The player is told, once.
+    EXPECT_EQ(Notices(r), Keys{"SAVE_UNREADABLE"}) << c.what;
+    EXPECT_EQ(r.GetProfileC(), 0);
+    EXPECT_TRUE(r.AddProfile("anna", "", "english"));
+    EXPECT_FALSE(r.Save());
+    EXPECT_EQ(Notices(r), Keys{}) << c.what;
+    // The menu's load keeps what is played on defaults.
+    EXPECT_FALSE(r.Load());
+    EXPECT_EQ(r.GetName(), "anna") << c.what;
+    EXPECT_EQ(TempFiles(), 0u);
+    if (std::filesystem::is_directory(path)) {
+      EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+    } else {
+      chmod(path.c_str(), 0600);
+      EXPECT_EQ(testenv::ReadFile(path), "the player's profiles");
+    }
+    std::filesystem::remove_all(path);
+  }
 }
 
 TEST_F(RmsTest, HugeFileIsTakenAsDamagedWithoutReadingItAll) {
@@ -599,8 +756,11 @@ TEST_F(RmsTest, VolumesFromTheFileAreCheckedBeforeUse) {
 
 TEST_F(RmsTest, StaleTemporariesOfTheSaveAreRemovedAtLoad) {
   const std::string good = MakeGoodFile();
-  const std::vector<std::string> stale = {"corvane_brask.rms.Ab3x9Z", "corvane_brask.rms.000000"};
-  const std::vector<std::string> kept = {"corvane_brask.rms.bak", "other.rms.Ab3x9Z", "corvane_brask.rms.Ab3x9Z7"};
+  const std::vector<std::string> stale = {"corvane_brask.rms.Ab3x9Z", "corvane_brask.rms.000000",
+                                          "corvane_brask.rms.damaged.Ab3x9Z"};
+  const std::vector<std::string> kept = {"corvane_brask.rms.bak", "other.rms.Ab3x9Z", "corvane_brask.rms.Ab3x9Z7",
+                                         "corvane_brask.rms.damaged", "corvane_brask.rms.damaged.2",
+                                         "corvane_brask.rms.damaged.2.Ab3x9Z"};
   for (const auto& n : stale) testenv::WriteFile(dir + "/" + n, "half");
   for (const auto& n : kept) testenv::WriteFile(dir + "/" + n, "mine");
   TestRMS r(path);

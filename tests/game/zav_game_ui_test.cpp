@@ -348,6 +348,30 @@ TEST_F(GameUITest, TheHintButtonChargesWhileNoHintShowsAndAnEmptyRoomOpensTheNoH
   EXPECT_FLOAT_EQ(hud.GetHintCharge(), full);
 }
 
+TEST_F(GameUITest, AFailedSaveIsToldInTheMessagePopUpOnceNothingElseIsOpen) {
+  // The message pop-up's script records what it is asked to show.
+  env.Write("console.lua", "TOLD = '' function START_GENERIC_POPUP(text) TOLD = TOLD .. text .. ';' end");
+  ASSERT_TRUE(console::Console::GetInstance().Init(env.dir + "/console.lua"));
+  ZAVVars::SetInt(650, 1);
+  ZAVGame world;
+  ASSERT_TRUE(world.Load("rooms/study.lua"));
+  ZAVGameUI& hud = *world.GetUI();
+  {
+    testenv::FileSizeLimit full(4096);
+    EXPECT_FALSE(env.rms->Save());
+    EXPECT_FALSE(env.rms->Save());
+  }
+  ui::UIWidget* generic = ui::GetUIMan().GetPanel("generic_popup");
+  ASSERT_NE(generic, nullptr);
+  generic->SetIsVisible(true);
+  hud.ShowSaveNotice();
+  EXPECT_EQ(LuaString("TOLD"), "");
+  generic->SetIsVisible(false);
+  hud.ShowSaveNotice();
+  hud.ShowSaveNotice();
+  EXPECT_EQ(LuaString("TOLD"), "SAVE_FAILED_TXT;");
+}
+
 TEST_F(GameUITest, AHintFoundSpendsTheCharge) {
   ZAVVars::SetInt(650, 1);
   ZAVGame world;

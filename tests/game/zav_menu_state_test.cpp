@@ -246,6 +246,38 @@ TEST_F(MenuTest, ADamagedSaveKeptBesideIsToldOnce) {
   EXPECT_EQ(rms->GetName(), "Tom");
 }
 
+TEST_F(MenuTest, ASaveThatFailsIsToldOnceUntilASaveWorksAgain) {
+  rms->AddProfile("Tom", "", "english");
+  ASSERT_TRUE(rms->Save());
+  ASSERT_TRUE(menu->Enter());
+  Settle();
+  EXPECT_FALSE(Shown("Prompt"));
+  auto closePrompt = [&] {
+    gameflow::UIPopupManager::GetInstance().HidePopup("Prompt");
+    Settle();
+  };
+  {
+    testenv::FileSizeLimit full(4096);
+    EXPECT_FALSE(rms->Save());
+    Settle();
+    ASSERT_TRUE(Shown("Prompt"));
+    EXPECT_EQ(Widget("Prompt", "namebox")->GetSourceText(), "SAVE_FAILED");
+    EXPECT_EQ(Widget("Prompt", "messagebox")->GetSourceText(), "SAVE_FAILED_TXT");
+    closePrompt();
+    EXPECT_FALSE(rms->Save());
+    Settle();
+    EXPECT_FALSE(Shown("Prompt"));
+  }
+  EXPECT_TRUE(rms->Save());
+  {
+    testenv::FileSizeLimit full(4096);
+    EXPECT_FALSE(rms->Save());
+  }
+  Settle();
+  EXPECT_TRUE(Shown("Prompt"));
+  closePrompt();
+}
+
 TEST_F(MenuTest, SevenProfilesAreTheLimit) {
   for (const char* name : {"Aa", "Bb", "Cc", "Dd", "Ee", "Ff", "Gg"}) rms->AddProfile(name, "", "english");
   rms->Save();

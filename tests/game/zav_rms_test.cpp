@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -219,13 +220,14 @@ TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsKeptBesideAndWhatWasRe
     util::PutLE32(body.data() + c.offset, static_cast<uint32_t>(c.value));
     std::vector<uint8_t> file = FileWith(body);
     testenv::WriteFile(path, std::string(file.begin(), file.end()));
+    std::filesystem::remove(path + ".damaged");
     testenv::LogCapture log;
     ZAVRMS rms(path);
     EXPECT_FALSE(rms.Load()) << c.what;
     EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
     EXPECT_TRUE(log.Has("could not be read whole")) << c.what;
     EXPECT_EQ(rms.GetProfileData(0)->roomPath, "rooms/bedroom.lua") << c.what;  // what was read stays
-    EXPECT_EQ(testenv::ReadFile(path + ".damaged"), std::string(file.begin(), file.end())) << c.what;
+    EXPECT_TRUE(testenv::ReadFile(path + ".damaged") == std::string(file.begin(), file.end())) << c.what;
     EXPECT_TRUE(rms.TakeDamagedSaveNotice()) << c.what;
     // What was read is on disk and reads back whole; flags the file did not reach are a fresh
     // store's.

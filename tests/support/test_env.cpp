@@ -1,8 +1,10 @@
 #include "test_env.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +65,23 @@ void ExpectInChild(const std::function<bool()>& body, const std::string& what) {
       },
       ::testing::ExitedWithCode(0), "")
       << what;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  rlimit r{};
+  getrlimit(RLIMIT_FSIZE, &r);
+  m_soft = r.rlim_cur;
+  m_handler = std::signal(SIGXFSZ, SIG_IGN);
+  r.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit r{};
+  getrlimit(RLIMIT_FSIZE, &r);
+  r.rlim_cur = m_soft;
+  setrlimit(RLIMIT_FSIZE, &r);
+  std::signal(SIGXFSZ, m_handler);
 }
 
 }  // namespace testenv

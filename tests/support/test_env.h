@@ -16,6 +16,20 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // The bytes of a language file (".bin") holding these key / text pairs in order.
 std::string LanguageFile(const std::vector<std::pair<std::u16string, std::u16string>>& entries);
 
+// For its span, files this process writes stop at `bytes`, as on a full disk: a write past it
+// fails (EFBIG, the signal ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long m_soft = 0;
+  void (*m_handler)(int) = nullptr;
+};
+
 // Runs body in a process of its own (the test program started again for this test) that an
 // alarm ends after a minute: the test fails, and the suite goes on, when body crashes, hangs or
 // returns false. What body writes to stderr shows with the failure.
