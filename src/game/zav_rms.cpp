@@ -200,8 +200,87 @@ bool ZAVRMS::WriteInventory(const ProfileData& data, util::AbstractFile& file) {
   return out.ok();
 }
 
+namespace {
+
+// Section failures met while looking for a damaged profile's successor are not logged.
+bool g_quietSections = false;
+
+class QuietSections {
+ public:
+  QuietSections() : m_was(std::exchange(g_quietSections, true)) {}
+  ~QuietSections() { g_quietSections = m_was; }
+
+ private:
+  bool m_was;
+};
+
+// Where a damaged profile's successor may start is looked for this many times at most.
+constexpr int32_t kSectionSearchTries = 256;
+
+}  // namespace
+
+bool ZAVRMS::ReadProfile(ProfileData& data, util::AbstractFile& file) {
+  int32_t tag = 0, version = 0;
+  return ReadSectionHeader(file, "profile", TAG_PROFILE, VERSION_PROFILE, tag, version) &&
+         ReadText(file, data.roomPath) && ReadRooms(data, file) && ReadInventory(data, file);
+}
+
+bool ZAVRMS::FindSectionsUpTo(const std::vector<uint8_t>& bytes, size_t from, size_t end, int32_t endSlot,
+                              int32_t firstSlot, size_t& at, int32_t& slot) {
+  QuietSections quiet;
+  int32_t tries = 0;
+  for (size_t p = from; p + 8 <= end && tries < kSectionSearchTries; ++p) {
+    const int32_t tag = static_cast<int32_t>(util::GetLE32(bytes.data() + p));
+    const int32_t version = static_cast<int32_t>(util::GetLE32(bytes.data() + p + 4));
+    if (tag != TAG_PROFILE || version == 0 || version > VERSION_PROFILE) continue;
+    ++tries;
+    util::ByteReader in(bytes.data(), end);
+    in.Seek(static_cast<uint32_t>(p));
+    int32_t count = 0;
+    while (in.Left() > 0 && endSlot - count > firstSlot) {
+      ProfileData scratch;
+      if (!ReadProfile(scratch, in)) break;
+      ++count;
+    }
+    if (count > 0 && in.Left() == 0) {
+      at = p;
+      slot = endSlot - count;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ZAVRMS::ReadSlots(const std::vector<uint8_t>& bytes, size_t end, int32_t endSlot, bool search) {
+  util::ByteReader in(bytes.data(), end);
+  bool whole = true;
+  for (int32_t slot = 0; slot < endSlot; ++slot) {
+    const size_t start = in.Tell();
+    if (ReadProfile(m_profiles[slot], in)) continue;
+    whole = false;
+    LOG_ERROR << "The save's game data stops at profile slot " << slot;
+    size_t next = end;
+    int32_t nextSlot = endSlot;
+    if (search && !FindSectionsUpTo(bytes, start + 1, end, endSlot, slot + 1, next, nextSlot)) next = end;
+    if (nextSlot > slot + 1)
+      LOG_ERROR << "The save's profile slots " << slot + 1 << " to " << nextSlot - 1 << " could not be found; left empty";
+    if (nextSlot < endSlot)
+      LOG_WARNING << "The save's sections from profile slot " << nextSlot << " on are read from byte "
+                  << static_cast<unsigned long>(kBlockSize + next);
+    in.Seek(static_cast<uint32_t>(next));
+    slot = nextSlot - 1;
+  }
+  m_sectionsEnd = in.Tell();
+  return whole;
+}
+
 // Counts are never trusted for sizes: entries are read one by one and a count larger than
 // the bytes there fails at the first entry that is missing. Every failure is logged.
+// A section that cannot be read whole keeps what was read of it and costs no other profile:
+// the sections are anchored at the end of the file first (the earliest place from which whole
+// profile sections run to the unlock flags in the last bytes), so that no section is read
+// past the start of the next one, and behind a damaged section the next one is the earliest
+// place from which whole sections run to that anchor. Slots that cannot be placed stay empty.
 bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   for (ProfileData& data : m_profiles) {
     data.rooms.clear();
@@ -210,36 +289,60 @@ bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   // Flags the file does not reach are those of a fresh store.
   std::fill(std::begin(m_unlockFlags), std::end(m_unlockFlags), 0);
   m_unlockFlags[kUnlockAnimatedCursor] = 1;
-  for (int32_t slot = 0; slot < kMaxProfiles; ++slot) {
-    ProfileData& data = m_profiles[slot];
-    int32_t tag = 0, version = 0;
-    if (!ReadSectionHeader(file, "profile", TAG_PROFILE, VERSION_PROFILE, tag, version) ||
-        !ReadText(file, data.roomPath) || !ReadRooms(data, file) || !ReadInventory(data, file)) {
-      LOG_ERROR << "The save's game data stops at profile slot " << slot;
-      return false;
+  const uint32_t size = file.GetSize();
+  std::vector<uint8_t> bytes(size > kBlockSize ? size - kBlockSize : 0);
+  file.Seek(kBlockSize);
+  if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) bytes.clear();
+
+  constexpr size_t kFlagBytes = kUnlockCount * 4;
+  size_t anchor = 0, flagsAt = 0;
+  int32_t anchorSlot = kMaxProfiles;
+  bool whole = true;
+  if (bytes.size() >= kFlagBytes &&
+      FindSectionsUpTo(bytes, 0, bytes.size() - kFlagBytes, kMaxProfiles, 0, anchor, anchorSlot)) {
+    flagsAt = bytes.size() - kFlagBytes;
+    if (anchorSlot > 0)
+      LOG_WARNING << "The save's sections from profile slot " << anchorSlot << " on are read from byte "
+                  << static_cast<unsigned long>(kBlockSize + anchor);
+    whole = ReadSlots(bytes, anchor, anchorSlot, true);
+    if (whole && m_sectionsEnd != anchor) {
+      LOG_ERROR << "The save's profile slot " << anchorSlot - 1 << " ends before its successor";
+      whole = false;
     }
+    util::ByteReader rest(bytes.data(), flagsAt);
+    rest.Seek(static_cast<uint32_t>(anchor));
+    for (int32_t slot = anchorSlot; slot < kMaxProfiles; ++slot) ReadProfile(m_profiles[slot], rest);
+  } else {
+    // No run of whole sections ends at flags in the last bytes (a file cut short, or one with
+    // bytes after its flags): read in file order.
+    whole = ReadSlots(bytes, bytes.size(), kMaxProfiles, false);
+    flagsAt = m_sectionsEnd;
   }
+  util::ByteReader flags(bytes.data(), bytes.size());
+  flags.Seek(static_cast<uint32_t>(flagsAt));
   for (int32_t& flag : m_unlockFlags)
-    if (!ReadI32(file, flag)) {
+    if (!ReadI32(flags, flag)) {
       LOG_ERROR << "The save's unlock flags are cut short";
       return false;
     }
-  return true;
+  return whole;
 }
 
 bool ZAVRMS::ReadSectionHeader(util::AbstractFile& file, const char* section, int32_t wantedTag, int32_t knownVersion,
                                int32_t& tag, int32_t& version) {
   if (!ReadI32(file, tag) || !ReadI32(file, version)) {
-    LOG_ERROR << "The save's " << section << " section is cut short";
+    if (!g_quietSections) LOG_ERROR << "The save's " << section << " section is cut short";
     return false;
   }
   if (tag != wantedTag) {
-    LOG_ERROR << "The save's " << section << " section has tag " << tag << " instead of " << wantedTag;
+    if (!g_quietSections)
+      LOG_ERROR << "The save's " << section << " section has tag " << tag << " instead of " << wantedTag;
     return false;
   }
   if (version > knownVersion || (wantedTag == TAG_PROFILE && version == 0)) {
-    LOG_ERROR << "The save's " << section << " section has version " << version << "; this game knows "
-              << knownVersion;
+    if (!g_quietSections)
+      LOG_ERROR << "The save's " << section << " section has version " << version << "; this game knows "
+                << knownVersion;
     return false;
   }
   return true;
@@ -247,18 +350,18 @@ bool ZAVRMS::ReadSectionHeader(util::AbstractFile& file, const char* section, in
 
 bool ZAVRMS::ReadSectionCount(util::AbstractFile& file, const char* section, int32_t& count) {
   if (!ReadI32(file, count)) {
-    LOG_ERROR << "The save's " << section << " section is cut short";
+    if (!g_quietSections) LOG_ERROR << "The save's " << section << " section is cut short";
     return false;
   }
   if (count < 0) {
-    LOG_WARNING << "The save's " << section << " section counts " << count << " entries; read as none";
+    if (!g_quietSections) LOG_WARNING << "The save's " << section << " section counts " << count << " entries; read as none";
     count = 0;
   }
   return true;
 }
 
 bool ZAVRMS::EntryMissing(const char* section, int32_t read, int32_t count) {
-  LOG_ERROR << "The save's " << section << " section ends after " << read << " of " << count << " entries";
+  if (!g_quietSections) LOG_ERROR << "The save's " << section << " section ends after " << read << " of " << count << " entries";
   return false;
 }
 

@@ -109,6 +109,15 @@ class ZAVRMS : public GameRMS {
   static bool ReadInventory(ProfileData& data, util::AbstractFile& file);
 
  private:
+  // One profile's section: header, room path, rooms and inventory.
+  static bool ReadProfile(ProfileData& data, util::AbstractFile& file);
+  // The earliest place `at` from `from` on where whole profile sections begin that run exactly
+  // to `end`, none before slot `firstSlot`; `slot` is the first of them (endSlot - their number).
+  static bool FindSectionsUpTo(const std::vector<uint8_t>& bytes, size_t from, size_t end, int32_t endSlot,
+                               int32_t firstSlot, size_t& at, int32_t& slot);
+  // Reads slots 0 to endSlot - 1 from the bytes before `end`; behind a damaged one the next is
+  // searched for when `search` is set. True when every one was read whole.
+  bool ReadSlots(const std::vector<uint8_t>& bytes, size_t end, int32_t endSlot, bool search);
   // Section header, count and a missing entry, each failure logged.
   static bool ReadSectionHeader(util::AbstractFile& file, const char* section, int32_t wantedTag,
                                 int32_t knownVersion, int32_t& tag, int32_t& version);
@@ -120,5 +129,6 @@ class ZAVRMS : public GameRMS {
   static void ClearProfileData(ProfileData& data);
 
   ProfileData m_profiles[kMaxProfiles];
+  size_t m_sectionsEnd = 0;  // where ReadSlots stopped
   int32_t m_unlockFlags[kUnlockCount] = {};
 };

@@ -229,12 +229,12 @@ TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsKeptBesideAndWhatWasRe
     EXPECT_EQ(rms.GetProfileData(0)->roomPath, "rooms/bedroom.lua") << c.what;  // what was read stays
     EXPECT_TRUE(testenv::ReadFile(path + ".damaged") == std::string(file.begin(), file.end())) << c.what;
     EXPECT_TRUE(rms.TakeDamagedSaveNotice()) << c.what;
-    // What was read is on disk and reads back whole; flags the file did not reach are a fresh
-    // store's.
+    // What was read is on disk and reads back whole; the later slots and the flags were found
+    // again behind the damage.
     ZAVRMS disk(path);
     EXPECT_TRUE(disk.Load()) << c.what;
     EXPECT_EQ(disk.GetProfileData(0)->roomPath, "rooms/bedroom.lua") << c.what;
-    EXPECT_EQ(disk.GetUnlockFlag(0), 0) << c.what;
+    EXPECT_EQ(disk.GetUnlockFlag(0), 1) << c.what;
     EXPECT_EQ(disk.GetUnlockFlag(kAnimatedCursor), 1) << c.what;
     EXPECT_FALSE(disk.TakeDamagedSaveNotice()) << c.what;
     // Later play is saved.
@@ -242,6 +242,84 @@ TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsKeptBesideAndWhatWasRe
     EXPECT_TRUE(rms.Save()) << c.what;
     EXPECT_TRUE(disk.Load()) << c.what;
     EXPECT_EQ(disk.GetProfileData(0)->roomPath, "rooms/garden.lua") << c.what;
+  }
+}
+
+// Three players, each with a room of one item and one held item; the start of each slot.
+struct ThreePlayers {
+  Body body;
+  size_t slot[3] = {};
+  ThreePlayers() {
+    for (int k = 0; k < 3; ++k) {
+      const std::string n = std::to_string(k);
+      slot[k] = body.b.size();
+      body.I(102).I(1).T("rooms/room" + n + ".lua");
+      body.I(100).I(1).I(2);
+      for (const char* room : {"hall", "den"}) {
+        body.T(room + n).I(k + 1).I(1).I(0);
+        body.I(101).I(3).I(1).T("item" + n).T("key" + n).I(1).I(0).I(0).I(0).I(1).I(0);
+      }
+      body.I(103).I(1).I(1).T("held" + n).I(1).I(k + 2);
+    }
+    for (int k = 3; k < 7; ++k) body.EmptySlot();
+    body.Flags(FlagsWith({{0, 1}, {3, 1}, {26, 1}}));
+  }
+};
+
+void ExpectPlayer(ZAVRMS& rms, int k, const std::string& what) {
+  const std::string n = std::to_string(k);
+  const ZAVRMS::ProfileData& p = *rms.GetProfileData(k);
+  EXPECT_EQ(p.roomPath, "rooms/room" + n + ".lua") << what << " slot " << k;
+  ASSERT_EQ(p.rooms.size(), 2u) << what << " slot " << k;
+  EXPECT_EQ(p.rooms[1].name, "den" + n) << what;
+  EXPECT_EQ(p.rooms[1].stateWord, k + 1) << what;
+  ASSERT_EQ(p.rooms[1].items.size(), 1u) << what;
+  EXPECT_EQ(p.rooms[1].items[0].itemKey, "key" + n) << what;
+  ASSERT_EQ(p.inventory.size(), 1u) << what << " slot " << k;
+  EXPECT_EQ(p.inventory[0].itemKey, "held" + n) << what;
+  EXPECT_EQ(p.inventory[0].usesLeft, k + 2) << what;
+}
+
+TEST(ZAVRMSSections, ADamagedProfileSectionCostsNoOtherProfileAnything) {
+  gametest::Env env("rms_one_damaged", false);
+  const std::string path = env.dir + "/corvane_brask.rms";
+  const ThreePlayers three;
+  const size_t second = three.slot[1];
+  const size_t room = second + 264, items = room + 12 + 268, inventory = three.slot[2] - 12 - 264;
+  struct Case {
+    const char* what;
+    size_t offset;  // into the body
+    int32_t value;
+    size_t roomsKept;  // of the damaged profile
+  };
+  const Case cases[] = {
+      {"profile section of a newer version", second + 4, 2, 0},
+      {"profile tag", second, 7, 0},
+      {"room count past the end", room + 8, 1000000, 2},
+      {"item count past the end", items + 8, 60, 0},
+      {"inventory of a newer version", inventory + 4, 2, 2},
+      {"inventory count into the next profile", inventory + 8, 3, 2},
+      {"inventory count past the end", inventory + 8, 1000, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> body = three.body.b;
+    util::PutLE32(body.data() + c.offset, static_cast<uint32_t>(c.value));
+    const std::vector<uint8_t> file = FileWith(body);
+    testenv::WriteFile(path, std::string(file.begin(), file.end()));
+    std::filesystem::remove(path + ".damaged");
+    testenv::LogCapture log;
+    ZAVRMS rms(path);
+    EXPECT_FALSE(rms.Load()) << c.what;
+    EXPECT_TRUE(log.Has("The save's sections from profile slot 2 on are read from byte")) << c.what << log.All();
+    EXPECT_TRUE(testenv::ReadFile(path + ".damaged") == std::string(file.begin(), file.end())) << c.what;
+    // Saved as it was read: the other players whole, the damaged one as far as it was read.
+    ZAVRMS disk(path);
+    EXPECT_TRUE(disk.Load()) << c.what;
+    ExpectPlayer(disk, 0, c.what);
+    ExpectPlayer(disk, 2, c.what);
+    EXPECT_EQ(disk.GetProfileData(1)->rooms.size(), c.roomsKept) << c.what;
+    EXPECT_TRUE(disk.IsUnlocked(3)) << c.what;
+    EXPECT_TRUE(disk.IsUnlocked(0)) << c.what;
   }
 }
 
