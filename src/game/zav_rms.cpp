@@ -487,6 +487,9 @@ void ZAVRMS::RestoreRoomItems(ZAVLevel& room) {
   for (const ItemRecord& r : record->items) {
     ItemData* data = ItemDatabase::GetInstance().Find(r.itemKey);
     ZAVGameItem* item = room.FindItem(r.instanceName);
+    if (!data)
+      LOG_WARNING << "The saved item " << r.instanceName << " of room " << room.m_Name << " names " << r.itemKey
+                  << ", which the item table does not have; its record is kept";
     if (!data || !item) continue;
     data->IsSparkling = r.sparkling != 0;
     data->IsShown = r.shown != 0;
@@ -509,9 +512,15 @@ void ZAVRMS::SaveRoomState(ZAVLevel& room) {
     data->rooms.emplace_back();
     record = &data->rooms.back();
   }
-  // Items the game could not read this time keep their saved records.
+  // Items the game could not read this time, and those whose item the table does not have,
+  // keep their saved records.
   std::vector<ItemRecord> kept;
-  if (!room.m_bReadWhole || !ItemDatabase::GetInstance().IsReadWhole()) kept = std::move(record->items);
+  const ItemDatabase& table = ItemDatabase::GetInstance();
+  if (!room.m_bReadWhole || !table.IsReadWhole())
+    kept = std::move(record->items);
+  else
+    for (ItemRecord& r : record->items)
+      if (!table.Find(r.itemKey)) kept.push_back(std::move(r));
   *record = RoomRecord();
   record->name = room.m_Name.substr(0, kNameSize - 1);
   record->stateWord = static_cast<int32_t>(room.m_StateWord);
@@ -541,12 +550,11 @@ void ZAVRMS::SaveRoomState(ZAVLevel& room) {
 void ZAVRMS::SaveInventory() {
   ProfileData* data = CurrentData();
   if (!data) return;
-  // Saved entries the item table could not give back this time keep their records.
+  // Saved entries whose item the table does not have keep their records.
   std::vector<InventoryRecord> kept;
   const ItemDatabase& items = ItemDatabase::GetInstance();
-  if (!items.IsReadWhole())
-    for (InventoryRecord& r : data->inventory)
-      if (!r.itemKey.empty() && !items.Find(r.itemKey)) kept.push_back(std::move(r));
+  for (InventoryRecord& r : data->inventory)
+    if (!r.itemKey.empty() && !items.Find(r.itemKey)) kept.push_back(std::move(r));
   data->inventory.clear();
   GameInventory& inventory = GameInventory::GetInstance();
   for (int32_t i = 0; i < inventory.GetCount(); ++i) {
@@ -567,6 +575,11 @@ void ZAVRMS::RestoreInventory() {
   GameInventory& inventory = GameInventory::GetInstance();
   const std::vector<InventoryRecord> records = data->inventory;  // adding may run scripts
   for (const InventoryRecord& r : records) {
+    if (!r.itemKey.empty() && !ItemDatabase::GetInstance().Find(r.itemKey)) {
+      LOG_WARNING << "The saved inventory item " << r.itemKey
+                  << " is not in the item table; it stays in the save until it is back";
+      continue;
+    }
     if (r.collected >= 1) inventory.AddItemByName(r.itemKey, false, false);
     ItemData* d = inventory.GetItemData(r.itemKey);
     if (!d) continue;

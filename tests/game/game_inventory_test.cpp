@@ -177,7 +177,7 @@ TEST_F(InventoryTest, TheProfileKeepsTheEntriesStillInTheBar) {
   EXPECT_TRUE(Queued().empty());
 }
 
-TEST_F(InventoryTest, SavedEntriesADamagedItemTableCannotGiveBackAreKeptUntilItIsGoodAgain) {
+TEST_F(InventoryTest, SavedEntriesTheItemTableCannotGiveBackAreKeptUntilItHasThemAgain) {
   ItemDatabase& items = ItemDatabase::GetInstance();
   const std::string table = testenv::ReadFile(env.dir + "/infos/items.lua");
   auto with = [](std::string text, const std::string& from, const std::string& to) {
@@ -190,9 +190,9 @@ TEST_F(InventoryTest, SavedEntriesADamagedItemTableCannotGiveBackAreKeptUntilItI
     const char* logged;
   };
   const Case cases[] = {
-      // A table read whole: an entry the author took out is gone from the save too.
+      // A table read whole that renamed the oil: its record stays, logged by name.
       {"whole table without the oil", with(table, R"(StringID = "oil")", R"(StringID = "lamp_oil")"),
-       {"gear", "candle"}, ""},
+       {"gear", "candle", "oil"}, "The saved inventory item oil is not in the item table"},
       {"table cut to 40 %", table.substr(0, table.size() * 2 / 5), {"gear", "oil", "candle"},
        "Unable to load Script from infos/items.lua"},
       {"table of random bytes", "\x91\xfe\x03garbage", {"gear", "oil", "candle"}, "Unable to load Script"},
@@ -204,12 +204,12 @@ TEST_F(InventoryTest, SavedEntriesADamagedItemTableCannotGiveBackAreKeptUntilItI
     env.Write("infos/items.lua", c.items);
     testenv::LogCapture log;
     items.Load("infos/items.lua");
-    EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
     // A continued game and a room left.
     env.rms->GetProfileData(0)->inventory = saved;
     inv.Clear();
     env.rms->RestoreInventory();
     env.rms->SaveInventory();
+    EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
     std::vector<std::string> keys;
     for (const ZAVRMS::InventoryRecord& r : env.rms->GetProfileData(0)->inventory) {
       keys.push_back(r.itemKey);

@@ -204,6 +204,9 @@ TEST_F(LevelTest, ARoomOrItemTableNotReadWholeKeepsTheSavedRecordsOfWhatWasNotRe
        "Unable to load Script from infos/items.lua"},
       {"an item's StringID a number", with(items, R"(StringID = "book")", "StringID = 42"), room, {"book", "box", "key"},
        "infos/items.lua: ITEMS[2].StringID is a number, not a string"},
+      // A whole table that renamed an item: its record stays until the item is back.
+      {"an item renamed in a whole table", with(items, R"(StringID = "book")", R"(StringID = "volume")"), room,
+       {"book", "box", "key"}, "The saved item book of room hall names book, which the item table does not have"},
   };
   ZAVRMS::RoomRecord saved;
   saved.name = "hall";
