@@ -2,10 +2,13 @@
 // game's sections cut short, the current profile out of range and one held item's entry in the
 // item table broken. The game tells once that the save was damaged, keeps the file beside it,
 // plays on and saves; the item the table lost stays in the save and is back once the table is
-// good again.
+// good again. Saves that cannot be written (a full disk) or read (a folder in the file's place)
+// are told in the game, and the file on disk stays as it was.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "e2e/e2e_harness.h"
@@ -108,6 +111,80 @@ TEST(SaveEndToEnd, ADamagedSaveIsToldOnceKeptBesideAndPlayedOnWithNothingLost) {
   ZAVRMS last((again.save / kSaveName).string());
   EXPECT_TRUE(last.Load());
   EXPECT_EQ(last.GetInt(9), 2);
+}
+
+// A small tmpfs mounted at a folder for a test's span (needs the right to mount).
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& at, size_t bytes) : m_at(at) {
+    fs::create_directories(at);
+    const std::string options = "size=" + std::to_string(bytes);
+    m_mounted = mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (m_mounted) umount2(m_at.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return m_mounted; }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+ private:
+  fs::path m_at;
+  bool m_mounted = false;
+};
+
+TEST(SaveEndToEnd, ASaveOnAFullDiskIsToldOnceAndThePlayStaysInTheGame) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  {
+    SmallDisk probe(fs::path(testenv::MakeTempDir("mount_probe")) / "disk", 65536);
+    if (!probe.Mounted()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+  }
+  // The save folder a small disk: the save, and room for the log but not for another save.
+  std::unique_ptr<SmallDisk> disk;
+  std::string saved;
+  RunOptions options;
+  options.before = [&](const fs::path& work) {
+    const fs::path folder = work / "home" / kSaveFolder;
+    const fs::path made = work / "made";
+    saved = PlayedSave(made);
+    disk = std::make_unique<SmallDisk>(folder, 1 << 20);
+    ASSERT_TRUE(disk->Mounted());
+    testenv::WriteFile((folder / kSaveName).string(), saved);
+    testenv::WriteFile((folder / "filler").string(), std::string((1 << 20) - saved.size() - (200 << 10), 'f'));
+  };
+  const Played run = Play("e2e_save_full", "e2e/save_full_driver.lua", options);
+  EXPECT_TRUE(InOrder(run.log, {"E2E: menu message=false player=Mira", "E2E: continued in workshop=true bedroom=false",
+                                "Unable to write save file",
+                                "E2E: message Your game could not be saved (the disk may be full).",
+                                "is not read again", "E2E: back in the menu message=false",
+                                "E2E: continued in workshop=false bedroom=true", "E2E: done"}))
+      << run.log;
+  // Each later save point tried again, and said nothing more.
+  size_t tries = 0;
+  for (size_t at = run.log.find("Unable to write save file"); at != std::string::npos;
+       at = run.log.find("Unable to write save file", at + 1))
+    ++tries;
+  EXPECT_GE(tries, 3u) << run.log;
+  EXPECT_GE(CountWhite((run.data / "not_saved.bmp").string(), {314, 260, 398, 100}), 300);
+  EXPECT_EQ(testenv::ReadFile((run.save / kSaveName).string()), saved);
+  // The folder as the disk left it, for the report of a failed run.
+  const std::string log = testenv::ReadFile((run.save / "corvane_brask.log").string());
+  disk.reset();
+  testenv::WriteFile((run.save / "corvane_brask.log").string(), log);
+}
+
+TEST(SaveEndToEnd, ASaveThatCannotBeReadIsToldAndLeftAsItIs) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  RunOptions options;
+  options.before = [&](const fs::path& work) {
+    fs::create_directories(work / "home" / kSaveFolder / kSaveName / "inside");
+  };
+  const Played run = Play("e2e_save_unreadable", "e2e/save_unreadable_driver.lua", options);
+  EXPECT_TRUE(InOrder(run.log, {"Unable to read save file", "E2E: message Save not readable: Your saved game could not be read.",
+                                "E2E: player=Nia message=false", "E2E: done",
+                                "Not saving over the unreadable save file"}))
+      << run.log;
+  EXPECT_TRUE(fs::is_directory(run.save / kSaveName / "inside"));
 }
 
 }  // namespace
