@@ -262,12 +262,14 @@ bool GameApp::Shutdown() {
   delete m_pScript;
   m_pScript = nullptr;
   if (m_pRMS && m_pRMS->IsLoaded() && ShouldSaveOnExit()) m_pRMS->Save();
-  // What happened to the save and was not shown yet (the last save failed) is said before the end.
-  for (std::string key = m_pRMS ? m_pRMS->TakeNotice() : std::string(); !key.empty(); key = m_pRMS->TakeNotice()) {
-    lang::StrMan& strings = lang::StrMan::GetInstance();
-    win::ShowMessageBox(nullptr, lang::WideToUtf8(strings.GetString(key + "_TXT")),
-                        lang::WideToUtf8(strings.GetString(key)), win::MB_ICONWARNING);
-  }
+  // What happened to the save and was not shown yet (the last save failed) is said before the end;
+  // a key the string table lacks stands for its text.
+  const auto text = [](const std::string& key) {
+    const std::string entry = lang::WideToUtf8(lang::StrMan::GetInstance().GetString(key));
+    return entry.empty() ? key : entry;
+  };
+  for (std::string key = m_pRMS ? m_pRMS->TakeNotice() : std::string(); !key.empty(); key = m_pRMS->TakeNotice())
+    win::ShowMessageBox(nullptr, text(key + "_TXT"), text(key), win::MB_ICONWARNING);
   delete m_pRMS;
   m_pRMS = nullptr;
   return true;

@@ -128,6 +128,30 @@ TEST_F(GameAppTest, ShutdownSavesOnlyWhenAsked) {
   EXPECT_EQ(access(SavePath().c_str(), F_OK), 0);
 }
 
+TEST_F(GameAppTest, ASaveAtQuitThatFailsUntoldIsToldInAMessageBox) {
+  TestHandler h;
+  std::vector<std::pair<std::string, std::string>> boxes;
+  win::SetMessageBoxHook([&](const std::string& t, const std::string& c) { boxes.emplace_back(c, t); });
+  for (bool toldBefore : {false, true}) {
+    boxes.clear();
+    TestApp app(&h, dir + "/test.log");
+    g_pGameApp = &app;
+    app.LoadConfig("config.ini");
+    testenv::FileSizeLimit full(4096);  // no save fits
+    if (toldBefore) {
+      EXPECT_FALSE(app.m_pRMS->Save());
+      EXPECT_EQ(app.m_pRMS->TakeNotice(), "SAVE_FAILED");
+    }
+    EXPECT_TRUE(app.Shutdown());
+    if (toldBefore) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{{"SAVE_FAILED", "SAVE_FAILED_TXT"}}));
+    }
+  }
+  win::SetMessageBoxHook(nullptr);
+}
+
 TEST_F(GameAppTest, QuitDuringPumpSkipsTheFrame) {
   TestHandler h;
   TestApp app(&h, dir + "/test.log");
