@@ -4,7 +4,17 @@
 #include "foundation/frame_timer.h"
 #include "foundation/log.h"
 
+util::DataBudget& AVI::OpenClips() {
+  static util::DataBudget s_clips(kMaxOpenClips);
+  return s_clips;
+}
+
 AVI::AVI() { m_memoryDC = CreateCompatibleDC(nullptr); }
+
+void AVI::LeaveOpenClips() {
+  if (m_counted) OpenClips().GiveBack(1);
+  m_counted = false;
+}
 
 AVI::~AVI() {
   if (m_drawDib) DrawDibClose(m_drawDib);
@@ -17,6 +27,7 @@ AVI::~AVI() {
   if (m_pStream) AVIStreamRelease(m_pStream);
   m_pFrameGetter = nullptr;
   m_pStream = nullptr;
+  LeaveOpenClips();
   if (m_fileInit) AVIFileExit();
 }
 
@@ -36,6 +47,7 @@ void AVI::ReleaseStream() {
   m_pFrameGetter = nullptr;
   if (m_pStream) AVIStreamRelease(m_pStream);
   m_pStream = nullptr;
+  LeaveOpenClips();
   m_pFramePixels = nullptr;
   if (m_fileInit) AVIFileExit();
   m_fileInit = false;
@@ -51,6 +63,13 @@ bool AVI::Load(const std::string& file) {
     LOG_WARNING << "Unable to find AVI " << file;
     return false;
   }
+  util::DataBudget& clips = OpenClips();
+  if (!clips.Take(1)) {
+    if (clips.FirstRefusal(file))
+      LOG_WARNING << "Video " << file << ": " << clips.GetLimit() << " clips are open already; it is not opened";
+    return false;
+  }
+  m_counted = true;
   LOG_WARNING << "\tFile Loaded into memory";
   if (!m_drawDib) m_drawDib = DrawDibOpen();
   LOG_WARNING << "\tDevice Independent Bitmap open";
@@ -60,6 +79,7 @@ bool AVI::Load(const std::string& file) {
 
   if (AVIStreamOpenFromFileA(&m_pStream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) {
     m_pStream = nullptr;
+    LeaveOpenClips();
     LOG_ERROR << "Unable to load Video " << file;
     return false;
   }
@@ -74,6 +94,7 @@ bool AVI::Load(const std::string& file) {
     LOG_ERROR << "Unable to load Video " << file;
     AVIStreamRelease(m_pStream);
     m_pStream = nullptr;
+    LeaveOpenClips();
     return false;
   }
   m_msPerFrame = AVIStreamSampleToTime(m_pStream, m_frameCount) / m_frameCount;

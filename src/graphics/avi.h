@@ -3,15 +3,21 @@
 // are loose files, never archive entries); Update advances the clip by the frame time and
 // draws the newest due frame into the bitmap and the texture. The texture holds the frame
 // bottom row first: draw it with v running from 1 at the top edge to 0 at the bottom edge.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "foundation/data_budget.h"
 #include "graphics/image.h"
 #include "platform/video/vfw.h"
 
 class AVI : public Image {
  public:
   static constexpr uint32_t kType = 0x617669;  // 'avi'
+  // Clips open at once in the process at most; Load opens no clip past it and names the file
+  // in the log once.
+  static constexpr size_t kMaxOpenClips = 8;
+  static util::DataBudget& OpenClips();
 
   // Creates the memory device context.
   AVI();
@@ -52,6 +58,8 @@ class AVI : public Image {
   void ReleaseStream();
   // Draws a packed frame from the frame getter (header, palette, pixels) into the bitmap.
   bool DrawPackedFrame(const void* packed);
+  // Gives this clip's place among the open clips back.
+  void LeaveOpenClips();
 
   AVISTREAMINFOA m_streamInfo;
   PAVISTREAM m_pStream = nullptr;
@@ -70,4 +78,5 @@ class AVI : public Image {
   bool m_loop = true;
   HDC m_memoryDC = nullptr;
   bool m_fileInit = false;  // AVIFileInit is owed an AVIFileExit
+  bool m_counted = false;   // one of the open clips
 };

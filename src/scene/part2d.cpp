@@ -49,6 +49,11 @@ void CheckGroup(const script::LuaObject& t, const std::string& file, const std::
 
 }  // namespace
 
+util::DataBudget& ParticleBudget() {
+  static util::DataBudget s_budget(kParticleBudgetBytes);
+  return s_budget;
+}
+
 void SetMotion(Particle& p, const math::Vec2& v) {
   p.m_Dir = v;
   p.m_Speed = v.Magnitude();
@@ -59,7 +64,19 @@ void SetMotion(Particle& p, const math::Vec2& v) {
 
 PartGroup::PartGroup(Part2D* owner) : m_pOwner(owner) { std::fill(std::begin(m_Ramp), std::end(m_Ramp), 0xFFFFFFFFu); }
 
-PartGroup::~PartGroup() { m_Sprite.Release(); }
+PartGroup::~PartGroup() {
+  m_Sprite.Release();
+  FreeParticles();
+}
+
+void PartGroup::FreeParticles() {
+  m_pParticles.reset();
+  ParticleBudget().GiveBack(m_BudgetBytes);
+  m_BudgetBytes = 0;
+  m_MaxC = 0;
+  m_LiveC = 0;
+  m_SearchCursor = 0;
+}
 
 void PartGroup::SetMaxC(int32_t count) {
   if (count > kMaxParticles) {
@@ -67,10 +84,20 @@ void PartGroup::SetMaxC(int32_t count) {
                 << kMaxParticles;
     count = kMaxParticles;
   }
+  FreeParticles();
+  if (count <= 0) return;
+  const size_t bytes = sizeof(Particle) * static_cast<size_t>(count);
+  util::DataBudget& budget = ParticleBudget();
+  if (!budget.Take(bytes)) {
+    const std::string& file = m_pOwner ? m_pOwner->GetName() : std::string();
+    if (budget.FirstRefusal(file))
+      LOG_WARNING << "Particle effect " << file << ": the particles of every effect would take more than "
+                  << (budget.GetLimit() >> 20) << " MB; groups past it get none";
+    return;
+  }
+  m_pParticles.reset(new Particle[static_cast<size_t>(count)]);
+  m_BudgetBytes = bytes;
   m_MaxC = count;
-  m_pParticles.reset(count > 0 ? new Particle[static_cast<size_t>(count)] : nullptr);
-  m_LiveC = 0;
-  m_SearchCursor = 0;
 }
 
 void PartGroup::ClearParticles() {
@@ -306,7 +333,6 @@ void PartGroup::SetInitialSpeed(const math::Vec2& minSpeed, const math::Vec2& ma
 }
 
 void PartGroup::CopyFrom(const PartGroup& source) {
-  m_MaxC = source.m_MaxC;
   m_bAdditive = source.m_bAdditive;
   m_bLockRect = source.m_bLockRect;
   m_bLockSize = source.m_bLockSize;
@@ -323,7 +349,7 @@ void PartGroup::CopyFrom(const PartGroup& source) {
   m_Color = source.m_Color;
   m_pPartDie.reset(source.m_pPartDie ? ClonePartDie(source.m_pPartDie.get(), m_pOwner) : nullptr);
   RecalcColors();
-  SetMaxC(m_MaxC);
+  SetMaxC(source.m_MaxC);
   for (const auto& force : source.m_Forces) m_Forces.emplace_back(force->Clone());
 }
 

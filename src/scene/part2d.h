@@ -4,12 +4,14 @@
 // forces bend, ages them over a random life, draws each as a textured quad whose size and colour
 // follow its age, and on a death can feed a particle to another group of the same effect.
 // Effects are read from and written to ".p2d" Lua files.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/counter.h"
+#include "foundation/data_budget.h"
 #include "foundation/math.h"
 #include "ui/ui_sprite.h"
 
@@ -40,6 +42,12 @@ struct Particle {
   float m_AnimTime = 0.0f;
 };
 
+// The particle arrays of every group in the process draw on this together: effects of widgets,
+// scene elements, drops and their splashes, and the cache's copies. A group whose array does not
+// fit in what is left gets no particles, and the effect's file is named in the log once.
+inline constexpr size_t kParticleBudgetBytes = size_t(128) << 20;
+util::DataBudget& ParticleBudget();
+
 // Sets the heading and speed from a velocity (the group's MinSpeedMag is applied by the group).
 void SetMotion(Particle& p, const math::Vec2& v);
 
@@ -54,7 +62,8 @@ class PartGroup {
   PartGroup(const PartGroup&) = delete;
   PartGroup& operator=(const PartGroup&) = delete;
 
-  // New capacity: every particle is lost; 0 or less leaves no array.
+  // New capacity: every particle is lost; 0 or less, or an array the particle budget cannot
+  // hold, leaves no array (capacity 0).
   void SetMaxC(int32_t count);
   int32_t GetMaxC() const { return m_MaxC; }
   int32_t GetLiveC() const { return m_LiveC; }
@@ -160,7 +169,11 @@ class PartGroup {
   void SetVelocity(Particle& p, const math::Vec2& v) const;
   void AddForceFromTable(const script::LuaObject& entry);
 
+  // Gives the array and its bytes back to the particle budget.
+  void FreeParticles();
+
   std::unique_ptr<Particle[]> m_pParticles;
+  size_t m_BudgetBytes = 0;  // taken from the particle budget for the array
   int32_t m_MaxC = 0;
   int32_t m_LiveC = 0;
   int32_t m_SearchCursor = 0;

@@ -300,6 +300,27 @@ TEST_F(MediaPixels, LoadingAgainGivesTheFirstClipUp) {
   EXPECT_EQ(AVIOpenStreamCount(), before);
 }
 
+// Clips open at once are bounded in the process: past the bound a clip is not opened (an
+// unplayable object, the file named once), and a clip closed or failed makes room again.
+TEST_F(MediaPixels, ClipsOpenAtOnceAreBounded) {
+  LogCapture log;
+  const size_t before = AVI::OpenClips().GetUsed();
+  std::vector<AVI*> clips;
+  for (size_t i = 0; i < AVI::kMaxOpenClips + 3; ++i) clips.push_back(g->OpenAVI("clip.avi"));
+  for (size_t i = 0; i < clips.size(); ++i) EXPECT_EQ(clips[i]->IsReady(), before + i < AVI::kMaxOpenClips) << i;
+  EXPECT_EQ(AVI::OpenClips().GetUsed(), AVI::kMaxOpenClips);
+  EXPECT_EQ(log.Count("Video clip.avi: 8 clips are open already; it is not opened"), 1) << log.All();
+  EXPECT_FALSE(clips.back()->Update());
+  g->CloseAVI(clips[0]);
+  testenv::WriteFile(s_dir + "/broken.avi", "not a clip at all");
+  g->CloseAVI(g->OpenAVI("broken.avi"));
+  AVI* next = g->OpenAVI("clip.avi");
+  EXPECT_TRUE(next->IsReady());
+  g->CloseAVI(next);
+  for (size_t i = 1; i < clips.size(); ++i) g->CloseAVI(clips[i]);
+  EXPECT_EQ(AVI::OpenClips().GetUsed(), before);
+}
+
 TEST_F(MediaPixels, MissingVideoGivesAnUnplayableObject) {
   LogCapture log;
   AVI* video = g->OpenAVI("nowhere.avi");

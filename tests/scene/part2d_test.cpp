@@ -653,6 +653,61 @@ TEST_F(Part2DTest, BadFilesAndOversizedCounts) {
   EXPECT_TRUE(big.GetGroup(5)->m_bLockRect);
 }
 
+// The particles of every effect draw on one budget: a file that asks for far more gets its
+// groups filled while they fit and the rest left empty, it is named in the log once however
+// often it is read or copied, and what an effect held comes back with it.
+TEST_F(Part2DTest, ParticlesOfEveryEffectShareOneBudget) {
+  util::DataBudget& budget = part2d::ParticleBudget();
+  const size_t before = budget.GetUsed();
+  const size_t group = sizeof(Particle) * PartGroup::kMaxParticles;
+  Write("effects/flood.p2d", "Part2D = {} for i = 1, 24 do Part2D[i] = { Image = 'spark.png', MaxC = 100000 } end\n");
+  LogCapture log;
+  {
+    Part2D flood;
+    ASSERT_TRUE(flood.Load("effects/flood.p2d"));
+    ASSERT_EQ(flood.GroupC(), 24);
+    size_t held = 0;
+    int empty = 0;
+    for (int i = 0; i < flood.GroupC(); ++i) {
+      PartGroup* g = flood.GetGroup(uint32_t(i));
+      held += sizeof(Particle) * size_t(g->GetMaxC());
+      if (g->GetMaxC() > 0) continue;
+      ++empty;
+      EXPECT_EQ(g->GetParticles(), nullptr);
+      EXPECT_FALSE(g->IsReady());
+      EXPECT_EQ(g->SpawnParticle(Vec2()), nullptr);
+    }
+    EXPECT_EQ(flood.GetGroup(0)->GetMaxC(), PartGroup::kMaxParticles);
+    EXPECT_GT(empty, 0);
+    EXPECT_EQ(budget.GetUsed(), before + held);
+    EXPECT_LE(before + held, part2d::kParticleBudgetBytes);
+    EXPECT_GT(before + held + group, part2d::kParticleBudgetBytes);  // filled as far as whole groups go
+
+    // Copies, a second reading and a script's capacity find the budget spent.
+    std::unique_ptr<Part2D> copy(flood.Clone(nullptr));
+    Part2D second;
+    ASSERT_TRUE(second.Load("effects/flood.p2d"));
+    for (int i = 0; i < 24; ++i) {
+      EXPECT_EQ(copy->GetGroup(uint32_t(i))->GetMaxC(), 0);
+      EXPECT_EQ(second.GetGroup(uint32_t(i))->GetMaxC(), 0);
+    }
+    flood.GetGroup(0)->SetMaxC(PartGroup::kMaxParticles);  // its own bytes are given back first
+    EXPECT_EQ(flood.GetGroup(0)->GetMaxC(), PartGroup::kMaxParticles);
+    Write("effects/small.p2d", "Part2D = { { Image = 'spark.png', MaxC = 100000 } }\n");
+    Part2D small;
+    ASSERT_TRUE(small.Load("effects/small.p2d"));
+    EXPECT_EQ(small.GetGroup(0)->GetMaxC(), 0);
+    EXPECT_EQ(budget.GetUsed(), before + held);
+    EXPECT_EQ(log.Count("Particle effect effects/flood.p2d: the particles of every effect would take more than 128 MB"), 1)
+        << log.All();
+    EXPECT_EQ(log.Count("Particle effect effects/small.p2d: "), 1);
+  }
+  EXPECT_EQ(budget.GetUsed(), before);
+  Part2D again;
+  ASSERT_TRUE(again.Load("effects/flood.p2d"));
+  EXPECT_EQ(again.GetGroup(0)->GetMaxC(), PartGroup::kMaxParticles);
+}
+
 TEST_F(Part2DTest, ValuesAnEffectCannotUseAreNamedInTheLog) {
   Write("effects/odd.p2d",
         "Part2D = { { Image = 5, MaxC = -1, PartDie = { Group = 99 } },\n"

@@ -186,6 +186,45 @@ end)");
   }
 }
 
+// The drops' own effects and splash prototypes are particles like any other: effects that ask
+// for several times the process's particle budget stay within it together, and their file is
+// named once.
+TEST_F(Drops, DropAndSplashEffectsDrawOnTheParticleBudget) {
+  testenv::WriteFile(s_dir + "/heavy.p2d",
+                     "Part2D = {} for i = 1, 10 do Part2D[i] = { Image = 'dot.png', MaxC = 100000 } end");
+  testenv::WriteFile(s_dir + "/heavy_rain.lua", R"(BGScene = { Background = {} }
+for i = 1, 3 do
+  BGScene.Background[i] = { Type = "VFXDrop", Pos = { 0, 0 }, Size = { 1, 1 }, VFXName = "Heavy" .. i, DropPart = "heavy.p2d",
+                            SplashPart = "heavy.p2d", From = { 0.1 * i, 0 }, To = { 0.1 * i, 1 }, Acceleration = 0, Frequency = 0.01 }
+end)");
+  vfx::RegisterVFXDropComponent(48);
+  const size_t before = part2d::ParticleBudget().GetUsed();
+  testenv::LogCapture logs;
+  {
+    background::BGScene scene;
+    ASSERT_TRUE(scene.Load("heavy_rain.lua"));
+    ASSERT_EQ(scene.GetFront().size(), 3u);
+    scene.Update(0.5f);
+    size_t bytes = 0;
+    auto add = [&bytes](const part2d::Part2D* effect) {
+      for (const part2d::PartGroup* g : effect ? effect->m_Groups : std::vector<part2d::PartGroup*>())
+        bytes += sizeof(part2d::Particle) * size_t(g->GetMaxC());
+    };
+    for (const auto& e : scene.GetFront()) {
+      const auto* fx = dynamic_cast<const background::BGDropFX*>(e.get());
+      ASSERT_NE(fx, nullptr);
+      add(fx->m_Drops.GetDropEffect());
+      add(fx->m_Drops.GetSplashPrototype());
+      for (const vfx::DropRecord& r : fx->m_Drops.GetDrops()) add(r.m_pSplash.get());
+    }
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LE(before + bytes, part2d::kParticleBudgetBytes);
+    EXPECT_EQ(logs.Count("Particle effect heavy.p2d: the particles of every effect would take more than 128 MB"), 1)
+        << logs.All();
+  }
+  EXPECT_EQ(part2d::ParticleBudget().GetUsed(), before);
+}
+
 TEST_F(Drops, QuadsOfOneSpriteShareDrawCalls) {
   VFXDrops d(0);
   d.SetSprites("drop4", "plain.png", "", "");

@@ -96,6 +96,17 @@ bool DecodePicture(const uint8_t* data, size_t size, Picture& out, std::string* 
     kind = FileFormat::Bmp;
     type = "BMP";
   }
+  int64_t width = 0, height = 0;
+  if (!ReadHeaderSize(kind, data, size, width, height) || width <= 0 || height <= 0) {
+    SDL_RWclose(rw);
+    return Fail(error, "no picture size in the header"), false;
+  }
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    SDL_RWclose(rw);
+    return Fail(error, "picture of " + std::to_string(width) + " x " + std::to_string(height) + " is larger than " +
+                           std::to_string(kMaxPictureSide) + " a side"),
+           false;
+  }
   SurfacePtr surf(IMG_LoadTyped_RW(rw, 1, type));
   if (!surf) return Fail(error, std::string("cannot decode picture: ") + IMG_GetError()), false;
   if (surf->w <= 0 || surf->h <= 0 || surf->w > kMaxPictureSide || surf->h > kMaxPictureSide)

@@ -9,10 +9,9 @@
 
 #include "platform/d3d/d3d8.h"
 #include "platform/d3d/dds_reader.h"
+#include "platform/d3d/picture_header.h"
 
 namespace d3dx {
-
-enum class FileFormat { Unknown, Bmp, Jpg, Tga, Png, Dds };
 
 // One level of pixels in one of the texture formats; rows of pitch bytes (block rows for DXT).
 struct Picture {
@@ -26,7 +25,8 @@ struct Picture {
 
 // Decodes a picture file held in memory. The format follows the file: pictures with alpha
 // become A8R8G8B8, without alpha X8R8G8B8 (padding byte 0xFF), 15/16-bit TGA A1R5G5B5,
-// DDS keeps its own format (DXT stays compressed). Cube maps are refused here.
+// DDS keeps its own format (DXT stays compressed). Cube maps are refused here, and so is a
+// picture whose header gives a side above kMaxPictureSide, before it is decoded.
 // False with a short reason in error when the data is damaged or of an unknown kind.
 bool DecodePicture(const uint8_t* data, size_t size, Picture& out, std::string* error);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/little_endian.h"
+#include "platform/d3d/picture_header.h"
 
 namespace win {
 
@@ -15,8 +16,12 @@ namespace {
 
 constexpr int32_t kMaxSide = 256;
 
-// A PNG image inside an icon directory.
+// A PNG image inside an icon directory; its size is checked in its header first.
 bool DecodePng(const uint8_t* data, size_t size, CursorImage& out) {
+  int64_t width = 0, height = 0;
+  if (!d3dx::ReadHeaderSize(d3dx::FileFormat::Png, data, size, width, height) || width <= 0 || height <= 0 ||
+      width > kMaxSide || height > kMaxSide)
+    return false;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return false;
   SDL_Surface* s = IMG_Load_RW(rw, 1);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include "support/picture_files.h"
 
 namespace {
@@ -198,6 +201,100 @@ TEST(PictureDecode, FileKindsGiveTheirFormats) {
   std::string junk = "\x89PNG\r\n\x1a\n not really";
   EXPECT_FALSE(DecodePicture(Bytes(junk), junk.size(), pic, &err));
   EXPECT_FALSE(DecodePicture(nullptr, 0, pic, &err));
+}
+
+std::string EncodeJpeg(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0xFF336699u);
+  std::vector<uint8_t> buf(65536);
+  SDL_RWops* rw = SDL_RWFromMem(buf.data(), int(buf.size()));
+  const int rc = IMG_SaveJPG_RW(s, rw, 0, 90);
+  const Sint64 n = SDL_RWtell(rw);
+  SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  return rc == 0 && n > 0 ? std::string(reinterpret_cast<char*>(buf.data()), size_t(n)) : std::string();
+}
+
+void PutBE(std::string& s, size_t at, uint32_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i, v >>= 8) s[at + size_t(i)] = char(v & 0xFF);
+}
+void PutLE(std::string& s, size_t at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i, v >>= 8) s[at + size_t(i)] = char(v & 0xFF);
+}
+
+// The size comes from the header of each kind of file, so a picture larger than the limit is
+// refused before any pixel of it is made; a header that gives no size refuses the file too.
+TEST(PictureDecode, SizeIsTakenFromTheHeaderBeforeDecoding) {
+  const std::vector<uint32_t> px(15, 0xFF336699u);
+  std::string jpg = EncodeJpeg(3, 5);
+  ASSERT_FALSE(jpg.empty());
+  const size_t sof = jpg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  // An application segment that holds the bytes of a frame header, then fill bytes: neither is
+  // the frame header.
+  std::string app = std::string("\xFF\xE1\x00\x0A\xFF\xC0\x00\x11\x08\x7F\xFF\x7F", 12) + "\xFF\xFF";
+  std::string jpgApp = jpg.substr(0, 2) + app + jpg.substr(2);
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[16] = 24;
+  PutLE(tga, 12, 3, 2);
+  PutLE(tga, 14, 5, 2);
+  tga += std::string(45, '\x40');
+  std::string bmpTopDown = testpic::EncodeArgb(px, 3, 5, false);
+  PutLE(bmpTopDown, 22, uint32_t(-5), 4);
+
+  struct Field {
+    size_t at;
+    int bytes;
+    bool bigEndian;
+  };
+  struct Case {
+    const char* name;
+    FileFormat kind;
+    std::string file;
+    Field width, height;
+  };
+  const Case cases[] = {
+      {"PNG", FileFormat::Png, testpic::EncodeArgb(px, 3, 5, true), {16, 4, true}, {20, 4, true}},
+      {"BMP", FileFormat::Bmp, testpic::EncodeArgb(px, 3, 5, false), {18, 4, false}, {22, 4, false}},
+      {"BMP top row first", FileFormat::Bmp, bmpTopDown, {18, 4, false}, {22, 4, false}},
+      {"JPEG", FileFormat::Jpg, jpg, {sof + 7, 2, true}, {sof + 5, 2, true}},
+      {"JPEG after a segment", FileFormat::Jpg, jpgApp, {sof + 7 + app.size(), 2, true}, {sof + 5 + app.size(), 2, true}},
+      {"TGA", FileFormat::Tga, tga, {12, 2, false}, {14, 2, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.file.size(), 26u);
+    int64_t w = 0, h = 0;
+    ASSERT_TRUE(ReadHeaderSize(c.kind, Bytes(c.file), c.file.size(), w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 5);
+    Picture pic;
+    std::string err;
+    ASSERT_TRUE(DecodePicture(Bytes(c.file), c.file.size(), pic, &err)) << err;
+    EXPECT_EQ(pic.fileFormat, c.kind);
+    EXPECT_EQ(pic.width, 3);
+    EXPECT_EQ(pic.height, 5);
+
+    for (bool wide : {true, false}) {
+      std::string big = c.file;
+      const Field& f = wide ? c.width : c.height;
+      (f.bigEndian ? PutBE : PutLE)(big, f.at, 9000, f.bytes);
+      EXPECT_FALSE(DecodePicture(Bytes(big), big.size(), pic, &err));
+      EXPECT_EQ(err, wide ? "picture of 9000 x 5 is larger than 8192 a side" : "picture of 3 x 9000 is larger than 8192 a side");
+    }
+    std::string cut = c.file.substr(0, c.kind == FileFormat::Jpg ? 4 : 17);
+    EXPECT_FALSE(ReadHeaderSize(c.kind, Bytes(cut), cut.size(), w, h));
+    EXPECT_FALSE(DecodePicture(Bytes(cut), cut.size(), pic, &err));
+  }
+  // A JPEG whose picture data starts before any frame header gives no size.
+  std::string noFrame = std::string("\xFF\xD8\xFF\xDA\x00\x08", 6) + std::string(40, '\0');
+  int64_t w = 0, h = 0;
+  EXPECT_FALSE(ReadHeaderSize(FileFormat::Jpg, Bytes(noFrame), noFrame.size(), w, h));
+  Picture pic;
+  std::string err;
+  EXPECT_FALSE(DecodePicture(Bytes(noFrame), noFrame.size(), pic, &err));
+  EXPECT_EQ(err, "no picture size in the header");
 }
 
 TEST(PictureDecode, PaddingPutsThePictureTopLeft) {
