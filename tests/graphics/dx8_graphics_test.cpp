@@ -347,6 +347,22 @@ TEST_F(RendererTest, NumberedScreenshotIsANewFileBesideEarlierOnes) {
   EXPECT_TRUE(log.Has("Saving screenshot at " + dir + "/mini_004.bmp")) << log.All();
 }
 
+// A name without a number run replaces its file atomically: a link there becomes a file of its
+// own, its target kept.
+TEST_F(RendererTest, AFixedScreenshotNameReplacesALinkNotItsTarget) {
+  LogCapture log;
+  const std::string dir = testenv::MakeTempDir("fixed_shot");
+  testenv::WriteFile(dir + "/outside.bmp", "kept");
+  std::filesystem::create_symlink(dir + "/outside.bmp", dir + "/board.bmp");
+  g->BeginFrame();
+  g->RequestScreenshot(dir + "/board", true);
+  g->EndFrame();
+  EXPECT_FALSE(std::filesystem::is_symlink(dir + "/board.bmp"));
+  EXPECT_EQ(testenv::ReadFile(dir + "/board.bmp").size(), 54u + 512u * 384u * 3u);
+  EXPECT_EQ(testenv::ReadFile(dir + "/outside.bmp"), "kept");
+  EXPECT_TRUE(log.Has("Saving screenshot at " + dir + "/board.bmp")) << log.All();
+}
+
 TEST_F(RendererTest, LostDeviceRecoversThroughTheLadder) {
   LogCapture log;
   // A failed BeginScene marks the device lost; the next frame resets it.
