@@ -28,6 +28,8 @@ class UITextBox;
 // The factory: a new widget of the kind named by type (lower-cased), built with the parent
 // and an empty name.
 UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type);
+// The type names the factory knows, in the order they are tried.
+std::vector<std::string> WidgetTypeNames();
 // From a panel-file table: its "Type" (default "Widget"), then Load; null for a non-table
 // or when Load fails.
 UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent);

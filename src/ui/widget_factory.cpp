@@ -1,6 +1,7 @@
 // The widget factory: panel-file type names to widget classes.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
@@ -60,6 +61,12 @@ UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type) {
   for (const Kind& k : kKinds)
     if (t == k.type) return k.make(parent);
   return MakePlain(parent);
+}
+
+std::vector<std::string> WidgetTypeNames() {
+  std::vector<std::string> names;
+  for (const Kind& k : kKinds) names.push_back(k.type);
+  return names;
 }
 
 PanelLoad::PanelLoad(std::string file) : m_File(std::move(file)), m_pOuter(g_pLoad) { g_pLoad = this; }
