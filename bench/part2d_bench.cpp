@@ -3,7 +3,7 @@
 // `part2d::Part2D` (births through `PartGroup::SpawnParticle`, ageing, death and motion in
 // `Update`, quads in `Render`) against a minimal particle system written plainly for the same
 // job (its own records in a vector, births appended, the dead swapped out, its own generator,
-// four corners a particle into the layer's mapped vertex buffer through the same index pattern).
+// four corners a particle into the renderer's quad batch, drawn through the same index pattern).
 // Both draw the same number of quads of the same size with the same texture and blending, so the
 // rasteriser's share is alike; what differs is each system's own work.
 #include <GL/gl.h>
@@ -170,23 +170,15 @@ class Minimal {
     if (m_particles.empty()) return;
     g->BindTexture(0, picture);
     g->SetAdditiveBlend(true);
-    // A mapped buffer holds at most kMaxMappedQuadVertices: the particles go in runs.
-    constexpr size_t kRun = Dx8Graphics::kMaxMappedQuadVertices / 4;
     const math::Vec2 uv1(0.01f, 0.01f), uv2(0.99f, 0.99f);
-    for (size_t first = 0; first < m_particles.size(); first += kRun) {
-      const size_t last = std::min(first + kRun, m_particles.size());
-      ScreenVertex* out = g->MapVertices(int32_t(last - first) * 4);
-      if (!out) break;
-      for (size_t i = first; i < last; ++i) {
-        const Particle& p = m_particles[i];
-        const float t = p.lived / p.life;
-        const float size = p.size + p.sizeChange * t;
-        const math::Vec2 half(p.dx * size * 0.5f, p.dy * size * 0.5f), centre(p.x, p.y);
-        out = out + BuildTexturedLineCorners(centre - half, centre + half, size * 0.5f,
-                                             m_ramp[std::min(int(t * 256.0f), 255)], uv1, uv2, out);
-      }
-      g->DrawMappedQuads(int32_t(last - first) * 4, false, Dx8Graphics::LineQuads);
+    for (const Particle& p : m_particles) {
+      const float t = p.lived / p.life;
+      const float size = p.size + p.sizeChange * t;
+      const math::Vec2 half(p.dx * size * 0.5f, p.dy * size * 0.5f), centre(p.x, p.y);
+      BuildTexturedLineCorners(centre - half, centre + half, size * 0.5f, m_ramp[std::min(int(t * 256.0f), 255)], uv1,
+                               uv2, g->QueueQuads(picture, Graphics::LineQuads, 4, false));
     }
+    g->DrawQuadBatch();
     g->SetAdditiveBlend(false);
   }
 

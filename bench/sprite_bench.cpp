@@ -139,7 +139,7 @@ void BM_SpriteBatch(benchmark::State& state) {
 }
 
 // The quads of every sprite, built once, handed to the layer in one draw call as the batch does
-// (four corners a quad copied into the mapped buffer, drawn through the quad pattern, point-sampled).
+// (four corners a quad queued in the renderer's quad batch, drawn through the quad pattern, point-sampled).
 struct PrebuiltQuads {
   std::vector<ScreenVertex> corners;
   explicit PrebuiltQuads(Scene& scene) : corners(size_t(kSprites) * 4) {
@@ -151,10 +151,10 @@ struct PrebuiltQuads {
   }
   void Draw(Scene& scene) {
     scene.g->BindTexture(0, scene.sprites[0]->m_pImage);
-    ScreenVertex* out = scene.g->MapVertices(int32_t(corners.size()));
-    if (!out) return;
-    std::copy(corners.begin(), corners.end(), out);
-    scene.g->DrawMappedQuads(int32_t(corners.size()), true);
+    Image* texture = scene.sprites[0]->m_pImage;
+    for (size_t i = 0; i < corners.size(); i += 4)
+      std::copy(&corners[i], &corners[i] + 4, scene.g->QueueQuads(texture, Graphics::RectQuads, 4, true));
+    scene.g->DrawQuadBatch();
   }
 };
 

@@ -234,15 +234,19 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   return false;
 }
 
-bool WriteNumberedFile(const std::string& pattern, std::string_view bytes, std::string& written) {
+bool NamesNumberedFile(const std::string& path) {
+  const size_t last = path.find_last_of('#');
+  return last != std::string::npos && last >= path.find_last_of('/') + 1;  // npos + 1 == 0
+}
+
+bool WriteNewNumberedFile(const std::string& pattern, std::string_view bytes, std::string& written) {
   written.clear();
+  if (!NamesNumberedFile(pattern)) {
+    LOG_ERROR << "Unable to write " << pattern << ": no '#' in the file name to number";
+    return false;
+  }
   const size_t nameStart = pattern.find_last_of('/') + 1;  // npos + 1 == 0
   const size_t last = pattern.find_last_of('#');
-  if (last == std::string::npos || last < nameStart) {
-    if (!WriteFileAtomic(pattern, bytes)) return false;
-    written = pattern;
-    return true;
-  }
   size_t first = last;
   while (first > nameStart && pattern[first - 1] == '#') --first;
   const int width = static_cast<int>(std::min<size_t>(last + 1 - first, 9));

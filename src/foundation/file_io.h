@@ -100,17 +100,20 @@ void SyncFolderOf(const std::string& target);
 // log line.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
-// Numbers WriteNumberedFile tries before it gives up.
+// Numbers WriteNewNumberedFile tries before it gives up.
 inline constexpr int32_t kNumberedFileTries = 10000;
+
+// True when the file name of the path (after its last '/') holds a '#'.
+bool NamesNumberedFile(const std::string& path);
 
 // Writes the bytes to a new file named by `pattern`, whose last run of '#' in the file name
 // stands for a number from 1 up, as many digits at least as the run is long
 // ("shot_###.bmp" -> "shot_001.bmp"). The first number whose name is free is taken and the file
 // created new, so nothing that exists there is changed or followed (a link, dangling or not,
-// counts as taken); a name taken meanwhile moves on to the next number. A pattern without '#'
-// in its file name is written as WriteFileAtomic writes. The name written goes to `written`;
-// false with a log line when nothing was written.
-bool WriteNumberedFile(const std::string& pattern, std::string_view bytes, std::string& written);
+// counts as taken); a name taken meanwhile moves on to the next number. The name written goes
+// to `written`; false with a log line when nothing was written (a pattern without '#' in its
+// file name among the causes).
+bool WriteNewNumberedFile(const std::string& pattern, std::string_view bytes, std::string& written);
 
 // True when the file opens for reading.
 bool FileExists(const std::string& path);

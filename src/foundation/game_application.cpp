@@ -79,8 +79,6 @@ void GameApp::LoadConfig(const std::string& file) {
   m_saveFileName = GetConfigString("SaveFile", "halvex");
   m_pRMS = CreateRMS();
   if (m_pRMS) m_pRMS->Load();
-  const std::string language = GetConfigString("Language", "auto");
-  (void)language;
   const bool forceLang = m_config.GetBool("Config", "ForceLang", false);
 
   std::string chosen;

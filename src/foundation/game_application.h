@@ -77,7 +77,6 @@ class GameApp {
   GameScript* GetScript() const { return m_pScript; }
   int32_t GetLoadingTotal() const { return m_loadingTotal; }
   int32_t GetLoadingMax() const { return m_loadingMax; }
-  const std::string& GetSaveFileNameSetting() const { return m_saveFileName; }
   bool IsFullScreen() const { return m_fullScreen != 0; }
 
   camera::AbstractCamera* m_pCamera = nullptr;

@@ -33,7 +33,6 @@ class ZAVGameUIHelper : public ui::UIWidget {
   ZAVGameUIHelper(ui::UIWidget* parent, const std::string& name) : UIWidget(parent, name) {}
   ~ZAVGameUIHelper() override;
   bool Render(bool force) override;
-  ui::ScreenCover FirstDrawCover() const override { return DrawnCover(); }
 
   ZAVGameUI* m_pOwner = nullptr;
 };

@@ -17,7 +17,6 @@ class ZAVNumberWidget : public ui::UIWidget {
 
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ui::ScreenCover FirstDrawCover() const override { return DrawnCover(); }
 
   int32_t GetValue() const { return m_Value; }
 

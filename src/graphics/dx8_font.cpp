@@ -280,8 +280,10 @@ void DX8Font::UpdateGlyphTexture(bool upload) {
 }
 
 void DX8Font::BindTexture() {
-  IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice();
+  Dx8Graphics* g = Dx8Graphics::GetInstance();
+  IDirect3DDevice8* device = g ? g->GetDevice() : nullptr;
   if (!device) return;
+  g->DrawQuadBatch();
   device->SetTexture(0, m_pAtlas);
   device->SetTexture(1, nullptr);
   device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);

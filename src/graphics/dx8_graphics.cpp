@@ -11,13 +11,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/file_io.h"
 #include "foundation/game_application.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
 #include "graphics/dx8_image_cache.h"
 #include "graphics/image.h"
-#include "platform/d3d/d3dx_save.h"
+#include "graphics/screenshot.h"
 #include "platform/window/display.h"
 
 namespace {
@@ -87,42 +86,6 @@ D3DBLEND BlendToD3D(int32_t value) {
   }
 }
 
-// Average of each 2 x 2 block (box filter) from a surface into one of half its size.
-bool BoxFilterHalf(IDirect3DSurface8* src, IDirect3DSurface8* dst) {
-  std::vector<uint32_t> pixels;
-  uint32_t w = 0, h = 0;
-  if (!ReadSurfaceArgb(src, pixels, w, h)) return false;
-  D3DSURFACE_DESC dd;
-  dst->GetDesc(&dd);
-  D3DLOCKED_RECT locked;
-  if (D3DFailed(dst->LockRect(&locked, nullptr, 0))) return false;
-  uint32_t bits = D3DFormatBits(dd.Format);
-  for (uint32_t y = 0; y < dd.Height; ++y) {
-    auto* row = static_cast<uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
-    for (uint32_t x = 0; x < dd.Width; ++x) {
-      uint32_t sum[4] = {0, 0, 0, 0};
-      for (uint32_t dy = 0; dy < 2; ++dy)
-        for (uint32_t dx = 0; dx < 2; ++dx) {
-          uint32_t sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
-          uint32_t p = pixels[size_t(sy) * w + sx];
-          for (int c = 0; c < 4; ++c) sum[c] += (p >> (c * 8)) & 0xFF;
-        }
-      uint32_t p = 0;
-      for (int c = 0; c < 4; ++c) p |= ((sum[c] + 2) / 4) << (c * 8);
-      if (bits == 32) {
-        std::memcpy(row + x * 4, &p, 4);
-      } else {
-        uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        uint16_t q = dd.Format == D3DFMT_R5G6B5 ? uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
-                                                : uint16_t(0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-        std::memcpy(row + x * 2, &q, 2);
-      }
-    }
-  }
-  dst->UnlockRect();
-  return true;
-}
-
 }  // namespace
 
 // ---- buffers ---------------------------------------------------------------------------------
@@ -147,17 +110,6 @@ void DX8VertexBuffer::Fill(const void* data, uint32_t count) {
   if (D3DFailed(m_pBuffer->Lock(0, count * m_stride, &p, D3DLOCK_DISCARD))) return;
   std::memcpy(p, data, size_t(count) * m_stride);
   m_pBuffer->Unlock();
-}
-
-void* DX8VertexBuffer::Map(uint32_t count) {
-  if (!m_pBuffer || count == 0 || uint64_t(count) * m_stride > m_byteSize) return nullptr;
-  uint8_t* p = nullptr;
-  if (D3DFailed(m_pBuffer->Lock(0, count * m_stride, &p, D3DLOCK_DISCARD))) return nullptr;
-  return p;
-}
-
-void DX8VertexBuffer::Unmap() {
-  if (m_pBuffer) m_pBuffer->Unlock();
 }
 
 DX8IndexBuffer::DX8IndexBuffer(IDirect3DDevice8* device, uint32_t capacity, bool softwareProcessing) {
@@ -213,7 +165,7 @@ Dx8Graphics* Dx8Graphics::Create() {
 
 Dx8Graphics* Dx8Graphics::GetInstance() { return static_cast<Dx8Graphics*>(s_pInstance); }
 
-IDirect3DDevice8* Dx8Graphics::GetCurrentDevice() { return s_pInstance ? s_pInstance->GetDevice() : nullptr; }
+IDirect3DDevice8* Dx8Graphics::GetCurrentDevice() { return s_pInstance ? GetInstance()->GetDevice() : nullptr; }
 
 Graphics* CreateGraphics(SDL_Window* window) {
   Dx8Graphics* g = Dx8Graphics::Create();
@@ -638,8 +590,8 @@ bool Dx8Graphics::CreateDevice(int32_t width, int32_t height, bool fullScreen, b
 }
 
 bool Dx8Graphics::ReleaseDevice() {
+  EndQuadBatch();
   m_vertexSets.clear();
-  m_mapped = nullptr;
   m_indexSets.clear();
   for (auto& indices : m_quadIndices) indices.reset();
   m_boundImages[0] = m_boundImages[1] = nullptr;
@@ -663,6 +615,7 @@ bool Dx8Graphics::Shutdown() {
 
 bool Dx8Graphics::ResetDevice(int32_t width, int32_t height, bool fullScreen) {
   if (!m_pDevice) return false;
+  EndQuadBatch();
   m_windowed = !fullScreen;
   BuildPresentParameters(width, height, fullScreen);
   Sleep(100);
@@ -738,6 +691,7 @@ bool Dx8Graphics::BeginFrame() {
 }
 
 void Dx8Graphics::EndFrame() {
+  EndQuadBatch();
   DrawBorders();
   if (m_pDevice) m_pDevice->EndScene();
   TakeScreenshot();
@@ -745,10 +699,12 @@ void Dx8Graphics::EndFrame() {
 }
 
 void Dx8Graphics::Clear(uint32_t colour, float z, uint32_t stencil, uint32_t flags, uint32_t, uint32_t) {
+  EndQuadBatch();
   if (m_pDevice && (flags & 1)) m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, colour, z, stencil);
 }
 
 bool Dx8Graphics::Present() {
+  EndQuadBatch();
   if (!m_pDevice) return true;
   if (m_pDevice->Present() == D3DERR_DEVICELOST) {
     Sleep(100);
@@ -759,35 +715,7 @@ bool Dx8Graphics::Present() {
 
 void Dx8Graphics::TakeScreenshot() {
   if (m_screenshotName.empty() || !m_pDevice) return;
-  IDirect3DSurface8* back = nullptr;
-  HRESULT hr = m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
-  if (D3DFailed(hr) || !back) {
-    LOG_WARNING << "Unable to take screenshot";
-    LOG_WARNING << "DX Error: " << DXGetErrorString8(hr);
-    return;
-  }
-  // A '#' run in the name becomes the first free number; the file is always created new or
-  // replaced, never written through a link.
-  const std::string file = m_screenshotName + ".bmp";
-  std::vector<uint8_t> bytes;
-  bool encoded = false;
-  if (m_screenshotHalfSize) {
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    IDirect3DSurface8* small = nullptr;
-    if (D3DSucceeded(m_pDevice->CreateImageSurface(desc.Width / 2, desc.Height / 2, desc.Format, &small))) {
-      encoded = BoxFilterHalf(back, small) && EncodeSurfaceBmp(small, bytes);
-      small->Release();
-    }
-  } else {
-    encoded = EncodeSurfaceBmp(back, bytes);
-  }
-  std::string written;
-  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!encoded) LOG_WARNING << "Unable to save screenshot " << file;
-  else if (util::WriteNumberedFile(file, view, written)) LOG_COMMENT << "Saving screenshot at " << written;
-  back->Release();
-  m_screenshotName.clear();
+  if (WriteScreenshot(m_pDevice, m_screenshotName, m_screenshotHalfSize != 0)) m_screenshotName.clear();
 }
 
 // ---- states ----------------------------------------------------------------------------------
@@ -795,6 +723,7 @@ void Dx8Graphics::TakeScreenshot() {
 void Dx8Graphics::SetRenderState(int32_t kind, int32_t value) {
   if (kind < 0 || kind >= RenderStateKindCount) return;
   if (m_renderStateCache[kind] == value) return;
+  EndQuadBatch();
   m_renderStateCache[kind] = value;
   if (!m_pDevice) return;
   static const D3DRENDERSTATETYPE kDirect[6] = {D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ALPHAREF,
@@ -814,6 +743,7 @@ void Dx8Graphics::SetTextureStageState(int32_t stage, int32_t kind, int32_t valu
     if (m_stageStateCache[stage][kind] == value) return;
     m_stageStateCache[stage][kind] = value;
   }
+  EndQuadBatch();
   if (!m_pDevice) return;
   D3DTEXTURESTAGESTATETYPE type;
   switch (kind) {
@@ -830,6 +760,7 @@ void Dx8Graphics::SetTextureStageState(int32_t stage, int32_t kind, int32_t valu
 }
 
 void Dx8Graphics::SetDefaultTextureStageStates() {
+  EndQuadBatch();
   if (!m_pDevice) return;
   m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
   m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -841,6 +772,7 @@ void Dx8Graphics::SetDefaultTextureStageStates() {
 }
 
 void Dx8Graphics::SetDefaultRenderStates() {
+  EndQuadBatch();
   if (!m_pDevice) return;
   IDirect3DDevice8* d = m_pDevice;
   // Code that drew through GL behind the device (Flash, render targets) comes back here.
@@ -889,6 +821,7 @@ void Dx8Graphics::SetDefaultRenderStates() {
 
 void Dx8Graphics::SetTextureFiltering(bool linear) {
   if (linear == m_linearFiltering) return;
+  EndQuadBatch();
   Graphics::SetTextureFiltering(linear);
   if (!m_pDevice) return;
   uint32_t filter = linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
@@ -897,6 +830,7 @@ void Dx8Graphics::SetTextureFiltering(bool linear) {
 }
 
 void Dx8Graphics::BindTexture(int32_t stage, Image* image) {
+  if (!m_quads.IsEmpty() && (stage != 0 || image != m_quads.GetTexture())) DrawQuadBatch();
   if (image) {
     image->Bind(static_cast<uint32_t>(stage));
   } else if (m_pDevice && stage >= 0) {
@@ -906,6 +840,7 @@ void Dx8Graphics::BindTexture(int32_t stage, Image* image) {
 }
 
 void Dx8Graphics::SetTransform(int32_t kind, const math::Mat4& matrix) {
+  EndQuadBatch();
   if (!m_pDevice) return;
   D3DTRANSFORMSTATETYPE state = D3DTS_VIEW;
   if (kind == World) state = D3DTS_WORLD;
@@ -917,6 +852,7 @@ void Dx8Graphics::SetTransform(int32_t kind, const math::Mat4& matrix) {
 }
 
 void Dx8Graphics::SetViewport(const Viewport& viewport) {
+  EndQuadBatch();
   if (!m_pDevice || m_deviceLost) return;
   D3DVIEWPORT8 vp;
   vp.X = viewport.x;
@@ -990,6 +926,7 @@ static void LogDrawError(HRESULT hr) {
 }
 
 void Dx8Graphics::DrawVertices(const ScreenVertex* vertices, int32_t count, int32_t type) {
+  EndQuadBatch();
   if (count <= 0 || !m_pDevice) return;
   Converted c = ConvertPrimitive(type, count);
   GraphicsBuffer* vb = GetVertexBuffer(count);
@@ -1022,48 +959,54 @@ void WithPointSampling(IDirect3DDevice8* device, Draw draw) {
 }  // namespace
 
 void Dx8Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) {
+  EndQuadBatch();
   if (!m_pDevice) return;
   WithPointSampling(m_pDevice, [&] { DrawVertices(vertices, count, type); });
 }
 
 void Dx8Graphics::SetTextureFactor(uint32_t colour) {
+  EndQuadBatch();
   if (m_pDevice) m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, colour);
+}
+
+int32_t Dx8Graphics::KnownRenderState(int32_t kind) const {
+  // What SetDefaultRenderStates sets, in the interface's values.
+  static constexpr int32_t kDefaults[RenderStateKindCount] = {1, 1, 2, 0, 0, 0, SrcAlpha, InvSrcAlpha,
+                                                              CullCounterClockwise};
+  if (kind < 0 || kind >= RenderStateKindCount) return -1;
+  return m_renderStateCache[kind] != -1 ? m_renderStateCache[kind] : kDefaults[kind];
+}
+
+int32_t Dx8Graphics::KnownStageState(int32_t stage, int32_t kind) const {
+  static constexpr int32_t kDefaults[2][StageStateKindCount] = {
+      {StageTexture, StageDiffuse, StageTexture, StageDiffuse, StageModulate, StageModulate, StageFilterNone},
+      {StageTexture, StageCurrent, StageTexture, StageCurrent, StageDisable, StageDisable, StageFilterNone}};
+  if (stage < 0 || stage > 1 || kind < 0 || kind >= StageStateKindCount) return -1;
+  return m_stageStateCache[stage][kind] != 12 ? m_stageStateCache[stage][kind] : kDefaults[stage][kind];
 }
 
 bool Dx8Graphics::TransparentTexelsKeepTarget() {
   if (!m_pDevice) return false;
-  uint32_t blend = 0, src = 0, dst = 0, op = 0, arg1 = 0, arg2 = 0, op1 = 0;
-  m_pDevice->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
-  m_pDevice->GetRenderState(D3DRS_SRCBLEND, &src);
-  m_pDevice->GetRenderState(D3DRS_DESTBLEND, &dst);
-  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAOP, &op);
-  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAARG1, &arg1);
-  m_pDevice->GetTextureStageState(0, D3DTSS_ALPHAARG2, &arg2);
-  m_pDevice->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
-  if (!blend || op1 != D3DTOP_DISABLE) return false;
-  if (src != D3DBLEND_SRCALPHA || (dst != D3DBLEND_INVSRCALPHA && dst != D3DBLEND_ONE)) return false;
-  if (op == D3DTOP_MODULATE) return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
-  if (op == D3DTOP_SELECTARG1) return arg1 == D3DTA_TEXTURE;
-  if (op == D3DTOP_SELECTARG2) return arg2 == D3DTA_TEXTURE;
+  const int32_t src = KnownRenderState(SrcBlend), dst = KnownRenderState(DestBlend);
+  if (!KnownRenderState(AlphaBlend) || KnownStageState(1, ColorOp) != StageDisable) return false;
+  if (src != SrcAlpha || (dst != InvSrcAlpha && dst != One)) return false;
+  const int32_t op = KnownStageState(0, AlphaOp);
+  const bool arg1 = KnownStageState(0, AlphaArg1) == StageTexture, arg2 = KnownStageState(0, AlphaArg2) == StageTexture;
+  if (op == StageModulate) return arg1 || arg2;
+  if (op == StageSelectArg1) return arg1;
+  if (op == StageSelectArg2) return arg2;
   return false;
 }
 
-ScreenVertex* Dx8Graphics::MapVertices(int32_t count) {
-  if (count <= 0 || count > kMaxMappedQuadVertices || m_mapped || IsPlainMapped()) return nullptr;
-  // Without both index patterns the quads are drawn from memory of the plain form: a mapped
-  // buffer is written only, never read back.
-  if (!m_pDevice || !QuadIndices(RectQuads) || !QuadIndices(LineQuads)) return Graphics::MapVertices(count);
-  auto* vb = static_cast<DX8VertexBuffer*>(GetVertexBuffer(count));
-  void* p = vb ? vb->Map(uint32_t(count)) : nullptr;
-  if (!p) return Graphics::MapVertices(count);
-  m_mapped = vb;
-  return static_cast<ScreenVertex*>(p);
+ScreenVertex* Dx8Graphics::QueueQuads(Image* texture, QuadPattern pattern, int32_t count, bool pointSampled) {
+  if (!m_quads.Takes(texture, pattern, count)) DrawQuadBatch();
+  return m_quads.Add(texture, pattern, count, pointSampled);
 }
 
 DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
   std::unique_ptr<DX8IndexBuffer>& indices = m_quadIndices[kind];
   if (indices || !m_pDevice) return indices.get();
-  constexpr int32_t kQuads = kMaxMappedQuadVertices / 4;
+  constexpr int32_t kQuads = kMaxBatchVertices / 4;
   auto ib = std::make_unique<DX8IndexBuffer>(m_pDevice, uint32_t(kQuads * 6), m_softwareVertexProcessing);
   if (!ib->GetNative()) return nullptr;
   std::vector<uint16_t> pattern(size_t(kQuads) * 6);
@@ -1079,29 +1022,38 @@ DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
   return indices.get();
 }
 
-void Dx8Graphics::DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern) {
-  DX8VertexBuffer* vb = m_mapped;
-  if (!vb) {
-    Graphics::DrawMappedQuads(used, pointSampled, pattern);
+void Dx8Graphics::DrawQuadBatch() {
+  const QuadBatch::Queued quads = m_quads.Take();
+  if (quads.count <= 0 || !m_pDevice) return;
+  DX8IndexBuffer* ib = QuadIndices(quads.pattern);
+  if (!ib) {
+    DrawQuadsAsTriangles(quads, m_quadTriangles, [&](const ScreenVertex* v, int32_t n) {
+      if (quads.pointSampled)
+        DrawVerticesPointSampled(v, n, TriangleList);
+      else
+        DrawVertices(v, n, TriangleList);
+    });
     return;
   }
-  m_mapped = nullptr;
-  vb->Unmap();
-  const int32_t quads = std::min(used, kMaxMappedQuadVertices) / 4;
-  DX8IndexBuffer* ib = quads > 0 ? QuadIndices(pattern) : nullptr;  // made before the mapping
-  if (!ib) return;
-  Converted c = ConvertPrimitive(TriangleList, quads * 6);
-  m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));
-  m_pDevice->SetIndices(ib->GetNative(), 0);
-  auto draw = [&] { LogDrawError(m_pDevice->DrawIndexedPrimitive(c.type, 0, uint32_t(quads * 4), 0, c.count)); };
-  if (pointSampled)
-    WithPointSampling(m_pDevice, draw);
-  else
-    draw();
+  for (int32_t first = 0; first < quads.count; first += kMaxBatchVertices) {
+    const int32_t n = std::min(quads.count - first, kMaxBatchVertices);
+    GraphicsBuffer* vb = GetVertexBuffer(n);
+    if (!vb) return;
+    vb->Fill(quads.corners + first, uint32_t(n));
+    const Converted c = ConvertPrimitive(TriangleList, n / 4 * 6);
+    m_pDevice->SetStreamSource(0, static_cast<DX8VertexBuffer*>(vb)->GetNative(), sizeof(ScreenVertex));
+    m_pDevice->SetIndices(ib->GetNative(), 0);
+    auto draw = [&] { LogDrawError(m_pDevice->DrawIndexedPrimitive(c.type, 0, uint32_t(n), 0, c.count)); };
+    if (quads.pointSampled)
+      WithPointSampling(m_pDevice, draw);
+    else
+      draw();
+  }
 }
 
 void Dx8Graphics::DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices,
                               int32_t indexCount, int32_t type) {
+  EndQuadBatch();
   if (!m_pDevice) return;
   Converted c = ConvertPrimitive(type, indexCount);
   GraphicsBuffer* vb = GetVertexBuffer(vertexCount);
@@ -1116,6 +1068,7 @@ void Dx8Graphics::DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount,
 
 void Dx8Graphics::DrawIndexedDualTexture(const DualTextureVertex* vertices, int32_t vertexCount,
                                          const uint16_t* indices, int32_t indexCount, int32_t type) {
+  EndQuadBatch();
   if (!m_pDevice) return;
   Converted c = ConvertPrimitive(type, indexCount);
   IDirect3DDevice8* d = m_pDevice;
@@ -1135,6 +1088,7 @@ void Dx8Graphics::DrawIndexedDualTexture(const DualTextureVertex* vertices, int3
 }
 
 void Dx8Graphics::DrawUserVertices(const SceneVertex* vertices, int32_t count, int32_t type) {
+  EndQuadBatch();
   if (count <= 0 || !m_pDevice) return;
   Converted c = ConvertPrimitive(type, count);
   m_pDevice->SetVertexShader(kSceneVertexFormat);
@@ -1143,6 +1097,7 @@ void Dx8Graphics::DrawUserVertices(const SceneVertex* vertices, int32_t count, i
 
 void Dx8Graphics::DrawIndexedUserVertices(const SceneVertex* vertices, int32_t vertexCount, const uint16_t* indices,
                                           int32_t indexCount, int32_t type) {
+  EndQuadBatch();
   if (vertexCount <= 0 || indexCount <= 0 || !m_pDevice) return;
   Converted c = ConvertPrimitive(type, indexCount);
   m_pDevice->SetVertexShader(kSceneVertexFormat);
@@ -1151,13 +1106,13 @@ void Dx8Graphics::DrawIndexedUserVertices(const SceneVertex* vertices, int32_t v
 }
 
 void Dx8Graphics::ReleaseDeviceResources() {
+  EndQuadBatch();
   if (m_pDevice) {
     m_pDevice->SetTexture(0, nullptr);
     m_pDevice->SetTexture(1, nullptr);
   }
   Graphics::ReleaseDeviceResources();
   m_vertexSets.clear();
-  m_mapped = nullptr;
   m_indexSets.clear();
   for (auto& indices : m_quadIndices) indices.reset();
 }

@@ -30,10 +30,6 @@ class DX8VertexBuffer : public GraphicsBuffer {
                   bool softwareProcessing);
   ~DX8VertexBuffer() override;
   void Fill(const void* data, uint32_t count) override;
-  // The first count elements mapped for writing, what the buffer held discarded (null on failure);
-  // Unmap before drawing from it.
-  void* Map(uint32_t count);
-  void Unmap();
   IDirect3DVertexBuffer8* GetNative() const { return m_pBuffer; }
 
  private:
@@ -90,7 +86,6 @@ class Dx8Graphics : public Graphics {
   bool Initialize() override;
   bool CreateDevice(int32_t width, int32_t height, bool fullScreen, bool useReference) override;
   void RegisterImageFormats() override;
-  IDirect3DDevice8* GetDevice() override { return m_pDevice; }
   FlashRenderHandler* CreateFlashRenderHandler() override;
   void FindWidescreenMode(int32_t& width, int32_t& height, bool forBackBuffer) override;
   bool Shutdown() override;
@@ -112,16 +107,13 @@ class Dx8Graphics : public Graphics {
   // Stage 0's filters are put back after.
   void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) override;
   void SetTextureFactor(uint32_t colour) override;
-  // Read from the device: blending on with the source's alpha as its factor and the target's
+  // From the cached states: blending on with the source's alpha as its factor and the target's
   // kept whole (the usual blend or additive), the first stage's alpha the texture's (alone or
   // modulated), no second stage.
   bool TransparentTexelsKeepTarget() override;
-  // Maps a dynamic vertex buffer where the index patterns of both kinds of quads are made, else
-  // hands out the plain form's memory (no device, no index buffer or no vertex buffer to map).
-  ScreenVertex* MapVertices(int32_t count) override;
-  void DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern = RectQuads) override;
-  // False when the pattern's index buffer cannot be made (mapped quads take the plain form).
-  bool CanDrawMappedQuads(QuadPattern pattern = RectQuads) { return QuadIndices(pattern) != nullptr; }
+  ScreenVertex* QueueQuads(Image* texture, QuadPattern pattern, int32_t count, bool pointSampled) override;
+  // Through the pattern's index buffer, else (no device or no index buffer) as triangle lists.
+  void DrawQuadBatch() override;
   void DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount,
                    int32_t type) override;
   void DrawIndexedDualTexture(const DualTextureVertex* vertices, int32_t vertexCount, const uint16_t* indices,
@@ -161,6 +153,7 @@ class Dx8Graphics : public Graphics {
   void EnumerateModes(D3DFORMAT format, uint32_t minWidth, uint32_t minHeight, uint32_t minRefresh);
 
   IDirect3D8* GetDirect3D() const { return m_pDirect3D; }
+  IDirect3DDevice8* GetDevice() const { return m_pDevice; }
   bool IsDeviceLost() const { return m_deviceLost; }
   int32_t GetVertexProcessing() const { return m_vertexProcessing; }
   bool IsSquareTexturesOnly() const { return m_squareTexturesOnly; }
@@ -173,6 +166,10 @@ class Dx8Graphics : public Graphics {
   Image* GetBoundImage(int32_t stage) const { return stage >= 0 && stage < 2 ? m_boundImages[stage] : nullptr; }
   int32_t GetCachedRenderState(int32_t kind) const { return m_renderStateCache[kind]; }
   int32_t GetCachedStageState(int32_t stage, int32_t kind) const { return m_stageStateCache[stage][kind]; }
+  // The device's state as the caches know it: a cached value, else what SetDefaultRenderStates
+  // set.
+  int32_t KnownRenderState(int32_t kind) const;
+  int32_t KnownStageState(int32_t stage, int32_t kind) const;
   // Sleeps of the recovery ladders (100 ms and 50 ms); tests shorten them.
   void SetSleepScale(float scale) { m_sleepScale = scale; }
 
@@ -205,8 +202,13 @@ class Dx8Graphics : public Graphics {
   int32_t m_stageStateCache[2][StageStateKindCount];
 
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_vertexSets;
-  DX8VertexBuffer* m_mapped = nullptr;  // between MapVertices and DrawMappedQuads
   std::vector<std::unique_ptr<GraphicsBufferSet>> m_indexSets;
   std::unique_ptr<DX8IndexBuffer> m_quadIndices[QuadPatternCount];  // each written once
   DX8IndexBuffer* QuadIndices(QuadPattern pattern);
+  QuadBatch m_quads;
+  std::vector<ScreenVertex> m_quadTriangles;  // the batch as triangle lists, without index buffers
+  // Draws the queued quads before anything else changes what a draw does.
+  void EndQuadBatch() {
+    if (!m_quads.IsEmpty()) DrawQuadBatch();
+  }
 };

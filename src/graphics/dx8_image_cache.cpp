@@ -109,6 +109,7 @@ bool DX8ImageCache::Begin() {
 
 void DX8ImageCache::End() {
   if (!m_pRenderer) return;
+  if (Dx8Graphics* g = Dx8Graphics::GetInstance()) g->DrawQuadBatch();
   m_pRenderer->EndScene();
   ScreenOffsetX = m_savedOffsetX;
   ScreenOffsetY = m_savedOffsetY;
@@ -125,7 +126,10 @@ void DX8ImageCache::Release() {
 
 void DX8ImageCache::Bind(uint32_t stage) {
   if (!m_pTexture) return;
-  if (IDirect3DDevice8* device = Dx8Graphics::GetCurrentDevice()) device->SetTexture(stage, m_pTexture);
+  Dx8Graphics* g = Dx8Graphics::GetInstance();
+  if (!g || !g->GetDevice()) return;
+  g->DrawQuadBatch();
+  g->GetDevice()->SetTexture(stage, m_pTexture);
 }
 
 ImageCache* Dx8Graphics::CreateImageCache(int32_t width, int32_t height, int32_t bitsPerPixel) {

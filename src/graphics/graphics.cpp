@@ -32,36 +32,33 @@ void Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t co
   DrawVertices(vertices, count, type);
 }
 
-ScreenVertex* Graphics::MapVertices(int32_t count) {
-  if (count <= 0 || count > kMaxMappedQuadVertices || m_plainMapped) return nullptr;
-  if (m_plainCorners.size() < size_t(count)) m_plainCorners.resize(size_t(count));
-  m_plainMapped = true;
-  return m_plainCorners.data();
-}
-
-void Graphics::DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern) {
-  if (!m_plainMapped) return;
-  m_plainMapped = false;
-  DrawQuadsAsTriangles(m_plainCorners.data(), std::min(used, int32_t(m_plainCorners.size())), pointSampled, pattern);
-}
-
-void Graphics::DrawQuadsAsTriangles(const ScreenVertex* corners, int32_t used, bool pointSampled,
-                                    QuadPattern pattern) {
-  static constexpr int32_t kTriangles[QuadPatternCount][6] = {{0, 1, 2, 3, 2, 1}, {0, 1, 2, 0, 3, 1}};
-  // Draws of at most as many vertices as the mapped form takes.
-  constexpr int32_t kMostQuads = kMaxMappedQuadVertices / 6;
-  const int32_t* six = kTriangles[pattern == LineQuads ? LineQuads : RectQuads];
-  const int32_t quads = std::max(used, 0) / 4;
-  for (int32_t first = 0; first < quads; first += kMostQuads) {
-    const int32_t n = std::min(quads - first, kMostQuads);
-    m_plainTriangles.resize(size_t(n) * 6);
-    for (int32_t q = 0; q < n; ++q)
-      for (int32_t k = 0; k < 6; ++k) m_plainTriangles[size_t(q) * 6 + size_t(k)] = corners[(first + q) * 4 + six[k]];
-    if (pointSampled)
-      DrawVerticesPointSampled(m_plainTriangles.data(), n * 6, TriangleList);
-    else
-      DrawVertices(m_plainTriangles.data(), n * 6, TriangleList);
+ScreenVertex* QuadBatch::Add(Image* texture, Graphics::QuadPattern pattern, int32_t count, bool pointSampled) {
+  count = std::max(count, 0);
+  if (m_used == 0) {
+    m_texture = texture;
+    m_pattern = pattern;
+    m_pointSampled = true;
   }
+  m_pointSampled = m_pointSampled && pointSampled;
+  const size_t end = size_t(m_used) + size_t(count);
+  if (m_corners.size() < end) m_corners.resize(std::max(end, size_t(Graphics::kMaxBatchVertices)));
+  ScreenVertex* out = m_corners.data() + m_used;
+  m_used += count;
+  return out;
+}
+
+QuadBatch::Queued QuadBatch::Take() {
+  const Queued queued{m_corners.data(), m_used - m_used % 4, m_pattern, m_pointSampled};
+  m_used = 0;
+  m_texture = nullptr;
+  return queued;
+}
+
+void PutQuadTriangles(const ScreenVertex* corners, int32_t quads, Graphics::QuadPattern pattern, ScreenVertex* out) {
+  static constexpr int32_t kTriangles[Graphics::QuadPatternCount][6] = {{0, 1, 2, 3, 2, 1}, {0, 1, 2, 0, 3, 1}};
+  const int32_t* six = kTriangles[pattern == Graphics::LineQuads ? Graphics::LineQuads : Graphics::RectQuads];
+  for (int32_t q = 0; q < quads; ++q, corners += 4)
+    for (int32_t k = 0; k < 6; ++k) *out++ = corners[six[k]];
 }
 
 void Graphics::ReleaseDeviceResources() {

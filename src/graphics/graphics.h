@@ -15,7 +15,6 @@ class Font;
 class AVI;
 class ImageCache;
 class FlashRenderHandler;
-class IDirect3DDevice8;
 struct SDL_Window;
 
 // Pre-transformed vertex of all 2D drawing (format 0x144).
@@ -132,7 +131,6 @@ class Graphics {
   virtual bool Initialize() = 0;                                                            // 1
   virtual bool CreateDevice(int32_t width, int32_t height, bool fullScreen, bool useReference) = 0;  // 2
   virtual void RegisterImageFormats() = 0;                                                  // 3
-  virtual IDirect3DDevice8* GetDevice() { return nullptr; }                                 // 4
   virtual FlashRenderHandler* CreateFlashRenderHandler() = 0;                               // 5
   virtual void FindWidescreenMode(int32_t& width, int32_t& height, bool forBackBuffer) = 0;  // 6
   virtual bool Shutdown() = 0;                                                              // 7
@@ -183,21 +181,22 @@ class Graphics {
   // such texels may be skipped. The plain form answers false.
   virtual bool TransparentTexelsKeepTarget() { return false; }
 
-  // A batch of quads of four corners each, drawn through a fixed index pattern as the triangles
-  // of six-vertex quads. Rectangles: corners bottom-left, top-left, bottom-right, top-right,
-  // triangles BL TL BR and TR BR TL. Line quads: BuildTexturedLineCorners' corners, triangles
-  // 0 1 2 and 0 3 1.
+  // The quad batch: quads of four corners each, drawn through a fixed index pattern as the
+  // triangles of six-vertex quads. Rectangles: corners bottom-left, top-left, bottom-right,
+  // top-right, triangles BL TL BR and TR BR TL. Line quads: BuildTexturedLineCorners' corners,
+  // triangles 0 1 2 and 0 3 1.
   enum QuadPattern : int32_t { RectQuads, LineQuads, QuadPatternCount };
-  static constexpr int32_t kMaxMappedQuadVertices = 65532;
-  // Room for up to count vertices (1 to kMaxMappedQuadVertices, else null), written once and
-  // never read back; DrawMappedQuads then draws the first used ones. One mapping at a time (null
-  // while one is open). A renderer with vertex buffers maps one of them; the plain form hands
-  // out memory of its own.
-  virtual ScreenVertex* MapVertices(int32_t count);
-  // Draws the first used mapped vertices as quads of the pattern (none: the mapping is only
-  // given back), point-sampled as DrawVerticesPointSampled when asked. The plain form draws
-  // them as six-vertex triangle lists.
-  virtual void DrawMappedQuads(int32_t used, bool pointSampled, QuadPattern pattern = RectQuads);
+  // Corners one draw of the batch takes at most.
+  static constexpr int32_t kMaxBatchVertices = 65532;
+  // Memory for count corners (whole quads) drawn with the pattern and the texture the caller has
+  // bound to stage 0, written once and never read back. pointSampled: their texels fall one to
+  // one on pixel centres; the batch is drawn point-sampled (as DrawVerticesPointSampled) while
+  // all of its quads are. What is queued is drawn in one call when the texture or the pattern
+  // changes, when the batch is full, before any other draw or change of state, and at
+  // DrawQuadBatch.
+  virtual ScreenVertex* QueueQuads(Image* texture, QuadPattern pattern, int32_t count, bool pointSampled) = 0;
+  // Draws what is queued now.
+  virtual void DrawQuadBatch() = 0;
 
   void GetScreenOffset(int32_t& x, int32_t& y) const {
     x = m_offsetX;
@@ -232,10 +231,6 @@ class Graphics {
 
  protected:
   Graphics();
-  // The plain form of the quad batch: the corners drawn as six-vertex triangle lists.
-  void DrawQuadsAsTriangles(const ScreenVertex* corners, int32_t used, bool pointSampled, QuadPattern pattern);
-  bool IsPlainMapped() const { return m_plainMapped; }
-
   uint16_t m_width = 0;
   uint16_t m_height = 0;
   int32_t m_windowX = -1;
@@ -254,12 +249,55 @@ class Graphics {
   std::vector<AVI*> m_videos;              // deleted by CloseAVI
 
   static Graphics* s_pInstance;
+};
+
+// The queued quads of a renderer's batch: its memory, texture, pattern and sampling.
+class QuadBatch {
+ public:
+  // True when count more corners go in with the texture and the pattern without drawing what is
+  // queued first.
+  bool Takes(Image* texture, Graphics::QuadPattern pattern, int32_t count) const {
+    return m_used == 0 || (texture == m_texture && pattern == m_pattern && count <= Graphics::kMaxBatchVertices - m_used);
+  }
+  // Memory for count more corners (a batch grows past kMaxBatchVertices only for one larger ask).
+  ScreenVertex* Add(Image* texture, Graphics::QuadPattern pattern, int32_t count, bool pointSampled);
+  bool IsEmpty() const { return m_used == 0; }
+  Image* GetTexture() const { return m_texture; }
+  // Hands out what is queued (corners, count, pattern, sampling) and empties the batch; the
+  // corners stay valid until the next Add.
+  struct Queued {
+    const ScreenVertex* corners;
+    int32_t count;
+    Graphics::QuadPattern pattern;
+    bool pointSampled;
+  };
+  Queued Take();
 
  private:
-  std::vector<ScreenVertex> m_plainCorners;    // the plain form's mapped vertices
-  std::vector<ScreenVertex> m_plainTriangles;  // and their triangles
-  bool m_plainMapped = false;
+  std::vector<ScreenVertex> m_corners;
+  int32_t m_used = 0;
+  Image* m_texture = nullptr;
+  Graphics::QuadPattern m_pattern = Graphics::RectQuads;
+  bool m_pointSampled = true;
 };
+
+// Writes quads' corners out as the six vertices a quad of the pattern draws (its triangles as
+// a triangle list): the form of the batch for a renderer without index patterns.
+void PutQuadTriangles(const ScreenVertex* corners, int32_t quads, Graphics::QuadPattern pattern, ScreenVertex* out);
+
+// Draws the queued quads as triangle lists of at most kMaxBatchVertices vertices each, through
+// draw(vertices, count) in turn; triangles is the memory they are written to.
+template <class Draw>
+void DrawQuadsAsTriangles(const QuadBatch::Queued& quads, std::vector<ScreenVertex>& triangles, Draw draw) {
+  constexpr int32_t kMostQuads = Graphics::kMaxBatchVertices / 6;
+  const int32_t total = quads.count / 4;
+  for (int32_t first = 0; first < total; first += kMostQuads) {
+    const int32_t n = total - first < kMostQuads ? total - first : kMostQuads;
+    triangles.resize(size_t(n) * 6);
+    PutQuadTriangles(quads.corners + size_t(first) * 4, n, quads.pattern, triangles.data());
+    draw(triangles.data(), n * 6);
+  }
+}
 
 // The one renderer (Dx8Graphics), made on the first call and drawing into that window.
 Graphics* CreateGraphics(SDL_Window* window);

@@ -11,50 +11,20 @@
 
 namespace {
 
-int32_t g_pendingVertices = 0;
-// Every pending quad maps texels one to one onto pixels (see MapsTexelsToPixels).
-bool g_pendingExact = true;
-
-// Vertices a quad may take: four corners, or eight for one whose triangles are not the pattern's.
-constexpr int32_t kMostPerQuad = 8;
-
-// Where the pending quads go: the renderer's quad batch, written once and drawn through its
-// fixed pattern (nothing copied again).
-struct Target {
-  ScreenVertex* vertices = nullptr;
-  int32_t room = 0;
-};
-
-// Room for the quads left; none while the renderer has another mapping open.
-Target Open(Graphics* g, size_t quadsLeft) {
-  Target t;
-  const int32_t want = int32_t(std::min<size_t>(quadsLeft * kMostPerQuad, size_t(Graphics::kMaxMappedQuadVertices)));
-  t.vertices = g->MapVertices(want);
-  t.room = t.vertices ? want : 0;
-  return t;
-}
-
 bool SameVertex(const ScreenVertex& a, const ScreenVertex& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 
 // A quad built as six vertices, as corners: four where its triangles are those of the corner
 // pattern (BL TL BR, TR BR TL), else eight that draw its two triangles in their own order and
-// vertex order, each beside a triangle of no area. Returns the vertices written.
-int32_t PutAsCorners(ScreenVertex* out, const ScreenVertex* q) {
-  if (SameVertex(q[4], q[2]) && SameVertex(q[5], q[1])) {
+// vertex order, each beside a triangle of no area. CornerCount says which.
+int32_t CornerCount(const ScreenVertex* q) { return SameVertex(q[4], q[2]) && SameVertex(q[5], q[1]) ? 4 : 8; }
+
+void PutAsCorners(ScreenVertex* out, const ScreenVertex* q, int32_t count) {
+  if (count == 4) {
     std::memcpy(out, q, 4 * sizeof(ScreenVertex));
-    return 4;
+    return;
   }
   const ScreenVertex eight[8] = {q[0], q[1], q[2], q[2], q[5], q[5], q[4], q[3]};
   std::memcpy(out, eight, sizeof(eight));
-  return 8;
-}
-
-// Draws the pending quads and closes the target.
-void DrawPending(Graphics* g, Target& t) {
-  if (t.vertices) g->DrawMappedQuads(g_pendingVertices, g_pendingExact);
-  g_pendingVertices = 0;
-  g_pendingExact = true;
-  t = Target();
 }
 
 // Texels of the picture's texture, or 0 x 0 where point sampling is not to be chosen.
@@ -98,8 +68,6 @@ void DrawPictureQuad(Graphics* g, const ScreenVertex* quad, Image* picture) {
 }
 
 SpriteBatch::SpriteBatch() : m_entries(size_t(kCapacity)) {}
-
-int32_t SpriteBatch::GetPendingVertices() { return g_pendingVertices; }
 
 SpriteBatch::Entry& SpriteBatch::Append() {
   if (size_t(m_count) >= m_entries.size()) m_entries.resize(m_entries.size() * 2);
@@ -276,7 +244,6 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
   float texW = 0.0f, texH = 0.0f;
   g->BindTexture(0, current);  // builds an unloaded surface's texture again
   TextureTexels(current, texW, texH);
-  Target target;
   for (size_t k = 0; k < count; ++k) {
     if (k + kAhead < count) PrefetchSprite(m_entries[size_t(m_order[k + kAhead])].sprite);
     const size_t i = size_t(m_order[k]);
@@ -284,40 +251,34 @@ void SpriteBatch::Flush(const math::Vec2& offset, bool sortByTexture) {
     ui::UISprite* sprite = e.sprite;
     if (!sprite || !sprite->m_pImage) continue;
     if (!current || m_keys[i] != currentKey) {
-      DrawPending(g, target);
       current = sprite->m_pImage;
       currentKey = m_keys[i];
       g->BindTexture(0, current);
       TextureTexels(current, texW, texH);
-    } else if (target.vertices && g_pendingVertices + kMostPerQuad > target.room) {
-      DrawPending(g, target);
-      g->BindTexture(0, current);
     }
     sprite->m_Pos = math::Vec2(e.x - offset.x, e.y - offset.y);
     if (sprite->ShowsBlankFrame()) {
       if (skipBlank < 0) skipBlank = g->TransparentTexelsKeepTarget() ? 1 : 0;
       if (skipBlank) continue;
     }
-    if (!target.vertices) target = Open(g, count - k);
-    if (!target.vertices) continue;
-    ScreenVertex* out = target.vertices + g_pendingVertices;
     if (!e.clipped && !e.rotated && IsUprightOrientation(sprite->m_Orientation)) {
-      // Upright (FillQuad's rectangle, built here): written once, checked on its corners.
+      // Upright (FillQuad's rectangle, built here): checked on its corners, written once.
       math::Vec2 tl, br;
       sprite->TextureCorners(tl, br);
       UprightTextureCorners(sprite->m_Orientation, tl, br);
       const PixelRect r = QuadPixelRect(sprite->m_Pos, sprite->m_Size);
+      const bool exact = RectMapsTexelsToPixels(r, tl, br, texW, texH);
+      ScreenVertex* out = g->QueueQuads(current, Graphics::RectQuads, 4, exact);
       PutRectCorners(out, r.x0, r.y0, r.x1, r.y1, sprite->m_Color, tl.x, tl.y, br.x, br.y);
-      g_pendingVertices += 4;
-      if (g_pendingExact && !RectMapsTexelsToPixels(r, tl, br, texW, texH)) g_pendingExact = false;
       continue;
     }
-    // Built and checked here, then written once (a mapped buffer may be slow to read back).
+    // Built and checked here, then written once into the renderer's batch.
     ScreenVertex quad[6];
     FillEntryQuad(e, quad);
-    if (g_pendingExact && (e.rotated || !MapsTexelsToPixels(quad, texW, texH))) g_pendingExact = false;
-    g_pendingVertices += PutAsCorners(out, quad);
+    const bool exact = !e.rotated && MapsTexelsToPixels(quad, texW, texH);
+    const int32_t n = CornerCount(quad);
+    PutAsCorners(g->QueueQuads(current, Graphics::RectQuads, n, exact), quad, n);
   }
-  DrawPending(g, target);
+  g->DrawQuadBatch();
   m_count = 0;
 }

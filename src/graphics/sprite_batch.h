@@ -2,7 +2,7 @@
 // Collects UI sprites that share a few textures and draws them with as few texture changes
 // and draw calls as possible. Sprites are not copied: each entry remembers a pointer, a
 // position and the way to draw it; at Flush the quads are written once, as four corners each,
-// into the renderer's quad batch (Graphics::MapVertices), one draw per texture run.
+// into the renderer's quad batch (Graphics::QueueQuads), one draw per texture run.
 #include <cstdint>
 #include <vector>
 
@@ -50,9 +50,6 @@ class SpriteBatch {
   void Reset() { m_count = 0; }
   int32_t GetCount() const { return m_count; }
   const Entry& GetEntry(int32_t i) const { return m_entries[size_t(i)]; }
-
-  // Vertices written but not yet drawn (shared by every batch; 0 outside Flush).
-  static int32_t GetPendingVertices();
 
  private:
   struct Run {

@@ -22,6 +22,8 @@ bool TexelSpan(float a, float b, int32_t size, int32_t& first, int32_t& last) {
 
 int32_t Wrap(int32_t i, int32_t size) { return ((i % size) + size) % size; }
 
+uint32_t g_coverageStamps = 0;
+
 }  // namespace
 
 void AlphaCoverage::Build(const uint8_t* alpha, int32_t width, int32_t height, size_t rowPitch, size_t texelStride) {
@@ -29,6 +31,7 @@ void AlphaCoverage::Build(const uint8_t* alpha, int32_t width, int32_t height, s
   if (!alpha || width <= 0 || height <= 0) return;
   m_width = width;
   m_height = height;
+  m_stamp = ++g_coverageStamps;
   m_rowWords = (size_t(width) + 63) / 64;
   m_bits.assign(m_rowWords * size_t(height), 0);
   size_t shown = 0;
@@ -51,6 +54,7 @@ void AlphaCoverage::SetShown(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   m_width = width;
   m_height = height;
+  m_stamp = ++g_coverageStamps;
   m_bAllShown = true;
 }
 

@@ -25,6 +25,9 @@ class AlphaCoverage {
   // Every texel of a width x height texture counts as showing (no alpha, or alpha not read).
   void SetShown(int32_t width, int32_t height);
   bool IsKnown() const { return m_width > 0 && m_height > 0; }
+  // Which noting this is: a number of its own for each (0 while not known), so that what was
+  // worked out from a coverage can tell when the picture was decoded again.
+  uint32_t GetStamp() const { return m_stamp; }
   // Whether a texel that filtering may read for texture coordinates between uv1 and uv2, with one
   // more on each side, may show; past an edge the texels of the other side count (repeating
   // addressing reads them there). True while not known.
@@ -36,6 +39,7 @@ class AlphaCoverage {
 
   int32_t m_width = 0;
   int32_t m_height = 0;
+  uint32_t m_stamp = 0;
   size_t m_rowWords = 0;
   bool m_bAllShown = false;
   bool m_bNoneShown = false;

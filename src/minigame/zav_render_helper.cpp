@@ -51,7 +51,7 @@ bool ZAVMinigameRenderHelper::Render(bool force) {
 
 ui::ScreenCover ZAVMinigameRenderHelper::FirstDrawCover() const {
   if (!GetIsVisible()) return ui::ScreenCover::Nothing;
-  const ui::ScreenCover own = ui::UIWidget::FirstDrawCover();
+  const ui::ScreenCover own = PlainDrawCover();
   if (own != ui::ScreenCover::Nothing) return own;
   if (!m_pMinigame || !GetParent()) return ui::ScreenCover::Nothing;
   return m_pMinigame->CoversScreen() ? ui::ScreenCover::Whole : ui::ScreenCover::Part;
@@ -96,7 +96,7 @@ bool ZAVRenderHelper::Render(bool force) {
 
 ui::ScreenCover ZAVRenderHelper::FirstDrawCover() const {
   if (!m_pMinigame) return ui::ScreenCover::Nothing;
-  if (!ShowsSnapshot()) return ui::UIWidget::FirstDrawCover();
+  if (!ShowsSnapshot()) return PlainDrawCover();
   return m_pSnapshot ? ui::ScreenCover::Part : ui::ScreenCover::Nothing;
 }
 

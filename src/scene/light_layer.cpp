@@ -51,12 +51,6 @@ PixelRect Light::Place(const math::Vec2& o, float s) {
 
 void Light::Draw() { m_Sprite.RenderClipped(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f)); }
 
-void Light::Render(const math::Vec2& o, float s) {
-  if (!m_bEnabled) return;
-  Place(o, s);
-  Draw();
-}
-
 // ---- lit area ----------------------------------------------------------------------------------
 
 void LitArea::Record(const ImageCache& target, const PixelRect& lit, uint32_t ambient) {
@@ -139,8 +133,10 @@ void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
   // The pixels the lights go into this frame; the rest of the target holds the ambient colour.
   constexpr float kFar = std::numeric_limits<float>::max();
   PixelRect lit{kFar, kFar, -kFar, -kFar};
+  m_Shown.clear();
   for (auto& light : m_Lights) {
     if (!light->IsVisible(offset, scale)) continue;
+    m_Shown.push_back(light.get());
     const PixelRect r = light->Place(offset, scale);
     lit = {std::min(lit.x0, r.x0), std::min(lit.y0, r.y0), std::max(lit.x1, r.x1), std::max(lit.y1, r.y1)};
   }
@@ -157,10 +153,7 @@ void LightLayer::RenderLights(const math::Vec2& offset, float scale) {
   g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
   g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
   g->SetRenderState(Graphics::AlphaTest, 0);
-  for (auto& light : m_Lights)
-    if (light->IsVisible(offset, scale)) light->Draw();
-  g->SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
-  g->SetRenderState(Graphics::DestBlend, Graphics::InvSrcAlpha);
+  for (Light* light : m_Shown) light->Draw();
   m_pTarget->End();
 }
 

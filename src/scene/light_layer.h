@@ -29,8 +29,6 @@ class Light {
   PixelRect Place(const math::Vec2& offset, float scale);
   // Draws the placed sprite, cut at the screen's edges.
   void Draw();
-  // Places and draws an enabled light.
-  void Render(const math::Vec2& offset, float scale);
 
   LightLayer* m_pLayer;
   float m_X = 0.0f, m_Y = 0.0f;
@@ -100,9 +98,7 @@ class LightLayer {
 
   math::Random& GetRandom() { return m_Random; }
   ImageCache* GetTarget() const { return m_pTarget.get(); }
-  const std::vector<std::unique_ptr<Light>>& GetLights() const { return m_Lights; }
 
-  std::unique_ptr<ImageCache> m_pTarget;
   int32_t m_Width = 1024;
   int32_t m_Height = 1024;
   int32_t m_Format = 8;
@@ -110,8 +106,10 @@ class LightLayer {
   uint32_t m_AmbientColor = 0xFF090909u;
 
  private:
+  std::unique_ptr<ImageCache> m_pTarget;
   LitArea m_LitArea;
   math::Random m_Random;
+  std::vector<Light*> m_Shown;  // the lights RenderLights draws this frame
 };
 
 }  // namespace vfx

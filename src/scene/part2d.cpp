@@ -276,12 +276,10 @@ bool PartGroup::Render(const math::Vec2& offset, float scale, const math::Vec2&,
 bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::Vec2& offset, float scale) {
   Graphics* gfx = Graphics::GetInstance();
   PartGroup* first = nullptr;
-  int32_t live = 0;
   for (size_t n = 0; n < count && gfx; ++n) {
     PartGroup* group = groups[n];
     if (!group->IsReady() || group->m_LiveC <= 0) continue;
     if (!first) first = group;
-    live += group->m_LiveC;
     if (group->m_bRenderDebug)
       for (auto& force : group->m_Forces) force->DrawDebug(group->m_pOwner->m_Origin - offset);
   }
@@ -295,25 +293,14 @@ bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::
   };
 
   if (first->m_bAdditive) gfx->SetAdditiveBlend(true);
-  // Four corners a particle, written straight into the renderer's vertex memory.
-  constexpr int32_t kMostQuads = Graphics::kMaxMappedQuadVertices / 4;
+  // Four corners a particle, written straight into the renderer's quad batch.
   first->m_Sprite.Bind();
-  ScreenVertex* out = nullptr;
-  int32_t quads = 0, room = 0;
-  int32_t left = live;
+  Image* texture = first->m_Sprite.m_pImage;
   forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour, const math::Vec2& uv1,
                   const math::Vec2& uv2) {
-    if (quads == room) {
-      if (out) gfx->DrawMappedQuads(quads * 4, false, Graphics::LineQuads);
-      room = std::clamp(left, 1, kMostQuads);
-      out = gfx->MapVertices(room * 4);
-      quads = 0;
-      if (!out) room = 0;
-    }
-    --left;
-    if (out) BuildTexturedLineCorners(from, to, width, colour, uv1, uv2, out + 4 * quads++);
+    BuildTexturedLineCorners(from, to, width, colour, uv1, uv2, gfx->QueueQuads(texture, Graphics::LineQuads, 4, false));
   });
-  if (out) gfx->DrawMappedQuads(quads * 4, false, Graphics::LineQuads);
+  gfx->DrawQuadBatch();
   if (first->m_bAdditive) gfx->SetAdditiveBlend(false);
   return true;
 }

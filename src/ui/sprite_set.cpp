@@ -116,20 +116,14 @@ bool SpriteInstance::Advance(int32_t& runs, float& time, float dt, bool loop) co
   return m_FrameCount == 1;
 }
 
-void SpriteInstance::FindBlankFrames() {
-  Surface* surface = m_pTexture ? m_pTexture->GetSurface() : nullptr;
-  const int32_t texels = !surface ? 0 : m_Stacked ? surface->GetTextureHeight() : surface->GetTextureWidth();
-  if (texels <= 0) return;  // no texture yet
-  if (m_FrameCount > texels) {
-    // Frames narrower than a texel are not looked at (none counts as blank): a count from a
-    // damaged line costs neither memory nor time.
-    m_BlankKnown = 1;
-    m_BlankFrames.clear();
-    return;
-  }
-  if (!surface->GetAlphaCoverage().IsKnown()) return;
-  const AlphaCoverage& coverage = surface->GetAlphaCoverage();
-  m_BlankKnown = 1;
+void SpriteInstance::FindBlankFrames(const Surface& surface) {
+  const AlphaCoverage& coverage = surface.GetAlphaCoverage();
+  m_BlankStamp = coverage.GetStamp();
+  m_BlankFrames.clear();
+  // Frames narrower than a texel are not looked at (none counts as blank): a count from a
+  // damaged line costs neither memory nor time.
+  const int32_t texels = m_Stacked ? surface.GetTextureHeight() : surface.GetTextureWidth();
+  if (m_FrameCount > texels) return;
   m_BlankFrames.assign(size_t(m_FrameCount), 0);
   for (int32_t k = 0; k < m_FrameCount; ++k) {
     math::Vec2 uv1, uv2;
@@ -140,8 +134,10 @@ void SpriteInstance::FindBlankFrames() {
 
 bool SpriteInstance::IsBlankFrame(int32_t frame) {
   if (!m_pTexture || m_FrameCount <= 1) return false;  // a single picture is not looked at
-  if (!m_BlankKnown) FindBlankFrames();
-  if (!m_BlankKnown) return false;
+  const Surface* surface = m_pTexture->GetSurface();
+  const uint32_t stamp = surface ? surface->GetAlphaCoverage().GetStamp() : 0;
+  if (stamp == 0) return false;  // the coverage is not known (yet)
+  if (stamp != m_BlankStamp) FindBlankFrames(*surface);
   const int32_t k = ((frame % m_FrameCount) + m_FrameCount) % m_FrameCount;
   return size_t(k) < m_BlankFrames.size() && m_BlankFrames[size_t(k)] != 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/named_set.h"
 
 class Image;
+class Surface;
 
 namespace ui {
 
@@ -53,13 +54,13 @@ class SpriteInstance {
   uint8_t m_Failed = 0;
   // The unloaded texture's handle, kept for sprites that still point at it.
   Image* m_pRetired = nullptr;
-  // Per frame: 1 when IsBlankFrame holds; found once the texture's coverage is known (empty when
-  // the frames are not looked at).
+  // Per frame: 1 when IsBlankFrame holds; found from the texture's coverage once it is known, and
+  // again when the picture is decoded again (empty when the frames are not looked at).
   std::vector<uint8_t> m_BlankFrames;
-  uint8_t m_BlankKnown = 0;
+  uint32_t m_BlankStamp = 0;  // the coverage's stamp m_BlankFrames was found from; 0: none
 
  private:
-  void FindBlankFrames();
+  void FindBlankFrames(const Surface& surface);
 };
 
 class SpriteSet : public num::NamedSet<SpriteInstance*> {

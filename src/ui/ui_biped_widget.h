@@ -15,7 +15,6 @@ class UIBipedWidget : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   UIWidget* Clone() override;
   bool SaveExtra(WriteLua& writer) override;
 

@@ -20,7 +20,6 @@ class UICalendar : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   void RefreshFont() override;
 
   // Fixes the first day of the range and the header texts; the grid ends with today's week.

@@ -17,6 +17,7 @@ class UIDragWidget : public UIWidget {
   bool OnClick(const math::Vec2& point, int32_t button) override;
   UIWidget* Clone() override;
   bool SaveExtra(WriteLua& writer) override;
+  ScreenCover FirstDrawCover() const override { return PlainDrawCover(); }
 
   UIWidget* GetMovedWidget() const { return m_pMoved; }
   // The widget the running drag moves, or null when no drag runs (or it is gone).

@@ -25,7 +25,6 @@ class UIDropDown : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   bool OnRelease(const math::Vec2& point, int32_t button) override;
   bool OnHold(const math::Vec2& point, int32_t button) override;
   bool HitTest(const math::Vec2& point) override;

@@ -19,7 +19,6 @@ class UIFlashWidget : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   void OnDeviceReset() override;
   UIWidget* Clone() override;
   bool SaveExtra(WriteLua& writer) override;

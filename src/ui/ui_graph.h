@@ -33,7 +33,6 @@ class UIGraph : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
 
   void SetGraphFillImage(const std::string& name) { m_Fill.LoadImage(name); }
   void SetGraphFillColor(uint32_t colour) { m_Fill.SetColour(colour); }
@@ -92,7 +91,6 @@ class UIPolyLine : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
 
   const std::vector<math::Vec2>& GetPoints() const { return m_Points; }
 

@@ -70,7 +70,6 @@ class UIListWidget : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   bool OnRelease(const math::Vec2& point, int32_t button) override;
   void ResetText() override;
   UIWidget* Clone() override;

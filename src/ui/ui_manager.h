@@ -28,14 +28,17 @@ class UITextBox;
 // The factory: a new widget of the kind named by type (lower-cased), built with the parent
 // and an empty name.
 UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type);
+// The type names the factory knows, in the order they are tried.
+std::vector<std::string> WidgetTypeNames();
 // From a panel-file table: its "Type" (default "Widget"), then Load; null for a non-table
 // or when Load fails.
 UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent);
 
 // One panel file's load, for as long as it lives (loads may nest): the widgets made from its
-// tables are bounded in number (kMaxPanelWidgets) and in nesting (kMaxPanelDepth), and the log
-// line of a bound names the file. What was made up to a bound stays. Tables built with no load
-// under way are bounded the same way, each outermost call on its own.
+// tables are bounded in number (kMaxPanelWidgets) and in nesting (kMaxPanelDepth, counted on
+// from the depth of the load it starts within), and the log line of a bound names the file.
+// What was made up to a bound stays. Tables built with no load under way are bounded the same
+// way, each outermost call on its own.
 inline constexpr int kMaxPanelWidgets = 1000;
 inline constexpr int kMaxPanelDepth = 200;
 class PanelLoad {
@@ -51,6 +54,7 @@ class PanelLoad {
 
   std::string m_File;
   int m_Widgets = 0;
+  int m_Depth;  // of the table being made
   bool m_bFull = false;
   bool m_bTooDeepLogged = false;
   PanelLoad* m_pOuter;

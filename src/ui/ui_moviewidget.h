@@ -17,7 +17,6 @@ class UIMovieWidget : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   UIWidget* Clone() override;
   bool SaveExtra(WriteLua& writer) override;
 

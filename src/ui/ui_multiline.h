@@ -16,7 +16,6 @@ class UIMultiLine : public UIWidget {
   bool Create(const std::string& name, const math::Vec2& position, const math::Vec2& size) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   // Translates the text (a string-table key shows its translation), cuts it to the layout
   // tables and wraps it to the inner width.
   void SetTextW(const std::u16string& text) override;
@@ -56,6 +55,7 @@ class UIFlexEffect : public UIWidget {
   ~UIFlexEffect() override;
 
   bool Tick(float dt) override;
+  ScreenCover FirstDrawCover() const override { return PlainDrawCover(); }
 };
 
 }  // namespace ui

@@ -20,7 +20,6 @@ class UIPart2DWidget : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   void RenderTip() override;
   UIWidget* Clone() override;
   bool SaveExtra(WriteLua& writer) override;

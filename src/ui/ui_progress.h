@@ -22,7 +22,6 @@ class UIProgress : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   void SetColor(float red, float green, float blue, float alpha) override;
   UIWidget* Clone() override;
   bool SaveExtra(WriteLua& writer) override;

@@ -26,7 +26,6 @@ class UISlider : public UIWidget {
   bool Load(const script::LuaObject& table) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
-  ScreenCover FirstDrawCover() const override { return DrawnCover(); }
   bool OnDrag(const math::Vec2& pressPoint, const math::Vec2& point) override;
   bool OnDragEnd(const math::Vec2& pressPoint, const math::Vec2& endPoint, UIWidget* dragged) override;
   bool OnHold(const math::Vec2& point, int32_t button) override;

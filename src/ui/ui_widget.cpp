@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <typeinfo>
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
@@ -146,6 +147,10 @@ bool UIWidget::Render(bool force) {
 }
 
 ScreenCover UIWidget::FirstDrawCover() const {
+  return typeid(*this) == typeid(UIWidget) ? PlainDrawCover() : DrawnCover();
+}
+
+ScreenCover UIWidget::PlainDrawCover() const {
   if (!m_bVisible || m_pUIManager->GetDragTarget() == this) return ScreenCover::Nothing;
   if (!m_Movers.empty() || m_pSkin) return ScreenCover::Part;
   const UISprite& cur = m_StateImages[ClampState(m_CurrentState)];

@@ -137,8 +137,9 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
   virtual void RefreshFont();                                                             // 31
   virtual void SpareSlot() {}                                                             // 32
   virtual bool SaveExtra(WriteLua& writer);                                               // 33
-  // What Render draws first. The plain widget's: its picture, its text, then its children;
-  // kinds that draw otherwise answer for their own drawing (DrawnCover when nothing better).
+  // What Render draws first. The plain widget answers from its picture, text and children
+  // (PlainDrawCover); any other kind answers DrawnCover unless it says better, so a kind that
+  // draws in a way of its own never claims the whole screen by default.
   virtual ScreenCover FirstDrawCover() const;
   // The open list of a drop-down holding the mouse capture; plain widgets have none.
   virtual bool GetIsOpen() const { return false; }
@@ -307,6 +308,9 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
  protected:
   // FirstDrawCover of a kind that draws something of its own: Part while visible.
   ScreenCover DrawnCover() const { return m_bVisible ? ScreenCover::Part : ScreenCover::Nothing; }
+  // FirstDrawCover of a kind that draws as the plain widget does: its picture, its text, then
+  // its children.
+  ScreenCover PlainDrawCover() const;
   // Copies this widget's base state into a widget made by a kind's Clone.
   void CopyInto(UIWidget* clone) const;
   // The children, first to last, as they stand now (safe while scripts change the list).

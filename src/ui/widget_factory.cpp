@@ -1,6 +1,7 @@
 // The widget factory: panel-file type names to widget classes.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/log.h"
 #include "foundation/scripthelper.h"
@@ -25,8 +26,7 @@ namespace ui {
 
 namespace {
 
-int g_loadDepth = 0;
-PanelLoad* g_pLoad = nullptr;
+PanelLoad* g_pLoad = nullptr;  // the innermost load under way
 
 std::string LoadName(const std::string& file) {
   return file.empty() ? std::string("A panel table") : "Panel file " + file;
@@ -62,11 +62,20 @@ UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type) {
   return MakePlain(parent);
 }
 
-PanelLoad::PanelLoad(std::string file) : m_File(std::move(file)), m_pOuter(g_pLoad) { g_pLoad = this; }
+std::vector<std::string> WidgetTypeNames() {
+  std::vector<std::string> names;
+  for (const Kind& k : kKinds) names.push_back(k.type);
+  return names;
+}
+
+PanelLoad::PanelLoad(std::string file)
+    : m_File(std::move(file)), m_Depth(g_pLoad ? g_pLoad->m_Depth : 0), m_pOuter(g_pLoad) {
+  g_pLoad = this;
+}
 
 PanelLoad::~PanelLoad() { g_pLoad = m_pOuter; }
 
-bool PanelLoadTakesChildren() { return !g_pLoad || (!g_pLoad->m_bFull && g_loadDepth < kMaxPanelDepth); }
+bool PanelLoadTakesChildren() { return !g_pLoad || (!g_pLoad->m_bFull && g_pLoad->m_Depth < kMaxPanelDepth); }
 
 UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent) {
   if (!g_pLoad) {
@@ -76,7 +85,7 @@ UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent
   PanelLoad& load = *g_pLoad;
   if (!table.IsTable() || load.m_bFull) return nullptr;
   // A cycle or an absurd depth stops here instead of the stack.
-  if (g_loadDepth >= kMaxPanelDepth) {
+  if (load.m_Depth >= kMaxPanelDepth) {
     if (!load.m_bTooDeepLogged)
       LOG_ERROR << LoadName(load.m_File) << " nests widgets more than " << kMaxPanelDepth
                 << " deep: the deeper ones are left out";
@@ -90,13 +99,13 @@ UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent
     return nullptr;
   }
   ++load.m_Widgets;
-  ++g_loadDepth;
+  ++load.m_Depth;
   UIWidget* w = CreateWidgetOfType(parent, script::GetString(table, "Type", "Widget"));
   if (w && !w->Load(table)) {
     delete w;
     w = nullptr;
   }
-  --g_loadDepth;
+  --load.m_Depth;
   return w;
 }
 

@@ -53,7 +53,7 @@ TEST(NumberedFile, TakesTheFirstFreeNumberAndChangesNothingThatExists) {
     }
 
     std::string written;
-    ASSERT_TRUE(util::WriteNumberedFile(dir + "/shot_###.bmp", "picture", written));
+    ASSERT_TRUE(util::WriteNewNumberedFile(dir + "/shot_###.bmp", "picture", written));
     EXPECT_EQ(written, dir + "/" + c.expected);
     EXPECT_FALSE(fs::is_symlink(written));
     EXPECT_EQ(testenv::ReadFile(written), "picture");
@@ -78,7 +78,7 @@ TEST(NumberedFile, WritesInTurnAndGivesUpWithALogLine) {
   const std::string dir = testenv::MakeTempDir("numbered_turns");
   std::string written;
   for (const char* expected : {"/mini_01.bmp", "/mini_02.bmp"}) {
-    ASSERT_TRUE(util::WriteNumberedFile(dir + "/mini_##.bmp", "x", written));
+    ASSERT_TRUE(util::WriteNewNumberedFile(dir + "/mini_##.bmp", "x", written));
     EXPECT_EQ(written, dir + expected);
   }
 
@@ -87,25 +87,35 @@ TEST(NumberedFile, WritesInTurnAndGivesUpWithALogLine) {
     testenv::WriteFile(dir + "/mini_" + (n < 10 ? "0" : "") + std::to_string(n) + ".bmp", "");
   }
   LogCapture log;
-  EXPECT_FALSE(util::WriteNumberedFile(dir + "/mini_##.bmp", "x", written));
+  EXPECT_FALSE(util::WriteNewNumberedFile(dir + "/mini_##.bmp", "x", written));
   EXPECT_TRUE(written.empty());
   EXPECT_TRUE(log.Has("no free number")) << log.All();
 
   // A folder that is not there: no file, a line naming the file.
-  EXPECT_FALSE(util::WriteNumberedFile(dir + "/gone/shot_###.bmp", "x", written));
+  EXPECT_FALSE(util::WriteNewNumberedFile(dir + "/gone/shot_###.bmp", "x", written));
   EXPECT_TRUE(log.Has("Unable to create " + dir + "/gone/shot_001.bmp")) << log.All();
 }
 
+// A fixed name is replaced atomically, a link by a file of its own (its target kept); the
+// numbered writer refuses a name it has no number run in.
 TEST(NumberedFile, FixedNameReplacesALinkNotItsTarget) {
   const std::string root = testenv::MakeTempDir("numbered_fixed");
   testenv::WriteFile(root + "/outside.bmp", "player's own");
   fs::create_directories(root + "/data");
   fs::create_symlink(root + "/outside.bmp", root + "/data/board.bmp");
-  std::string written;
-  ASSERT_TRUE(util::WriteNumberedFile(root + "/data/board.bmp", "picture", written));
-  EXPECT_EQ(written, root + "/data/board.bmp");
-  EXPECT_FALSE(fs::is_symlink(written));
-  EXPECT_EQ(testenv::ReadFile(written), "picture");
+  std::string written = "before";
+  LogCapture log;
+  EXPECT_FALSE(util::NamesNumberedFile(root + "/data/board.bmp"));
+  EXPECT_FALSE(util::NamesNumberedFile(root + "/da#ta/board.bmp"));  // a '#' in a folder name
+  EXPECT_TRUE(util::NamesNumberedFile(root + "/data/board#.bmp"));
+  EXPECT_FALSE(util::WriteNewNumberedFile(root + "/data/board.bmp", "picture", written));
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(log.Has("no '#' in the file name")) << log.All();
+  EXPECT_TRUE(fs::is_symlink(root + "/data/board.bmp"));
+
+  ASSERT_TRUE(util::WriteFileAtomic(root + "/data/board.bmp", "picture"));
+  EXPECT_FALSE(fs::is_symlink(root + "/data/board.bmp"));
+  EXPECT_EQ(testenv::ReadFile(root + "/data/board.bmp"), "picture");
   EXPECT_EQ(testenv::ReadFile(root + "/outside.bmp"), "player's own");
 }
 

@@ -181,12 +181,10 @@ TEST_F(RendererTest, LineQuadsAsFourCornersDrawTheirSixVerticesPixels) {
     g->Clear(0xFF204060u, 1.0f, 0, 1, 0, 0);
     Dev()->SetTexture(0, tex);
     if (corners) {
-      ScreenVertex* out = g->MapVertices(int32_t(lines.size()) * 4);
-      EXPECT_NE(out, nullptr);
-      if (!out) return std::vector<uint32_t>();
-      for (size_t i = 0; i < lines.size(); ++i)
-        BuildTexturedLineCorners(lines[i].from, lines[i].to, lines[i].width, lines[i].colour, uv1, uv2, out + 4 * i);
-      g->DrawMappedQuads(int32_t(lines.size()) * 4, false, Dx8Graphics::LineQuads);
+      for (const Line& line : lines)
+        BuildTexturedLineCorners(line.from, line.to, line.width, line.colour, uv1, uv2,
+                                 g->QueueQuads(nullptr, Graphics::LineQuads, 4, false));
+      g->DrawQuadBatch();
     } else {
       std::vector<ScreenVertex> six(lines.size() * 6);
       for (size_t i = 0; i < lines.size(); ++i)
@@ -196,7 +194,6 @@ TEST_F(RendererTest, LineQuadsAsFourCornersDrawTheirSixVerticesPixels) {
     g->EndFrame();
     return ReadBack();
   };
-  ASSERT_TRUE(g->CanDrawMappedQuads(Dx8Graphics::LineQuads));
   const std::vector<uint32_t> listed = frame(false), cornered = frame(true);
   ASSERT_EQ(listed.size(), cornered.size());
   size_t differ = 0, drawn = 0;
@@ -345,6 +342,22 @@ TEST_F(RendererTest, NumberedScreenshotIsANewFileBesideEarlierOnes) {
   EXPECT_EQ(testenv::ReadFile(dir + "/mini_001.bmp"), "earlier");
   EXPECT_EQ(testenv::ReadFile(dir + "/outside.bmp"), "kept");
   EXPECT_TRUE(log.Has("Saving screenshot at " + dir + "/mini_004.bmp")) << log.All();
+}
+
+// A name without a number run replaces its file atomically: a link there becomes a file of its
+// own, its target kept.
+TEST_F(RendererTest, AFixedScreenshotNameReplacesALinkNotItsTarget) {
+  LogCapture log;
+  const std::string dir = testenv::MakeTempDir("fixed_shot");
+  testenv::WriteFile(dir + "/outside.bmp", "kept");
+  std::filesystem::create_symlink(dir + "/outside.bmp", dir + "/board.bmp");
+  g->BeginFrame();
+  g->RequestScreenshot(dir + "/board", true);
+  g->EndFrame();
+  EXPECT_FALSE(std::filesystem::is_symlink(dir + "/board.bmp"));
+  EXPECT_EQ(testenv::ReadFile(dir + "/board.bmp").size(), 54u + 512u * 384u * 3u);
+  EXPECT_EQ(testenv::ReadFile(dir + "/outside.bmp"), "kept");
+  EXPECT_TRUE(log.Has("Saving screenshot at " + dir + "/board.bmp")) << log.All();
 }
 
 TEST_F(RendererTest, LostDeviceRecoversThroughTheLadder) {

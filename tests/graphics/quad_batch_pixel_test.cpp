@@ -1,10 +1,15 @@
-// The renderer's quad batch on a real offscreen device: drawn through the index patterns, or from
-// the plain form's memory where the device cannot make them, the pixels are the same.
+// The renderer's quad batch on a real offscreen device: drawn through the index patterns, or as
+// triangle lists where the device cannot make them, the pixels are the same; queued quads are
+// drawn before any change of state would reach them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "graphics/image.h"
+#include "support/picture_files.h"
 #include "support/pixel_fixture.h"
 
 namespace {
@@ -19,24 +24,18 @@ class QuadBatchPixels : public testgfx::PixelFixture {
     Begin(0xFF000000u);
     g->BindTexture(0, nullptr);
     const uint32_t before = g->GetDrawCallsThisFrame();
-    ScreenVertex* out = g->MapVertices(128 * 96 * 4);
-    EXPECT_NE(out, nullptr);
-    if (!out) return 0;
     for (int32_t y = 0; y < 96; ++y)
       for (int32_t x = 0; x < 128; ++x) {
         const uint32_t colour = 0xFF000000u | (uint32_t(x * 96 + y) * 2654435761u >> 8);
         const float left = float(x * 8) - 0.5f, top = float(y * 8) - 0.5f;
-        PutRectCorners(out, left, top, left + 8.0f, top + 8.0f, colour, 0.0f, 0.0f, 1.0f, 1.0f);
-        out += 4;
+        PutRectCorners(g->QueueQuads(nullptr, Graphics::RectQuads, 4, false), left, top, left + 8.0f, top + 8.0f, colour,
+                       0.0f, 0.0f, 1.0f, 1.0f);
       }
-    g->DrawMappedQuads(128 * 96 * 4, false);
-    out = g->MapVertices(200 * 4);
-    EXPECT_NE(out, nullptr);
-    if (!out) return 0;
-    for (int32_t i = 0; i < 200; ++i, out += 4)
+    for (int32_t i = 0; i < 200; ++i)
       BuildTexturedLineCorners(Vec2(0.005f * float(i), 0.1f), Vec2(1.0f - 0.004f * float(i), 0.9f), 0.002f,
-                               0xFF000000u | (uint32_t(i) * 40503u), Vec2(0, 0), Vec2(1, 1), out);
-    g->DrawMappedQuads(200 * 4, false, Graphics::LineQuads);
+                               0xFF000000u | (uint32_t(i) * 40503u), Vec2(0, 0), Vec2(1, 1),
+                               g->QueueQuads(nullptr, Graphics::LineQuads, 4, false));
+    g->DrawQuadBatch();
     const uint32_t calls = g->GetDrawCallsThisFrame() - before;
     End();
     return calls;
@@ -53,6 +52,62 @@ TEST_F(QuadBatchPixels, WithoutIndexBuffersTheSamePixels) {
   for (size_t i = 0; i < px.size(); ++i) differ += px[i] != plain[i];
   EXPECT_EQ(differ, 0u);
   EXPECT_NE(At(1020, 764), 0xFF000000u);  // the last square, in the second plain draw
+}
+
+// Quads queued between changes of texture, blending, texture stage, constant colour and plain
+// draws give the pixels of each quad drawn at once as six vertices.
+TEST_F(QuadBatchPixels, ChangesOfStateReachOnlyTheQuadsQueuedAfterThem) {
+  std::vector<uint32_t> texels(16 * 16);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0x80000000u | uint32_t(i * 2654435761u >> 8);
+  const std::string png = testpic::EncodeArgb(texels, 16, 16, true);
+  std::unique_ptr<Image> picture(g->CreateImage(png.data(), uint32_t(png.size())));
+  ASSERT_NE(picture, nullptr);
+  Image* grain = picture.get();
+  auto frame = [&](bool batched) {
+    Begin(0xFF203040u);
+    int32_t n = 0;
+    auto quad = [&](Image* texture) {
+      const float x = float(n % 16) * 60.0f, y = float(n / 16) * 60.0f;
+      ++n;
+      const uint32_t colour = 0xC0FFFFFFu - uint32_t(n) * 0x030507u;
+      if (!batched) {
+        ScreenVertex six[6];
+        PutRect(six, x, y, x + 90.0f, y + 70.0f, colour, 0.0f, 0.0f, 1.0f, 1.0f);
+        g->DrawVertices(six, 6, Graphics::TriangleList);
+        return;
+      }
+      PutRectCorners(g->QueueQuads(texture, Graphics::RectQuads, 4, false), x, y, x + 90.0f, y + 70.0f, colour, 0.0f,
+                     0.0f, 1.0f, 1.0f);
+    };
+    for (int round = 0; round < 3; ++round) {
+      g->BindTexture(0, grain);
+      quad(grain);
+      quad(grain);
+      g->SetAdditiveBlend(true);
+      quad(grain);
+      g->SetAdditiveBlend(false);
+      g->BindTexture(0, nullptr);
+      quad(nullptr);
+      g->SetTextureFactor(0xFF00FF00u);
+      g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTextureFactor);
+      quad(nullptr);
+      g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTexture);
+      g->SetTextureFactor(0xFFFFFFFFu);
+      ScreenVertex six[6];
+      PutRect(six, 30.0f, 30.0f + 200.0f * float(round), 600.0f, 90.0f + 200.0f * float(round), 0x60FF0000u, 0, 0, 1,
+              1);
+      g->DrawVertices(six, 6, Graphics::TriangleList);
+      quad(nullptr);
+      g->BindTexture(0, grain);
+      quad(grain);
+    }
+    End();
+    return px;
+  };
+  const std::vector<uint32_t> once = frame(false), batched = frame(true);
+  size_t differ = 0;
+  for (size_t i = 0; i < once.size(); ++i) differ += once[i] != batched[i];
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(SpriteBatch, ManySpritesOfOneTextureSplitAtTheScratchSize) {
   EXPECT_EQ(g.draws[0].vertices.size(), 10922u * 6);
   EXPECT_EQ(g.draws[1].vertices.size(), 78u * 6);
   EXPECT_EQ(g.draws[1].texture, &img);
-  EXPECT_EQ(SpriteBatch::GetPendingVertices(), 0);
+  EXPECT_TRUE(g.quads.IsEmpty());  // nothing left queued in the renderer
 }
 
 TEST(SpriteBatch, SkipsSpritesWithoutPictureAndMovesByOffset) {

@@ -48,13 +48,13 @@ class TextDraw : public ::testing::Test {
   void SetUp() override { lang::Rules::GetInstance().SetLanguage("english"); }
 
   void Begin() {
-    Graphics* g = Graphics::GetInstance();
+    Dx8Graphics* g = Dx8Graphics::GetInstance();
     ASSERT_TRUE(g->BeginFrame());
     g->SetDefaultRenderStates();
     g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
   }
   Frame End() {
-    Graphics* g = Graphics::GetInstance();
+    Dx8Graphics* g = Dx8Graphics::GetInstance();
     Frame f;
     f.pixels = testgfx::ReadBackBuffer(g, kW, kH);
     for (uint32_t& p : f.pixels) p |= 0xFF000000u;

@@ -132,7 +132,7 @@ TEST_F(LightLayerTest, LightsAreDrawnIntoTheTargetOverTheAmbientColour) {
   g.draws.clear();
   layer.RenderLights(Vec2(0, 0), 1.0f);
   EXPECT_EQ(g.log, (std::vector<std::string>{"begin", "clear 7D191919", "rs 6=7", "rs 7=8", "rs 1=0", "draw 6",
-                                             "draw 6", "rs 6=7", "rs 7=8", "end"}));
+                                             "draw 6", "end"}));
   ASSERT_EQ(g.draws.size(), 2u);
   // The first light is centred on its position, in its colour.
   const ScreenVertex* v = g.draws[0].vertices.data();
@@ -168,7 +168,11 @@ TEST_F(LightLayerTest, WobbleScalesTheLightAroundItsCentre) {
   light->m_bWobble = true;
   light->m_WobbleAmount = 0.0f;
   light->m_Scale = 2.0f;
-  light->Render(Vec2(0, 0), 1.0f);
+  auto render = [&] {
+    light->Place(Vec2(0, 0), 1.0f);
+    light->Draw();
+  };
+  render();
   ASSERT_EQ(g.draws.size(), 1u);
   EXPECT_NEAR(box()[0], 256.0f, 0.01f);
 
@@ -188,7 +192,7 @@ TEST_F(LightLayerTest, WobbleScalesTheLightAroundItsCentre) {
   } cases[] = {{1.5707964f, {320.0f, 704.0f, 192.0f, 576.0f}}, {4.712389f, {448.0f, 576.0f, 320.0f, 448.0f}}};
   for (const Case& c : cases) {
     light->m_WobblePhase = c.angle / 2.0f - t;
-    light->Render(Vec2(0, 0), 1.0f);
+    render();
     const std::vector<float> b = box();
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(b[i], c.box[i], 0.05f) << c.angle << " " << i;
   }

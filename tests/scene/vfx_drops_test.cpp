@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "foundation/random.h"
@@ -43,6 +44,20 @@ Part2D = { { Image = "dot.png", MaxC = 3, Lifespan = { 0.5, 0.5 }, Color = { { 1
   static void Motion(VFXDrops& d, Vec2 from, Vec2 to, float acceleration, float frequency) {
     d.SetMotion(from, to, acceleration, frequency);
   }
+
+  // A scene of count drop effects whose drops never land, each splash copy of 100000 particles
+  // (kBigSplash bytes of them); the drop component registered.
+  static constexpr size_t kBigSplash = 100000 * sizeof(part2d::Particle);
+  static void WriteRainScene(const std::string& file, int count) {
+    Write("big_splash.p2d", R"(
+Part2D = { { Image = "dot.png", MaxC = 100000, Lifespan = { 0.5, 0.5 } } })");
+    Write(file, "BGScene = { Background = {} }\nfor i = 1, " + std::to_string(count) + R"( do
+  BGScene.Background[i] = { Type = "VFXDrop", Pos = { 0, 0 }, Size = { 1, 1 }, VFXName = "Rain" .. i, SplashPart = "big_splash.p2d",
+                            From = { 0.1 * i, 0 }, To = { 0.1 * i, 1 }, Acceleration = 0, Frequency = 0.01 }
+end)");
+    vfx::RegisterVFXDropComponent(48);
+  }
+  static void Write(const std::string& name, const std::string& text) { testenv::WriteFile(s_dir + "/" + name, text); }
 
   static std::string s_dir;
   std::unique_ptr<fakegfx::FakeGraphics> gfx;
@@ -155,15 +170,8 @@ Part2D = { { Image = "dot.png", MaxC = 100000, Lifespan = { 0.5, 0.5 } } })");
 // The drop elements of one scene share 64 MB of splash copies: eight effects of large splashes
 // (32 MB each alone) stay within it together, and the drops past it fall without particles.
 TEST_F(Drops, TheDropsOfASceneShareOneSplashBudget) {
-  testenv::WriteFile(s_dir + "/big_splash.p2d", R"(
-Part2D = { { Image = "dot.png", MaxC = 100000, Lifespan = { 0.5, 0.5 } } })");
-  testenv::WriteFile(s_dir + "/rain.lua", R"(BGScene = { Background = {} }
-for i = 1, 8 do
-  BGScene.Background[i] = { Type = "VFXDrop", Pos = { 0, 0 }, Size = { 1, 1 }, VFXName = "Rain" .. i, SplashPart = "big_splash.p2d",
-                            From = { 0.1 * i, 0 }, To = { 0.1 * i, 1 }, Acceleration = 0, Frequency = 0.01 }
-end)");
-  vfx::RegisterVFXDropComponent(48);
-  const size_t splash = 100000 * sizeof(part2d::Particle);
+  WriteRainScene("rain.lua", 8);
+  const size_t splash = kBigSplash;
   background::BGScene scene;
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass);
@@ -223,6 +231,30 @@ end)");
         << logs.All();
   }
   EXPECT_EQ(part2d::ParticleBudget().GetUsed(), before);
+}
+
+// A drop effect that is deleted gives what its splash copies took back to its scene's budget:
+// once every effect is gone the budget is whole again.
+TEST_F(Drops, ADeletedEffectGivesItsSplashBytesBackToTheScenesBudget) {
+  WriteRainScene("drizzle.lua", 3);
+  const size_t splash = kBigSplash;
+  background::BGScene scene;
+  ASSERT_TRUE(scene.Load("drizzle.lua"));
+  scene.Update(0.5f);  // never landing: every drop keeps its copy
+  const std::shared_ptr<vfx::SplashBudget> budget = scene.DropSplashBudget();
+  ASSERT_NE(budget, nullptr);
+  ASSERT_LT(budget->m_Left, vfx::SplashBudget::kSceneBytes);
+  while (!scene.GetFront().empty()) {
+    auto* fx = dynamic_cast<background::BGDropFX*>(scene.GetFront().front().get());
+    ASSERT_NE(fx, nullptr);
+    size_t copies = 0;
+    for (const vfx::DropRecord& r : fx->m_Drops.GetDrops()) copies += r.m_pSplash ? 1 : 0;
+    const size_t before = budget->m_Left;
+    ASSERT_TRUE(scene.DetachElement(fx));
+    delete fx;
+    EXPECT_GE(budget->m_Left - before, copies * splash);
+  }
+  EXPECT_EQ(budget->m_Left, vfx::SplashBudget::kSceneBytes);
 }
 
 TEST_F(Drops, QuadsOfOneSpriteShareDrawCalls) {

@@ -88,13 +88,29 @@ class FakeGraphics : public Graphics {
   void SetRenderState(int32_t kind, int32_t value) override { renderStates.push_back({kind, value}); }
   void SetTextureFactor(uint32_t colour) override { textureFactor = colour; }
   void BindTexture(int32_t stage, Image* image) override {
+    if (!quads.IsEmpty() && (stage != 0 || image != quads.GetTexture())) DrawQuadBatch();
     if (stage == 0) bound = image;
     ++binds;
   }
   void SetTransform(int32_t, const math::Mat4&) override {}
   void SetViewport(const Viewport&) override {}
   void DrawVertices(const ScreenVertex* v, int32_t count, int32_t type) override {
+    DrawQuadBatch();
     if (count > 0) draws.push_back({std::vector<ScreenVertex>(v, v + count), type, bound});
+  }
+  // The batch as a renderer without index patterns draws it: one triangle list a draw.
+  ScreenVertex* QueueQuads(Image* texture, QuadPattern pattern, int32_t count, bool pointSampled) override {
+    if (!quads.Takes(texture, pattern, count)) DrawQuadBatch();
+    return quads.Add(texture, pattern, count, pointSampled);
+  }
+  void DrawQuadBatch() override {
+    const QuadBatch::Queued queued = quads.Take();
+    DrawQuadsAsTriangles(queued, triangles, [&](const ScreenVertex* v, int32_t n) {
+      if (queued.pointSampled)
+        DrawVerticesPointSampled(v, n, TriangleList);
+      else
+        DrawVertices(v, n, TriangleList);
+    });
   }
   void DrawIndexed(const ScreenVertex*, int32_t, const uint16_t*, int32_t, int32_t) override {}
   void DrawIndexedDualTexture(const DualTextureVertex*, int32_t, const uint16_t*, int32_t, int32_t) override {}
@@ -121,6 +137,8 @@ class FakeGraphics : public Graphics {
     int32_t stage, kind, value;
   };
   std::vector<DrawCall> draws;
+  QuadBatch quads;
+  std::vector<ScreenVertex> triangles;
   std::vector<Pair> renderStates;
   std::vector<Triple> stageStates;
   std::vector<std::string> loads;

@@ -49,7 +49,7 @@ void DestroyDevice(Dx8Graphics* g) {
   delete g;
 }
 
-std::vector<uint32_t> ReadBackBuffer(Graphics* g, int width, int height) {
+std::vector<uint32_t> ReadBackBuffer(Dx8Graphics* g, int width, int height) {
   std::vector<uint32_t> px(size_t(width) * height, 0u);
   IDirect3DDevice8* device = g ? g->GetDevice() : nullptr;
   IDirect3DSurface8* back = nullptr;

@@ -23,7 +23,7 @@ Dx8Graphics* CreateDevice(SDL_Window* window, int width = 1024, int height = 768
 void DestroyDevice(Dx8Graphics* g);
 
 // The back buffer's pixels, width * height of them; zeros (and a test failure) if it cannot be read.
-std::vector<uint32_t> ReadBackBuffer(Graphics* g, int width = 1024, int height = 768);
+std::vector<uint32_t> ReadBackBuffer(Dx8Graphics* g, int width = 1024, int height = 768);
 
 // One frame that `draw()` draws without a clear over a screen filled with magenta, read back.
 template <typename Draw>

@@ -193,4 +193,33 @@ TEST_F(BlankFrames, TheCoverageFollowsThePictureWhenItIsMadeAgain) {
   }
 }
 
+// A sprite's blank frames follow its picture when the picture is decoded again from other data.
+TEST_F(BlankFrames, BlankFramesFollowThePictureWhenItIsDecodedAgain) {
+  EnterFolder("blank_again");
+  // Two frames of 16 x 16 side by side; one dot in the middle of one of them.
+  auto dotIn = [&](int frame) {
+    std::vector<uint32_t> pixels(32 * 16, 0x00FFFFFFu);
+    pixels[8 * 32 + size_t(frame) * 16 + 8] = 0xFFFFFFFFu;
+    WritePicture("again.png", pixels, 32, 16);
+  };
+  dotIn(0);
+  ui::SpriteInstance* entry =
+      ui::SpriteSet::GetInstance().CreateSprite("again", "again.png", 2, 0.25f, false, false, 0.0f, 0.0f, false);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->m_pTexture, nullptr);
+  EXPECT_FALSE(entry->IsBlankFrame(0));
+  EXPECT_TRUE(entry->IsBlankFrame(1));
+  Surface* surface = entry->m_pTexture->GetSurface();
+  ASSERT_NE(surface, nullptr);
+  for (int frame : {1, 0, 1}) {
+    SCOPED_TRACE(frame);
+    surface->Unload();
+    dotIn(frame);
+    ASSERT_TRUE(entry->m_pTexture->Bind(0));
+    ASSERT_EQ(surface->GetState(), res::ResourceFile::STATE_BUILT);
+    EXPECT_FALSE(entry->IsBlankFrame(frame));
+    EXPECT_TRUE(entry->IsBlankFrame(1 - frame));
+  }
+}
+
 }  // namespace
