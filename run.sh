@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what building and running needs, builds the game in Release and starts it on data/.
+# Installs what building and running needs, builds the game in Release and starts it on data/
+# with the allocator setting the README gives for launchers.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target ostrel demo_data
+# Huge pages for the allocator: fewer page faults while the pictures load.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 cd data && exec ../build/ostrel

@@ -8,8 +8,6 @@
 // The demo runs from a copy of data/ packed into its archive, whose console script quits at
 // the first frame after the interface is up ("OnInitUI"); with the boot pages as they are, and
 // with them cut to a moment as in the end-to-end runs (the loading alone).
-#include <GL/gl.h>
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -73,19 +71,12 @@ void RunDemo(const char* folder) {
   _exit(127);
 }
 
+// The bare start is a program of its own (bench/bare_start.cpp), started as the game is.
 void RunBare(const char*) {
   Headless(kWork / "home");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(1);
-  SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (context) {
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
-    SDL_GL_DeleteContext(context);
-  }
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
+  const std::string program = (kBuild / "bench/bare_start").string();
+  execl(program.c_str(), program.c_str(), nullptr);
+  _exit(127);
 }
 
 // A copy of the demo whose archive carries the quitting console script; shortBoot cuts the boot

@@ -155,7 +155,9 @@ void BootLoader::Step(float dt) {
 }
 
 void BootLoader::Update() {
-  m_pacer.WaitForFrame();
+  WindowHandler* handler = g_pGameApp ? g_pGameApp->GetHandler() : nullptr;
+  if (handler) handler->SleepUntilFrame(m_pacer);
+  else m_pacer.WaitForFrame();
   util::FrameTimer& timer = util::FrameTimer::GetInstance();
   timer.Tick();
   const float dt = timer.GetFrameTime();
@@ -163,7 +165,6 @@ void BootLoader::Update() {
   if (m_current < 0) GoToPage(0);
   if (m_done) return;
   Step(dt);
-  if (g_pGameApp && g_pGameApp->GetHandler()) g_pGameApp->GetHandler()->FrameSleep();
   PollOneMessage();
 }
 
@@ -172,6 +173,7 @@ void BootLoader::PollOneMessage() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event ev;
   if (!SDL_PollEvent(&ev)) return;
+  Redraw();
   std::vector<win::Msg> msgs;
   win::TranslateEvent(ev, msgs);
   for (const win::Msg& m : msgs) {
@@ -219,11 +221,28 @@ void BootLoader::VideoPlacement(int32_t clipWidth, int32_t clipHeight, int32_t& 
   x = (W - width) / 2;
 }
 
+bool BootLoader::CurrentShown(Shown& out) const {
+  const Page* page = m_pages[m_current];
+  const dd::DebugDraw& outlines = dd::DebugDraw::GetInstance();
+  // An animated picture and queued outlines change what is drawn without telling.
+  if ((!page->m_pVideo && page->m_picture.GetSprite()) || outlines.GetLineCount() > 0 || outlines.GetBoxCount() > 0 ||
+      outlines.GetCircleCount() > 0 || outlines.GetSplineCount() > 0)
+    return false;
+  out.page = m_current;
+  out.alpha = GetAlpha();
+  out.clipFrame = page->m_pVideo ? page->m_pVideo->GetCurrentFrame() : -1;
+  return true;
+}
+
 void BootLoader::Render() {
   if (m_done || !IsValidPage(m_current)) return;
   if (m_fadeOut.IsDone()) return;
   Graphics* g = Graphics::GetInstance();
   if (!g) return;
+  Shown shown;
+  const bool known = CurrentShown(shown);
+  if (known && m_shownValid && shown == m_shown) return;
+  m_shownValid = false;
   const float alpha = GetAlpha();
 
   const bool filtering = g->IsLinearFiltering();
@@ -253,7 +272,8 @@ void BootLoader::Render() {
     }
     dd::DebugDraw::GetInstance().Render();
     g->EndFrame();
-    g->Present();
+    m_shownValid = g->Present() && known;
+    m_shown = shown;
   }
   g->SetTextureFiltering(filtering);
 }

@@ -42,8 +42,11 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   // One frame of timing, input and audio. The pages wait on time, not on input: a frame comes
   // at most once a refresh of the display rather than as fast as the renderer goes.
   void Update();
-  // Draws the current page and presents the frame.
+  // Draws the current page and presents the frame; a frame that would show what the last one
+  // presented shows is not drawn again (the display keeps showing it).
   void Render();
+  // The next frame is drawn whatever it shows (a message came: the window may need it again).
+  void Redraw() { m_shownValid = false; }
   // Cuts the current page short: it fades out from the strength it reached.
   void Skip();
   void GoToPage(int32_t index);
@@ -86,5 +89,17 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   // Takes at most one queued window message; releases skip.
   void PollOneMessage();
 
+  // What a frame shows: the page, its fade and the clip's frame (-1 for a picture).
+  struct Shown {
+    int32_t page = -1;
+    float alpha = 0.0f;
+    int32_t clipFrame = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  // What the current frame would show; false when that cannot be told from these alone.
+  bool CurrentShown(Shown& out) const;
+
   FramePacer m_pacer;
+  Shown m_shown;
+  bool m_shownValid = false;
 };

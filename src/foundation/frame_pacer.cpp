@@ -12,13 +12,49 @@ std::chrono::steady_clock::duration DisplayRefreshPeriod() {
       std::chrono::duration<double>(1.0 / win::RefreshRate(window)));
 }
 
+namespace {
+
+FramePacer::Hooks SystemHooks() {
+  FramePacer::Hooks hooks;
+  hooks.now = [] { return FramePacer::Clock::now(); };
+  hooks.sleepUntil = [](FramePacer::Clock::time_point until) { std::this_thread::sleep_until(until); };
+  // Only a frame that swapped counts, and only while swaps take most of a period.
+  hooks.swapWaited = [seen = win::SwapCount()](FramePacer::Clock::duration period) mutable {
+    const uint64_t count = win::SwapCount();
+    const bool swapped = count != seen;
+    seen = count;
+    return swapped && win::SwapWaits() && win::SwapsWaitFor(period);
+  };
+  return hooks;
+}
+
+}  // namespace
+
+FramePacer::FramePacer() : m_hooks(SystemHooks()) {}
+
+FramePacer::FramePacer(Clock::duration period) : m_hooks(SystemHooks()), m_fixedPeriod(period) {}
+
+FramePacer::FramePacer(Clock::duration period, Hooks hooks) : m_hooks(std::move(hooks)), m_fixedPeriod(period) {}
+
 FramePacer::Clock::duration FramePacer::GetPeriod() const {
   return m_fixedPeriod.count() > 0 ? m_fixedPeriod : DisplayRefreshPeriod();
 }
 
+void FramePacer::FrameDrawn() {
+  m_next = m_hooks.now() + GetPeriod();
+  m_started = true;
+}
+
 void FramePacer::WaitForFrame() {
-  if (win::SwapWaits()) return;
-  const auto now = Clock::now();
-  if (m_next > now) std::this_thread::sleep_until(m_next);
-  m_next = std::max(m_next, now) + GetPeriod();
+  const Clock::duration period = GetPeriod();
+  const Clock::time_point now = m_hooks.now();
+  if (!m_started || m_hooks.swapWaited(period) || now - (m_next + period) > period) {
+    // The first frame, a frame the display's swap already held back, or a loop that fell more
+    // than a period behind: the grid starts here.
+    m_next = now;
+    m_started = true;
+  } else {
+    m_next += period;
+  }
+  m_hooks.sleepUntil(std::max(m_next, now + kMinSleep));
 }

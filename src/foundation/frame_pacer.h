@@ -1,6 +1,7 @@
 #pragma once
 // Frames at most once a refresh of the display.
 #include <chrono>
+#include <functional>
 
 // One refresh of the display the game's window is on (60 Hz when it does not say).
 std::chrono::steady_clock::duration DisplayRefreshPeriod();
@@ -8,25 +9,45 @@ std::chrono::steady_clock::duration DisplayRefreshPeriod();
 // The frame clock of a loop that draws: frames come at most once a refresh of the display
 // rather than as fast as the renderer goes. The game's own clock is the frame timer's; this
 // only decides when the next frame may start.
+//
+// Frames start on a grid of whole periods from the first one: a frame that ends late starts the
+// next one at once, in the slot that is due, and the slots after it stay where they were; only a
+// loop more than a period behind starts a new grid. Where the frame's swap waited for the
+// display, the swap keeps the rhythm and the grid follows it.
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Paced by the display's refresh, looked up at every frame (the window may move).
-  FramePacer() = default;
-  // Paced by a fixed period.
-  explicit FramePacer(Clock::duration period) : m_fixedPeriod(period) {}
+  // The loop's one sleep a frame is never shorter than this.
+  static constexpr Clock::duration kMinSleep = std::chrono::milliseconds(1);
 
-  // Sleeps until the next frame is due, then counts the next one a period on; returns at once
-  // where the swap itself waits for the display's vertical blank.
+  // What the pacer reads and does; the defaults are the steady clock, a thread sleep and the
+  // window layer's swaps.
+  struct Hooks {
+    std::function<Clock::time_point()> now;
+    std::function<void(Clock::time_point)> sleepUntil;
+    // Whether the frame that just ended presented with a swap that waited for the display,
+    // given the period.
+    std::function<bool(Clock::duration)> swapWaited;
+  };
+
+  // Paced by the display's refresh, looked up at every frame (the window may move).
+  FramePacer();
+  // Paced by a fixed period.
+  explicit FramePacer(Clock::duration period);
+  FramePacer(Clock::duration period, Hooks hooks);
+
+  // The loop's sleep after a frame: until the next slot is due, at least kMinSleep.
   void WaitForFrame();
   // Whether a frame is due now, for steps that come faster than frames and draw only some.
-  bool IsFrameDue() const { return Clock::now() >= m_next; }
+  bool IsFrameDue() const { return m_hooks.now() >= m_next; }
   // A frame was drawn now: the next one is due a period later.
-  void FrameDrawn() { m_next = Clock::now() + GetPeriod(); }
+  void FrameDrawn();
   Clock::duration GetPeriod() const;
 
  private:
+  Hooks m_hooks;
   Clock::time_point m_next{};
   Clock::duration m_fixedPeriod{};
+  bool m_started = false;
 };

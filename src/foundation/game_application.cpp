@@ -179,9 +179,9 @@ bool GameApp::RunFrame() {
     gameflow::GameFlowManager::GetInstance().Update();
     util::Profiler::GetInstance().EndFrame();
   }
-  m_pHandler->FrameSleep();
   // Where the swap does not wait for the display, the next frame waits for its refresh.
-  if (!IsQuitting()) m_framePacer.WaitForFrame();
+  if (IsQuitting()) m_pHandler->FrameSleep();
+  else m_pHandler->SleepUntilFrame(m_framePacer);
   return !IsQuitting();
 }
 

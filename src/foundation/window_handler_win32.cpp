@@ -7,6 +7,7 @@
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
+#include "foundation/frame_pacer.h"
 #include "foundation/frame_timer.h"
 #include "foundation/game_application.h"
 #include "foundation/keyboard_manager.h"
@@ -187,6 +188,15 @@ void WindowHandler::TakeQuitSignal() {
   win::ClearQuitSignal();
   LOG_WARNING << "Quit signal received";
   RequestQuit();
+}
+
+void WindowHandler::SleepUntilFrame(FramePacer& pacer) {
+  if (!m_active) {
+    FrameSleep();
+    return;
+  }
+  m_inactive = 0;
+  pacer.WaitForFrame();
 }
 
 bool WindowHandlerWin32::PumpMessages(float) {

@@ -10,6 +10,7 @@
 #include "foundation/named_set.h"
 #include "platform/window/messages.h"
 
+class FramePacer;
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Cursor;
@@ -52,6 +53,9 @@ class WindowHandler {
 
   // A pending SIGINT or SIGTERM becomes a quit request; every loop that waits calls it.
   void TakeQuitSignal();
+  // The loop's one sleep a frame: while the window is active until the pacer's next frame is
+  // due, otherwise FrameSleep's.
+  void SleepUntilFrame(FramePacer& pacer);
 
   bool IsActive() const { return m_active != 0; }
   bool IsInactive() const { return m_inactive != 0; }

@@ -1,10 +1,12 @@
 #include "foundation/boot_loader.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
+#include "graphics/avi.h"
 #include "support/fake_graphics.h"
 #include "support/test_env.h"
 
@@ -195,6 +197,102 @@ TEST_F(BootLoaderTest, PictureIsDrawnOverTheWholeGameAreaWithTheFade) {
   EXPECT_NEAR(maxX - minX, 1024.0f, 1.0f);
   EXPECT_NEAR(maxY - minY, 768.0f, 1.0f);
   EXPECT_EQ(v[0].colour >> 24, 127u);  // half way through the fade-in
+}
+
+// A frame that would show what the last presented one shows is not drawn: the display keeps
+// showing it. Any change draws again.
+TEST_F(BootLoaderTest, AStillPageIsPresentedOnceAndAChangeDrawsItAgain) {
+  BootLoader loader(true);
+  OnePage(loader, 1.0f, 0.5f, 0.5f);
+  loader.Step(0.25f);
+  loader.Render();
+  loader.Step(0.3f);  // held at full strength
+  loader.Render();
+  EXPECT_EQ(gfx.presents, 2);
+  for (int i = 0; i < 5; ++i) {
+    loader.Step(0.1f);
+    loader.Render();
+  }
+  EXPECT_EQ(gfx.presents, 2);
+  EXPECT_EQ(gfx.draws.size(), 2u);
+  loader.Redraw();  // a message came
+  loader.Render();
+  loader.Render();
+  EXPECT_EQ(gfx.presents, 3);
+  loader.KeyUp(input::KeyState{});  // skipped: the fade-out starts from full strength
+  loader.Render();
+  EXPECT_EQ(gfx.presents, 3);
+  loader.Step(0.1f);
+  loader.Render();
+  EXPECT_EQ(gfx.presents, 4);
+  EXPECT_LT(gfx.draws.back().vertices[0].colour >> 24, 255u);
+}
+
+// Any message the window or the player sends (a pointer move, an exposure, a release that may
+// not skip) draws the still page again.
+TEST_F(BootLoaderTest, MessagesDrawTheStillPageAgain) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Event drained;
+  while (SDL_PollEvent(&drained)) {
+  }
+  {
+    BootLoader loader(false);
+    OnePage(loader, 100.0f, 0.0f, 1.0f);
+    loader.Update();
+    loader.Render();
+    loader.Update();
+    loader.Render();
+    ASSERT_EQ(gfx.presents, 1);
+    SDL_Event events[3] = {};
+    events[0].type = SDL_MOUSEMOTION;
+    events[0].motion.x = 10;
+    events[1].type = SDL_WINDOWEVENT;
+    events[1].window.event = SDL_WINDOWEVENT_EXPOSED;
+    events[2].type = SDL_KEYUP;
+    events[2].key.keysym.sym = SDLK_SPACE;
+    for (SDL_Event& event : events) {
+      const int before = gfx.presents;
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+      loader.Update();
+      loader.Render();
+      EXPECT_EQ(gfx.presents, before + 1) << event.type;
+      loader.Update();
+      loader.Render();
+      EXPECT_EQ(gfx.presents, before + 1) << event.type;
+    }
+    EXPECT_FLOAT_EQ(loader.GetAlpha(), 1.0f);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A clip that stays on one frame is a still page too; its next frame is drawn.
+TEST_F(BootLoaderTest, AClipIsDrawnAgainWhenItsFrameChanges) {
+  class Clip : public AVI {
+   public:
+    Clip() {
+      m_width = 512;
+      m_height = 384;
+    }
+    bool Bind(uint32_t) override { return true; }
+    void InitTexture() override {}
+    bool CreateTexture() override { return true; }
+    bool ReleaseTexture() override { return true; }
+  } clip;
+  BootLoader loader(true);
+  auto* page = new BootLoader::Page;
+  page->m_pVideo = &clip;
+  page->m_fadeIn = 0.0f;
+  page->m_stay = 10.0f;
+  loader.m_pages.push_back(page);
+  loader.Step(0.1f);
+  loader.Render();
+  loader.Step(0.1f);
+  loader.Render();
+  EXPECT_EQ(gfx.presents, 1);
+  clip.SetCurrentFrame(1);
+  loader.Render();
+  loader.Render();
+  EXPECT_EQ(gfx.presents, 2);
 }
 
 TEST(BootLoaderVideo, ClipFillsTheHeightAndKeepsItsAspect) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,31 @@ TEST(Display, SwapWaitsWithAnIntervalExceptOffscreen) {
   EXPECT_FALSE(win::SwapWaitsFor("x11", 0));
   EXPECT_FALSE(win::SwapWaitsFor("offscreen", 1));  // pbuffers: a swap never waits
   EXPECT_TRUE(win::SwapWaitsFor(nullptr, 1));
+}
+
+// A swap counts as waiting for the display only while the recent swaps take most of a period.
+TEST(Display, SwapsWaitOnlyWhileTheyTakeMostOfAPeriod) {
+  using ms = std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    std::vector<int> swapsMs;
+    bool waits;
+  } cases[] = {
+      {"none yet", {}, false},
+      {"too few to tell", {15, 15, 15, 15, 15, 15, 15}, false},
+      {"every swap held to the refresh", {15, 16, 14, 15, 16, 15, 14, 16}, true},
+      {"interval taken, swaps return at once", {1, 0, 1, 1, 0, 1, 1, 0}, false},
+      {"a few late swaps do not count", {1, 1, 30, 1, 40, 1, 1, 33}, false},
+      {"a few quick swaps do not either", {15, 1, 15, 15, 2, 15, 15, 15}, true},
+      {"only the last eight count", {15, 15, 15, 15, 15, 15, 15, 15, 1, 1, 1, 1, 1, 1, 1, 1}, false},
+      {"exactly half is not most", {8, 8, 8, 8, 8, 8, 8, 8}, false},
+  };
+  for (const Case& c : cases) {
+    win::SwapWatch watch;
+    for (int took : c.swapsMs) watch.Note(ms(took));
+    EXPECT_EQ(watch.GetCount(), c.swapsMs.size()) << c.name;
+    EXPECT_EQ(watch.TakesMostOf(ms(16)), c.waits) << c.name;
+  }
 }
 
 TEST(Display, CentringNeverLeavesTheScreen) {

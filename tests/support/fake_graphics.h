@@ -79,7 +79,7 @@ class FakeGraphics : public Graphics {
   bool BeginFrame() override { return true; }
   void EndFrame() override {}
   void Clear(uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t) override {}
-  bool Present() override { return true; }
+  bool Present() override { return ++presents > 0; }
   void SetDefaultRenderStates() override {}
   void SetDefaultTextureStageStates() override {}
   void SetTextureStageState(int32_t stage, int32_t kind, int32_t value) override {
@@ -145,6 +145,7 @@ class FakeGraphics : public Graphics {
   Image* bound = nullptr;
   uint32_t textureFactor = 0xFFFFFFFFu;
   int binds = 0;
+  int presents = 0;
   bool loadable = true;
   int32_t loadWidth = 256, loadHeight = 256;
   // Pictures loaded by one test stay cached in the resource manager, the panels and the named

@@ -2,6 +2,7 @@
 #include "platform/d3d/d3d8.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -825,6 +826,13 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* params) {
   return D3D_OK;
 }
 
+// Swaps and notes how long the swap took (whether it waits for the display is seen, not trusted).
+static void SwapWindow(SDL_Window* window) {
+  const auto start = std::chrono::steady_clock::now();
+  SDL_GL_SwapWindow(window);
+  win::NoteSwap(std::chrono::steady_clock::now() - start);
+}
+
 HRESULT IDirect3DDevice8::Present() {
   ++m_stats.presents;
   if (m_faults.presentLost > 0) {
@@ -836,7 +844,7 @@ HRESULT IDirect3DDevice8::Present() {
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
   if (m_gl->windowBack) {
-    SDL_GL_SwapWindow(m_pWindow);
+    SwapWindow(m_pWindow);
   } else if (dw > 0 && dh > 0) {
     GLint bw = static_cast<GLint>(m_params.BackBufferWidth), bh = static_cast<GLint>(m_params.BackBufferHeight);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_gl->backFbo);
@@ -854,7 +862,7 @@ HRESULT IDirect3DDevice8::Present() {
     const GLint top = dh - fit.y;
     gl.BlitFramebuffer(0, 0, bw, bh, fit.x, top, fit.x + fit.width, top - fit.height, GL_COLOR_BUFFER_BIT,
                        (bw == fit.width && bh == fit.height) ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(m_pWindow);
+    SwapWindow(m_pWindow);
     glEnable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_gl->drawFbo);
   }

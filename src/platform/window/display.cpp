@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace win {
@@ -9,6 +10,7 @@ namespace win {
 namespace {
 
 bool g_swapWaits = false;
+SwapWatch g_swapWatch;
 
 bool FromSdl(const SDL_DisplayMode& m, DisplayMode& out) {
   out.width = m.w;
@@ -111,5 +113,23 @@ bool SetSwapWait(bool wait) {
 }
 
 bool SwapWaits() { return g_swapWaits; }
+
+void SwapWatch::Note(Duration took) {
+  m_recent[m_count % kSwaps] = took;
+  ++m_count;
+}
+
+bool SwapWatch::TakesMostOf(Duration period) const {
+  if (m_count < kSwaps) return false;
+  std::array<Duration, kSwaps> sorted = m_recent;
+  std::nth_element(sorted.begin(), sorted.begin() + kSwaps / 2, sorted.end());
+  return sorted[kSwaps / 2] * 2 > period;
+}
+
+void NoteSwap(std::chrono::steady_clock::duration took) { g_swapWatch.Note(took); }
+
+uint64_t SwapCount() { return g_swapWatch.GetCount(); }
+
+bool SwapsWaitFor(std::chrono::steady_clock::duration period) { return g_swapWatch.TakesMostOf(period); }
 
 }  // namespace win

@@ -1,5 +1,7 @@
 #pragma once
 // Desktop display modes through SDL.
+#include <array>
+#include <chrono>
 #include <cstdint>
 
 struct SDL_Window;
@@ -53,5 +55,29 @@ bool SetSwapWait(bool wait);
 bool SwapWaits();
 // A swap waits under that video driver with that swap interval.
 bool SwapWaitsFor(const char* videoDriver, int interval);
+
+// How long the recent swaps took. A driver may take a swap interval and still not wait (vertical
+// sync forced off): a swap counts as waiting for the display only while the swaps take most of
+// a period, that is while the median of the last kSwaps is more than half of it.
+class SwapWatch {
+ public:
+  using Duration = std::chrono::steady_clock::duration;
+  static constexpr size_t kSwaps = 8;
+
+  void Note(Duration took);
+  uint64_t GetCount() const { return m_count; }
+  bool TakesMostOf(Duration period) const;
+
+ private:
+  std::array<Duration, kSwaps> m_recent{};
+  uint64_t m_count = 0;
+};
+
+// The device notes every swap it makes here.
+void NoteSwap(std::chrono::steady_clock::duration took);
+// The swaps noted so far.
+uint64_t SwapCount();
+// Whether the recent swaps took most of that period.
+bool SwapsWaitFor(std::chrono::steady_clock::duration period);
 
 }  // namespace win

@@ -182,6 +182,20 @@ TEST_F(WindowBackBufferTest, SwapsWaitForTheDisplayUnlessImmediate) {
   EXPECT_NE(SDL_GL_GetSwapInterval(), 0);
 }
 
+// Whether a swap waits is seen, not trusted: every present notes how long its swap took, on the
+// window's own back buffer and through the blit alike.
+TEST_F(WindowBackBufferTest, EveryPresentNotesItsSwap) {
+  ASSERT_NE(dev, nullptr);
+  ASSERT_TRUE(dev->BackBufferIsWindow());
+  const uint64_t before = win::SwapCount();
+  dev->Present();
+  EXPECT_EQ(win::SwapCount(), before + 1);
+  ResizeWindow(kW + 16, kH + 12);  // presents once
+  ASSERT_FALSE(dev->BackBufferIsWindow());
+  dev->Present();
+  EXPECT_EQ(win::SwapCount(), before + 3);
+}
+
 // A 4:3 back buffer presented on windows of other shapes (a full-screen window on a 5:4 or a
 // 2:1 desktop): the picture keeps its aspect between black bars.
 struct PresentShapeCase {
