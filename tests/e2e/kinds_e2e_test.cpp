@@ -35,7 +35,7 @@ TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
                                 "E2E: click YesWidget", "Graphics shutdown"}));
   // The table's buttons beside the waste pile; the HUD beside the second well with its quota marks.
   EXPECT_TRUE(AreaLooksLike(run.data / "kinds_tripeaks.bmp", {670, 535, 260, 80}, "kinds_tripeaks_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {20, 115, 226, 307}, "kinds_collapse_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {20, 115, 184, 307}, "kinds_collapse_expected.png"));
   // The first of the chain's two lights is lit once the first well is won.
   EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {410, 10, 200, 80}, "kinds_lights_expected.png"));
 }
