@@ -98,6 +98,17 @@ void DrawLighthouse(cairo_t* cr) {
   Glow(cr, 330, 318, 18, kLantern, 0.9);
 }
 
+// The picture-swap pictures are lit as at dusk: a tile out of its place is drawn dimmed, and on a
+// night picture's darks the dimming would hardly show.
+void LiftDarks(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SCREEN);
+  cairo_set_source_rgba(cr, 0.55, 0.50, 0.58, 0.55);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 // A harbour with lanterns on the quay, 512 x 512.
 void DrawHarbour(cairo_t* cr) {
   Gradient(cr, 0, 0, 512, 300, kNightTop, Rgb{0.30, 0.22, 0.40});
@@ -288,11 +299,13 @@ int main(int argc, char** argv) {
   {
     Picture p(512, 512);
     DrawHarbour(p.cr);
+    LiftDarks(p.cr, 512, 512);
     ok = p.SaveJpeg(data + "/pictureswap/ps_harbour.jpg", 90) && ok;
   }
   {
     Picture p(512, 512);
     DrawGarden(p.cr);
+    LiftDarks(p.cr, 512, 512);
     ok = p.SaveJpeg(data + "/pictureswap/ps_garden.jpg", 90) && ok;
   }
   return ok ? 0 : 1;

@@ -618,7 +618,6 @@ int main(int argc, char** argv) {
     cairo_translate(cr, 8, 0);
     Chime(cr);
   });
-  Draw("ct009/lamp.png", 32, 32, [](cairo_t* cr) { Lamp(cr, 32, kLantern); });
 
   Draw("ct014a/background.png", 1024, 1024, GoblinHill);
   Draw("ct014a/minidoor_001.png", 64, 64, scaled(1.0, 0.8, [](cairo_t* cr) { MiniDoor(cr, false); }));

@@ -4,12 +4,12 @@
 -- MAHJONG01 to MAHJONG03 are the arcade series of the main menu.
 MAHJONG_DATA = {
 	{
-		Name = "RJ_CELLAR_1", Layout = "levels/runejong_01.lua", UI = "mahjong", NextLevel = "RJ_CELLAR_2",
+		Name = "RJ_CELLAR_1", Layout = "levels/runejong_01.lua", UI = "mahjong_cellar", NextLevel = "RJ_CELLAR_2",
 		Tile_Rune_1 = 3, Tile_Rune_2 = 3, Tile_Rune_3 = 3, Tile_Rune_4 = 3, Tile_Rune_5 = 2, Tile_Rune_6 = 2,
 		Tile_Rune_7 = 2, Tile_Rune_8 = 2,
 	},
 	{
-		Name = "RJ_CELLAR_2", Layout = "levels/runejong_02.lua", UI = "mahjong",
+		Name = "RJ_CELLAR_2", Layout = "levels/runejong_02.lua", UI = "mahjong_cellar",
 		Tile_Rune_1 = 2, Tile_Rune_2 = 2, Tile_Rune_3 = 2, Tile_Rune_4 = 2, Tile_Rune_5 = 2, Tile_Rune_6 = 2,
 		Tile_Rune_7 = 2, Tile_Rune_8 = 2, Tile_Rune_9 = 1, Tile_Rune_10 = 1, Tile_Rune_11 = 1, Tile_Rune_12 = 1,
 	},

@@ -14,9 +14,13 @@
 
 namespace {
 
-// The rune board has an exit button of its own, which leaves a replay as well.
+// The rune board may have an exit button of its own, which leaves a replay as well; one that
+// lies off the screen (the story's board, left by the game screen) is none to click.
 bool HasOwnExit(const ZAVMinigameBase* minigame) {
-  return minigame && minigame->m_pPanel && minigame->m_pPanel->GetWidgetByName("exit_btn");
+  ui::UIWidget* exit = minigame && minigame->m_pPanel ? minigame->m_pPanel->GetWidgetByName("exit_btn") : nullptr;
+  if (!exit) return false;
+  const math::Vec2 p = exit->GetPosition(), end = p + exit->GetSize();
+  return end.x > 0.0f && end.y > 0.0f && p.x < 1.0f && p.y < 1.0f;
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ void ZAVMinigameCountChimes::NextPreviewItem() {
     m_ItemTimer = m_ItemTime;
     m_bFadingIn = true;
   } else {
+    // The chimes lit one after another go dark for the player's turn: no chime shows the order
+    // then but the ones struck.
+    m_PreviewIndex = -1;
     m_Phase = PHASE_INPUT;
   }
 }

@@ -1,7 +1,8 @@
 // The arcade's rune boards through the real program on the demo data by real window events
 // (tests/fixtures/e2e/arcade_driver.lua): each stone of the series shows its number, the first
 // board is played pair by pair and its counters count, no clock stands still on it, its buttons
-// lie inside the table's frame, and the rune board of the replay list has one way out, its own.
+// lie inside the table's frame, and the replay list's rune board (the cellar's, whose own exit lies
+// off the screen) has one way out, the list's way back.
 // The menu's Continue button stands aside while the stones page is open.
 #include <gtest/gtest.h>
 
@@ -28,8 +29,9 @@ TEST(ArcadeEndToEnd, TheFirstBoardIsPlayedPairByPairWithCountersThatCount) {
   EXPECT_TRUE(InOrder(log, {"E2E: click level01", "E2E: click PlayBG", "E2E: arcade dealt pairs=",
                             " stones=042 time=none", "E2E: arcade pair 1", "E2E: arcade pair 2",
                             "E2E: arcade after two pairs pairs=", " stones=038 time=none",
-                            "E2E: replay mahjong[", "E2E: arcade replay way back shown=false", "E2E: click exit_btn",
-                            "E2E: arcade replay left by its exit", "E2E: click ReplayBack", "E2E: click YesWidget",
+                            "E2E: replay mahjong[", "E2E: arcade replay way back shown=true",
+                            "E2E: click replay_leave", "E2E: arcade replay left by the way back",
+                            "E2E: click ReplayBack", "E2E: click YesWidget",
                             "Graphics shutdown"}))
       << log;
   // The first five stones of the series with their numbers; the board's buttons inside its frame.

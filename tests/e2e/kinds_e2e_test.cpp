@@ -26,14 +26,16 @@ TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
                                 "E2E: tripeaks play 1", "E2E: tripeaks play 4", "E2E: tripeaks plays=4",
                                 "Saving screenshot at kinds_tripeaks.bmp", "E2E: replay collapse[ is entry",
                                 "UI panel dwarven_game loaded", "UI panel dwarven_bonus loaded",
-                                "E2E: dwarven hud shown=true clicks=30 quotas=9,6,3,,,", "E2E: collapse click 7",
-                                "E2E: collapse first well won after", "second light=false",
-                                "E2E: dwarven hud shown=true clicks=30", "Saving screenshot at kinds_collapse.bmp",
+                                // The well's click budget never changes while a level plays: not shown.
+                                "E2E: dwarven hud shown=true clicks shown=false quotas=9,6,3,,,",
+                                "E2E: collapse click 7", "E2E: collapse first well won after", "second light=false",
+                                "E2E: dwarven hud shown=true clicks shown=false",
+                                "Saving screenshot at kinds_collapse.bmp",
                                 "E2E: dwarven hud after leaving=false", "Exiting game state minidemo",
                                 "E2E: click YesWidget", "Graphics shutdown"}));
   // The table's buttons beside the waste pile; the HUD beside the second well with its quota marks.
   EXPECT_TRUE(AreaLooksLike(run.data / "kinds_tripeaks.bmp", {670, 535, 260, 80}, "kinds_tripeaks_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {20, 115, 226, 476}, "kinds_collapse_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {20, 115, 184, 307}, "kinds_collapse_expected.png"));
   // The first of the chain's two lights is lit once the first well is won.
   EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {410, 10, 200, 80}, "kinds_lights_expected.png"));
 }

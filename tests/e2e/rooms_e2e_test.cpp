@@ -1,7 +1,8 @@
 // The real program on the demo data with tests/fixtures/e2e/rooms_driver.lua: a new game walks
 // through the rooms' passages and opens, by clicks on room items, every minigame of the
 // workshop, the garden and the cellar, leaving each again. Checked afterwards: the order of the
-// log, that no file, widget or script was missing, and a picture of the signal box.
+// log (with what the chimes, the rune board and the well show beside the game screen), that no
+// file, widget or script was missing, and pictures of the signal box and the well.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +26,12 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
                             "UI panel cb017b_2 loaded", "E2E: rooms rm002_clockwork opened cb017b_2=true",
                             "E2E: rooms left cb017b_2=true", "UI panel cb020a loaded",
                             "E2E: rooms rm002_switches opened cb020a=true", "Saving screenshot at rooms_signalbox.bmp",
-                            "E2E: rooms left cb020a=true", "LUA Script loaded from rooms/garden.lua",
+                            "E2E: rooms left cb020a=true", "E2E: rooms gear taken=true",
+                            "E2E: rooms rm002_clock opened ct009=true",
+                            // The chimes' first bubble opens on the screen; the clock has no round lamps.
+                            "E2E: rooms chimes bubble on screen=true text=The old clock still remembers its chimes. "
+                            "lamps=false",
+                            "E2E: rooms left ct009 back with rm002_door_right", "LUA Script loaded from rooms/garden.lua",
                             "E2E: rooms rm002_door_right passage=true", "UI panel jg001a loaded",
                             "E2E: rooms rm003_puzzle opened jg001a=true",
                             "Entering game state menu",
@@ -35,7 +41,13 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
                             "LUA Script loaded from rooms/cellar.lua", "E2E: rooms rm002_hatch passage=true",
                             "E2E: rooms rm004_cards opened tripeaks=true", "E2E: rooms left tripeaks back with rm004_runes",
                             "UI panel runejong_game loaded", "E2E: rooms rm004_runes opened runejong_game=true",
-                            "E2E: rooms left runejong_game back with rm004_flasks", "UI panel experiment loaded",
+                            // The story's rune board and well show all they have above the game
+                            // screen's strip; the board leaves by the game screen alone.
+                            "E2E: rooms runes clear of the game screen=true", "E2E: rooms runes own exit=false",
+                            "E2E: rooms left runejong_game back with rm004_flasks",
+                            "E2E: rooms rm004_well opened collapse=true", "E2E: rooms well clear of the game screen=true",
+                            "E2E: rooms well counters=false", "Saving screenshot at rooms_well.bmp",
+                            "E2E: rooms left collapse back with rm004_flasks", "UI panel experiment loaded",
                             "E2E: rooms rm004_flasks opened experiment=true", "E2E: rooms left experiment=true",
                             "E2E: rooms done"}));
   // Every file, widget, script and minigame the rooms ask for is there.
@@ -48,6 +60,8 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
   const fs::path shot = run.data / "rooms_signalbox.bmp";
   ASSERT_TRUE(fs::exists(shot));
   EXPECT_TRUE(LooksLike(shot.string(), testenv::Fixture("e2e/rooms_signalbox_expected.png")));
+  // The well's two lowest rows and its floor, above the game screen's strip.
+  EXPECT_TRUE(AreaLooksLike(run.data / "rooms_well.bmp", {288, 470, 480, 130}, "rooms_well_expected.png"));
 }
 
 // Every frame longer than a look of the driver's step runner, as on a busy machine

@@ -1,8 +1,8 @@
 // The real program on the demo data with a driver (tests/fixtures/e2e/workshop_driver.lua) that
 // plays by window events: the chest's lock opened first and the key then clicked from the bar
 // into it; in the workshop the mosaic skipped and looked at again, the small cog dragged from the
-// bar onto the open clockwork box, the signal box solved as its journal page says; then the
-// replay list, where what the story solved is greyed.
+// bar onto the open clockwork box, the signal box solved as its journal page says (its code
+// last); then the replay list, where what the story solved is greyed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +31,9 @@ TEST(WorkshopEndToEnd, ItemsFromTheBarReachOpenMinigamesAndNoPuzzleIsADeadEnd) {
                             "E2E: cog taken=true", "E2E: clockwork filled=true",
                             "E2E: clockwork name=Wound clockwork box", "E2E: clockwork looked at again=true",
                             // The signal box's settings are in the journal page it unlocks.
-                            "E2E: signal box page=true", "E2E: signal box solved=true",
+                            // Levers and bells leave it shut: the code entered last opens it.
+                            "E2E: signal box page=true", "E2E: signal box open before its code=false",
+                            "E2E: signal box solved=true",
                             "E2E: replay part_swap[ps002a] active=false", "E2E: replay combination[cb020a] active=false",
                             "E2E: replay simonsays[ss011a] active=true", "E2E: solved entry list shown=true",
                             "E2E: open entry started", "E2E: done"}))

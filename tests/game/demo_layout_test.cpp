@@ -78,6 +78,10 @@ TEST_F(DemoLayout, WhatIsShownTogetherDoesNotOverlap) {
       {"ui/tripeaks.ui", "tripeaks_decksize_label", "ui/game_screen.ui", "panel_info_bar"},
       {"ui/tripeaks.ui", "tripeaks_decksize", "ui/game_screen.ui", "panel_info_bar"},
       {"ui/tripeaks.ui", "tripeaks_undo_button", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/mahjong_cellar.ui", "runejong_tiles", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/mahjong_cellar.ui", "tiles_label", "ui/game_screen.ui", "JournalBtn"},
+      {"ui/mahjong_cellar.ui", "restart_btn", "ui/game_screen.ui", "panel_info_bar"},
+      {"ui/mahjong_cellar.ui", "restart_btn", "ui/game_screen.ui", "MenuBtn"},
   };
   for (const Apart& c : cases)
     EXPECT_FALSE(Overlap(Of(c.fileA, c.widgetA), Of(c.fileB, c.widgetB)))

@@ -185,6 +185,12 @@ TEST_F(MiniDemoTest, AReplayedMinigameShowsTheWayBackToTheList) {
   ASSERT_NE(state->GetMinigame(), nullptr);
   EXPECT_FALSE(ListShown());
   EXPECT_FALSE(controls->GetIsVisible());
+  // One whose exit button lies off the screen (the story's rune board) shows the way back.
+  testenv::WriteFile("ui/panel_off.ui", "Panel = { Name = 'panel_off', Size = {1, 1}, Children = {\n"
+                                         "  { Name = 'exit_btn', Pos = {-1, -1}, Size = {0.1, 0.05} } } }\n");
+  state->StartMinigame("tripeaks[panel_off]");
+  ASSERT_NE(state->GetMinigame(), nullptr);
+  EXPECT_TRUE(controls->GetIsVisible());
   state->StartMinigame("tripeaks[one]");
   EXPECT_TRUE(controls->GetIsVisible());
   state->Exit();

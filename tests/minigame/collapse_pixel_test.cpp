@@ -46,8 +46,8 @@ TEST(CollapsePixels, AGroupClickedWithTheMouseBreaksAndTheLayerAboveFallsIntoIts
     ASSERT_NE(game, nullptr);
     ZAVDwarvenWell& well = *game->m_pWell;
     // The middle of a block of the bottom layer (red) and of the layer above it (blue).
-    const math::Vec2 bottom = well.CellToPosition(12, 15) + well.GetCellSize() * 0.5f;
-    const math::Vec2 above = well.CellToPosition(12, 14) + well.GetCellSize() * 0.5f;
+    const math::Vec2 bottom = well.CellToPosition(12, 12) + well.GetCellSize() * 0.5f;
+    const math::Vec2 above = well.CellToPosition(12, 11) + well.GetCellSize() * 0.5f;
     const uint32_t red = testgfx::FilePixel("minigames/dwarven/gem_red.png", 32, 32);
     const uint32_t blue = testgfx::FilePixel("minigames/dwarven/gem_blue.png", 32, 32);
 

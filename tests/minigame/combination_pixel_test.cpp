@@ -1,6 +1,7 @@
 // The demo's combination close-ups on a real offscreen device, driven through the minigames'
 // input handlers: the chest shows its empty keyhole, takes the key dropped from the inventory,
-// shows it in the lock and is solved; a lever of the signal box turns under the pointer.
+// shows it in the lock and is solved; a lever of the signal box turns under the pointer, and the
+// box opens only once its code is entered after the levers and bells.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -113,6 +114,43 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
     EXPECT_FALSE(box->m_bSolved);
   }
   GameInventory::GetInstance().Clear();
+}
+
+// The signal box as its pinned note sets it: levers, then the bells' tune, then the rune code.
+// The levers and the tune alone leave it shut; a wrong code puts the levers back.
+TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
+  auto box = Open("combination[cb020a]", world);
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->m_Switches.size(), 3u);
+  ASSERT_EQ(box->m_CorrectNotes.size(), 3u);
+  ASSERT_EQ(box->m_Dials.size(), 3u);
+  auto setLevers = [&] {
+    // Presses on each lever's rod until it stands as the note says.
+    for (auto& lever : box->m_Switches) {
+      ui::UIWidget* w = lever.widget;
+      const math::Vec2 rod = w->GetPosition() + math::Vec2(48.0f / 1024.0f, 195.0f / 768.0f);
+      const size_t i = size_t(&lever - box->m_Switches.data());
+      for (int n = 0; n < 3 && w->GetStateImage(0).GetImageName() != box->m_SwitchSolutions[i]; ++n)
+        box->OnMouseDown(0, rod);
+      EXPECT_EQ(w->GetStateImage(0).GetImageName(), box->m_SwitchSolutions[i]);
+    }
+  };
+  auto enter = [&](std::initializer_list<int> dials) {
+    for (int d : dials) box->OnDialReleased(box->m_Dials[size_t(d)]);
+  };
+  setLevers();
+  for (auto& bell : box->m_CorrectNotes) box->OnNoteReleased(bell.widget);
+  EXPECT_FALSE(box->m_bSolved);
+  // Circle, circle, circle: shut, and half a second later the levers are back at rest.
+  enter({0, 0, 0});
+  EXPECT_FALSE(box->m_bSolved);
+  box->Update(0.6f);
+  EXPECT_NE(box->m_Switches[0].widget->GetStateImage(0).GetImageName(), box->m_SwitchSolutions[0]);
+  EXPECT_FALSE(box->m_DialLights[0]->GetIsVisible());
+  setLevers();
+  // Triangle, circle, cross: the second dial, the first, the third.
+  enter({1, 0, 2});
+  EXPECT_TRUE(box->m_bSolved);
 }
 
 TEST_F(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {

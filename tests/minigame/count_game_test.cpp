@@ -1,10 +1,11 @@
 // The counting games driven headless with a fixed time step and a seeded generator: chimes in
-// rounds of 3, 4 and 5; goblin doors with the slit, lights, notes and eyes; mushrooms popping
+// rounds of 3, 4 and 5, lit in their order and dark for the player's turn; goblin doors with the slit, lights, notes and eyes; mushrooms popping
 // 1 to 6; the bounded search for a free hot spot.
 #include "minigame/count_game_variants.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -167,6 +168,38 @@ TEST_F(CountGameTest, ChimesPlayRoundsOfThreeFourAndFive) {
   EXPECT_EQ(game->m_Count, 6);
   // The failed first round's bubble is not shown again; round 2's shows once.
   EXPECT_EQ(world.bubbles, (std::vector<std::string>{"first@keeper", "second@keeper"}));
+}
+
+// The chimes lit red, frame by frame: the ones of a round light up one after another in the
+// order they are to be struck, and all go dark for the player's turn.
+TEST_F(CountGameTest, ChimesShowTheirOrderOneAfterAnotherThenGoDark) {
+  auto game = Build<ZAVMinigameCountChimes>("count_chimes");
+  ASSERT_NE(game, nullptr);
+  // The chimes drawn red in a frame, by the left edge of their glow.
+  auto redChimes = [&] {
+    std::set<int32_t> lit;
+    for (const fakegfx::DrawCall& d : gfx.draws) {
+      if (d.vertices.empty() || d.vertices[0].colour != 0xFFFF0000u) continue;
+      for (size_t h = 0; h < game->m_Chimes.size(); ++h)
+        if (std::abs(fakegfx::MinX(d) - game->m_Chimes[h]->GetPosition().x * 1024.0f) < 2.0f) lit.insert(int32_t(h));
+    }
+    return lit;
+  };
+  std::vector<int32_t> shown;  // the chimes in the order they lit up
+  std::set<int32_t> before;
+  ASSERT_TRUE(RunUntil(*game, [&] {
+    const std::set<int32_t> lit = redChimes();
+    gfx.draws.clear();
+    for (int32_t h : lit)
+      if (!before.count(h)) shown.push_back(h);
+    before = lit;
+    return game->m_Phase == ZAVMinigameCountBase::PHASE_INPUT;
+  }));
+  std::vector<int32_t> order;
+  for (int32_t i : InOrder(*game)) order.push_back(game->m_Items[i].hotSpot);
+  EXPECT_EQ(shown, order);
+  game->Render(math::Vec2(0, 0), math::Vec2(1, 1));
+  EXPECT_TRUE(redChimes().empty());
 }
 
 TEST_F(CountGameTest, GoblinDoorsSlitLightsNotesAndEyes) {

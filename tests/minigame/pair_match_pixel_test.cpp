@@ -1,10 +1,12 @@
 // The demo's pair-matching levels on a real offscreen device, driven through the render helpers
 // and the minigames' mouse handlers: coins and butterflies show their pictures, a clicked coin
-// lights up, a found pair lands in its round widget, and both levels are played to the end.
+// lights up, a found pair lands in its round widget, the garden's butterflies rest apart, and both
+// levels are played to the end.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -134,14 +136,28 @@ TEST_F(PairPixels, GardenButterfliesLandOnTheirSpotsAndAreAllCaught) {
   ZAVMinigameButterflies game(&world, "BUTTERFLY1", -1);
   game.Init();
   ZAVRenderHelper root(&game);
-  ASSERT_EQ(game.m_Items.Size(), 31u);
-  ASSERT_EQ(game.m_LandSpots.size(), 8u);
-  MatchItem* single = game.m_Items[30];
+  EXPECT_EQ(game.m_Items.Size(), 13u);
+  EXPECT_EQ(game.m_LandSpots.size(), 10u);
+  MatchItem* single = game.m_Items[game.m_Items.Size() - 1];
   EXPECT_EQ(single->m_Kind, 5);
   for (int i = 0; i < 600 && !single->m_bResting; ++i) Frame(root, 1.0f / 30.0f);
   for (int i = 0; i < 300 && single->m_bResting; ++i) Frame(root, 1.0f / 30.0f);  // leaves the spawn bush
   for (int i = 0; i < 600 && !single->m_bResting; ++i) Frame(root, 1.0f / 30.0f);
   ASSERT_TRUE(single->m_bResting);
+  // The swarm rests apart over the meadow, above the game screen's strip: hardly two butterflies
+  // lie on top of each other (centres less than half a picture apart).
+  const std::vector<MatchItem*> swarm = game.m_Items.Items();
+  int covered = 0;
+  for (size_t i = 0; i < swarm.size(); ++i) {
+    if (!swarm[i]->m_bResting) continue;
+    EXPECT_LT(swarm[i]->m_Position.y, 0.78f);
+    for (size_t j = i + 1; j < swarm.size(); ++j) {
+      if (!swarm[j]->m_bResting) continue;
+      const math::Vec2 d = swarm[i]->m_Position - swarm[j]->m_Position;
+      covered += std::abs(d.x) < 0.03f && std::abs(d.y) < 0.04f;
+    }
+  }
+  EXPECT_LE(covered, 1);
   bool onSpot = false;
   for (ui::UIWidget* spot : game.m_LandSpots) onSpot = onSpot || spot->HitTest(single->m_FlightTarget);
   EXPECT_TRUE(onSpot);
