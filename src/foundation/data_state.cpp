@@ -8,6 +8,8 @@
 #include "foundation/log.h"
 #include "foundation/script_state_parts.h"
 #include "foundation/scripthelper.h"
+#include "platform/lua/bounded_patterns.h"
+#include "platform/lua/bounded_sort.h"
 #include "platform/lua/lua_loader.h"
 
 namespace script {
@@ -63,6 +65,8 @@ lua_State* CreateDataState() {
     lua_setglobal(L, name);
   }
   lua::GuardState(L);
+  lua::BoundPatternFunctions(L);
+  lua::BoundSortFunction(L);
   AddCommonGlobals(L);
   SetGlobalFunction(L, "dofile", &LuaDataDoFile);
   return L;

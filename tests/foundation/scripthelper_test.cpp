@@ -206,7 +206,11 @@ TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
       {"Keep = setmetatable({}, { __gc = function() while true do end end })\n"
        "setmetatable({}, { __gc = function() while true do end end }) collectgarbage()",
        true, "LUA Script loaded from"},
-      {"x = string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", false, "pattern too complex"},
+      // Past its steps or past the time limit, whichever comes first on a busy machine.
+      {"x = string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", false, "line.lua:2: "},
+      // Work in C stops at the watchdog's limit too, or takes time linear in the file.
+      {"x = string.find(string.rep('a', 2^16), '.-b')", false, "line.lua:2: script stopped: it ran longer than 500 ms"},
+      {"x = string.find(string.rep('a', 2^22), string.rep('a', 2^18) .. 'b', 1, true)", true, "LUA Script loaded from"},
       // A stop by the watchdog names the file and line it stopped.
       {"while true do end", false, "line.lua:2: script stopped: it ran longer than 500 ms"},
   };

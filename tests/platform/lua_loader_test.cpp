@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "platform/lua/bounded_patterns.h"
 #include "support/test_env.h"
 
 namespace {
@@ -205,6 +206,7 @@ TEST_F(GuardedLua, CoroutineNestingIsBounded) {
 TEST_F(GuardedLua, ReplacementCallsNestBounded) {
   // Every level of gsub holds C stack: deep nesting ends in a Lua error, not in a crash. A crash
   // or a hang fails in the child only.
+  ASSERT_TRUE(lua::BoundPatternFunctions(L));
   const char* deep[] = {
       "local function r(n) return (('x'):gsub('x', function() return r(n + 1) end)) end return select(2, pcall(r, 0))",
       "local t = setmetatable({}, { __index = function(t) return (('x'):gsub('x', t)) end }) "
@@ -228,6 +230,33 @@ TEST_F(GuardedLua, ReplacementCallsNestBounded) {
   EXPECT_NE(Run("return select(2, pcall(string.gsub, 'x', 'x', function() return {} end))")
                 .find("invalid replacement value (a table)"),
             std::string::npos);
+}
+
+TEST_F(GuardedLua, LongMatchingInCStopsAtTheTimeLimit) {
+  // Every attempt is short, but a call makes one at each place of the subject: the watchdog
+  // stops it from inside the matcher, naming the line. A hang fails in the child only.
+  ASSERT_TRUE(lua::BoundPatternFunctions(L));
+  const char* calls[] = {
+      "x = string.find(string.rep('a', 2^16), '.-b')",
+      "x = string.gsub(string.rep('(', 2^17), '%b()', '')",
+  };
+  for (const char* src : calls) {
+    testenv::ExpectInChild(
+        [&] {
+          logged.clear();
+          const bool ran = RunLogged(std::string("\n") + src);
+          for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
+          return !ran && LoggedText("test:2: script stopped: it ran longer than 200 ms");
+        },
+        src);
+  }
+}
+
+TEST_F(LuaFixture, GuardStateKeepsTheLibrarysPatternFunctions) {
+  // The bounds are for states that read data files; the game's own state is only guarded.
+  ASSERT_EQ(Run("Find, Gsub, Sort = string.find, string.gsub, table.sort return 1"), "1");
+  ASSERT_TRUE(lua::GuardState(L));
+  EXPECT_EQ(Run("return string.find == Find and string.gsub == Gsub and table.sort == Sort"), "true");
 }
 
 struct BoundedMemory : ::testing::Test {

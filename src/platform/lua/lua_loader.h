@@ -44,6 +44,12 @@ bool PCall(lua_State* L, int nargs, int nresults);
 // The watchdog's limit; 5000 ms unless a test sets another.
 void SetScriptTimeLimit(int milliseconds);
 
+// For C functions that loop on a script's behalf, where the watchdog's hook is never seen:
+// once the running script is past the time limit, raises the watchdog's stop as
+// "file:line: script stopped: it ran longer than N ms" (the innermost script line). Cheap enough
+// to call every few thousand steps.
+void CheckScriptTime(lua_State* L);
+
 // How deeply calls from C back into Lua (coroutine resumes, gsub's replacement functions and
 // tables) may nest in a guarded state: each level holds C stack.
 inline constexpr int kMaxNestedCalls = 100;
@@ -53,9 +59,9 @@ inline constexpr int kMaxNestedCalls = 100;
 void NestedCall(lua_State* L, int nargs, int nresults, const char* what);
 
 // Readies a new state (libraries open) for the watchdog and against deep C recursion: it runs
-// on the interpreter, where the watchdog's hook is seen; its pattern functions are the bounded
-// ones (bounded_patterns.h), whose work in C the hook cannot stop; and coroutine.resume and
-// coroutine.wrap count as nested calls.
+// on the interpreter, where the watchdog's hook is seen, and coroutine.resume and coroutine.wrap
+// count as nested calls. States that read data files also take the bounded library functions
+// (bounded_patterns.h, bounded_sort.h), whose work in C the hook cannot stop.
 bool GuardState(lua_State* L);
 
 // LoadChunk + PCall; a load error goes to the log at the script level too.

@@ -1,7 +1,6 @@
 // Calls from C back into Lua, one level of nesting at a time.
 #include <lua.hpp>
 
-#include "platform/lua/bounded_patterns.h"
 #include "platform/lua/lua_loader.h"
 
 namespace lua {
@@ -43,7 +42,6 @@ void NestedCall(lua_State* L, int nargs, int nresults, const char* what) {
 
 bool GuardState(lua_State* L) {
   luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-  BoundPatternFunctions(L);
   lua_getglobal(L, "coroutine");
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,13 +34,16 @@ struct Watchdog {
   bool started = false;
 };
 
+// Set while the running script is past its time, for C code that loops on its behalf.
+std::atomic<bool> g_overTime{false};
+
 Watchdog& Dog() {
   static Watchdog* dog = new Watchdog;  // lives as long as its thread
   return *dog;
 }
 
-// Raises the stop where the script stands, as "file:line: script stopped: ...".
-void StopHook(lua_State* L, lua_Debug* ar) {
+// Raises the stop at the script line the record stands at, as "file:line: script stopped: ...".
+void RaiseStop(lua_State* L, lua_Debug* ar) {
   const int limit = static_cast<int>(Dog().limit.count());
   if (ar && lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
     lua_pushfstring(L, "%s:%d: script stopped: it ran longer than %d ms", ar->short_src, ar->currentline, limit);
@@ -47,6 +51,9 @@ void StopHook(lua_State* L, lua_Debug* ar) {
     lua_pushfstring(L, "script stopped: it ran longer than %d ms", limit);
   lua_error(L);
 }
+
+// Raises the stop where the script stands.
+void StopHook(lua_State* L, lua_Debug* ar) { RaiseStop(L, ar); }
 
 void WatchLoop() {
   Watchdog& dog = Dog();
@@ -63,6 +70,7 @@ void WatchLoop() {
       lua_sethook(L, &StopHook, LUA_MASKCOUNT, 1);
       if (std::find(dog.hooked.begin(), dog.hooked.end(), L) == dog.hooked.end()) dog.hooked.push_back(L);
     }
+    g_overTime.store(true, std::memory_order_relaxed);
     dog.deadline = Clock::now() + std::chrono::seconds(1);
   }
 }
@@ -78,6 +86,7 @@ void EnterScript(lua_State* L) {
   }
   dog.active.push_back(L);
   dog.deadline = Clock::now() + dog.limit;
+  g_overTime.store(false, std::memory_order_relaxed);
   dog.wake.notify_one();
 }
 
@@ -85,11 +94,21 @@ void LeaveScript(lua_State* L) {
   Watchdog& dog = Dog();
   std::lock_guard<std::mutex> lock(dog.mutex);
   dog.active.erase(std::find(dog.active.rbegin(), dog.active.rend(), L).base() - 1);
+  if (dog.active.empty()) g_overTime.store(false, std::memory_order_relaxed);
   if (std::find(dog.active.begin(), dog.active.end(), L) != dog.active.end()) return;
   auto hooked = std::find(dog.hooked.begin(), dog.hooked.end(), L);
   if (hooked == dog.hooked.end()) return;
   lua_sethook(L, nullptr, 0, 0);
   dog.hooked.erase(hooked);
+}
+
+void CheckScriptTime(lua_State* L) {
+  if (!g_overTime.load(std::memory_order_relaxed)) return;
+  // The stop names the innermost script line that led here.
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(L, level, &ar); ++level)
+    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) RaiseStop(L, &ar);
+  RaiseStop(L, nullptr);
 }
 
 void SetScriptTimeLimit(int milliseconds) {
