@@ -23,14 +23,15 @@ namespace script {
 // globals "LOG" = "_ALERT" = "print", "dofile" (through the file system), "loadstring"
 // (through the chunk loader), "GetTickCount", "LuaDumpGlobals", "LuaDumpObject", "LuaDumpFile".
 lua_State* CreateLuaState();
-// What a data state may hold while its files run.
+// What the data states together may hold while a file runs in one of them.
 inline constexpr size_t kDataStateMemory = size_t(256) << 20;
 // A new state (null on failure) for files that hold data: the base, string, table, math and bit
 // libraries, "LOG" = "_ALERT" = "print", "GetTickCount", and a "dofile" that runs only the game's
 // own files (relative paths without "..", inside the data folder once links are resolved); no
 // os, io, debug, package, require, jit, ffi, no load, loadfile, loadstring or newproxy, and
-// nothing that writes files. The watchdog guards it, and its memory is bounded by
-// kDataStateMemory.
+// nothing that writes files. The watchdog guards it, its pattern functions and table.sort do
+// bounded work (platform/lua/bounded_patterns.h, bounded_sort.h), and its memory counts against
+// kDataStateMemory, shared by every data state.
 lua_State* CreateDataState();
 // Closes a state made by CreateLuaState or CreateDataState (null is fine).
 void CloseLuaState(lua_State* L);

@@ -27,10 +27,14 @@ std::string ChunkId(const char* chunkName);
 int LoadChunk(lua_State* L, const char* data, size_t size, const char* chunkName);
 
 // A new state (null on failure; libraries not open) whose new blocks come zero-filled. With a
-// limit (bytes), the state may hold no more than that while a PCall or RunChunk runs on it: an
-// allocation past it fails as out of memory, a Lua error that the call logs as
-// "<chunk>: script stopped: it took more than N MB". Outside calls nothing is refused, so code
-// that reads the state afterwards never meets the bound. 0: no limit.
+// limit (bytes), the state's memory counts in one total with every other state made with a
+// limit, and while a PCall or RunChunk runs on it that total is held to the limit: past it, the
+// next instruction collects the garbage of all those states, and when the total is still past
+// the limit the call stops with "file:line: script stopped: it took more than N MB"; an
+// allocation that would take the total past twice the limit fails at once as out of memory,
+// which the call logs as "<chunk>: script stopped: it took more than N MB". Outside calls
+// nothing is refused, so code that reads the state afterwards never meets the bound. 0: no
+// limit.
 lua_State* NewState(size_t limit);
 // Closes a state made by NewState (null is fine).
 void CloseState(lua_State* L);

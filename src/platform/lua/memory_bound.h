@@ -6,12 +6,13 @@ struct lua_State;
 
 namespace lua {
 
-// The bytes a state holds and its bound, which applies while a guarded call runs on it.
+// A bounded state's limit, which applies while a guarded call runs on it.
 struct MemoryBound {
-  size_t used = 0;
   size_t limit = 0;
   int calls = 0;  // guarded calls running on the state
-  bool refused = false;
+  bool refused = false;  // an allocation was refused at once
+  bool checking = false;  // a collection and a check are due at the next instruction
+  lua_State* state = nullptr;
 };
 
 // The bound of a state made by NewState with a limit; null for any other state.
