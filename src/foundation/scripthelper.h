@@ -122,7 +122,8 @@ bool CheckField(const LuaObject& table, const char* key, int type, const std::st
 // Holds every number of the table, and of the tables it holds (each once, 64 deep at most),
 // within -limit .. limit: a larger one becomes the bound, NaN becomes 0 (raw writes, no
 // metamethods). Returns how many changed; `first` receives the place of the first one
-// ("Background[2].Pos[1]").
+// ("Background[2].Pos[1]", keys cut after 40 characters). Time and memory grow with the
+// tables, never with the length of their keys.
 int ClampNumbers(const LuaObject& table, double limit, std::string& first);
 
 // Lua's name of a type ("number", "table", ...).

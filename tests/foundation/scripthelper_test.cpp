@@ -229,6 +229,28 @@ TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
   lua::SetScriptTimeLimit(5000);
 }
 
+TEST_F(ScriptFixture, NumberClampNamesThePlaceInTimeLinearInTheFile) {
+  // Many tables 63 deep under a long key: each table is read once and the place of the first
+  // number held is written once, its keys cut.
+  Do(R"(
+    local key = string.rep('k', 2^16)
+    T = {}
+    local t = T
+    for i = 1, 62 do t[key] = {} t = t[key] end
+    for i = 1, 2000 do t[i] = { 3e9 } end)");
+  std::string first;
+  EXPECT_EQ(script::ClampNumbers(script::GetGlobal(L, "T"), 1e6, first), 2000);
+  EXPECT_LT(first.size(), 4000u);
+  EXPECT_EQ(first.substr(0, 44), std::string(40, 'k') + "....");
+  EXPECT_EQ(first.substr(first.size() - 3), "[1]");
+  Do("S = { Info = { Pos = { 1, 2e9 } } }");
+  EXPECT_EQ(script::ClampNumbers(script::GetGlobal(L, "S"), 1e6, first), 1);
+  EXPECT_EQ(first, "Info.Pos[2]");
+  Do("S = { [string.rep('n', 41)] = { 5e6 } }");
+  EXPECT_EQ(script::ClampNumbers(script::GetGlobal(L, "S"), 1e6, first), 1);
+  EXPECT_EQ(first, std::string(40, 'n') + "...[1]");
+}
+
 TEST_F(ScriptFixture, TypedReaders) {
   Do("T = { f = 2.9, n = -2.9, s = '5', half = 0.5, three = 3, word = 'true', yes = true, no = false,"
      " v4 = {1, 0.5, 0, 1}, v3 = {1, 0.5, 0}, v2 = {3, 4}, v2n = {1, 2, n = 3}, v2s = {'a', 7}, big = 1e20 }");
