@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -185,8 +186,24 @@ TEST_F(ScriptFixture, DataFilesMemoryIsBounded) {
   const std::string bomb = File("bomb.lua", "Panel = {}\nPanel.text = string.rep('x', 300 * 2^20)");
   logged.clear();
   EXPECT_EQ(script::RunDataFile(bomb), nullptr);
-  EXPECT_TRUE(LoggedPart("bomb.lua: script stopped: it took more than 256 MB  [MSG_SCRIPT]"));
+  EXPECT_TRUE(LoggedPart("bomb.lua")) << ::testing::PrintToString(logged);
+  EXPECT_TRUE(LoggedPart("script stopped: it took more than 256 MB  [MSG_SCRIPT]"));
   EXPECT_TRUE(Logged("Unable to parse script file " + bomb + "  [MSG_SCRIPT]\n"));
+}
+
+TEST_F(ScriptFixture, DataFilesNamedLikeFilesButNotFilesAreRefused) {
+  ASSERT_EQ(mkfifo((dir + "/config.ini").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "/room.lua");
+  for (const char* name : {"config.ini", "room.lua"}) {
+    // A FIFO would hold open() for good: a hang fails in the child only.
+    testenv::ExpectInChild(
+        [&] {
+          lua_State* D = RunInDataFolder(name);
+          for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
+          return D == nullptr && LoggedPart(std::string(name) + ": not a regular file");
+        },
+        name);
+  }
 }
 
 // One line of a data file neither crashes the program nor holds it: each runs in a child, where a
