@@ -25,6 +25,35 @@ bool AbstractFile::Open(const std::string& name, int32_t mode) {
   return true;
 }
 
+namespace {
+
+// Opens a file to read only when it is a regular one: it is opened without waiting (a FIFO
+// would hold open() until a writer came) and refused with a log line unless it is a regular file.
+std::FILE* OpenRegularFile(const std::string& path, const char* modeText) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    LOG_ERROR << "Unable to read " << path << ": not a regular file";
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* stream = ::fdopen(fd, modeText);
+  if (!stream) ::close(fd);
+  return stream;
+}
+
+}  // namespace
+
+bool RefuseNonRegularFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+  LOG_ERROR << "Unable to read " << path << ": not a regular file";
+  return true;
+}
+
 FileIO::~FileIO() { Close(); }
 
 bool FileIO::Open(const std::string& name, int32_t mode) {
@@ -32,7 +61,11 @@ bool FileIO::Open(const std::string& name, int32_t mode) {
   char modeText[4] = {(mode & FILE_WRITE) ? 'w' : 'r', 0, 0, 0};
   if (mode & FILE_BINARY) modeText[1] = 'b';
   std::string path = ResolveDiskPath(name);
-  m_pStream = path.empty() ? nullptr : std::fopen(path.c_str(), modeText);
+  if (path.empty()) {
+    m_bOpen = false;
+    return false;
+  }
+  m_pStream = (mode & FILE_WRITE) ? std::fopen(path.c_str(), modeText) : OpenRegularFile(path, modeText);
   m_bOpen = m_pStream != nullptr;
   return m_bOpen;
 }

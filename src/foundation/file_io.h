@@ -35,7 +35,8 @@ class AbstractFile {
 };
 
 // A file through stdio. Mode "r" (or "w" with FILE_WRITE), plus "b" with FILE_BINARY.
-// The name is resolved with ResolveDiskPath first.
+// The name is resolved with ResolveDiskPath first. To read, only a regular file opens: a FIFO,
+// a device or a folder is refused with a log line, without waiting.
 class FileIO : public AbstractFile {
  public:
   FileIO() = default;
@@ -80,6 +81,11 @@ class ByteReader : public AbstractFile {
   size_t m_size;
   size_t m_pos = 0;
 };
+
+// For readers that open a disk path themselves: true, with a log line, when the path names
+// something other than a regular file (a FIFO, a device, a folder), which must not be opened
+// (a FIFO holds open() until a writer comes). False for a regular file or a missing one.
+bool RefuseNonRegularFile(const std::string& path);
 
 // The path of an existing file or folder on disk for a path from data: "\" and "/" both
 // separate, and each component that does not exist as spelled is matched ignoring case.

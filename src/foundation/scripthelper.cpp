@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <vector>
 
 #include "foundation/file_io.h"
 #include "foundation/log.h"
 #include "foundation/vfs.h"
+#include "foundation/script_state_parts.h"
 #include "platform/lua/lua_loader.h"
 #include "platform/lua/weak_target.h"
 
@@ -82,6 +82,8 @@ int LuaLog(lua_State* L) {
   return 0;
 }
 
+}  // namespace
+
 int LuaDoFile(lua_State* L) {
   if (lua_type(L, 1) != LUA_TSTRING) {
     LOG_SCRIPT << "Unable to load file!";
@@ -100,37 +102,7 @@ int LuaDoFile(lua_State* L) {
   return 0;
 }
 
-// False when the file a name opens on disk lies outside the working folder (the data folder)
-// once links are resolved. Names with no file on disk (archived or missing) pass.
-bool OnDiskInsideDataFolder(const std::string& name) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path file = fs::canonical(util::ResolveDiskPath(name), ec);
-  if (ec) return true;
-  const fs::path folder = fs::canonical(fs::current_path(ec), ec);
-  if (ec) return false;
-  const fs::path rel = file.lexically_relative(folder);
-  return !rel.empty() && *rel.begin() != "..";
-}
-
-// "dofile" of data states: only a file of the game's data (a relative path without ".." that
-// stays in the data folder), run in the calling state.
-int LuaDataDoFile(lua_State* L) {
-  if (lua_type(L, 1) == LUA_TSTRING) {
-    const std::string name = lua_tostring(L, 1);
-    const bool inData = !name.empty() && name[0] != '/' && name[0] != '\\' && name.find(':') == std::string::npos &&
-                        name.find("..") == std::string::npos;
-    if (!inData) {
-      LOG_SCRIPT << "Unable to load script file " << name << ": data files load only the game's files";
-      return 0;
-    }
-    if (!OnDiskInsideDataFolder(name)) {
-      LOG_SCRIPT << "Unable to load script file " << name << ": it leads out of the data folder";
-      return 0;
-    }
-  }
-  return LuaDoFile(L);
-}
+namespace {
 
 // loadstring through the chunk loader, so that console lines and scripts agree on the language.
 int LuaLoadString(lua_State* L) {
@@ -348,21 +320,7 @@ int LuaDumpFile(lua_State* L) {
   return 1;
 }
 
-int32_t TruncateToInt(lua_Number d) {
-  if (!(d == d)) return 0;
-  if (d <= -2147483648.0) return INT32_MIN;
-  if (d >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(d);
-}
-
-// Pushes table[key] (raw) and gives its type; the caller pops 2 when the table was pushed.
-int PushField(const LuaObject& table, const char* key) {
-  if (!table.IsTable() || !table.Push()) return LUA_TNONE;
-  lua_State* L = table.GetState();
-  lua_pushstring(L, key);
-  lua_rawget(L, -2);
-  return lua_type(L, -1);
-}
+}  // namespace
 
 int CountEntries(lua_State* L, int idx) {
   int n = 0;
@@ -372,19 +330,6 @@ int CountEntries(lua_State* L, int idx) {
     lua_pop(L, 1);
   }
   return n;
-}
-
-// Components 1..n of the table on top of the stack into out (defaults for non-numbers);
-// false unless it is a table of exactly n entries.
-bool ReadVector(lua_State* L, int n, float* out) {
-  int idx = lua_gettop(L);
-  if (!lua_istable(L, idx) || CountEntries(L, idx) != n) return false;
-  for (int i = 0; i < n; ++i) {
-    lua_rawgeti(L, idx, i + 1);
-    if (lua_type(L, -1) == LUA_TNUMBER) out[i] = static_cast<float>(lua_tonumber(L, -1));
-    lua_pop(L, 1);
-  }
-  return true;
 }
 
 void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction fn) {
@@ -413,28 +358,6 @@ void AddCommonGlobals(lua_State* L) {
   lua_setglobal(L, "_ALERT");
   lua_setglobal(L, "print");
   SetGlobalFunction(L, "GetTickCount", &LuaGetTickCount);
-}
-
-}  // namespace
-
-lua_State* CreateDataState() {
-  lua_State* L = NewState(kDataStateMemory);
-  if (!L) return nullptr;
-  static const lua_CFunction kLibraries[] = {&luaopen_base, &luaopen_string, &luaopen_table, &luaopen_math,
-                                             &luaopen_bit};
-  for (lua_CFunction open : kLibraries) {
-    lua_pushcfunction(L, open);
-    lua_call(L, 0, 0);
-  }
-  // newproxy gives userdata finalizers, which run where neither a call nor the watchdog guards them.
-  for (const char* name : {"load", "loadfile", "loadstring", "dofile", "require", "module", "newproxy"}) {
-    lua_pushnil(L);
-    lua_setglobal(L, name);
-  }
-  lua::GuardState(L);
-  AddCommonGlobals(L);
-  SetGlobalFunction(L, "dofile", &LuaDataDoFile);
-  return L;
 }
 
 lua_State* CreateLuaState() {
@@ -476,16 +399,6 @@ bool RunScriptFile(lua_State* L, const std::string& fileName) {
   }
   LOG_INIT << "LUA Script loaded from " << fileName;
   return true;
-}
-
-lua_State* RunDataFile(const std::string& fileName) {
-  lua_State* L = CreateDataState();
-  if (!L) return nullptr;
-  if (!RunScriptFile(L, fileName)) {
-    CloseLuaState(L);
-    return nullptr;
-  }
-  return L;
 }
 
 // LuaObject
@@ -657,172 +570,5 @@ LuaObject GetGlobal(lua_State* L, const char* name) {
 }
 
 LuaObject GetField(const LuaObject& object, const char* key) { return object.GetByName(key); }
-
-int32_t GetInt(const LuaObject& table, const char* key, int32_t def) {
-  int t = PushField(table, key);
-  if (t == LUA_TNONE) return def;
-  lua_State* L = table.GetState();
-  int32_t r = t == LUA_TNUMBER ? TruncateToInt(lua_tonumber(L, -1)) : def;
-  lua_pop(L, 2);
-  return r;
-}
-
-float GetFloat(const LuaObject& table, const char* key, float def) {
-  int t = PushField(table, key);
-  if (t == LUA_TNONE) return def;
-  lua_State* L = table.GetState();
-  float r = t == LUA_TNUMBER ? static_cast<float>(lua_tonumber(L, -1)) : def;
-  lua_pop(L, 2);
-  return r;
-}
-
-float ToFloat(const LuaObject& object, float def) {
-  return object.IsNumber() ? static_cast<float>(object.GetNumber()) : def;
-}
-
-bool GetBool(const LuaObject& table, const char* key, bool def) {
-  int t = PushField(table, key);
-  if (t == LUA_TNONE) return def;
-  lua_State* L = table.GetState();
-  bool r = def;
-  if (t == LUA_TBOOLEAN) r = lua_toboolean(L, -1) != 0;
-  else if (t == LUA_TNUMBER) r = std::trunc(lua_tonumber(L, -1)) != 0.0;
-  lua_pop(L, 2);
-  return r;
-}
-
-std::string GetString(const LuaObject& table, const char* key, const std::string& def) {
-  int t = PushField(table, key);
-  if (t == LUA_TNONE) return def;
-  lua_State* L = table.GetState();
-  std::string r = def;
-  if (t == LUA_TSTRING) {
-    size_t n = 0;
-    const char* s = lua_tolstring(L, -1, &n);
-    r.assign(s, n);
-  }
-  lua_pop(L, 2);
-  return r;
-}
-
-std::string ToString(const LuaObject& object, const std::string& def) {
-  return object.IsString() ? object.GetString() : def;
-}
-
-math::Vec2 ToVec2(const LuaObject& object, const math::Vec2& def) {
-  if (!object.IsTable()) return def;
-  lua_State* L = object.GetState();
-  object.Push();
-  float v[2] = {def.x, def.y};
-  bool ok = ReadVector(L, 2, v);
-  lua_pop(L, 1);
-  return ok ? math::Vec2(v[0], v[1]) : def;
-}
-
-math::Vec2 GetVec2(const LuaObject& table, const char* key, const math::Vec2& def) {
-  return ToVec2(table.GetByName(key), def);
-}
-
-math::Vec4 ToVec4(const LuaObject& object, const math::Vec4& def) {
-  if (!object.IsTable()) return def;
-  lua_State* L = object.GetState();
-  object.Push();
-  float v[4] = {def.x, def.y, def.z, def.w};
-  bool ok = ReadVector(L, 4, v);
-  lua_pop(L, 1);
-  return ok ? math::Vec4(v[0], v[1], v[2], v[3]) : def;
-}
-
-math::Vec4 GetVec4(const LuaObject& table, const char* key, const math::Vec4& def) {
-  return ToVec4(table.GetByName(key), def);
-}
-
-float GetGlobalFloat(const char* tableName, lua_State* L, const char* key, float def) {
-  if (!L) return def;
-  return GetFloat(GetGlobal(L, tableName), key, def);
-}
-
-const char* TypeName(int type) {
-  switch (type) {
-    case LUA_TNIL:
-      return "nil";
-    case LUA_TBOOLEAN:
-      return "boolean";
-    case LUA_TNUMBER:
-      return "number";
-    case LUA_TSTRING:
-      return "string";
-    case LUA_TTABLE:
-      return "table";
-    case LUA_TFUNCTION:
-      return "function";
-    case LUA_TTHREAD:
-      return "thread";
-    default:
-      return "userdata";
-  }
-}
-
-namespace {
-
-struct NumberClamp {
-  lua_State* L = nullptr;
-  double limit = 0.0;
-  std::set<const void*> seen;
-  int changed = 0;
-  std::string first;
-};
-
-// The key at the index as it reads in a place: ".name" or "[n]" (never converts the key).
-std::string KeyText(lua_State* L, int index) {
-  if (lua_type(L, index) == LUA_TSTRING) return std::string(".") + lua_tostring(L, index);
-  if (lua_type(L, index) == LUA_TNUMBER) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "[%.14g]", lua_tonumber(L, index));
-    return text;
-  }
-  return std::string("[") + lua_typename(L, lua_type(L, index)) + "]";
-}
-
-// The table on top of the stack.
-void ClampTable(NumberClamp& c, const std::string& place, int depth) {
-  lua_State* L = c.L;
-  if (depth > 64 || !c.seen.insert(lua_topointer(L, -1)).second || !lua_checkstack(L, 4)) return;
-  lua_pushnil(L);
-  while (lua_next(L, -2) != 0) {
-    if (lua_type(L, -1) == LUA_TNUMBER) {
-      const double v = lua_tonumber(L, -1);
-      if (!(std::fabs(v) <= c.limit)) {
-        if (c.changed++ == 0) c.first = place + KeyText(L, -2);
-        lua_pushvalue(L, -2);
-        lua_pushnumber(L, v != v ? 0.0 : std::copysign(c.limit, v));
-        lua_rawset(L, -5);  // an existing key: nothing is allocated
-      }
-    } else if (lua_type(L, -1) == LUA_TTABLE) {
-      ClampTable(c, place + KeyText(L, -2), depth + 1);
-    }
-    lua_pop(L, 1);
-  }
-}
-
-}  // namespace
-
-int ClampNumbers(const LuaObject& table, double limit, std::string& first) {
-  if (!table.IsTable() || !table.Push()) return 0;
-  NumberClamp c;
-  c.L = table.GetState();
-  c.limit = limit;
-  ClampTable(c, "", 0);
-  lua_pop(c.L, 1);
-  first = c.first.size() > 0 && c.first[0] == '.' ? c.first.substr(1) : c.first;
-  return c.changed;
-}
-
-bool CheckField(const LuaObject& table, const char* key, int type, const std::string& file, const std::string& where) {
-  const int actual = GetField(table, key).Type();
-  if (actual == LUA_TNIL || actual == type) return true;
-  LOG_WARNING << file << ": " << where << "." << key << " is a " << TypeName(actual) << ", not a " << TypeName(type);
-  return false;
-}
 
 }  // namespace script

@@ -23,14 +23,15 @@ namespace script {
 // globals "LOG" = "_ALERT" = "print", "dofile" (through the file system), "loadstring"
 // (through the chunk loader), "GetTickCount", "LuaDumpGlobals", "LuaDumpObject", "LuaDumpFile".
 lua_State* CreateLuaState();
-// What a data state may hold while its files run.
+// What the data states together may hold while a file runs in one of them.
 inline constexpr size_t kDataStateMemory = size_t(256) << 20;
 // A new state (null on failure) for files that hold data: the base, string, table, math and bit
 // libraries, "LOG" = "_ALERT" = "print", "GetTickCount", and a "dofile" that runs only the game's
 // own files (relative paths without "..", inside the data folder once links are resolved); no
 // os, io, debug, package, require, jit, ffi, no load, loadfile, loadstring or newproxy, and
-// nothing that writes files. The watchdog guards it, and its memory is bounded by
-// kDataStateMemory.
+// nothing that writes files. The watchdog guards it, its pattern functions and table.sort do
+// bounded work (platform/lua/bounded_patterns.h, bounded_sort.h), and its memory counts against
+// kDataStateMemory, shared by every data state.
 lua_State* CreateDataState();
 // Closes a state made by CreateLuaState or CreateDataState (null is fine).
 void CloseLuaState(lua_State* L);
@@ -121,7 +122,8 @@ bool CheckField(const LuaObject& table, const char* key, int type, const std::st
 // Holds every number of the table, and of the tables it holds (each once, 64 deep at most),
 // within -limit .. limit: a larger one becomes the bound, NaN becomes 0 (raw writes, no
 // metamethods). Returns how many changed; `first` receives the place of the first one
-// ("Background[2].Pos[1]").
+// ("Background[2].Pos[1]", keys cut after 40 characters). Time and memory grow with the
+// tables, never with the length of their keys.
 int ClampNumbers(const LuaObject& table, double limit, std::string& first);
 
 // Lua's name of a type ("number", "table", ...).

@@ -77,7 +77,8 @@ bool AVI::Load(const std::string& file) {
   m_fileInit = true;
   LOG_WARNING << "\tAVI files initialized";
 
-  if (AVIStreamOpenFromFileA(&m_pStream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) {
+  if (util::RefuseNonRegularFile(path) ||
+      AVIStreamOpenFromFileA(&m_pStream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) {
     m_pStream = nullptr;
     LeaveOpenClips();
     LOG_ERROR << "Unable to load Video " << file;

@@ -42,7 +42,8 @@ std::shared_ptr<gameswf::MovieRoot> FlashDriver::LoadFile(const std::string& fil
 }
 
 gameswf::File* FlashDriver::OpenFile(const char* path) {
-  return new gameswf::File(std::fopen(util::ResolveDiskPath(path).c_str(), "rb"));
+  const std::string disk = util::ResolveDiskPath(path);
+  return new gameswf::File(util::RefuseNonRegularFile(disk) ? nullptr : std::fopen(disk.c_str(), "rb"));
 }
 
 void FlashDriver::LogCallback(bool isError, const char* message) {

@@ -1,12 +1,14 @@
 #include "foundation/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/vfs.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -117,6 +119,41 @@ TEST(NumberedFile, FixedNameReplacesALinkNotItsTarget) {
   EXPECT_FALSE(fs::is_symlink(root + "/data/board.bmp"));
   EXPECT_EQ(testenv::ReadFile(root + "/data/board.bmp"), "picture");
   EXPECT_EQ(testenv::ReadFile(root + "/outside.bmp"), "player's own");
+}
+
+TEST(ReadOpen, OnlyRegularFilesOpenToRead) {
+  const std::string dir = testenv::MakeTempDir("regular");
+  testenv::WriteFile(dir + "/plain.lua", "x = 1");
+  ASSERT_EQ(mkfifo((dir + "/config.ini").c_str(), 0600), 0);
+  fs::create_directory(dir + "/room.lua");
+  fs::create_symlink(dir + "/plain.lua", dir + "/link.lua");
+  fs::create_symlink(dir + "/config.ini", dir + "/fifo_link.lua");
+  struct Case {
+    const char* name;
+    bool opens;
+  } cases[] = {{"plain.lua", true}, {"link.lua", true},   {"config.ini", false},
+               {"room.lua", false}, {"fifo_link.lua", false}, {"/dev/zero", false}};
+  for (const Case& c : cases) {
+    const std::string path = c.name[0] == '/' ? c.name : dir + "/" + c.name;
+    // A FIFO would hold open() for good: a hang fails in the child only.
+    testenv::ExpectInChild(
+        [&] {
+          LogCapture log;
+          util::FileIO io;
+          vfs::MemoryFile file;
+          const bool opened = io.Open(path, util::FILE_READ | util::FILE_BINARY);
+          const bool loaded = vfs::FileSystem::GetInstance().LoadFromDisk(path, file);
+          const bool refused = util::RefuseNonRegularFile(path);
+          std::fprintf(stderr, "%s\n", log.All().c_str());
+          const bool logged = log.Has(path + ": not a regular file");
+          return opened == c.opens && loaded == c.opens && refused == !c.opens && logged == !c.opens;
+        },
+        c.name);
+  }
+  // Writing is unchanged, and a missing file is no refusal.
+  util::FileIO out;
+  EXPECT_TRUE(out.Open(dir + "/new.txt", util::FILE_WRITE));
+  EXPECT_FALSE(util::RefuseNonRegularFile(dir + "/missing.lua"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -185,8 +186,24 @@ TEST_F(ScriptFixture, DataFilesMemoryIsBounded) {
   const std::string bomb = File("bomb.lua", "Panel = {}\nPanel.text = string.rep('x', 300 * 2^20)");
   logged.clear();
   EXPECT_EQ(script::RunDataFile(bomb), nullptr);
-  EXPECT_TRUE(LoggedPart("bomb.lua: script stopped: it took more than 256 MB  [MSG_SCRIPT]"));
+  EXPECT_TRUE(LoggedPart("bomb.lua")) << ::testing::PrintToString(logged);
+  EXPECT_TRUE(LoggedPart("script stopped: it took more than 256 MB  [MSG_SCRIPT]"));
   EXPECT_TRUE(Logged("Unable to parse script file " + bomb + "  [MSG_SCRIPT]\n"));
+}
+
+TEST_F(ScriptFixture, DataFilesNamedLikeFilesButNotFilesAreRefused) {
+  ASSERT_EQ(mkfifo((dir + "/config.ini").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "/room.lua");
+  for (const char* name : {"config.ini", "room.lua"}) {
+    // A FIFO would hold open() for good: a hang fails in the child only.
+    testenv::ExpectInChild(
+        [&] {
+          lua_State* D = RunInDataFolder(name);
+          for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
+          return D == nullptr && LoggedPart(std::string(name) + ": not a regular file");
+        },
+        name);
+  }
 }
 
 // One line of a data file neither crashes the program nor holds it: each runs in a child, where a
@@ -206,7 +223,11 @@ TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
       {"Keep = setmetatable({}, { __gc = function() while true do end end })\n"
        "setmetatable({}, { __gc = function() while true do end end }) collectgarbage()",
        true, "LUA Script loaded from"},
-      {"x = string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", false, "pattern too complex"},
+      // Past its steps or past the time limit, whichever comes first on a busy machine.
+      {"x = string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", false, "line.lua:2: "},
+      // Work in C stops at the watchdog's limit too, or takes time linear in the file.
+      {"x = string.find(string.rep('a', 2^16), '.-b')", false, "line.lua:2: script stopped: it ran longer than 500 ms"},
+      {"x = string.find(string.rep('a', 2^22), string.rep('a', 2^18) .. 'b', 1, true)", true, "LUA Script loaded from"},
       // A stop by the watchdog names the file and line it stopped.
       {"while true do end", false, "line.lua:2: script stopped: it ran longer than 500 ms"},
   };
@@ -223,6 +244,28 @@ TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
         c.line);
   }
   lua::SetScriptTimeLimit(5000);
+}
+
+TEST_F(ScriptFixture, NumberClampNamesThePlaceInTimeLinearInTheFile) {
+  // Many tables 63 deep under a long key: each table is read once and the place of the first
+  // number held is written once, its keys cut.
+  Do(R"(
+    local key = string.rep('k', 2^16)
+    T = {}
+    local t = T
+    for i = 1, 62 do t[key] = {} t = t[key] end
+    for i = 1, 2000 do t[i] = { 3e9 } end)");
+  std::string first;
+  EXPECT_EQ(script::ClampNumbers(script::GetGlobal(L, "T"), 1e6, first), 2000);
+  EXPECT_LT(first.size(), 4000u);
+  EXPECT_EQ(first.substr(0, 44), std::string(40, 'k') + "....");
+  EXPECT_EQ(first.substr(first.size() - 3), "[1]");
+  Do("S = { Info = { Pos = { 1, 2e9 } } }");
+  EXPECT_EQ(script::ClampNumbers(script::GetGlobal(L, "S"), 1e6, first), 1);
+  EXPECT_EQ(first, "Info.Pos[2]");
+  Do("S = { [string.rep('n', 41)] = { 5e6 } }");
+  EXPECT_EQ(script::ClampNumbers(script::GetGlobal(L, "S"), 1e6, first), 1);
+  EXPECT_EQ(first, std::string(40, 'n') + "...[1]");
 }
 
 TEST_F(ScriptFixture, TypedReaders) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "platform/lua/bounded_patterns.h"
 #include "support/test_env.h"
 
 namespace {
@@ -205,6 +206,7 @@ TEST_F(GuardedLua, CoroutineNestingIsBounded) {
 TEST_F(GuardedLua, ReplacementCallsNestBounded) {
   // Every level of gsub holds C stack: deep nesting ends in a Lua error, not in a crash. A crash
   // or a hang fails in the child only.
+  ASSERT_TRUE(lua::BoundPatternFunctions(L));
   const char* deep[] = {
       "local function r(n) return (('x'):gsub('x', function() return r(n + 1) end)) end return select(2, pcall(r, 0))",
       "local t = setmetatable({}, { __index = function(t) return (('x'):gsub('x', t)) end }) "
@@ -230,6 +232,33 @@ TEST_F(GuardedLua, ReplacementCallsNestBounded) {
             std::string::npos);
 }
 
+TEST_F(GuardedLua, LongMatchingInCStopsAtTheTimeLimit) {
+  // Every attempt is short, but a call makes one at each place of the subject: the watchdog
+  // stops it from inside the matcher, naming the line. A hang fails in the child only.
+  ASSERT_TRUE(lua::BoundPatternFunctions(L));
+  const char* calls[] = {
+      "x = string.find(string.rep('a', 2^16), '.-b')",
+      "x = string.gsub(string.rep('(', 2^17), '%b()', '')",
+  };
+  for (const char* src : calls) {
+    testenv::ExpectInChild(
+        [&] {
+          logged.clear();
+          const bool ran = RunLogged(std::string("\n") + src);
+          for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
+          return !ran && LoggedText("test:2: script stopped: it ran longer than 200 ms");
+        },
+        src);
+  }
+}
+
+TEST_F(LuaFixture, GuardStateKeepsTheLibrarysPatternFunctions) {
+  // The bounds are for states that read data files; the game's own state is only guarded.
+  ASSERT_EQ(Run("Find, Gsub, Sort = string.find, string.gsub, table.sort return 1"), "1");
+  ASSERT_TRUE(lua::GuardState(L));
+  EXPECT_EQ(Run("return string.find == Find and string.gsub == Gsub and table.sort == Sort"), "true");
+}
+
 struct BoundedMemory : ::testing::Test {
   std::vector<std::string> logged;
   void SetUp() override {
@@ -242,18 +271,23 @@ struct BoundedMemory : ::testing::Test {
       if (l.find(text) != std::string::npos) return true;
     return false;
   }
+  // A guarded state with the libraries open and a memory limit.
+  static lua_State* Bounded(size_t limit) {
+    lua_State* L = lua::NewState(limit);
+    if (L) luaL_openlibs(L);
+    return L && lua::GuardState(L) ? L : nullptr;
+  }
 };
 
 TEST_F(BoundedMemory, AllocationsPastTheLimitFailWhileACallRuns) {
-  lua_State* L = lua::NewState(8 << 20);
+  lua_State* L = Bounded(8 << 20);
   ASSERT_NE(L, nullptr);
-  luaL_openlibs(L);
-  ASSERT_TRUE(lua::GuardState(L));
   // One large block, and many small ones: refused at the bound, logged with the chunk's name.
   EXPECT_FALSE(lua::RunChunk(L, "x = string.rep('x', 9 * 2^20)", "@bomb.lua"));
-  EXPECT_TRUE(Logged("bomb.lua: script stopped: it took more than 8 MB"));
-  EXPECT_FALSE(lua::RunChunk(L, "t = {} for i = 1, 1e6 do t[i] = string.rep('x', 4096) .. i end", "@many.lua"));
-  EXPECT_TRUE(Logged("many.lua: script stopped: it took more than 8 MB"));
+  EXPECT_TRUE(Logged("bomb.lua")) << ::testing::PrintToString(logged);
+  EXPECT_TRUE(Logged("script stopped: it took more than 8 MB")) << ::testing::PrintToString(logged);
+  EXPECT_FALSE(lua::RunChunk(L, "t = {}\nfor i = 1, 1e6 do t[i] = string.rep('x', 4096) .. i end", "@many.lua"));
+  EXPECT_TRUE(Logged("many.lua:2: script stopped: it took more than 8 MB")) << ::testing::PrintToString(logged);
   // Caught inside a script, a refusal is an ordinary memory error.
   EXPECT_TRUE(lua::RunChunk(L, "ok, e = pcall(string.rep, 'x', 9 * 2^20)", "=caught"));
   lua_getglobal(L, "e");
@@ -281,6 +315,30 @@ TEST_F(BoundedMemory, AllocationsPastTheLimitFailWhileACallRuns) {
   luaL_openlibs(free);
   EXPECT_TRUE(lua::RunChunk(free, "x = string.rep('x', 9 * 2^20)", "=unbounded"));
   lua::CloseState(free);
+}
+
+TEST_F(BoundedMemory, GarbageDoesNotCount) {
+  lua_State* L = Bounded(64 << 20);
+  ASSERT_NE(L, nullptr);
+  // 56 MB held, as much again made and dropped on the way.
+  EXPECT_TRUE(lua::RunChunk(L, "t = {} for i = 1, 56 do t[i] = string.rep('x', 2^20 - 64) .. i end", "=held"));
+  EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
+  lua::CloseState(L);
+}
+
+TEST_F(BoundedMemory, BoundedStatesShareOneLimit) {
+  lua_State* A = Bounded(64 << 20);
+  lua_State* B = Bounded(64 << 20);
+  ASSERT_TRUE(A && B);
+  // What one state holds counts while a file runs in the other.
+  EXPECT_TRUE(lua::RunChunk(A, "a = string.rep('a', 40 * 2^20)", "=first"));
+  EXPECT_FALSE(lua::RunChunk(B, "b = string.rep('b', 40 * 2^20)\nc = 1", "=second"));
+  EXPECT_TRUE(Logged("script stopped: it took more than 64 MB")) << ::testing::PrintToString(logged);
+  lua::CloseState(A);
+  logged.clear();
+  EXPECT_TRUE(lua::RunChunk(B, "b = string.rep('b', 40 * 2^20)", "=again"));
+  EXPECT_TRUE(logged.empty()) << ::testing::PrintToString(logged);
+  lua::CloseState(B);
 }
 
 }  // namespace

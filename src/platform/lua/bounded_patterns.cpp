@@ -18,6 +18,8 @@ constexpr int kMaxMatchDepth = 200;
 constexpr ptrdiff_t kOpenCapture = -1;
 constexpr ptrdiff_t kPositionCapture = -2;
 constexpr char kEscape = '%';
+// A mask: the watchdog is asked once in this many steps (plus one).
+constexpr unsigned kStepsBetweenTimeChecks = 0xFFFF;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
@@ -75,10 +77,12 @@ class Matcher {
   Matcher(lua_State* L, const char* s, size_t sn, const char* p, size_t pn)
       : m_L(L), m_src(s), m_srcEnd(s + sn), m_patEnd(p + pn) {}
 
-  // The end of a match of the pattern from p at s, or null; captures start afresh.
+  // The end of a match of the pattern from p at s, or null; captures and the step count start
+  // afresh.
   const char* MatchAt(const char* s, const char* p) {
     m_level = 0;
     m_depth = 0;
+    m_steps = 0;
     return Match(s, p);
   }
 
@@ -108,8 +112,10 @@ class Matcher {
   lua_State* State() const { return m_L; }
 
  private:
+  // One step of an attempt; the steps of all attempts together answer to the watchdog.
   void Step() {
     if (++m_steps > kMaxPatternSteps) luaL_error(m_L, "pattern too complex (more than %d steps)", kMaxPatternSteps);
+    if ((++m_allSteps & kStepsBetweenTimeChecks) == 0) CheckScriptTime(m_L);
   }
 
   const char* Match(const char* s, const char* p) {
@@ -290,6 +296,7 @@ class Matcher {
   int m_level = 0;
   int m_depth = 0;
   int m_steps = 0;
+  unsigned m_allSteps = 0;
   Capture m_capture[kMaxCaptures];
 };
 
@@ -305,21 +312,30 @@ size_t StartOffset(lua_State* L, int arg, size_t n) {
   return static_cast<size_t>(start) > n ? n : static_cast<size_t>(start);
 }
 
+// A pattern ends at its first NUL byte, as Lua 5.1's does (plain finds take every byte).
+size_t PatternLength(const char* p, size_t n) {
+  const void* nul = std::memchr(p, '\0', n);
+  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : n;
+}
+
 int FindOrMatch(lua_State* L, bool find) {
   size_t sn = 0, pn = 0;
   const char* s = luaL_checklstring(L, 1, &sn);
   const char* p = luaL_checklstring(L, 2, &pn);
   const size_t init = StartOffset(L, 3, sn);
   if (find && (lua_toboolean(L, 4) || std::string_view(p, pn).find_first_of("^$*+?.([%-") == std::string_view::npos)) {
-    const size_t at = std::string_view(s, sn).find(std::string_view(p, pn), init);
-    if (at == std::string_view::npos) {
+    // memmem's work grows with the lengths, never with their product.
+    const void* at = pn == 0 ? s + init : memmem(s + init, sn - init, p, pn);
+    if (!at) {
       lua_pushnil(L);
       return 1;
     }
-    lua_pushinteger(L, static_cast<lua_Integer>(at + 1));
-    lua_pushinteger(L, static_cast<lua_Integer>(at + pn));
+    const size_t offset = static_cast<size_t>(static_cast<const char*>(at) - s);
+    lua_pushinteger(L, static_cast<lua_Integer>(offset + 1));
+    lua_pushinteger(L, static_cast<lua_Integer>(offset + pn));
     return 2;
   }
+  pn = PatternLength(p, pn);
   Matcher m(L, s, sn, p, pn);
   const bool anchored = pn > 0 && *p == '^';
   const char* pattern = anchored ? p + 1 : p;
@@ -345,6 +361,7 @@ int GmatchNext(lua_State* L) {
   size_t sn = 0, pn = 0;
   const char* s = lua_tolstring(L, lua_upvalueindex(1), &sn);
   const char* p = lua_tolstring(L, lua_upvalueindex(2), &pn);
+  pn = PatternLength(p, pn);
   Matcher m(L, s, sn, p, pn);
   for (size_t at = static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(3))); at <= sn; ++at) {
     if (const char* end = m.MatchAt(s + at, p)) {
@@ -423,6 +440,7 @@ int Gsub(lua_State* L) {
   size_t sn = 0, pn = 0;
   const char* s = luaL_checklstring(L, 1, &sn);
   const char* p = luaL_checklstring(L, 2, &pn);
+  pn = PatternLength(p, pn);
   const int replacementType = lua_type(L, 3);
   const lua_Integer most = luaL_optinteger(L, 4, static_cast<lua_Integer>(sn) + 1);
   luaL_argcheck(L,

@@ -27,10 +27,14 @@ std::string ChunkId(const char* chunkName);
 int LoadChunk(lua_State* L, const char* data, size_t size, const char* chunkName);
 
 // A new state (null on failure; libraries not open) whose new blocks come zero-filled. With a
-// limit (bytes), the state may hold no more than that while a PCall or RunChunk runs on it: an
-// allocation past it fails as out of memory, a Lua error that the call logs as
-// "<chunk>: script stopped: it took more than N MB". Outside calls nothing is refused, so code
-// that reads the state afterwards never meets the bound. 0: no limit.
+// limit (bytes), the state's memory counts in one total with every other state made with a
+// limit, and while a PCall or RunChunk runs on it that total is held to the limit: past it, the
+// next instruction collects the garbage of all those states, and when the total is still past
+// the limit the call stops with "file:line: script stopped: it took more than N MB"; an
+// allocation that would take the total past twice the limit fails at once as out of memory,
+// which the call logs as "<chunk>: script stopped: it took more than N MB". Outside calls
+// nothing is refused, so code that reads the state afterwards never meets the bound. 0: no
+// limit.
 lua_State* NewState(size_t limit);
 // Closes a state made by NewState (null is fine).
 void CloseState(lua_State* L);
@@ -44,6 +48,12 @@ bool PCall(lua_State* L, int nargs, int nresults);
 // The watchdog's limit; 5000 ms unless a test sets another.
 void SetScriptTimeLimit(int milliseconds);
 
+// For C functions that loop on a script's behalf, where the watchdog's hook is never seen:
+// once the running script is past the time limit, raises the watchdog's stop as
+// "file:line: script stopped: it ran longer than N ms" (the innermost script line). Cheap enough
+// to call every few thousand steps.
+void CheckScriptTime(lua_State* L);
+
 // How deeply calls from C back into Lua (coroutine resumes, gsub's replacement functions and
 // tables) may nest in a guarded state: each level holds C stack.
 inline constexpr int kMaxNestedCalls = 100;
@@ -53,9 +63,9 @@ inline constexpr int kMaxNestedCalls = 100;
 void NestedCall(lua_State* L, int nargs, int nresults, const char* what);
 
 // Readies a new state (libraries open) for the watchdog and against deep C recursion: it runs
-// on the interpreter, where the watchdog's hook is seen; its pattern functions are the bounded
-// ones (bounded_patterns.h), whose work in C the hook cannot stop; and coroutine.resume and
-// coroutine.wrap count as nested calls.
+// on the interpreter, where the watchdog's hook is seen, and coroutine.resume and coroutine.wrap
+// count as nested calls. States that read data files also take the bounded library functions
+// (bounded_patterns.h, bounded_sort.h), whose work in C the hook cannot stop.
 bool GuardState(lua_State* L);
 
 // LoadChunk + PCall; a load error goes to the log at the script level too.

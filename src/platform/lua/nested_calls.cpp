@@ -1,0 +1,57 @@
+// Calls from C back into Lua, one level of nesting at a time.
+#include <lua.hpp>
+
+#include "platform/lua/lua_loader.h"
+
+namespace lua {
+
+namespace {
+
+int g_nestedCalls = 0;
+
+// coroutine.resume, one level of nesting deeper.
+int GuardedResume(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  NestedCall(L, lua_gettop(L) - 1, LUA_MULTRET, "coroutines");
+  return lua_gettop(L);
+}
+
+// coroutine.wrap over the guarded resume; errors pass on unchanged, as the library's do.
+constexpr const char kGuardedWrap[] = R"(
+local create, resume, error = coroutine.create, coroutine.resume, error
+local function pass(ok, ...)
+  if ok then return ... end
+  error((...), 0)
+end
+coroutine.wrap = function(f)
+  local co = create(f)
+  return function(...) return pass(resume(co, ...)) end
+end
+)";
+
+}  // namespace
+
+void NestedCall(lua_State* L, int nargs, int nresults, const char* what) {
+  if (g_nestedCalls >= kMaxNestedCalls) luaL_error(L, "%s nested deeper than %d", what, kMaxNestedCalls);
+  ++g_nestedCalls;
+  const int status = lua_pcall(L, nargs, nresults, 0);
+  --g_nestedCalls;
+  if (status != 0) lua_error(L);
+}
+
+bool GuardState(lua_State* L) {
+  luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  lua_getglobal(L, "coroutine");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return true;
+  }
+  lua_getfield(L, -1, "resume");
+  lua_pushcclosure(L, &GuardedResume, 1);
+  lua_setfield(L, -2, "resume");
+  lua_pop(L, 1);
+  return luaL_loadbuffer(L, kGuardedWrap, sizeof kGuardedWrap - 1, "=coroutine") == 0 && lua_pcall(L, 0, 0, 0) == 0;
+}
+
+}  // namespace lua

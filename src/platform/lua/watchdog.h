@@ -1,0 +1,12 @@
+#pragma once
+// The watchdog's view of running scripts: PCall tells it where a call starts and ends.
+struct lua_State;
+
+namespace lua {
+
+// A guarded call on the state begins: the time limit starts again.
+void EnterScript(lua_State* L);
+// The call on the state ended; a hook the watchdog set on it is removed.
+void LeaveScript(lua_State* L);
+
+}  // namespace lua
