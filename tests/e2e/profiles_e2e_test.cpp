@@ -19,6 +19,8 @@ TEST(ProfilesEndToEnd, ARefusedNameLeavesTheDialogUsableAndNothingBehindItReacts
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: Mira",
+                            // The name entry opened from the list stands alone: Continue steps aside.
+                            "E2E: name entry continue shown=false",
                             // Keys over the message reach neither the name field nor the menu.
                             "E2E: refused state=menu prompt=true field=mira profiles=1 current=Mira time=1:00:00",
                             "E2E: keys over the message state=menu prompt=true field=mira",
