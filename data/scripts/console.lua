@@ -380,7 +380,8 @@ function CreateNewProfile()
 	end
 	local name = field:GetText()
 	if rms:AddProfile(name, "", CURRENT_LANGUAGE) then
-		LOG("Profile created: " .. name)
+		-- The developer's name is a pass word: the log writes "*" for it.
+		LOG("Profile created: " .. (rms:IsCheating() and "*" or name))
 		rms:SetInt(VAR_KEEP_PROFILE, 1)
 		rms:Save()
 	end
@@ -394,6 +395,8 @@ end
 function DeleteProfile()
 	local rms = GetRMS()
 	if rms and rms:ProfileValid() then
+		-- The question names the player it deletes.
+		GetUIMan():AddReplaceWord("PROFILE", rms:GetName())
 		QueryYesNo("DELETE_PROFILE_YESNO", "DeleteCurrentProfile()", "")
 	end
 end

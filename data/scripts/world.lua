@@ -276,6 +276,15 @@ function UseItemOn(target, dropped)
 	DelayScript(entry.script, 0)
 end
 
+-- The drop script of a room item that takes nothing: the held item flies back with one of the
+-- world's failure lines.
+function NothingToUse(target, dropped)
+	local world = GetWorld()
+	if world then
+		world:ShowRandomFailText()
+	end
+end
+
 -- The select script of such a target: its script once the item is in, else the "locked" text.
 function PlayOnceUsed(target)
 	local entry = USES[target]
@@ -323,7 +332,8 @@ end
 
 -- What the player still carries once the beacon burns is of no more use to the story: it is put
 -- away, so the bar is empty at the end.
-LEFTOVERS = { "rm002_oilcan", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass", "rm005_bell" }
+LEFTOVERS = { "rm002_oilcan", "rm002_gear", "rm002_cog", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass",
+	"rm005_bell" }
 
 function PutAwayLeftovers()
 	local inventory = GetInventory()

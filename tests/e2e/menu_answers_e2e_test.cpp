@@ -40,7 +40,7 @@ TEST(MenuAnswersEndToEnd, TheMenuAsksClosesByEscapeAndKeepsTheVolumes) {
                             "Profile created: Bb", "Profile created: Cc",
                             // Delete asks; "no" keeps the profile, "yes" deletes it.
                             "E2E: asked profiles=3 current=Cc question=true list=true",
-                            "E2E: question=Delete this profile? Its progress will be lost.",
+                            "E2E: question=Delete Cc? The progress of this player will be lost.",
                             "E2E: answered no profiles=3 current=Cc question=false list=true",
                             "Profile deleted: Cc", "E2E: answered yes profiles=2 current=Bb question=false list=true",
                             "E2E: escaped the list profiles=2 current=Bb question=false list=false menu=true",

@@ -37,8 +37,12 @@ TEST(ProfilesEndToEnd, ARefusedNameLeavesTheDialogUsableAndNothingBehindItReacts
 
   // config.ini names the cheat word, as the README says; its profile opens the console with F11
   // in a room.
-  EXPECT_TRUE(InOrder(log, {"E2E: developer=true", "Entering game state game", "E2E: console ran", "E2E: done"}))
+  EXPECT_TRUE(InOrder(log, {"Profile created: *", "E2E: developer=true", "Entering game state game",
+                            "E2E: console ran", "E2E: done"}))
       << log;
+  // The game's log lines never write the cheat word (the driver's own story lines do).
+  EXPECT_EQ(log.find("Profile created: ZavarOvoviza"), std::string::npos);
+  EXPECT_EQ(log.find("Adding profile ZavarOvoviza"), std::string::npos);
   const std::string config = testenv::ReadFile(kDataDir + "/config.ini");
   const std::string readme = testenv::ReadFile(std::string(OSTREL_SOURCE_DIR) + "/README.md");
   EXPECT_NE(config.find("CheatName = \"ZavarOvoviza\""), std::string::npos);
