@@ -62,8 +62,7 @@ TEST(MenuAnswersEndToEnd, TheMenuAsksClosesByEscapeAndKeepsTheVolumes) {
   ASSERT_TRUE(fs::exists(dropdown));
   EXPECT_LE(CountOff(dropdown, {545, 559, 175, 8}, {660, 540}, 6), 5);
   EXPECT_LE(CountOff(dropdown, {472, 559, 15, 8}, {660, 540}, 6), 5);
-  // Between the calendar page's two halves the menu's buttons (gold frames) are gone (looked at
-  // below the swinging lantern).
+  // Between the calendar page's two halves the menu's buttons (gold frames) are gone.
   const std::string calendar = (run.data / "answers_calendar.bmp").string();
   ASSERT_TRUE(fs::exists(calendar));
   EXPECT_LE(CountGold(calendar, {535, 300, 90, 185}), 20);
