@@ -424,14 +424,14 @@ constexpr double kClickShade = 0.1;
 void MosaicTiles(cairo_t* cr, double w, double h, bool whole) {
   const Rgb tiles[] = {kGold, kSea, kLeaf, kGlass, kBrass, kDusk};
   const int n = 4;
-  // The faint mortar bed under the tiles: the gaps and the missing pieces take a click too.
-  cairo_rectangle(cr, 0, 0, w, h);
-  Set(cr, kInk, kClickShade);
-  cairo_fill(cr);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       if (!whole && (x * 7 + y * 3) % 5 == 0) continue;  // missing pieces
       const double tw = w / n, th = h / n;
+      // The faint mortar bed around each tile: a click in the gap between two tiles lands too.
+      cairo_rectangle(cr, x * tw, y * th, tw, th);
+      Set(cr, kInk, kClickShade);
+      cairo_fill(cr);
       cairo_rectangle(cr, x * tw + 2, y * th + 2, tw - 4, th - 4);
       Paint(cr, tiles[(x + 2 * y) % 6], y * th, (y + 1) * th, 1.5);
     }

@@ -32,8 +32,8 @@ TEST(RoomHitAreas, ThinObjectsTakeClicksOnTheirOpenParts) {
       {"rooms/cu001_item010.lua", 512, 385, "cu001_frame", true},  // the frame's middle, where the glass was
       {"rooms/cu001_item010.lua", 467, 385, "cu001_frame", true},  // its rim
       {"rooms/cu001_item010.lua", 450, 310, "cu001_frame", false},  // outside the ring, in its picture's corner
-      {"rooms/workshop.lua", 515, 140, "rm002_mosaic", true},     // the gap between two tiles
-      {"rooms/workshop.lua", 492, 142, "rm002_mosaic", true},     // a missing tile's place
+      {"rooms/workshop.lua", 560, 140, "rm002_mosaic", true},     // the gap between two tiles
+      {"rooms/workshop.lua", 492, 142, "rm002_mosaic", false},    // a missing tile's place: wall until solved
       {"rooms/tower.lua", 176, 428, "rm005_harp", true},          // between two strings
       {"rooms/tower.lua", 256, 512, "rm005_harp", false},         // outside the frame, in its picture's corner
       {"rooms/tower.lua", 860, 117, "rm005_attic", true},         // between two rungs of the ladder

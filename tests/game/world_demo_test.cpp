@@ -294,9 +294,8 @@ TEST_F(WorldDemo, SolvedPuzzlesShowTheirSolvedPicturesInTheRoom) {
     }
     ZAVVars::SetInt(c.completion, 0);
   }
-  // The solved mosaic has its four missing tiles back: the top-left one is a gap before (only the
-  // faint bed under the tiles shows there).
-  EXPECT_LT(testgfx::FilePixel("rooms/workshop/mosaic.png", 22, 22) >> 24, 64u);
+  // The solved mosaic has its four missing tiles back: the top-left one is a gap before.
+  EXPECT_EQ(testgfx::FilePixel("rooms/workshop/mosaic.png", 22, 22) >> 24, 0u);
   EXPECT_EQ(testgfx::FilePixel("rooms/workshop/mosaic_done.png", 22, 22) >> 24, 255u);
 }
 
