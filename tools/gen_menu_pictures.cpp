@@ -101,46 +101,20 @@ bool Switch(const std::string& path, bool on) {
   return p.Save(path);
 }
 
-// An arcade level tile: a worn rune stone, a pebble with a rune cut into it, whose middle is left
-// light enough for its level number (the widget's text); 1 chosen (gold rim, lit), 2 hovered,
-// 3 resting.
+// An arcade level tile: a worn stone lit from the top left, whose smooth face is left free for its
+// level number (the widget's text); 1 chosen (gold rim, lit), 2 hovered, 3 resting.
 bool LevelTile(const std::string& path, int w, int h, int look) {
   Picture p(w, h);
   cairo_t* cr = p.cr;
-  // The pebble, a little wider at the bottom, as a worn stone lies.
-  cairo_move_to(cr, w * 0.50, h * 0.05);
-  cairo_curve_to(cr, w * 0.86, h * 0.04, w * 0.97, h * 0.30, w * 0.95, h * 0.58);
-  cairo_curve_to(cr, w * 0.93, h * 0.88, w * 0.72, h * 0.96, w * 0.48, h * 0.95);
-  cairo_curve_to(cr, w * 0.20, h * 0.94, w * 0.05, h * 0.82, w * 0.05, h * 0.55);
-  cairo_curve_to(cr, w * 0.06, h * 0.25, w * 0.18, h * 0.06, w * 0.50, h * 0.05);
-  cairo_close_path(cr);
-  cairo_path_t* outline = cairo_copy_path(cr);
+  // The stone, worn round at its corners (round enough to leave the whole face smooth).
+  RoundedRect(cr, 2, 2, w - 4, h - 4, w * 0.28);
   const double lift = look == 3 ? 0.0 : 0.08;
   cairo_pattern_t* stone = cairo_pattern_create_radial(w * 0.38, h * 0.30, w * 0.05, w * 0.5, h * 0.55, w * 0.62);
   cairo_pattern_add_color_stop_rgb(stone, 0, 0.62 + lift, 0.57 + lift, 0.48 + lift);
   cairo_pattern_add_color_stop_rgb(stone, 1, 0.28 + lift, 0.24 + lift, 0.21 + lift);
   cairo_set_source(cr, stone);
-  cairo_fill(cr);
+  cairo_fill_preserve(cr);
   cairo_pattern_destroy(stone);
-  // The rune cut into its face: a stem with two branches, dark in the cut, lit on its lower edge.
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  const double cut = w * 0.055;
-  for (const double dy : {w * 0.02, 0.0}) {
-    cairo_move_to(cr, w * 0.50, h * 0.82 + dy);
-    cairo_line_to(cr, w * 0.50, h * 0.20 + dy);
-    cairo_move_to(cr, w * 0.50, h * 0.46 + dy);
-    cairo_line_to(cr, w * 0.27, h * 0.24 + dy);
-    cairo_move_to(cr, w * 0.50, h * 0.46 + dy);
-    cairo_line_to(cr, w * 0.73, h * 0.24 + dy);
-    cairo_set_line_width(cr, cut);
-    if (dy > 0.0) cairo_set_source_rgba(cr, 0.85, 0.80, 0.70, 0.25);
-    else cairo_set_source_rgba(cr, 0.12, 0.10, 0.08, 0.45);
-    cairo_stroke(cr);
-  }
-  // The rim.
-  cairo_append_path(cr, outline);
-  cairo_path_destroy(outline);
   cairo_set_line_width(cr, look == 1 ? 4.0 : 2.0);
   if (look == 1) cairo_set_source_rgb(cr, kGold.r, kGold.g, kGold.b);
   else cairo_set_source_rgb(cr, 0.20, 0.17, 0.15);
