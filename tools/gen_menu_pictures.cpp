@@ -101,17 +101,17 @@ bool Switch(const std::string& path, bool on) {
   return p.Save(path);
 }
 
-// An arcade level tile: a smooth stone whose face is left free for its level number (the
-// widget's text); 1 chosen (gold rim, lit), 2 hovered, 3 resting.
+// An arcade level tile: a worn stone lit from the top left, whose smooth face is left free for its
+// level number (the widget's text); 1 chosen (gold rim, lit), 2 hovered, 3 resting.
 bool LevelTile(const std::string& path, int w, int h, int look) {
   Picture p(w, h);
   cairo_t* cr = p.cr;
-  const double r = w * 0.18;
-  RoundedRect(cr, 3, 3, w - 6, h - 6, r);
-  cairo_pattern_t* stone = cairo_pattern_create_linear(0, 0, 0, h);
+  // The stone, worn round at its corners (round enough to leave the whole face smooth).
+  RoundedRect(cr, 2, 2, w - 4, h - 4, w * 0.28);
   const double lift = look == 3 ? 0.0 : 0.08;
-  cairo_pattern_add_color_stop_rgb(stone, 0, 0.55 + lift, 0.50 + lift, 0.42 + lift);
-  cairo_pattern_add_color_stop_rgb(stone, 1, 0.32 + lift, 0.28 + lift, 0.24 + lift);
+  cairo_pattern_t* stone = cairo_pattern_create_radial(w * 0.38, h * 0.30, w * 0.05, w * 0.5, h * 0.55, w * 0.62);
+  cairo_pattern_add_color_stop_rgb(stone, 0, 0.62 + lift, 0.57 + lift, 0.48 + lift);
+  cairo_pattern_add_color_stop_rgb(stone, 1, 0.28 + lift, 0.24 + lift, 0.21 + lift);
   cairo_set_source(cr, stone);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(stone);

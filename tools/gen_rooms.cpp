@@ -416,6 +416,10 @@ void Clock(cairo_t* cr, double w, double h) {
   Paint(cr, kBrass, h * 0.62, h * 0.82, 2);
 }
 
+// The alpha of a shade that is barely seen but takes clicks (a room item is hit where its alpha
+// is above 10 of 255).
+constexpr double kClickShade = 0.1;
+
 // The broken mosaic on the wall: four of its sixteen tiles missing, or whole again.
 void MosaicTiles(cairo_t* cr, double w, double h, bool whole) {
   const Rgb tiles[] = {kGold, kSea, kLeaf, kGlass, kBrass, kDusk};
@@ -424,6 +428,10 @@ void MosaicTiles(cairo_t* cr, double w, double h, bool whole) {
     for (int x = 0; x < n; ++x) {
       if (!whole && (x * 7 + y * 3) % 5 == 0) continue;  // missing pieces
       const double tw = w / n, th = h / n;
+      // The faint mortar bed around each tile: a click in the gap between two tiles lands too.
+      cairo_rectangle(cr, x * tw, y * th, tw, th);
+      Set(cr, kInk, kClickShade);
+      cairo_fill(cr);
       cairo_rectangle(cr, x * tw + 2, y * th + 2, tw - 4, th - 4);
       Paint(cr, tiles[(x + 2 * y) % 6], y * th, (y + 1) * th, 1.5);
     }
@@ -829,6 +837,14 @@ void Cup(cairo_t* cr, double w, double h) {
 
 // The open trapdoor to the attic, a wooden ladder leaning up into its dark square.
 void AtticLadder(cairo_t* cr, double w, double h) {
+  // The ladder's faint shadow on the wall: a click between its rungs climbs it too.
+  cairo_move_to(cr, w * 0.22, h * 0.1);
+  cairo_line_to(cr, w * 0.78, h * 0.1);
+  cairo_line_to(cr, w * 0.9, h * 0.99);
+  cairo_line_to(cr, w * 0.1, h * 0.99);
+  cairo_close_path(cr);
+  Set(cr, kInk, kClickShade);
+  cairo_fill(cr);
   cairo_rectangle(cr, w * 0.05, h * 0.01, w * 0.9, h * 0.12);  // the hatch's frame
   Paint(cr, kDarkWood, 0, h * 0.13, 2.5);
   cairo_rectangle(cr, w * 0.14, h * 0.03, w * 0.72, h * 0.08);  // the dark attic above
@@ -857,6 +873,9 @@ void Harp(cairo_t* cr, double w, double h) {
   cairo_curve_to(cr, w * 0.45, h * 0.0, w * 0.7, h * 0.3, w * 0.85, h * 0.2);
   cairo_line_to(cr, w * 0.3, h * 0.95);
   cairo_close_path(cr);
+  // A faint shade inside the frame: a click between the strings plays the harp too.
+  Set(cr, kInk, kClickShade);
+  cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 10);
   Set(cr, kInk);
   cairo_stroke_preserve(cr);

@@ -82,9 +82,15 @@ void DrawHouse(cairo_t* cr, double x, double base, double s, bool lit) {
   FillRect(cr, x + 56 * s, base - 215 * s, 48 * s, 25 * s, {0.25, 0.22, 0.25});
   if (lit) {
     Glow(cr, x + 80 * s, base - 203 * s, 120 * s, kWarm, 0.85);
+    // The beams fade into the night: no hard end where they stop.
     for (int side : {-1, 1}) {
-      FillPolygon(cr, {{x + 80 * s, base - 203 * s}, {x + 80 * s + side * 260 * s, base - 240 * s}, {x + 80 * s + side * 260 * s, base - 170 * s}},
-                  {1.0, 0.90, 0.60});
+      const double x0 = x + 80 * s, x1 = x0 + side * 260 * s;
+      cairo_move_to(cr, x0, base - 203 * s);
+      cairo_line_to(cr, x1, base - 240 * s);
+      cairo_line_to(cr, x1, base - 170 * s);
+      cairo_close_path(cr);
+      SetFade(cr, x0, 0, x1, 0, {1.0, 0.90, 0.60}, {{0.0, 1.0}, {0.4, 0.75}, {1.0, 0.0}});
+      cairo_fill(cr);
     }
   }
 }

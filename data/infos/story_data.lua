@@ -3,7 +3,7 @@
 STORY_DATA = {
 	-- The bedroom: the fairy greets the player (the tutorial goes on when this one closes).
 	{ Name = "rm001_fairy_2a", Text = "STORY_rm001_fairy_2a", Portrait = "ui_img/portrait_fairy.png", NextText = "rm001_fairy_2b" },
-	{ Name = "rm001_fairy_2b", Text = "STORY_rm001_fairy_2b", Portrait = "ui_img/portrait_keeper.png", NextText = "rm001_fairy_2c" },
+	{ Name = "rm001_fairy_2b", Text = "STORY_rm001_fairy_2b", Portrait = "ui_img/portrait_fairy.png", NextText = "rm001_fairy_2c" },
 	{ Name = "rm001_fairy_2c", Text = "STORY_rm001_fairy_2c", Portrait = "ui_img/portrait_fairy.png", EndScript = "GetWorld():AddJournalEntry('jn001_002')" },
 	-- The bedroom, once the shelf is searched: the keeper's chest and the way on.
 	{ Name = "rm001_fairy_3a", Text = "STORY_rm001_fairy_3a", Portrait = "ui_img/portrait_fairy.png", NextText = "rm001_fairy_3b", EndScript = "GetWorld():AddJournalEntry('jn001_003')" },

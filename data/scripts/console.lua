@@ -86,6 +86,12 @@ end
 -- Opens a popup by name: a registered popup with its animation, else the panel of that name
 -- (the menu's own panel among them). The second argument names the popup's backdrop widget.
 function START_POPUP(name, backdrop)
+	for _, page in ipairs(POPUP_PAGES[string.lower(name)] or {}) do
+		local panel = GetUIMan():GetPanel(page)
+		if panel and panel:GetIsVisible() then
+			END_POPUP(page)
+		end
+	end
 	if not (PopupManager and PopupManager.ShowPopup(name)) then
 		local panel = GetUIMan():GetPanel(name)
 		if panel == nil then
@@ -113,10 +119,15 @@ function END_POPUP(name, backdrop)
 	ComeBack(string.lower(name))
 end
 
+-- Pages opened in place of a pop-up: the pop-up opened again (Escape on the help pages opens the
+-- pause) closes them, so the player is back where the page was opened.
+POPUP_PAGES = { pause = { "help" } }
+
 -- Panels that stand aside while a page lies over the menu: the arcade's stones cover the
 -- Continue button, which would otherwise take the presses meant for a stone above it; nothing of
--- the menu shows between the journal page's two halves.
-POPUP_HIDES = { vizudorezi = { "profile_panel" }, ["ui/calendar.ui"] = { "ART_Menu", "profile_panel" } }
+-- the menu shows between the journal page's two halves; the name entry stands alone.
+POPUP_HIDES = { vizudorezi = { "profile_panel" }, ["ui/calendar.ui"] = { "ART_Menu", "profile_panel" },
+	create_profile = { "profile_panel" } }
 local standingAside = {}
 
 -- Hides those of the named panels that show, and remembers them under the page's name.
@@ -369,7 +380,8 @@ function CreateNewProfile()
 	end
 	local name = field:GetText()
 	if rms:AddProfile(name, "", CURRENT_LANGUAGE) then
-		LOG("Profile created: " .. name)
+		-- The developer's name is a pass word: the log writes "*" for it.
+		LOG("Profile created: " .. (rms:IsCheating() and "*" or name))
 		rms:SetInt(VAR_KEEP_PROFILE, 1)
 		rms:Save()
 	end
@@ -383,6 +395,8 @@ end
 function DeleteProfile()
 	local rms = GetRMS()
 	if rms and rms:ProfileValid() then
+		-- The question names the player it deletes.
+		GetUIMan():AddReplaceWord("PROFILE", rms:GetName())
 		QueryYesNo("DELETE_PROFILE_YESNO", "DeleteCurrentProfile()", "")
 	end
 end

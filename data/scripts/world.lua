@@ -276,6 +276,15 @@ function UseItemOn(target, dropped)
 	DelayScript(entry.script, 0)
 end
 
+-- The drop script of a room item that takes nothing: the held item flies back with one of the
+-- world's failure lines.
+function NothingToUse(target, dropped)
+	local world = GetWorld()
+	if world then
+		world:ShowRandomFailText()
+	end
+end
+
 -- The select script of such a target: its script once the item is in, else the "locked" text.
 function PlayOnceUsed(target)
 	local entry = USES[target]
@@ -323,7 +332,8 @@ end
 
 -- What the player still carries once the beacon burns is of no more use to the story: it is put
 -- away, so the bar is empty at the end.
-LEFTOVERS = { "rm002_oilcan", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass", "rm005_bell" }
+LEFTOVERS = { "rm002_oilcan", "rm002_gear", "rm002_cog", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass",
+	"rm005_bell" }
 
 function PutAwayLeftovers()
 	local inventory = GetInventory()
@@ -572,8 +582,21 @@ function LookOutOfWindow()
 	WhenCloseUpLeft("cu001_tower", "EndTutorialTour", NOTES.tries)
 end
 
--- The guided part's last step (18) is the end of the tutorial: the fairy wishes luck.
+-- The tutorial's pop-up with a text of the tour; a click closes it.
+local function ShowTourText(key)
+	local panel = GetUIMan():GetPanel("tutorial_popup")
+	local label = panel and panel:GetWidgetByName("text_label")
+	if label == nil then
+		return
+	end
+	label:SetText(key)
+	START_POPUP("tutorial_popup", "main_panel")
+end
+
+-- The guided part's last step (18) is the end of the tutorial: the fairy's button and the journal
+-- are shown in the tutorial's pop-up, one after the other, and the fairy wishes luck.
 TUTORIAL_TOUR_END = 18
+TUTORIAL_FINISHED = 19
 
 function EndTutorialTour()
 	local room = GetRoom()
@@ -582,4 +605,52 @@ function EndTutorialTour()
 	end
 	room:SkipTutorial()
 	room:SetInfoBarText("TUTORIAL_TEXT_12", true)
+	ShowTourTexts({ "TUTORIAL_TEXT_9", "TUTORIAL_TEXT_10" })
+end
+
+-- The texts shown in the tutorial's pop-up in turn, each once the one before is closed.
+local tourTexts = {}
+function ShowTourTexts(keys)
+	tourTexts = keys
+	NextTourText()
+end
+
+function NextTourText()
+	local panel = GetUIMan():GetPanel("tutorial_popup")
+	if panel == nil or #tourTexts == 0 or GetRoom() == nil then
+		return
+	end
+	if not panel:GetIsVisible() then
+		ShowTourText(table.remove(tourTexts, 1))
+	end
+	AddUIDelayScript(GetUIMan():GetPanel("game_screen"), 0.1, "NextTourText()")
+end
+
+-- The tour's spotlights on the lamp and on the shelf open no pop-up of their own: their texts are
+-- shown in it as those steps begin. The bedroom's steps are watched while the room is open.
+TOUR_STEP_TEXTS = { [7] = "TUTORIAL_TEXT_3", [12] = "TUTORIAL_TEXT_7" }
+local tourWatch, tourStep = 0, nil
+
+function WatchTour()
+	tourWatch = tourWatch + 1
+	tourStep = ZAVVars.GetInt(25)
+	WatchTourStep(tourWatch)
+end
+
+function WatchTourStep(id)
+	local room = GetRoom()
+	if id ~= tourWatch or room == nil or not room:ItemExists("rm001_lamp") then
+		return
+	end
+	local step = ZAVVars.GetInt(25)
+	if step >= TUTORIAL_FINISHED then
+		return
+	end
+	if step ~= tourStep then
+		tourStep = step
+		if TOUR_STEP_TEXTS[step] then
+			ShowTourText(TOUR_STEP_TEXTS[step])
+		end
+	end
+	AddUIDelayScript(GetUIMan():GetPanel("game_screen"), 0.1, string.format("WatchTourStep(%d)", id))
 end

@@ -15,6 +15,7 @@
 #include "game/zav_game_ui.h"
 #include "game/zav_help.h"
 #include "game/zav_rms.h"
+#include "game/zav_ui_helpers.h"
 #include "game/zav_cutscene_fmv_state.h"
 #include "game/zav_vars.h"
 #include "gameflow/cutscene.h"
@@ -269,6 +270,8 @@ bool ZAVGameState::IsKeyIgnored() const {
 }
 
 void ZAVGameState::KeyDown(const input::KeyState& key) {
+  // A yes/no question stands in front of the room and its pop-ups: Escape answers it no.
+  if (key.key == VK_ESCAPE && !console::Console::GetInstance().IsShown() && zavui::AnswerQuestionNo()) return;
   if (IsKeyIgnored()) return;
   if (key.key == VK_SPACE && m_pStory) {
     NextStoryPage();

@@ -16,6 +16,7 @@
 #include "game/zav_help.h"
 #include "game/zav_mini_demo_state.h"
 #include "game/zav_rms.h"
+#include "game/zav_ui_helpers.h"
 #include "gameflow/game_flow_manager.h"
 #include "gameflow/ui_popup.h"
 #include "graphics/font.h"
@@ -330,29 +331,30 @@ void ZAVMenuState::KeyDown(const input::KeyState& key) {
   if (key.key == VK_ESCAPE) {
     // The quit question first, it may stand in front of Settings; "no" is its answer. A pop-up
     // already on its way out is left to go.
-    gameflow::UIPopupManager& popups = gameflow::UIPopupManager::GetInstance();
-    auto shown = [&](const char* name) -> gameflow::UIPopup* {
-      gameflow::UIPopup* popup = popups.GetPopup(name);
-      if (!popup || !popup->IsVisible()) return nullptr;
-      for (ui::UIMover* mover : popup->GetPanel()->GetMovers())
-        if (dynamic_cast<ui::UIHide*>(mover)) return nullptr;
-      return popup;
-    };
-    if (gameflow::UIPopup* question = shown("YesNo")) {
-      if (ui::UIWidget* no = question->GetWidget("NoWidget")) no->FireEvent(ui::EVENT_LMB_RELEASE);
-      return;
-    }
+    if (zavui::AnswerQuestionNo()) return;
     // Settings closes as its scripts close it (keeping the volumes); the calendar page and the
     // profile list as their own Back and OK buttons do.
-    if (shown("Settings")) {
+    if (zavui::ShownPopup("Settings")) {
       Do("CloseSettings()");
       return;
     }
     for (const auto& [popup, button] : {std::pair{"Calendar", "JournalClose"}, std::pair{"choose_profile", "OkBtn"}})
-      if (gameflow::UIPopup* open = shown(popup)) {
+      if (gameflow::UIPopup* open = zavui::ShownPopup(popup)) {
         if (ui::UIWidget* close = open->GetWidget(button)) close->FireEvent(ui::EVENT_LMB_RELEASE);
         return;
       }
+    // The arcade's board goes back to its stones as its exit does, the stones to the menu as
+    // their Back does.
+    if (m_pArcadeGame) {
+      m_pArcadeGame->OnKeyDown(key.key);
+      EndArcadeGame();
+      RefreshLevels();
+      return;
+    }
+    if (Visible(m_pVizudorezi)) {
+      OnArcadeBack();
+      return;
+    }
   }
   if (m_pArcadeGame) m_pArcadeGame->OnKeyDown(key.key);
 }

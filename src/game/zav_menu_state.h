@@ -29,8 +29,9 @@ class ZAVMenuState : public gameflow::UIState {
   void ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) override;
   void ButtonHeld(const input::MouseButtonState& button, const math::Vec2& pos) override;
   void Move(const math::Vec2& oldPos, const math::Vec2& newPos) override;
-  // Escape answers the quit question with no, else closes Settings; the hosted arcade game gets
-  // every key (its board editor is on F1).
+  // Escape answers the quit question with no, else closes Settings, the calendar page or the
+  // profile list, else leaves the arcade's board or its stones; the hosted arcade game gets every
+  // key (its board editor is on F1).
   void KeyDown(const input::KeyState& key) override;
 
   // Only ASCII letters and digits can be typed into a profile name.

@@ -2,7 +2,9 @@
 
 #include "audio/audio_manager.h"
 #include "foundation/log.h"
+#include "gameflow/ui_popup.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_movers.h"
 #include "ui/ui_widget.h"
 
 namespace zavui {
@@ -28,6 +30,21 @@ void SetGreyed(ui::UIWidget* widget, bool greyed) {
   if (!widget) return;
   const float c = greyed ? 0.5f : 1.0f;
   widget->SetColor(c, c, c, 1.0f);
+}
+
+gameflow::UIPopup* ShownPopup(const char* name) {
+  gameflow::UIPopup* popup = gameflow::UIPopupManager::GetInstance().GetPopup(name);
+  if (!popup || !popup->IsVisible()) return nullptr;
+  for (ui::UIMover* mover : popup->GetPanel()->GetMovers())
+    if (dynamic_cast<ui::UIHide*>(mover)) return nullptr;
+  return popup;
+}
+
+bool AnswerQuestionNo() {
+  gameflow::UIPopup* question = ShownPopup("YesNo");
+  if (!question) return false;
+  if (ui::UIWidget* no = question->GetWidget("NoWidget")) no->FireEvent(ui::EVENT_LMB_RELEASE);
+  return true;
 }
 
 }  // namespace zavui

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+namespace gameflow {
+class UIPopup;
+}
 namespace ui {
 class UIWidget;
 }
@@ -22,5 +25,9 @@ ui::UIWidget* FindOrLoadPanel(const std::string& name, const std::string& file);
 void PlaySound(int32_t index);
 // Greys a widget out (0.5) or shows it plain.
 void SetGreyed(ui::UIWidget* widget, bool greyed);
+// The pop-up of that name while it shows and is not on its way out; null otherwise.
+gameflow::UIPopup* ShownPopup(const char* name);
+// Escape on an open yes/no question: answers "no" as its button does. False when none is open.
+bool AnswerQuestionNo();
 
 }  // namespace zavui

@@ -131,8 +131,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   // The key flew into the first slot of the inventory bar.
   ASSERT_TRUE(fs::exists(data / "hud.bmp"));
   EXPECT_GE(CountGold((data / "hud.bmp").string(), {146, 701, 52, 52}), 100);
-  // ...and pressing a menu button bursts sparks off its outline (seen in one of two frames, left
-  // of the swinging lantern: on a loaded machine one long frame carries them far).
+  // ...and pressing a menu button bursts sparks off its outline (seen in one of two frames: on a
+  // loaded machine one long frame carries them far).
   int sparks = 0;
   for (const char* shot : {"burst.bmp", "burst2.bmp"}) {
     ASSERT_TRUE(fs::exists(data / shot));

@@ -1,9 +1,10 @@
 // Ways out by real input in the real program (tests/fixtures/e2e/keys_driver.lua), for a developer
-// profile: Escape closes Settings and answers the quit question on the menu, the button under a
-// replayed minigame goes back to the list, F1 opens the board editor on the arcade's rune board,
-// and Escape ends the intro story on its first page.
+// profile: Escape closes Settings and answers the quit question on the menu, the button in the
+// middle under a replayed minigame goes back to the list, F1 opens the board editor on the
+// arcade's rune board, and Escape ends the intro story on its first page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "e2e/e2e_harness.h"
@@ -27,6 +28,13 @@ TEST(KeysEndToEnd, EscapeTheReplayButtonAndTheArcadeEditor) {
                             "E2E: story title=A Stormy Night", "E2E: keys escape in the story",
                             "Entering game state game", "E2E: click YesWidget", "Graphics shutdown"}))
       << log;
+  // The button under the replayed minigame, pressed in its middle, lies in the middle of the
+  // screen.
+  const size_t leave = log.find("E2E: click replay_leave at ");
+  ASSERT_NE(leave, std::string::npos);
+  int x = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + leave, "E2E: click replay_leave at %d", &x), 1);
+  EXPECT_NEAR(x, 512, 2);
   // The intro ended where Escape was pressed: no second page was shown.
   const size_t escape = log.find("E2E: keys escape in the story");
   EXPECT_EQ(log.find("E2E: story title=", escape), std::string::npos);

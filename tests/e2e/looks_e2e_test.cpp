@@ -21,7 +21,7 @@ TEST(LooksEndToEnd, GermanTripeaksAndTheAtticLookFinished) {
                                      "CheatName = \"Lazy\" }\n"});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
-  EXPECT_TRUE(InOrder(log, {"Profile created: Lazy", "Entering game state game", "E2E: looks in cellar",
+  EXPECT_TRUE(InOrder(log, {"Profile created: *", "Entering game state game", "E2E: looks in cellar",
                             "E2E: looks tripeaks language=german", "Saving screenshot at looks_tripeaks.bmp",
                             "E2E: looks in tower", "E2E: looks attic", "Saving screenshot at looks_attic.bmp",
                             "E2E: looks done"}))

@@ -40,7 +40,7 @@ TEST(MenuAnswersEndToEnd, TheMenuAsksClosesByEscapeAndKeepsTheVolumes) {
                             "Profile created: Bb", "Profile created: Cc",
                             // Delete asks; "no" keeps the profile, "yes" deletes it.
                             "E2E: asked profiles=3 current=Cc question=true list=true",
-                            "E2E: question=Delete this profile? Its progress will be lost.",
+                            "E2E: question=Delete Cc? The progress of this player will be lost.",
                             "E2E: answered no profiles=3 current=Cc question=false list=true",
                             "Profile deleted: Cc", "E2E: answered yes profiles=2 current=Bb question=false list=true",
                             "E2E: escaped the list profiles=2 current=Bb question=false list=false menu=true",
@@ -62,8 +62,7 @@ TEST(MenuAnswersEndToEnd, TheMenuAsksClosesByEscapeAndKeepsTheVolumes) {
   ASSERT_TRUE(fs::exists(dropdown));
   EXPECT_LE(CountOff(dropdown, {545, 559, 175, 8}, {660, 540}, 6), 5);
   EXPECT_LE(CountOff(dropdown, {472, 559, 15, 8}, {660, 540}, 6), 5);
-  // Between the calendar page's two halves the menu's buttons (gold frames) are gone (looked at
-  // below the swinging lantern).
+  // Between the calendar page's two halves the menu's buttons (gold frames) are gone.
   const std::string calendar = (run.data / "answers_calendar.bmp").string();
   ASSERT_TRUE(fs::exists(calendar));
   EXPECT_LE(CountGold(calendar, {535, 300, 90, 185}), 20);

@@ -19,6 +19,8 @@ TEST(ProfilesEndToEnd, ARefusedNameLeavesTheDialogUsableAndNothingBehindItReacts
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: Mira",
+                            // The name entry opened from the list stands alone: Continue steps aside.
+                            "E2E: name entry continue shown=false",
                             // Keys over the message reach neither the name field nor the menu.
                             "E2E: refused state=menu prompt=true field=mira profiles=1 current=Mira time=1:00:00",
                             "E2E: keys over the message state=menu prompt=true field=mira",
@@ -35,8 +37,12 @@ TEST(ProfilesEndToEnd, ARefusedNameLeavesTheDialogUsableAndNothingBehindItReacts
 
   // config.ini names the cheat word, as the README says; its profile opens the console with F11
   // in a room.
-  EXPECT_TRUE(InOrder(log, {"E2E: developer=true", "Entering game state game", "E2E: console ran", "E2E: done"}))
+  EXPECT_TRUE(InOrder(log, {"Profile created: *", "E2E: developer=true", "Entering game state game",
+                            "E2E: console ran", "E2E: done"}))
       << log;
+  // The game's log lines never write the cheat word (the driver's own story lines do).
+  EXPECT_EQ(log.find("Profile created: ZavarOvoviza"), std::string::npos);
+  EXPECT_EQ(log.find("Adding profile ZavarOvoviza"), std::string::npos);
   const std::string config = testenv::ReadFile(kDataDir + "/config.ini");
   const std::string readme = testenv::ReadFile(std::string(OSTREL_SOURCE_DIR) + "/README.md");
   EXPECT_NE(config.find("CheatName = \"ZavarOvoviza\""), std::string::npos);

@@ -36,14 +36,17 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             // The open chest's inside, its pop-up closed, left.
                             "E2E: step 4 -> 5", "E2E: popup text=This is a close-up.", "E2E: step 5 -> 6",
                             "E2E: info bar=The lantern's lens frame.", "E2E: step 6 -> 7",
-                            // The lamp, the three pieces of the lens.
-                            "E2E: step 7 -> 8", "E2E: info bar=The lamp's glow catches glints", "E2E: step 8 -> 9",
+                            // The lamp, its text in the pop-up; the three pieces of the lens.
+                            "E2E: tutorial chest left step=7 popup=true",
+                            "E2E: popup text=Click the lamp inside the circle.", "E2E: step 7 -> 8", "E2E: info bar=The lamp's glow catches glints", "E2E: step 8 -> 9",
                             // The whole lens into its frame, whose lock it solves.
                             "E2E: frame open", "E2E: step 9 -> 10", "E2E: step 10 -> 11",
                             "E2E: tutorial frame closed step=11 popup=true", "E2E: popup text=The pieces fit",
                             "E2E: frame solved=true",
                             // The shelf and the keeper's notes; the fairy's dialogue on them.
-                            "E2E: step 11 -> 12", "Saving screenshot at tutorial_shelf.bmp", "E2E: step 12 -> 13",
+                            "E2E: step 11 -> 12", "E2E: tutorial shelf shown step=12 popup=true",
+                            "E2E: popup text=Something else lies on the shelf.",
+                            "Saving screenshot at tutorial_shelf.bmp", "E2E: step 12 -> 13",
                             "E2E: info bar=The keeper's handwriting", "E2E: step 13 -> 14",
                             "E2E: dialogue line=His notes!", "E2E: dialogue line=The door to the workshop",
                             "E2E: step 14 -> 17", "E2E: tutorial notes told step=17 popup=true",
@@ -51,7 +54,11 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             // The window's view of the tower; its close ends the tour.
                             "E2E: tutorial window step=17 popup=false", "E2E: info bar=Across the bay",
                             "E2E: tutorial tour end step=18", "E2E: tutorial end step=19",
-                            "E2E: info bar=That is all you need.", "E2E: tutorial done"}));
+                            "E2E: info bar=That is all you need.",
+                            // The fairy's button and the journal, each told in the pop-up.
+                            "E2E: popup text=Click me whenever you are stuck",
+                            "E2E: popup text=The journal keeps everything we learn.",
+                            "E2E: tutorial told step=19 popup=false", "E2E: tutorial done"}));
   EXPECT_EQ(log.find("not initialized"), std::string::npos);
   EXPECT_EQ(log.find("Unable to"), std::string::npos);
   EXPECT_EQ(log.find("stack traceback"), std::string::npos);

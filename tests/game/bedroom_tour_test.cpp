@@ -1,14 +1,18 @@
 // The bedroom's tour scripts, played headless on the demo's own item table and room scripts: the
 // opened chest searched, then holding the lens frame's lock, then empty; the lens in its frame
 // counted as the lantern's; scripts that wait for a close-up to be left; the keeper's notes
-// starting the fairy's dialogue; and the tour's end at its last step.
+// starting the fairy's dialogue; the texts of the tour's steps; and the tour's end at its last
+// step.
 #include <string>
+#include <utility>
 
 #include "game/demo_scripts_fixture.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
 #include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
 
 namespace {
 
@@ -111,6 +115,43 @@ TEST_F(BedroomTour, EachSpotlightOfTheTourLiesOnTheItemItPointsAt) {
     tutorial.SetStep(spot.step);
     EXPECT_TRUE(tutorial.IsPointInSpotlight(Centre(item))) << "step " << spot.step << ": " << spot.item;
   }
+}
+
+// The tour's spotlights on the lamp and on the shelf show their texts in the tutorial's pop-up
+// as their steps begin; at the tour's end the pop-up tells of the fairy's button, then, once
+// closed, of the journal.
+TEST_F(BedroomTour, TheTourTellsWhatItsSpotlightsAndTheHudsButtonsAreFor) {
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world));
+  ui::UIWidget* popup = ui::GetUIMan().GetPanel("tutorial_popup");
+  ASSERT_NE(popup, nullptr);
+  ui::UIWidget* label = popup->GetWidgetByName("text_label");
+  ASSERT_NE(label, nullptr);
+  ZAVTutorial* tutorial = world.GetTutorial();
+  ASSERT_NE(tutorial, nullptr);
+  const auto frames = [&] {
+    for (int i = 0; i < 10; ++i) {
+      Frames(world, 1);
+      ui::GetUIMan().Update(0.05f);
+    }
+  };
+  for (const auto& [step, text] : {std::pair{7, "TUTORIAL_TEXT_3"}, std::pair{12, "TUTORIAL_TEXT_7"}}) {
+    popup->SetIsVisible(false);
+    tutorial->SetStep(step);
+    frames();
+    EXPECT_TRUE(popup->GetIsVisible()) << step;
+    EXPECT_EQ(label->GetSourceText(), text) << step;
+  }
+  popup->SetIsVisible(false);
+  tutorial->SetStep(18);
+  console::Console::GetInstance().Do("EndTutorialTour()");
+  frames();
+  EXPECT_TRUE(popup->GetIsVisible());
+  EXPECT_EQ(label->GetSourceText(), "TUTORIAL_TEXT_9");
+  popup->SetIsVisible(false);
+  frames();
+  EXPECT_TRUE(popup->GetIsVisible());
+  EXPECT_EQ(label->GetSourceText(), "TUTORIAL_TEXT_10");
 }
 
 // The keeper's notes read: the fairy's dialogue about them starts once the shelf is left, once.

@@ -1,6 +1,7 @@
 // The demo's thin objects take the clicks a player aims at what he sees, with the pictures'
 // own alpha masks on a real device: the middle of a wheel, the gaps between the gate's bars, the
-// empty middle of the lens frame. A click beside an object still misses it.
+// empty middle of the lens frame, the harp's strings, the ladder's rungs and the mosaic's tiles.
+// A click beside an object still misses it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +32,12 @@ TEST(RoomHitAreas, ThinObjectsTakeClicksOnTheirOpenParts) {
       {"rooms/cu001_item010.lua", 512, 385, "cu001_frame", true},  // the frame's middle, where the glass was
       {"rooms/cu001_item010.lua", 467, 385, "cu001_frame", true},  // its rim
       {"rooms/cu001_item010.lua", 450, 310, "cu001_frame", false},  // outside the ring, in its picture's corner
+      {"rooms/workshop.lua", 560, 140, "rm002_mosaic", true},     // the gap between two tiles
+      {"rooms/workshop.lua", 492, 142, "rm002_mosaic", false},    // a missing tile's place: wall until solved
+      {"rooms/tower.lua", 176, 428, "rm005_harp", true},          // between two strings
+      {"rooms/tower.lua", 256, 512, "rm005_harp", false},         // outside the frame, in its picture's corner
+      {"rooms/tower.lua", 860, 117, "rm005_attic", true},         // between two rungs of the ladder
+      {"rooms/tower.lua", 793, 210, "rm005_attic", false},        // beside the ladder, in its picture's corner
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + " " + std::to_string(c.x) + "," + std::to_string(c.y));

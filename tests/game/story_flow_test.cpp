@@ -213,7 +213,8 @@ TEST_F(StoryFlow, TheTowerKeepsItsBeaconLit) {
 TEST_F(StoryFlow, TheLitBeaconPutsAwayWhatTheStoryNoLongerNeeds) {
   ZAVGame world;
   ASSERT_TRUE(Enter(world, "tower"));
-  const char* leftovers[] = {"rm002_oilcan", "rm003_feather", "rm004_bottle", "rm004_coin", "ho_compass"};
+  const char* leftovers[] = {"rm002_oilcan", "rm002_gear", "rm002_cog", "rm003_feather",
+                             "rm004_bottle", "rm004_coin", "ho_compass"};
   for (const char* id : leftovers) inventory.AddItemByName(id, false, false);
   inventory.AddItemByName("rm001_item_008", false, false);  // not one of them: it stays
   console::Console::GetInstance().Do("LightBeacon()");

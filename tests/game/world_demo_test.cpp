@@ -1,7 +1,8 @@
 // The demo's bedroom played headless with the demo's own item table and scripts: the key is
 // picked up and carried into the chest's lock, which opens, hands the lantern out and leaves
-// the room to the tutorial; the tower's attic is played as a hidden-object room; solved puzzles
-// show their solved pictures in the workshop and the garden.
+// the room to the tutorial; an item dropped where it is of no use flies back with a line; the
+// tower's attic is played as a hidden-object room; solved puzzles show their solved pictures in
+// the workshop and the garden.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -155,6 +156,23 @@ TEST_F(WorldDemo, TheKeyCarriedIntoTheChestsLockOpensItAndTheFairyTakesOver) {
   world.OnMouseUp(0, chest);
   ASSERT_FALSE(flow.GetDelayedScripts().empty());
   EXPECT_EQ(flow.GetDelayedScripts().front().m_Script.find("SearchChest"), 0u);
+  s_pRoom = nullptr;
+}
+
+// Dropped on a room item that takes nothing, the key flies back into the bar with a line that
+// says it is of no use there.
+TEST_F(WorldDemo, AnItemDroppedWhereItIsOfNoUseFliesBackWithALine) {
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world, "rooms/bedroom.lua"));
+  Click(world, Centre(world.FindItem("rm001_item_003")));
+  int32_t key = -1;
+  ASSERT_NE(GameInventory::GetInstance().FindItem("rm001_item_003", &key), nullptr);
+  world.m_HeldPos = key;
+  world.m_bDragging = true;
+  Click(world, Centre(world.FindItem("rm001_candle")));
+  EXPECT_FALSE(world.IsDraggingInventoryItem());
+  EXPECT_TRUE(GameInventory::GetInstance().IsItemUnused("rm001_item_003"));
+  EXPECT_EQ(world.GetInfoBarText().rfind("FAIL_", 0), 0u) << world.GetInfoBarText();
   s_pRoom = nullptr;
 }
 
