@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building and running needs, builds the game in Release and starts it on data/.
+# Installs what building and running needs, builds the game in Release and starts it in the
+# build's data folder (a copy of data/ with the tables and the archive the build makes).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target ostrel demo_data
-cd data && exec ../build/ostrel
+cd build/data && exec ../ostrel

@@ -32,7 +32,7 @@ bool Fail(std::string* why, const std::string& text) {
 
 }  // namespace
 
-fs::path DemoFolder() { return fs::path(OSTREL_SOURCE_DIR) / "data"; }
+fs::path DemoFolder() { return fs::path(OSTREL_BINARY_DIR) / "data"; }
 
 fs::path Packer() { return fs::path(OSTREL_BINARY_DIR) / "tools" / "arcpack"; }
 

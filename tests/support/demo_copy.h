@@ -13,7 +13,7 @@ namespace democopy {
 
 namespace fs = std::filesystem;
 
-// The demo as built: its loose files and the tables compiled from them.
+// The demo as built: the build's data folder, a copy of data/ and what the build makes from it.
 fs::path DemoFolder();
 // The archive packer (tools/arcpack) of this build.
 fs::path Packer();
