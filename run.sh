@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building and running needs, builds the game in Release and starts it on data/
-# with the allocator setting the README gives for launchers.
+# Installs what building and running needs, builds the game in Release and starts it in the
+# build's data folder (a copy of data/ with the tables and the archive the build makes), with the
+# allocator setting the README gives for launchers.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
@@ -9,4 +10,4 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build -j "$(nproc)" --target ostrel demo_data
 # Huge pages for the allocator: fewer page faults while the pictures load.
 export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
-cd data && exec ../build/ostrel
+cd build/data && exec ../ostrel

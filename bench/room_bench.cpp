@@ -8,8 +8,8 @@
 // every frame counted was drawn.
 //
 // The program is started as a player starts it (its own process, `build/ostrel`, or the one
-// ROOM_BENCH_PROGRAM names) on a copy of the demo whose console script (the test library of the
-// end-to-end runs and bench/room_bench_driver.lua) creates a profile, goes to the case's place and
+// ROOM_BENCH_PROGRAM names) on a copy of the demo whose console script (running the test library
+// of the end-to-end runs and bench/room_bench_driver.lua) creates a profile, goes to the case's place and
 // measures a stretch of frames from Lua through LuaJIT's FFI: frames, wall time, the main thread's
 // and the whole process's CPU time (llvmpipe's rasteriser threads included) and the screens filled.
 // The bare program is this benchmark started again with "--bare".
@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "foundation/frame_pacer.h"
+#include "support/demo_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -156,21 +157,18 @@ bool DropGardenScene(const fs::path& data) {
   return true;
 }
 
-// A copy of the demo whose archive's console script ends with the test library, the case's
-// settings and the driver; the boot pages shortened as in the end-to-end runs.
+// A copy of the demo whose archive's console script ends by running the test library, the
+// case's settings and the driver; the boot pages shortened as in the end-to-end runs.
 bool PrepareDemo(const fs::path& data, int index) {
   std::error_code ec;
   fs::remove_all(kWork, ec);
-  fs::create_directories(data, ec);
-  fs::copy(OSTREL_SOURCE_DIR "/data", data, fs::copy_options::recursive, ec);
   const Case* c = index >= 0 ? &kCases[index] : nullptr;
-  if (ec || (c && c->withoutScene && !DropGardenScene(data))) return false;
-  for (auto it = fs::recursive_directory_iterator(data); it != fs::recursive_directory_iterator(); ++it)
-    if (it->path().extension() == ".bmp") fs::remove(it->path(), ec);
-  std::ofstream(data / "distro/distro.lua")
-      << "Pages = { { Image = \"distro/splash.png\", StayTime = 0.05, FadeIn = 0, FadeOut = 0 } }\n";
-  const fs::path console = data / "scripts/console.lua";
-  const std::string original = ReadText(console);
+  democopy::Recipe recipe;
+  recipe.files = {
+      {"distro/distro.lua", "Pages = { { Image = \"distro/splash.png\", StayTime = 0.05, FadeIn = 0, FadeOut = 0 } }\n"},
+      {"e2e/e2e_lib.lua", ReadText(OSTREL_SOURCE_DIR "/tests/fixtures/e2e/e2e_lib.lua")},
+      {"bench/room_bench_driver.lua", ReadText(OSTREL_SOURCE_DIR "/bench/room_bench_driver.lua")}};
+  if (c && c->withoutScene) recipe.edit = DropGardenScene;
   std::ostringstream settings;
   if (c && !c->room) {
     settings << "BENCH_MENU = true\nBENCH_SETTLE = 3.0\nBENCH_SECONDS = 6\n";
@@ -182,15 +180,8 @@ bool PrepareDemo(const fs::path& data, int index) {
   } else {
     settings << "BENCH_TOUR = true\n";
   }
-  std::ofstream(console) << original << "\n"
-                         << ReadText(OSTREL_SOURCE_DIR "/tests/fixtures/e2e/e2e_lib.lua") << "\n"
-                         << settings.str() << ReadText(OSTREL_SOURCE_DIR "/bench/room_bench_driver.lua");
-  fs::remove(data / "corvane.arc", ec);
-  const std::string pack = (kBuild / "tools/arcpack").string() + " -x 'localization/*.txt' " + data.string() + " " +
-                           (data / "corvane.arc").string() + " > /dev/null";
-  if (std::system(pack.c_str()) != 0) return false;
-  std::ofstream(console) << original;  // only the archive drives
-  return true;
+  recipe.console = democopy::RunFile("e2e/e2e_lib.lua") + settings.str() + democopy::RunFile("bench/room_bench_driver.lua");
+  return democopy::Prepare(data, recipe);
 }
 
 std::string Program() {

@@ -14,15 +14,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "paired_timing.h"
+#include "support/demo_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -84,24 +82,12 @@ void RunBare(const char*) {
 bool PrepareDemo(const fs::path& data, bool shortBoot) {
   std::error_code ec;
   fs::remove_all(kWork, ec);
-  fs::create_directories(data, ec);
-  fs::copy(OSTREL_SOURCE_DIR "/data", data, fs::copy_options::recursive, ec);
-  if (ec) return false;
+  democopy::Recipe recipe;
   if (shortBoot)
-    std::ofstream(data / "distro/distro.lua")
-        << "Pages = { { Image = \"distro/splash.png\", StayTime = 0.05, FadeIn = 0, FadeOut = 0 } }\n";
-  const fs::path console = data / "scripts/console.lua";
-  std::ifstream in(console);
-  const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ofstream(console) << original
-                         << "\nlocal BenchOnInitUI = OnInitUI\n"
-                            "function OnInitUI() BenchOnInitUI() DelayScript('HardQuitGame()', 0.01) end\n";
-  fs::remove(data / "corvane.arc", ec);
-  const std::string pack = (kBuild / "tools/arcpack").string() + " -x 'localization/*.txt' " + data.string() + " " +
-                           (data / "corvane.arc").string() + " > /dev/null";
-  if (std::system(pack.c_str()) != 0) return false;
-  std::ofstream(console) << original;  // only the archive quits
-  return true;
+    recipe.files = {{"distro/distro.lua", "Pages = { { Image = \"distro/splash.png\", StayTime = 0.05, FadeIn = 0, FadeOut = 0 } }\n"}};
+  recipe.console = "local BenchOnInitUI = OnInitUI\n"
+                   "function OnInitUI() BenchOnInitUI() DelayScript('HardQuitGame()', 0.01) end\n";
+  return democopy::Prepare(data, recipe);
 }
 
 // Argument 0: the boot pages as they are; 1: cut to a moment. An iteration is one turn of both

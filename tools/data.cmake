@@ -1,57 +1,88 @@
-# Demo data built from source: the English string table and the packed data archive.
+# The demo's data as the game reads it, assembled in the build tree: the build's data folder
+# (build/data) holds a copy of data/ and what is built from it, the string tables, the baked
+# bone animations and the packed archive. The game runs in that folder.
 set(OSTREL_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
-set(OSTREL_ENGLISH_BIN ${OSTREL_DATA_DIR}/localization/english.bin)
-set(OSTREL_DATA_ARC ${OSTREL_DATA_DIR}/corvane.arc)
+set(OSTREL_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+set(OSTREL_DATA_ARC ${OSTREL_BUILD_DATA_DIR}/corvane.arc)
 
+file(GLOB_RECURSE ostrel_data_files CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/*)
+list(FILTER ostrel_data_files EXCLUDE REGEX "\\.(arc|bin|bpp)$")
+list(FILTER ostrel_data_files EXCLUDE REGEX "/\\.[^/]*$")
+
+# The copy, brought up to date whenever a file of data/ changes, comes or goes.
+set(ostrel_data_copy ${OSTREL_BUILD_DATA_DIR}/.copied)
 add_custom_command(
-  OUTPUT ${OSTREL_ENGLISH_BIN}
-  COMMAND strcomp ${OSTREL_DATA_DIR}/localization/english.txt ${OSTREL_ENGLISH_BIN}
-  DEPENDS strcomp ${OSTREL_DATA_DIR}/localization/english.txt
-  COMMENT "Compiling the English string table"
+  OUTPUT ${ostrel_data_copy}
+  COMMAND ${CMAKE_COMMAND} -DFROM=${OSTREL_DATA_DIR} -DTO=${OSTREL_BUILD_DATA_DIR}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/copy_data.cmake
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/copy_data.cmake ${ostrel_data_files}
+  COMMENT "Copying data/ into the build's data folder"
   VERBATIM)
 
-set(OSTREL_GERMAN_BIN ${OSTREL_DATA_DIR}/localization/german.bin)
-add_custom_command(
-  OUTPUT ${OSTREL_GERMAN_BIN}
-  COMMAND strcomp ${OSTREL_DATA_DIR}/localization/german.txt ${OSTREL_GERMAN_BIN}
-  DEPENDS strcomp ${OSTREL_DATA_DIR}/localization/german.txt
-  COMMENT "Compiling the German string table"
-  VERBATIM)
+set(ostrel_tables "")
+foreach(language english german)
+  set(table ${OSTREL_BUILD_DATA_DIR}/localization/${language}.bin)
+  add_custom_command(
+    OUTPUT ${table}
+    COMMAND strcomp ${OSTREL_DATA_DIR}/localization/${language}.txt ${table}
+    DEPENDS strcomp ${OSTREL_DATA_DIR}/localization/${language}.txt ${ostrel_data_copy}
+    COMMENT "Compiling the ${language} string table"
+    VERBATIM)
+  list(APPEND ostrel_tables ${table})
+endforeach()
 
-# Bone animations: every ".sbp" source in anim/ and bganim/ is baked into the ".bpp" beside it
-# (lower-cased name, as "ConvertAnimations" writes it).
+# Bone animations: every ".sbp" source in anim/ and bganim/ is baked into a ".bpp" of the same
+# place in the build's data folder (lower-cased name, as "ConvertAnimations" writes it).
 file(GLOB ostrel_anim_sources CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/anim/*.sbp ${OSTREL_DATA_DIR}/bganim/*.sbp)
 file(GLOB ostrel_anim_scripts CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/anim/*.lua ${OSTREL_DATA_DIR}/bganim/*.lua)
 set(ostrel_anim_binaries "")
 foreach(src ${ostrel_anim_sources})
-  get_filename_component(dir ${src} DIRECTORY)
+  file(RELATIVE_PATH rel ${OSTREL_DATA_DIR} ${src})
+  get_filename_component(dir ${rel} DIRECTORY)
   get_filename_component(name ${src} NAME_WE)
   string(TOLOWER ${name} name)
-  list(APPEND ostrel_anim_binaries ${dir}/${name}.bpp)
+  list(APPEND ostrel_anim_binaries ${OSTREL_BUILD_DATA_DIR}/${dir}/${name}.bpp)
 endforeach()
 if(ostrel_anim_binaries)
   add_custom_command(
     OUTPUT ${ostrel_anim_binaries}
-    COMMAND bake_anims ${OSTREL_DATA_DIR}
-    DEPENDS bake_anims ${ostrel_anim_sources} ${ostrel_anim_scripts}
+    COMMAND bake_anims ${OSTREL_BUILD_DATA_DIR}
+    DEPENDS bake_anims ${ostrel_anim_sources} ${ostrel_anim_scripts} ${ostrel_data_copy}
     COMMENT "Baking the bone animations"
     VERBATIM)
 endif()
 
-file(GLOB_RECURSE ostrel_data_files CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/*)
-list(FILTER ostrel_data_files EXCLUDE REGEX "/corvane\\.arc$")
-list(FILTER ostrel_data_files EXCLUDE REGEX "\\.bpp$")
-list(FILTER ostrel_data_files EXCLUDE REGEX "/localization/[^/]*\\.(txt|bin)$")
-list(FILTER ostrel_data_files EXCLUDE REGEX "/\\.[^/]*$")
-
 add_custom_command(
   OUTPUT ${OSTREL_DATA_ARC}
-  COMMAND arcpack -x "localization/*.txt" ${OSTREL_DATA_DIR} ${OSTREL_DATA_ARC}
-  DEPENDS arcpack ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${ostrel_anim_binaries} ${ostrel_data_files}
-  COMMENT "Packing data/ into corvane.arc"
+  COMMAND arcpack -x "localization/*.txt" ${OSTREL_BUILD_DATA_DIR} ${OSTREL_DATA_ARC}
+  DEPENDS arcpack ${ostrel_tables} ${ostrel_anim_binaries} ${ostrel_data_files} ${ostrel_data_copy}
+  COMMENT "Packing the build's data folder into corvane.arc"
   VERBATIM)
 
-add_custom_target(demo_data ALL DEPENDS ${OSTREL_ENGLISH_BIN} ${OSTREL_GERMAN_BIN} ${ostrel_anim_binaries} ${OSTREL_DATA_ARC})
+add_custom_target(demo_data ALL DEPENDS ${ostrel_data_copy} ${ostrel_tables} ${ostrel_anim_binaries} ${OSTREL_DATA_ARC})
+
+# --- Installing ---------------------------------------------------------------------------------
+# The program in libexec/ostrel, the data folder (data/ with what the build makes) in
+# share/ostrel, and the launcher bin/ostrel, which starts the program in that folder as run.sh
+# does (the game reads its settings and data from its working folder and writes screenshots there).
+include(GNUInstallDirs)
+set(ostrel_install_data ${CMAKE_INSTALL_DATADIR}/ostrel)
+set(ostrel_install_program ${CMAKE_INSTALL_LIBEXECDIR}/ostrel)
+install(TARGETS ostrel RUNTIME DESTINATION ${ostrel_install_program})
+install(DIRECTORY ${OSTREL_DATA_DIR}/ DESTINATION ${ostrel_install_data}
+  PATTERN "*.arc" EXCLUDE PATTERN "*.bin" EXCLUDE PATTERN "*.bpp" EXCLUDE PATTERN "*.bmp" EXCLUDE PATTERN ".*" EXCLUDE)
+install(FILES ${ostrel_tables} DESTINATION ${ostrel_install_data}/localization)
+foreach(binary ${ostrel_anim_binaries})
+  file(RELATIVE_PATH rel ${OSTREL_BUILD_DATA_DIR} ${binary})
+  get_filename_component(dir ${rel} DIRECTORY)
+  install(FILES ${binary} DESTINATION ${ostrel_install_data}/${dir})
+endforeach()
+install(FILES ${OSTREL_DATA_ARC} DESTINATION ${ostrel_install_data})
+# The launcher finds both relative to itself, so the installed tree can be moved.
+file(RELATIVE_PATH OSTREL_LAUNCHER_DATA /${CMAKE_INSTALL_BINDIR} /${ostrel_install_data})
+file(RELATIVE_PATH OSTREL_LAUNCHER_PROGRAM /${CMAKE_INSTALL_BINDIR} /${ostrel_install_program}/ostrel)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/ostrel.sh.in ${CMAKE_CURRENT_BINARY_DIR}/ostrel.sh @ONLY)
+install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/ostrel.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ostrel)
 
 # --- Demo sounds --------------------------------------------------------------------------
 # data/sounds/ (the sound bank, the segments and the Ogg files) is committed as generated;

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kData = fs::path(OSTREL_SOURCE_DIR) / "data";
+const fs::path kData = OSTREL_BINARY_DIR "/data";  // the demo as built (demo_data)
 
 // The character codes a font description lists ("Glyph" first, else "GlyphID").
 std::set<int> FontCodes(const fs::path& description) {

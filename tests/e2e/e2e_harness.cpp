@@ -19,7 +19,7 @@
 namespace e2e {
 
 const std::string kBinaryDir = OSTREL_BINARY_DIR;
-const std::string kDataDir = std::string(OSTREL_SOURCE_DIR) + "/data";
+const std::string kDataDir = democopy::DemoFolder().string();
 const fs::path kSaveFolder = ".local/share/Halvex/ostrel_venthe_brask";
 
 const std::vector<DataPatch> kQuickBoot = {
@@ -33,23 +33,7 @@ constexpr const char* kLibrary = "e2e/e2e_lib.lua";
 
 }  // namespace
 
-bool CopyData(const fs::path& to) {
-  std::error_code ec;
-  fs::create_directories(to, ec);
-  for (auto it = fs::recursive_directory_iterator(kDataDir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const fs::path rel = fs::relative(it->path(), kDataDir);
-    if (it->is_directory()) {
-      fs::create_directories(to / rel);
-      continue;
-    }
-    const std::string ext = it->path().extension().string();
-    if (ext == ".arc" || ext == ".bmp") continue;
-    fs::copy_file(it->path(), to / rel, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-  }
-  return !ec;
-}
+bool CopyData(const fs::path& to) { return democopy::CopyLooseFiles(to); }
 
 pid_t StartProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home,
                    const fs::path& output, const Environment& env) {
@@ -210,36 +194,24 @@ struct Picture {
 }
 
 bool PrepareRun(const fs::path& work, const std::string& driverFixture, const std::vector<DataPatch>& patches) {
-  const fs::path data = work / "data";
-  const fs::path home = work / "home";
-  fs::create_directories(home);
-  if (!CopyData(data)) return false;
-  for (const DataPatch& p : patches) {
-    const std::string path = (data / p.file).string();
-    std::string text = testenv::ReadFile(path);
-    const size_t at = text.find(p.from);
-    if (at == std::string::npos) return false;
-    testenv::WriteFile(path, text.replace(at, p.from.size(), p.to));
-  }
+  fs::create_directories(work / "home");
+  democopy::Recipe recipe{patches};
   for (const std::string& file : {std::string(kLibrary), driverFixture}) {
     const std::string text = testenv::ReadFile(testenv::Fixture(file));
     if (text.empty()) return false;
-    testenv::WriteFile((data / file).string(), text);
+    recipe.files.emplace_back(file, text);
+    // The game's dofile names each chunk after its file, so errors and the step runner's
+    // progress name the fixture's file and line.
+    recipe.console += democopy::RunFile(file);
   }
-  // The game's dofile names each chunk after its file, so errors and the step runner's
-  // progress name the fixture's file and line.
-  const std::string console = (data / "scripts/console.lua").string();
-  const std::string demoConsole = testenv::ReadFile(console);
-  testenv::WriteFile(console, demoConsole + "\ndofile(\"" + kLibrary + "\")\ndofile(\"" + driverFixture + "\")\n");
-  const int packed = RunProgram({kBinaryDir + "/tools/arcpack", "-x", "localization/*.txt", data.string(),
-                                 (data / "corvane.arc").string()},
-                                work, home, work / "arcpack.out", 600);
-  testenv::WriteFile(console, demoConsole);
-  return packed == 0;
+  std::string why;
+  if (democopy::Prepare(work / "data", recipe, &why)) return true;
+  std::fprintf(stderr, "the run's copy of the demo: %s\n", why.c_str());
+  return false;
 }
 
 bool ProgramBuilt() {
-  return fs::exists(kBinaryDir + "/ostrel") && fs::exists(kBinaryDir + "/tools/arcpack") &&
+  return fs::exists(kBinaryDir + "/ostrel") && fs::exists(democopy::Packer()) &&
          fs::exists(kDataDir + "/localization/english.bin");
 }
 

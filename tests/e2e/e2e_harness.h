@@ -14,11 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "support/demo_copy.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 
 extern const std::string kBinaryDir;
+
+// The demo as built (its loose files and compiled tables).
 extern const std::string kDataDir;
 
 // A copy of the demo's loose files (no archive, no screenshots).
@@ -68,16 +72,12 @@ SDL_Surface* LoadRgb(const std::string& path);
 ::testing::AssertionResult LooksLike(const std::string& actualPath, const std::string& expectedPath);
 
 // A text of a data file replaced in a run's copy of the demo.
-struct DataPatch {
-  std::string file;  // relative to data/
-  std::string from;
-  std::string to;
-};
+using DataPatch = democopy::DataPatch;
 
-// In `work`: home/ and data/, a copy of the demo with the patches applied (each text must be
-// found), the test library and the driver fixture copied in beside it (as e2e/e2e_lib.lua and
-// the fixture's own path), packed into the archive whose console script ends by running both
-// (the loose console script stays the demo's own).
+// In `work`: home/ and data/, a copy of the demo (democopy::Prepare) with the patches applied
+// (each text must be found), the test library and the driver fixture copied in beside it (as
+// e2e/e2e_lib.lua and the fixture's own path), packed into the archive whose console script ends
+// by running both (the loose console script stays the demo's own).
 bool PrepareRun(const fs::path& work, const std::string& driverFixture, const std::vector<DataPatch>& patches = {});
 
 // The program, the archive packer and the demo's string tables are built (a run needs all three).

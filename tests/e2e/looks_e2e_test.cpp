@@ -21,12 +21,12 @@ TEST(LooksEndToEnd, GermanTripeaksAndTheAtticLookFinished) {
                                      "CheatName = \"Lazy\" }\n"});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
-  EXPECT_TRUE(InOrder(log, {"Profile created: *", "Entering game state game", "E2E: looks in cellar",
+  EXPECT_TRUE(InOrder(log, {"Profile created: *", "Entering game state game", "E2E: in room cellar",
                             "E2E: looks tripeaks language=german", "Saving screenshot at looks_tripeaks.bmp",
-                            "E2E: looks in tower", "E2E: looks attic", "Saving screenshot at looks_attic.bmp",
+                            "E2E: in room tower", "E2E: looks attic", "Saving screenshot at looks_attic.bmp",
                             "E2E: looks done"}))
       << log;
-  for (const char* missing : {"Unable to load file", "not found", "No ui Widget", "attempt to", "E2E: looks no room"})
+  for (const char* missing : {"Unable to load file", "not found", "No ui Widget", "attempt to", "E2E: no widget"})
     EXPECT_EQ(log.find(missing), std::string::npos) << missing;
 
   // Tripeaks: the German instruction is one line in the middle of the info bar (y 637 to 669),

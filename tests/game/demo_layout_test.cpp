@@ -33,7 +33,7 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 class DemoLayout : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0); }
+  static void SetUpTestSuite() { ASSERT_EQ(chdir(OSTREL_BINARY_DIR "/data"), 0); }
   void TearDown() override { ui::GetUIMan().Shutdown(); }
 
   // The screen rectangle of a widget of a panel file (the panel itself for an empty name).

@@ -7,46 +7,37 @@
 # undefined behaviour stops the program); not run by CI. How to build for it, run it and read it:
 # tests/soak/README.md.
 #
-#   tests/soak/soak.sh PROGRAM ARCPACK [SECONDS] [WORK] [SEED]
+#   tests/soak/soak.sh PROGRAM PREPARE_DEMO [SECONDS] [WORK] [SEED]
 #
 # e.g. f="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 #      CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 #        -DCMAKE_CXX_FLAGS="$f" -DCMAKE_C_FLAGS="$f" -DCMAKE_EXE_LINKER_FLAGS="$f" \
 #        -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF && cmake --build build-asan --target ostrel
-#      tests/soak/soak.sh build-asan/ostrel build/tools/arcpack 600
+#      tests/soak/soak.sh build-asan/ostrel build/tests/support/prepare_demo 600
+# PREPARE_DEMO (a program of the normal build) makes the copy of the demo and its archive.
 # ASAN_OPTIONS and UBSAN_OPTIONS from the environment are added to the soak's own.
 # WORK (default /tmp/ostrel_soak) receives data/, home/, output.txt (the program's output with any
 # sanitizer report), rss.csv (seconds, kB) and the log under home/.
 set -u
 src=$(cd "$(dirname "$0")/../.." && pwd)
 program=$(realpath "$1")
-arcpack=$(realpath "$2")
+prepare=$(realpath "$2")
 seconds=${3:-600}
 work=${4:-/tmp/ostrel_soak}
 seed=${5:-20261214}
 
 rm -rf "$work"
 mkdir -p "$work/home"
-cp -r "$src/data" "$work/data"
-rm -f "$work/data/corvane.arc"
-find "$work/data" -name '*.bmp' -delete
-# The console script runs the test library and the driver, each a file of its own (errors name
-# their file and line).
-mkdir -p "$work/data/e2e" "$work/data/soak"
-cp "$src/tests/fixtures/e2e/e2e_lib.lua" "$work/data/e2e/"
-cp "$src/tests/soak/soak_driver.lua" "$work/data/soak/"
-console="$work/data/scripts/console.lua"
-cp "$console" "$work/console.lua"
-{
-  echo
-  echo "SOAK_SECONDS = $seconds"
-  echo "SOAK_SEED = $seed"
-  echo "SOAK_TOURS = ${SOAK_TOURS:-1}"
-  echo 'dofile("e2e/e2e_lib.lua")'
-  echo 'dofile("soak/soak_driver.lua")'
-} >> "$console"
-"$arcpack" -x 'localization/*.txt' "$work/data" "$work/data/corvane.arc" > "$work/arcpack.txt" || exit 1
-cp "$work/console.lua" "$console"  # only the archive drives
+# The archive's console script runs the test library and the driver, each a file of its own
+# (errors name their file and line).
+"$prepare" "$work/data" --add e2e/e2e_lib.lua "$src/tests/fixtures/e2e/e2e_lib.lua" \
+  --add soak/soak_driver.lua "$src/tests/soak/soak_driver.lua" \
+  --console "SOAK_SECONDS = $seconds
+SOAK_SEED = $seed
+SOAK_TOURS = ${SOAK_TOURS:-1}
+dofile(\"e2e/e2e_lib.lua\")
+dofile(\"soak/soak_driver.lua\")
+" || exit 1
 
 cd "$work/data" || exit 1
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \

@@ -244,7 +244,7 @@ TEST_F(ShapePixels, DemoJournalPage) {
 
 // The demo's sleeping cat in a figure widget stands on the widget's bottom edge, scaled to fit.
 TEST_F(ShapePixels, FigureStandsInItsWidget) {
-  ASSERT_EQ(chdir(OSTREL_SOURCE_DIR "/data"), 0);
+  ASSERT_EQ(chdir(OSTREL_BINARY_DIR "/data"), 0);
   bones::LoadBinaryAnimation(bones::GetAnimationSet(), "bganim/cat_sleep.bpp");
   testenv::WriteFile(s_dir + "/figure.ui",
                      "Panel = { Name = 'F', Size = { 1, 1 }, Children = { { Type = 'biped', Name = 'Cat',"
