@@ -1,6 +1,6 @@
 // CPU time (user + system, llvmpipe's rasteriser threads included) of the program's first 20 s
-// from a fresh profile, started as run.sh starts it: in data/ (the demo, its archive built by the
-// demo_data target) with the allocator setting run.sh gives. The boot pages as they are, the
+// from a fresh profile, started as run.sh starts it: in the build's data folder (the demo, its
+// archive built by the demo_data target) with the allocator setting run.sh gives. The boot pages as they are, the
 // loading, then the name prompt of a first start waiting for input. Headless (SDL's offscreen
 // video driver, dummy audio), a new home folder each run; the CPU is read from /proc at 20 s.
 // FIRST_SECONDS_PROGRAM names another build of the program to run instead, to compare builds.
@@ -63,7 +63,7 @@ double FirstSeconds() {
     const std::string hugetlb = "glibc.malloc.hugetlb=1";
     setenv("GLIBC_TUNABLES", tunables && tunables[0] ? (std::string(tunables) + ":" + hugetlb).c_str() : hugetlb.c_str(),
            1);
-    if (chdir(OSTREL_SOURCE_DIR "/data") != 0) _exit(127);
+    if (chdir((kBuild / "data").c_str()) != 0) _exit(127);
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
     const char* other = std::getenv("FIRST_SECONDS_PROGRAM");
     const std::string program = other && other[0] ? std::string(other) : (kBuild / "ostrel").string();

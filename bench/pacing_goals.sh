@@ -7,12 +7,13 @@
 #   - the idle main menu against the bare program (room_bench);
 #   - beside three busy loops on the cores the run is given, the program's frames a second against
 #     an unpaced build of it (room_bench: the main menu, the bedroom, rune mahjong).
-# Usage: bench/pacing_goals.sh BUILD_DIR UNPACED_PROGRAM [CORES]
+# Usage: bench/pacing_goals.sh BUILD_DIR [UNPACED_PROGRAM [CORES]]
 # UNPACED_PROGRAM is the same program built with the loop's wait for the next refresh taken out
-# (only its 1 ms sleep left); CORES a taskset list, 0-3 by default.
+# (only its 1 ms sleep left), BUILD_DIR/bench/ostrel_unpaced by default; CORES a taskset list,
+# 0-3 by default.
 set -euo pipefail
 build=$(realpath "$1")
-unpaced=$(realpath "$2")
+unpaced=$(realpath "${2:-$build/bench/ostrel_unpaced}")
 cores=${3:-0-3}
 TMPDIR=$(mktemp -d)
 export TMPDIR
