@@ -192,12 +192,20 @@ constexpr size_t kMaxSaveFileSize = size_t(64) << 20;
 // The whole file, or its first kMaxSaveFileSize + 1 bytes; kMissing only when there is no
 // file at the path, kUnreadable with the cause for every other failure.
 ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& cause) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a FIFO in the file's place cannot hold the start; only a regular file is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return ReadResult::kMissing;
     cause = ErrnoText();
     return ReadResult::kUnreadable;
   }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    cause = "not a regular file";
+    close(fd);
+    return ReadResult::kUnreadable;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   uint8_t chunk[65536];
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);

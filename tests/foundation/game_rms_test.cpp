@@ -670,11 +670,13 @@ TEST_F(RmsTest, UnreadableFileIsNeitherResetNorOverwritten) {
   struct Case {
     const char* what;
     std::function<bool()> make;  // false: the fault cannot be made here
-    int cause;
+    std::string cause;           // in the log line
   };
   const Case cases[] = {
       // A folder in the file's place: it is there, and every read of it fails.
-      {"a folder", [&] { return std::filesystem::create_directories(path + "/inside"); }, EISDIR},
+      {"a folder", [&] { return std::filesystem::create_directories(path + "/inside"); }, "not a regular file"},
+      // A FIFO would hold a blocking open until a writer came.
+      {"a FIFO", [&] { return mkfifo(path.c_str(), 0600) == 0; }, "not a regular file"},
       // Mode 000 stops every reader but root.
       {"mode 000",
        [&] {
@@ -682,7 +684,7 @@ TEST_F(RmsTest, UnreadableFileIsNeitherResetNorOverwritten) {
          chmod(path.c_str(), 0);
          return access(path.c_str(), R_OK) != 0;
        },
-       EACCES},
+       std::strerror(EACCES)},
   };
   for (const Case& c : cases) {
     if (!c.make()) {
@@ -696,7 +698,7 @@ TEST_F(RmsTest, UnreadableFileIsNeitherResetNorOverwritten) {
     EXPECT_EQ(r.errors, std::vector<int32_t>{1}) << c.what;
     EXPECT_FALSE(log.Has("Recreating"));
     EXPECT_TRUE(log.Has("Unable to read save file")) << log.All();
-    EXPECT_TRUE(log.Has(std::strerror(c.cause))) << log.All();
+    EXPECT_TRUE(log.Has(c.cause)) << log.All();
     // The player is told, once.
     EXPECT_EQ(Notices(r), Keys{"SAVE_UNREADABLE"}) << c.what;
     EXPECT_EQ(r.GetProfileC(), 0);
@@ -709,6 +711,8 @@ TEST_F(RmsTest, UnreadableFileIsNeitherResetNorOverwritten) {
     EXPECT_EQ(TempFiles(), 0u);
     if (std::filesystem::is_directory(path)) {
       EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+    } else if (std::filesystem::is_fifo(path)) {
+      // Still the FIFO: nothing was saved over it.
     } else {
       chmod(path.c_str(), 0600);
       EXPECT_EQ(testenv::ReadFile(path), "the player's profiles");
