@@ -120,6 +120,23 @@ TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
   }
 }
 
+// The cellar's rune board, played in the story, says on the info bar what it asks and gives the
+// fairy a hint, in both languages.
+TEST_F(DemoLayout, TheCellarRuneBoardCarriesItsInstructionAndHint) {
+  ui::UIWidget* panel = ui::GetUIMan().AddPanel("ui/mahjong_cellar.ui");
+  ASSERT_NE(panel, nullptr);
+  m_Panels.emplace_back("ui/mahjong_cellar.ui", panel);
+  lang::StrMan& strings = lang::StrMan::GetInstance();
+  for (const char* language : {"english", "german"}) {
+    ASSERT_TRUE(strings.Load(std::string("localization/") + language + ".bin")) << language;
+    for (const char* name : {"instructions", "hint_text"}) {
+      const ui::UIWidget* w = panel->GetWidgetByName(name);
+      ASSERT_NE(w, nullptr) << name;
+      EXPECT_NE(strings.GetString(w->GetSourceText()), u"") << language << " " << name << " " << w->GetSourceText();
+    }
+  }
+}
+
 // Each arcade stone shows its level number on a plain face: in every look the face inside the rim
 // changes only smoothly (no glyph is cut into it that all stones would share and the number would
 // cover).
