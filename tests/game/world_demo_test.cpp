@@ -28,6 +28,7 @@
 #include "minigame/zav_minigame_base.h"
 #include "minigame/zav_minigame_hiddenobj.h"
 #include "platform/lua/bind.h"
+#include "scene/part2d.h"
 #include "support/data_device.h"
 #include "ui/ui_list_widget.h"
 #include "ui/ui_manager.h"
@@ -188,6 +189,41 @@ TEST_F(WorldDemo, AFinishedTutorialLeavesTheRoomFreeAfterTheFirstCloseUp) {
   world.OnMouseUp(0, chest);
   EXPECT_FALSE(flow.GetDelayedScripts().empty());
   s_pRoom = nullptr;
+}
+
+// The demo's spotlight ring lies on the circle a click is taken in: every spark, drawn where it
+// was born, reaches inside the circle (so all the ring encloses takes the click) and none
+// drifts off the ring's breathing band.
+TEST_F(WorldDemo, TheTutorialsSparkRingLiesOnTheCircleThatTakesTheClick) {
+  for (int32_t step : {2, 4, 7, 12, 17}) {
+    ZAVTutorial tutorial;
+    tutorial.SetStep(step);
+    ASSERT_TRUE(tutorial.m_bSpotlight) << step;
+    part2d::PartGroup* sparks = tutorial.m_pEffect->GetGroup(0);
+    ASSERT_NE(sparks, nullptr);
+    const float r = tutorial.m_TargetRadius;
+    // The ring closes in at 1 a second; the sparks it left on the way live at most 1.3 s.
+    float settled = 0.0f;
+    int32_t seen = 0, outside = 0, offRing = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+      tutorial.Tick(0.05f);
+      if (tutorial.m_Radius <= r) settled += 0.05f;
+      if (settled < 1.4f) continue;
+      const part2d::Particle* p = sparks->GetParticles();
+      for (int32_t i = 0; i < sparks->GetMaxC(); ++i) {
+        if (!p[i].m_Alive) continue;
+        const float t = 1.0f - p[i].m_Life.m_remaining / p[i].m_Life.m_duration;
+        const float half = (p[i].m_StartSize.x + p[i].m_SizeChange.x * t) * 0.5f;
+        const float d = std::hypot(p[i].m_Pos.x - tutorial.m_Centre.x, p[i].m_Pos.y - tutorial.m_Centre.y);
+        ++seen;
+        if (d - half > r) ++outside;
+        if (std::fabs(d - r) > 0.0101f) ++offRing;
+      }
+    }
+    EXPECT_GT(seen, 100) << "step " << step;
+    EXPECT_EQ(outside, 0) << "step " << step;
+    EXPECT_EQ(offRing, 0) << "step " << step;
+  }
 }
 
 // The tower's attic ladder plays the attic as a hidden-object room in the HUD's clue list: a
