@@ -175,7 +175,7 @@ add_custom_target(demo_cursors
 
 # --- Demo rooms -----------------------------------------------------------------------------
 # data/rooms/ (room files, backgrounds and layer pictures) and data/inventory/ are committed as
-# generated; `cmake --build <dir> --target demo_rooms` draws them again (tools/gen_rooms.cpp, Cairo).
+# generated; `cmake --build <dir> --target demo_rooms` draws them again (tools/gen_rooms/, Cairo).
 add_custom_target(demo_rooms
   COMMAND gen_rooms ${OSTREL_DATA_DIR}
   DEPENDS gen_rooms
