@@ -1,4 +1,4 @@
--- The bedroom: its layers, bottom first. Written by tools/gen_rooms.cpp.
+-- The bedroom: its layers, bottom first. Written by tools/gen_rooms.
 Layers =
 {
 	{ Name = "#bedroom_background", Image = "bedroom/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },

@@ -1,4 +1,4 @@
--- The cellar: its layers, bottom first. Written by tools/gen_rooms.cpp.
+-- The cellar: its layers, bottom first. Written by tools/gen_rooms.
 Layers =
 {
 	{ Name = "#cellar_background", Image = "cellar/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },

@@ -1,4 +1,4 @@
--- The garden: its layers, bottom first. Written by tools/gen_rooms.cpp.
+-- The garden: its layers, bottom first. Written by tools/gen_rooms.
 Layers =
 {
 	{ Name = "#garden_background", Image = "garden/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },

@@ -1,4 +1,4 @@
--- The ho_tower: its layers, bottom first. Written by tools/gen_rooms.cpp.
+-- The ho_tower: its layers, bottom first. Written by tools/gen_rooms.
 Layers =
 {
 	{ Name = "#ho_tower_background", Image = "ho_tower/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },

@@ -1,4 +1,4 @@
--- The tower: its layers, bottom first. Written by tools/gen_rooms.cpp.
+-- The tower: its layers, bottom first. Written by tools/gen_rooms.
 Layers =
 {
 	{ Name = "#tower_background", Image = "tower/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },

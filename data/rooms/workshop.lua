@@ -1,4 +1,4 @@
--- The workshop: its layers, bottom first. Written by tools/gen_rooms.cpp.
+-- The workshop: its layers, bottom first. Written by tools/gen_rooms.
 Layers =
 {
 	{ Name = "#workshop_background", Image = "workshop/background.jpg", X = 0, Y = 0, Width = 1024, Height = 768, LayerID = 100 },

@@ -36,7 +36,7 @@ std::vector<std::pair<std::string, Draw>> Icons() {
 bool WriteRoomFile(const Room& room, const fs::path& path) {
   std::FILE* f = std::fopen(path.string().c_str(), "w");
   if (!f) return false;
-  std::fprintf(f, "-- The %s: its layers, bottom first. Written by tools/gen_rooms.cpp.\n", room.name.c_str());
+  std::fprintf(f, "-- The %s: its layers, bottom first. Written by tools/gen_rooms.\n", room.name.c_str());
   std::fprintf(f, "Layers =\n{\n");
   std::fprintf(f,
                "\t{ Name = \"#%s_background\", Image = \"%s/background.jpg\", X = 0, Y = 0, Width = 1024, "
@@ -56,7 +56,7 @@ bool WriteRoomFile(const Room& room, const fs::path& path) {
 bool WriteCloseUpFile(const CloseUp& closeUp, const fs::path& path) {
   std::FILE* f = std::fopen(path.string().c_str(), "w");
   if (!f) return false;
-  std::fprintf(f, "-- The close-up %s: its layers, bottom first. Written by tools/gen_rooms.cpp.\n",
+  std::fprintf(f, "-- The close-up %s: its layers, bottom first. Written by tools/gen_rooms.\n",
                closeUp.name.c_str());
   std::fprintf(f, "Layers =\n{\n");
   for (const Layer& l : closeUp.layers)
