@@ -9,6 +9,7 @@
 
 #include "../../tools/swf_writer.h"
 #include "graphics/dx8_graphics.h"
+#include "platform/d3d/d3d8_gl.h"
 #include "platform/flash/flash_render_handler.h"
 #include "platform/flash/gameswf.h"
 #include "support/log_capture.h"
@@ -57,6 +58,12 @@ class FlashPixels : public ::testing::Test {
     for (int i = 0; i < frames; ++i) root->advance(1.0f / 10.0f);
     ASSERT_TRUE(g->BeginFrame());
     g->Clear(kBack, 1.0f, 0, 1, 0, 0);
+    if (stencilBefore) {  // what an earlier draw may have left in the stencil buffer
+      ASSERT_EQ(g->GetDevice()->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, stencilBefore), D3D_OK);
+      GLint left = 0;
+      glReadPixels(512, 384, 1, 1, GL_STENCIL_INDEX, GL_INT, &left);
+      ASSERT_EQ(left, GLint(stencilBefore));
+    }
     root->set_display_viewport(100, 100, 200, 200);
     root->set_background_alpha(0.0f);
     root->display();
@@ -73,6 +80,7 @@ class FlashPixels : public ::testing::Test {
   uint32_t Screen(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
 
   static SDL_Window* s_window;
+  uint32_t stencilBefore = 0;
   Dx8Graphics* g = nullptr;
   std::unique_ptr<FlashRenderHandler> handler;
   std::vector<uint32_t> px;
@@ -169,11 +177,15 @@ TEST_F(FlashPixels, MaskShowsTheMaskedLayersOnlyInsideIt) {
   m.Place(Place::New(2, m.DefineShape(blue)));
   m.Place(Place::New(3, m.DefineShape(red)));
   m.ShowFrame();
-  Draw(m);
-  EXPECT_TRUE(Near(Screen(150, 150), 0xFF0000FFu));  // masked layer inside the mask
-  EXPECT_TRUE(Near(Screen(250, 150), kBack));        // and outside it
-  EXPECT_TRUE(Near(Screen(150, 250), 0xFFFF0000u));  // above the mask's depths: not masked
-  EXPECT_TRUE(Near(Screen(250, 250), 0xFFFF0000u));
+  for (uint32_t before : {0u, 1u, 0xFFu}) {
+    SCOPED_TRACE(before);
+    stencilBefore = before;
+    Draw(m);
+    EXPECT_TRUE(Near(Screen(150, 150), 0xFF0000FFu));  // masked layer inside the mask
+    EXPECT_TRUE(Near(Screen(250, 150), kBack));        // and outside it
+    EXPECT_TRUE(Near(Screen(150, 250), 0xFFFF0000u));  // above the mask's depths: not masked
+    EXPECT_TRUE(Near(Screen(250, 250), 0xFFFF0000u));
+  }
 }
 
 TEST_F(FlashPixels, MasksNestInsideClipsAndFollowEachOther) {

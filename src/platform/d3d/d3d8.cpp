@@ -1035,7 +1035,7 @@ HRESULT IDirect3DDevice8::EndScene() {
 }
 
 HRESULT IDirect3DDevice8::Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t colour, float z,
-                                uint32_t) {
+                                uint32_t stencil) {
   MakeCurrent();
   GLbitfield bits = 0;
   if (flags & D3DCLEAR_TARGET) {
@@ -1048,6 +1048,11 @@ HRESULT IDirect3DDevice8::Clear(uint32_t count, const D3DRECT* rects, uint32_t f
     bits |= GL_DEPTH_BUFFER_BIT;
     glClearDepth(z);
     glDepthMask(GL_TRUE);
+  }
+  if (flags & D3DCLEAR_STENCIL) {  // a target without a stencil buffer ignores it
+    bits |= GL_STENCIL_BUFFER_BIT;
+    glClearStencil(GLint(stencil & 0xFF));
+    glStencilMask(0xFF);
   }
   if (bits) {
     int32_t vx1 = int32_t(m_viewport.X), vy1 = int32_t(m_viewport.Y);

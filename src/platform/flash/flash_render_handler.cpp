@@ -187,14 +187,11 @@ void FlashRenderHandler::begin_submit_mask() {
   m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
   m_stencilOn = AttachStencil();
   if (!m_stencilOn) return;
-  if (m_maskLevel == 0) {
-    // Cleared whole: the scissor in force may belong to an earlier draw.
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-  }
+  // The movie's draws stay inside its viewport, so only the viewport's stencil is cleared: a
+  // software rasteriser pays a whole-screen stencil clear like a screen of pixels.
+  if (m_maskLevel == 0) m_pDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+  m_pDevice->MakeCurrent();
+  glStencilMask(0xFF);
   // Inside the masks already in force the mask's shapes raise the stencil by one (once each).
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_EQUAL, m_maskLevel, 0xFF);
