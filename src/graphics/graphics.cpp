@@ -82,16 +82,10 @@ void Graphics::UnregisterImageCache(ImageCache* target) {
   if (it != m_imageCaches.end()) m_imageCaches.erase(it);
 }
 
-void Graphics::SetAdditiveBlend(bool additive) {
-  if (additive) {
-    SetRenderState(AlphaTest, 0);
-    SetRenderState(SrcBlend, SrcAlpha);
-    SetRenderState(DestBlend, One);
-  } else {
-    SetRenderState(AlphaTest, 1);
-    SetRenderState(SrcBlend, SrcAlpha);
-    SetRenderState(DestBlend, InvSrcAlpha);
-  }
+void SetAdditiveBlend(Graphics& g, bool additive) {
+  g.SetRenderState(Graphics::AlphaTest, additive ? 0 : 1);
+  g.SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
+  g.SetRenderState(Graphics::DestBlend, additive ? Graphics::One : Graphics::InvSrcAlpha);
 }
 
 namespace {

@@ -209,7 +209,6 @@ class Graphics {
   }
   void RegisterImageCache(ImageCache* target);
   void UnregisterImageCache(ImageCache* target);
-  void SetAdditiveBlend(bool additive);
   void DrawBorders();
 
   // A screenshot written at the end of the next frame as name + ".bmp".
@@ -250,6 +249,10 @@ class Graphics {
 
   static Graphics* s_pInstance;
 };
+
+// Through SetRenderState: additive sets AlphaTest 0, SrcBlend SrcAlpha, DestBlend One; else
+// AlphaTest 1, SrcBlend SrcAlpha, DestBlend InvSrcAlpha.
+void SetAdditiveBlend(Graphics& g, bool additive);
 
 // The queued quads of a renderer's batch: its memory, texture, pattern and sampling.
 class QuadBatch {
