@@ -519,6 +519,13 @@ TEST_F(RendererTest, ConvertPrimitiveCountsAndFrameCounters) {
   }
   EXPECT_EQ(g->GetPrimitivesThisFrame(), total);
   EXPECT_EQ(g->GetDrawCallsThisFrame(), 7u);
+  const uint32_t frames = g->GetFrameCount();
+  g->EndFrame();
+  EXPECT_EQ(g->GetFrameCount(), frames + 1);
+  // The next frame counts from nothing.
+  g->BeginFrame();
+  EXPECT_EQ(g->GetPrimitivesThisFrame(), 0u);
+  EXPECT_EQ(g->GetDrawCallsThisFrame(), 0u);
   g->EndFrame();
 }
 
