@@ -169,7 +169,7 @@ class Minimal {
   void Draw(Dx8Graphics* g, Image* picture) {
     if (m_particles.empty()) return;
     g->BindTexture(0, picture);
-    g->SetAdditiveBlend(true);
+    SetAdditiveBlend(*g, true);
     const math::Vec2 uv1(0.01f, 0.01f), uv2(0.99f, 0.99f);
     for (const Particle& p : m_particles) {
       const float t = p.lived / p.life;
@@ -179,7 +179,7 @@ class Minimal {
                                uv2, g->QueueQuads(picture, Graphics::LineQuads, 4, false));
     }
     g->DrawQuadBatch();
-    g->SetAdditiveBlend(false);
+    SetAdditiveBlend(*g, false);
   }
 
   size_t Live() const { return m_particles.size(); }

@@ -63,13 +63,3 @@ AVI* Dx8Graphics::OpenAVI(const std::string& fileName) {
   m_videos.push_back(video);
   return video;
 }
-
-void ReleaseVideoTexture(AVI* video) {
-  if (video) video->ReleaseDeviceTexture();
-}
-
-void RecreateVideoTexture(AVI* video) {
-  if (video) video->RestoreDeviceTexture();
-}
-
-void DeleteVideo(AVI* video) { delete video; }

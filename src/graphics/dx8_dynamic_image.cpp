@@ -108,7 +108,7 @@ DynamicImage* Dx8Graphics::CreateDynamicImage(int32_t width, int32_t height, uin
 }
 
 void ReleaseMediaTextures() {
-  if (Graphics* g = Graphics::GetInstance()) {
+  if (Dx8Graphics* g = Dx8Graphics::GetInstance()) {
     for (ImageCache* target : g->GetImageCaches()) target->Release();
     for (AVI* video : g->GetVideos()) video->ReleaseDeviceTexture();
   }

@@ -14,6 +14,7 @@
 #include "foundation/game_application.h"
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
+#include "graphics/avi.h"
 #include "graphics/dx8_image_cache.h"
 #include "graphics/image.h"
 #include "graphics/screenshot.h"
@@ -156,16 +157,18 @@ DX8IBSet::DX8IBSet(IDirect3DDevice8* device, uint32_t bufferCount, uint32_t capa
 // ---- construction ----------------------------------------------------------------------------
 
 Dx8Graphics* Dx8Graphics::Create() {
-  if (s_pInstance) return static_cast<Dx8Graphics*>(s_pInstance);
+  if (Dx8Graphics* g = GetInstance()) return g;
   auto* g = new Dx8Graphics();
-  s_pInstance = g;
   g->RegisterImageFormats();
   return g;
 }
 
-Dx8Graphics* Dx8Graphics::GetInstance() { return static_cast<Dx8Graphics*>(s_pInstance); }
+Dx8Graphics* Dx8Graphics::GetInstance() { return static_cast<Dx8Graphics*>(Graphics::GetInstance()); }
 
-IDirect3DDevice8* Dx8Graphics::GetCurrentDevice() { return s_pInstance ? GetInstance()->GetDevice() : nullptr; }
+IDirect3DDevice8* Dx8Graphics::GetCurrentDevice() {
+  Dx8Graphics* g = GetInstance();
+  return g ? g->GetDevice() : nullptr;
+}
 
 Graphics* CreateGraphics(SDL_Window* window) {
   Dx8Graphics* g = Dx8Graphics::Create();
@@ -174,11 +177,15 @@ Graphics* CreateGraphics(SDL_Window* window) {
 }
 
 Dx8Graphics::Dx8Graphics() {
+  SetInstance(this);
   std::fill(std::begin(m_renderStateCache), std::end(m_renderStateCache), -1);
   for (auto& stage : m_stageStateCache) std::fill(std::begin(stage), std::end(stage), 12);
 }
 
-Dx8Graphics::~Dx8Graphics() { Shutdown(); }
+Dx8Graphics::~Dx8Graphics() {
+  Shutdown();
+  if (Graphics::GetInstance() == this) SetInstance(nullptr);
+}
 
 void Dx8Graphics::Sleep(uint32_t ms) { SDL_Delay(static_cast<uint32_t>(float(ms) * m_sleepScale)); }
 
@@ -613,6 +620,13 @@ bool Dx8Graphics::Shutdown() {
   return true;
 }
 
+bool Dx8Graphics::SetScreenSize(int32_t width, int32_t height) {
+  m_width = static_cast<uint16_t>(width);
+  m_height = static_cast<uint16_t>(height);
+  UpdateScreenMetrics(width, height);
+  return true;
+}
+
 bool Dx8Graphics::ResetDevice(int32_t width, int32_t height, bool fullScreen) {
   if (!m_pDevice) return false;
   EndQuadBatch();
@@ -688,6 +702,30 @@ bool Dx8Graphics::BeginFrame() {
     default: LOG_WARNING << "Unknown!"; break;
   }
   return false;
+}
+
+void Dx8Graphics::DrawBorders() {
+  const int32_t ox = ScreenOffsetX, oy = ScreenOffsetY;
+  if (ox < 1 && oy < 1) return;
+  const float w = static_cast<float>(ScreenMetrics.Width), h = static_cast<float>(ScreenMetrics.Height);
+  const float fx = static_cast<float>(ox), fy = static_cast<float>(oy);
+  const uint32_t black = 0xFF000000u;
+  ScreenVertex* v = GetScratchVertices();
+  int32_t n = 0;
+  if (ox >= 1) {
+    PutRect(v + n, -0.5f, -0.5f, fx - 0.5f, h - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
+    n += 6;
+    PutRect(v + n, w + fx - 0.5f, -0.5f, w + 2.0f * fx - 0.5f, h - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
+    n += 6;
+  }
+  if (oy >= 1) {
+    PutRect(v + n, fx - 0.5f, -0.5f, w + fx - 0.5f, fy - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
+    n += 6;
+    PutRect(v + n, fx - 0.5f, h + fy - 0.5f, w + fx - 0.5f, h + 2.0f * fy - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
+    n += 6;
+  }
+  BindTexture(0, nullptr);
+  DrawVertices(v, n, TriangleList);
 }
 
 void Dx8Graphics::EndFrame() {
@@ -822,7 +860,7 @@ void Dx8Graphics::SetDefaultRenderStates() {
 void Dx8Graphics::SetTextureFiltering(bool linear) {
   if (linear == m_linearFiltering) return;
   EndQuadBatch();
-  Graphics::SetTextureFiltering(linear);
+  m_linearFiltering = linear;
   if (!m_pDevice) return;
   uint32_t filter = linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
   m_pDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
@@ -1111,10 +1149,26 @@ void Dx8Graphics::ReleaseDeviceResources() {
     m_pDevice->SetTexture(0, nullptr);
     m_pDevice->SetTexture(1, nullptr);
   }
-  Graphics::ReleaseDeviceResources();
+  for (ImageCache* target : m_imageCaches) target->Release();
+  for (AVI* video : m_videos) video->ReleaseDeviceTexture();
   m_vertexSets.clear();
   m_indexSets.clear();
   for (auto& indices : m_quadIndices) indices.reset();
+}
+
+void Dx8Graphics::RestoreDeviceResources() {
+  for (ImageCache* target : m_imageCaches) target->Recreate();
+  for (AVI* video : m_videos) video->RestoreDeviceTexture();
+}
+
+void Dx8Graphics::RegisterImageCache(ImageCache* target) {
+  UnregisterImageCache(target);
+  m_imageCaches.push_back(target);
+}
+
+void Dx8Graphics::UnregisterImageCache(ImageCache* target) {
+  auto it = std::find(m_imageCaches.begin(), m_imageCaches.end(), target);
+  if (it != m_imageCaches.end()) m_imageCaches.erase(it);
 }
 
 void Dx8Graphics::CloseAVI(AVI* video) {
@@ -1122,5 +1176,5 @@ void Dx8Graphics::CloseAVI(AVI* video) {
   auto it = std::find(m_videos.begin(), m_videos.end(), video);
   if (it == m_videos.end()) return;
   m_videos.erase(it);
-  DeleteVideo(video);
+  delete video;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The renderer over the Direct3D 8 layer: device life cycle, display modes, lost-device
 // recovery, screenshots, cached render and stage states, draw calls and dynamic buffer pools.
+// It holds the renderer's state: design size, window placement, filtering, letterbox offsets,
+// the pending screenshot, frame and draw counters, and the render targets and videos it
+// releases around a device reset.
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +93,7 @@ class Dx8Graphics : public Graphics {
   void FindWidescreenMode(int32_t& width, int32_t& height, bool forBackBuffer) override;
   bool Shutdown() override;
   bool ReleaseDevice() override;
+  bool SetScreenSize(int32_t width, int32_t height) override;
   bool ResetDevice(int32_t width, int32_t height, bool fullScreen) override;
   bool BeginFrame() override;
   void EndFrame() override;
@@ -132,6 +136,37 @@ class Dx8Graphics : public Graphics {
   Image* ComposeImage(int32_t width, int32_t height, const std::vector<ComposeEntry>& entries) override;
   void ReleaseDeviceResources() override;
   virtual void Reserved38() {}
+
+  int32_t GetWidth() const override { return m_width; }
+  int32_t GetHeight() const override { return m_height; }
+  bool IsLinearFiltering() const override { return m_linearFiltering; }
+  int32_t GetCardClass() const override { return m_cardClass; }
+  void GetScreenOffset(int32_t& x, int32_t& y) const override {
+    x = m_offsetX;
+    y = m_offsetY;
+  }
+  void SetScreenOffset(int32_t x, int32_t y) override {
+    m_offsetX = x;
+    m_offsetY = y;
+  }
+  void RequestScreenshot(const std::string& name, bool halfSize) override {
+    m_screenshotName = name;
+    m_screenshotHalfSize = halfSize ? 1 : 0;
+  }
+
+  // Render targets released and recreated around a device reset (not owned): a target's
+  // constructor registers it, its destructor takes it out.
+  void RegisterImageCache(ImageCache* target);
+  void UnregisterImageCache(ImageCache* target);
+  const std::vector<ImageCache*>& GetImageCaches() const { return m_imageCaches; }
+  // Videos opened through OpenAVI; CloseAVI deletes them.
+  std::vector<AVI*>& GetVideos() { return m_videos; }
+  // Registered render targets and listed videos make their textures again.
+  void RestoreDeviceResources();
+  // Frames ended, and primitives and draw calls since the last BeginFrame.
+  uint32_t GetFrameCount() const { return m_frameCount; }
+  uint32_t GetPrimitivesThisFrame() const { return m_primitivesThisFrame; }
+  uint32_t GetDrawCallsThisFrame() const { return m_drawCallsThisFrame; }
 
   // The end-of-frame screenshot step.
   void TakeScreenshot();
@@ -179,6 +214,25 @@ class Dx8Graphics : public Graphics {
   void DeviceReport();
   void LogCapabilities();
   void LogSystemInfo();
+  // Black bands over the letterbox offsets, drawn by EndFrame.
+  void DrawBorders();
+
+  uint16_t m_width = 0;
+  uint16_t m_height = 0;
+  int32_t m_windowX = -1;
+  int32_t m_windowY = -1;
+  bool m_windowed = false;
+  bool m_linearFiltering = false;
+  uint32_t m_frameCount = 0;
+  int32_t m_offsetX = 0;
+  int32_t m_offsetY = 0;
+  std::string m_screenshotName;
+  uint8_t m_screenshotHalfSize = 0;
+  uint32_t m_primitivesThisFrame = 0;
+  uint32_t m_drawCallsThisFrame = 0;
+  int32_t m_cardClass = 3;
+  std::vector<ImageCache*> m_imageCaches;  // not owned
+  std::vector<AVI*> m_videos;              // deleted by CloseAVI
 
   IDirect3D8* m_pDirect3D = nullptr;
   IDirect3DDevice8* m_pDevice = nullptr;

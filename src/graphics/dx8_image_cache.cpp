@@ -19,11 +19,11 @@ void DesignSize(uint32_t& w, uint32_t& h) {
 }  // namespace
 
 DX8ImageCache::DX8ImageCache() {
-  if (Graphics* g = Graphics::GetInstance()) g->RegisterImageCache(this);
+  if (Dx8Graphics* g = Dx8Graphics::GetInstance()) g->RegisterImageCache(this);
 }
 
 DX8ImageCache::~DX8ImageCache() {
-  if (Graphics* g = Graphics::GetInstance()) g->UnregisterImageCache(this);
+  if (Dx8Graphics* g = Dx8Graphics::GetInstance()) g->UnregisterImageCache(this);
   Release();
 }
 
@@ -136,12 +136,4 @@ ImageCache* Dx8Graphics::CreateImageCache(int32_t width, int32_t height, int32_t
   auto* target = new DX8ImageCache();
   target->Create(width, height, bitsPerPixel);
   return target;
-}
-
-void ReleaseImageCacheTexture(ImageCache* target) {
-  if (target) target->Release();
-}
-
-void RecreateImageCacheTexture(ImageCache* target) {
-  if (target) target->Recreate();
 }

@@ -3,34 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 ScreenMetricsValues ScreenMetrics = {800, 600, 0.75f, 800.0f / 600.0f, 1.0f / 800.0f, 1.0f / 600.0f};
 int32_t ScreenOffsetX = 0;
 int32_t ScreenOffsetY = 0;
 bool PixelSnapping = true;
 
-Graphics* Graphics::s_pInstance = nullptr;
+namespace {
+
+Graphics* s_pInstance = nullptr;
+
+}  // namespace
 
 Graphics* Graphics::GetInstance() { return s_pInstance; }
 
-Graphics::Graphics() = default;
+void Graphics::SetInstance(Graphics* instance) { s_pInstance = instance; }
 
-Graphics::~Graphics() {
-  if (s_pInstance == this) s_pInstance = nullptr;
-}
-
-bool Graphics::SetScreenSize(int32_t width, int32_t height) {
-  m_width = static_cast<uint16_t>(width);
-  m_height = static_cast<uint16_t>(height);
-  UpdateScreenMetrics(width, height);
-  return true;
-}
-
-void Graphics::SetTextureFiltering(bool linear) { m_linearFiltering = linear; }
-
-void Graphics::DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) {
-  DrawVertices(vertices, count, type);
-}
+// The interface holds no state: an object of it is its vtable pointer alone.
+static_assert(std::is_abstract_v<Graphics> && sizeof(Graphics) == sizeof(void*));
 
 ScreenVertex* QuadBatch::Add(Image* texture, Graphics::QuadPattern pattern, int32_t count, bool pointSampled) {
   count = std::max(count, 0);
@@ -61,37 +52,10 @@ void PutQuadTriangles(const ScreenVertex* corners, int32_t quads, Graphics::Quad
     for (int32_t k = 0; k < 6; ++k) *out++ = corners[six[k]];
 }
 
-void Graphics::ReleaseDeviceResources() {
-  for (ImageCache* target : m_imageCaches) ReleaseImageCacheTexture(target);
-  for (AVI* video : m_videos) ReleaseVideoTexture(video);
-}
-
-void Graphics::RestoreDeviceResources() {
-  for (ImageCache* target : m_imageCaches) RecreateImageCacheTexture(target);
-  for (AVI* video : m_videos) RecreateVideoTexture(video);
-}
-
-void Graphics::RegisterImageCache(ImageCache* target) {
-  auto it = std::find(m_imageCaches.begin(), m_imageCaches.end(), target);
-  if (it != m_imageCaches.end()) m_imageCaches.erase(it);
-  m_imageCaches.push_back(target);
-}
-
-void Graphics::UnregisterImageCache(ImageCache* target) {
-  auto it = std::find(m_imageCaches.begin(), m_imageCaches.end(), target);
-  if (it != m_imageCaches.end()) m_imageCaches.erase(it);
-}
-
-void Graphics::SetAdditiveBlend(bool additive) {
-  if (additive) {
-    SetRenderState(AlphaTest, 0);
-    SetRenderState(SrcBlend, SrcAlpha);
-    SetRenderState(DestBlend, One);
-  } else {
-    SetRenderState(AlphaTest, 1);
-    SetRenderState(SrcBlend, SrcAlpha);
-    SetRenderState(DestBlend, InvSrcAlpha);
-  }
+void SetAdditiveBlend(Graphics& g, bool additive) {
+  g.SetRenderState(Graphics::AlphaTest, additive ? 0 : 1);
+  g.SetRenderState(Graphics::SrcBlend, Graphics::SrcAlpha);
+  g.SetRenderState(Graphics::DestBlend, additive ? Graphics::One : Graphics::InvSrcAlpha);
 }
 
 namespace {
@@ -107,30 +71,6 @@ void PutVertex(ScreenVertex& v, float x, float y, uint32_t colour, float u, floa
 }
 
 }  // namespace
-
-void Graphics::DrawBorders() {
-  const int32_t ox = ScreenOffsetX, oy = ScreenOffsetY;
-  if (ox < 1 && oy < 1) return;
-  const float w = static_cast<float>(ScreenMetrics.Width), h = static_cast<float>(ScreenMetrics.Height);
-  const float fx = static_cast<float>(ox), fy = static_cast<float>(oy);
-  const uint32_t black = 0xFF000000u;
-  ScreenVertex* v = GetScratchVertices();
-  int32_t n = 0;
-  if (ox >= 1) {
-    PutRect(v + n, -0.5f, -0.5f, fx - 0.5f, h - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
-    n += 6;
-    PutRect(v + n, w + fx - 0.5f, -0.5f, w + 2.0f * fx - 0.5f, h - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
-    n += 6;
-  }
-  if (oy >= 1) {
-    PutRect(v + n, fx - 0.5f, -0.5f, w + fx - 0.5f, fy - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
-    n += 6;
-    PutRect(v + n, fx - 0.5f, h + fy - 0.5f, w + fx - 0.5f, h + 2.0f * fy - 0.5f, black, 0.0f, 0.0f, 1.0f, 1.0f);
-    n += 6;
-  }
-  BindTexture(0, nullptr);
-  DrawVertices(v, n, TriangleList);
-}
 
 ScreenVertex* GetScratchVertices() {
   static ScreenVertex* s_scratch = new ScreenVertex[kScratchVertexCount];

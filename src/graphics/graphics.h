@@ -1,6 +1,7 @@
 #pragma once
-// The renderer interface and the 2D toolbox every drawing path shares: the pre-transformed
-// vertex, screen metrics and letterbox offsets, the quad builders and the scratch vertex array.
+// The renderer interface (pure virtual: a backend such as Dx8Graphics holds all renderer state)
+// and the 2D toolbox every drawing path shares: the pre-transformed vertex, screen metrics and
+// letterbox offsets, the quad builders and the scratch vertex array.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -124,10 +125,10 @@ class Graphics {
     StageFilterNone = 11,
   };
 
-  // The one renderer, or null before Dx8Graphics::Create.
+  // The one renderer, or null before one is made.
   static Graphics* GetInstance();
 
-  virtual ~Graphics();                                                                      // 0
+  virtual ~Graphics() = default;                                                            // 0
   virtual bool Initialize() = 0;                                                            // 1
   virtual bool CreateDevice(int32_t width, int32_t height, bool fullScreen, bool useReference) = 0;  // 2
   virtual void RegisterImageFormats() = 0;                                                  // 3
@@ -135,7 +136,8 @@ class Graphics {
   virtual void FindWidescreenMode(int32_t& width, int32_t& height, bool forBackBuffer) = 0;  // 6
   virtual bool Shutdown() = 0;                                                              // 7
   virtual bool ReleaseDevice() = 0;                                                         // 8
-  virtual bool SetScreenSize(int32_t width, int32_t height);                                // 9
+  // Stores the design size and recomputes ScreenMetrics; true.
+  virtual bool SetScreenSize(int32_t width, int32_t height) = 0;                            // 9
   virtual bool ResetDevice(int32_t width, int32_t height, bool fullScreen) = 0;             // 10
   virtual bool BeginFrame() = 0;                                                            // 11
   virtual void EndFrame() = 0;                                                              // 12
@@ -164,22 +166,37 @@ class Graphics {
   virtual AVI* OpenAVI(const std::string& fileName) = 0;                                    // 31
   virtual void CloseAVI(AVI* video) = 0;                                                    // 32
   virtual ImageCache* CreateImageCache(int32_t width, int32_t height, int32_t bitsPerPixel) = 0;  // 33
-  virtual void SetTextureFiltering(bool linear);                                            // 34
+  // Linear or point filtering of stage 0.
+  virtual void SetTextureFiltering(bool linear) = 0;                                        // 34
   virtual Image* ComposeImage(int32_t width, int32_t height, const std::vector<ComposeEntry>& entries) = 0;  // 35
-  virtual void ReleaseDeviceResources();                                                    // 36
-  virtual void RestoreDeviceResources();                                                    // 37
+  // Before a device reset: render targets and videos give up their textures.
+  virtual void ReleaseDeviceResources() = 0;                                                // 36
+
+  // ---- the renderer's state as the engine reads and writes it --------------------------------
+  // The design size SetScreenSize stored (0 before the first call).
+  virtual int32_t GetWidth() const = 0;
+  virtual int32_t GetHeight() const = 0;
+  virtual bool IsLinearFiltering() const = 0;
+  // 3 until the device report has run, then 0 (no hardware transform), 1 (no pixel shaders) or 2.
+  virtual int32_t GetCardClass() const = 0;
+  // The offsets of the centred picture inside the back buffer, in pixels: written by the
+  // application frame and the window handler when they pick a back-buffer size.
+  virtual void GetScreenOffset(int32_t& x, int32_t& y) const = 0;
+  virtual void SetScreenOffset(int32_t x, int32_t y) = 0;
+  // A screenshot written at the end of the next frame as name + ".bmp".
+  virtual void RequestScreenshot(const std::string& name, bool halfSize) = 0;
 
   // ---- operations every renderer gives the drawing code --------------------------------------
   // DrawVertices with stage 0 sampled point-wise, for quads whose texels fall one to one on pixel
   // centres: every filter gives the same pixels there, and point sampling costs a software
-  // rasteriser the least. The plain form draws them as DrawVertices does.
-  virtual void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type);
+  // rasteriser the least. A renderer may draw them as DrawVertices does.
+  virtual void DrawVerticesPointSampled(const ScreenVertex* vertices, int32_t count, int32_t type) = 0;
   // The constant colour (0xAARRGGBB) stages read as StageTextureFactor; white is the default.
   virtual void SetTextureFactor(uint32_t colour) = 0;
   // True when a fragment whose texel has alpha 0 leaves the target as it was under the current
   // states (blending keeps the target whole, the texel's alpha reaches the blend): drawing only
-  // such texels may be skipped. The plain form answers false.
-  virtual bool TransparentTexelsKeepTarget() { return false; }
+  // such texels may be skipped. False is always safe.
+  virtual bool TransparentTexelsKeepTarget() = 0;
 
   // The quad batch: quads of four corners each, drawn through a fixed index pattern as the
   // triangles of six-vertex quads. Rectangles: corners bottom-left, top-left, bottom-right,
@@ -198,58 +215,14 @@ class Graphics {
   // Draws what is queued now.
   virtual void DrawQuadBatch() = 0;
 
-  void GetScreenOffset(int32_t& x, int32_t& y) const {
-    x = m_offsetX;
-    y = m_offsetY;
-  }
-  // Written by the application frame and the window handler when they pick a back-buffer size.
-  void SetScreenOffset(int32_t x, int32_t y) {
-    m_offsetX = x;
-    m_offsetY = y;
-  }
-  void RegisterImageCache(ImageCache* target);
-  void UnregisterImageCache(ImageCache* target);
-  void SetAdditiveBlend(bool additive);
-  void DrawBorders();
-
-  // A screenshot written at the end of the next frame as name + ".bmp".
-  void RequestScreenshot(const std::string& name, bool halfSize) {
-    m_screenshotName = name;
-    m_screenshotHalfSize = halfSize ? 1 : 0;
-  }
-
-  int32_t GetWidth() const { return m_width; }
-  int32_t GetHeight() const { return m_height; }
-  bool IsWindowed() const { return m_windowed; }
-  bool IsLinearFiltering() const { return m_linearFiltering; }
-  uint32_t GetFrameCount() const { return m_frameCount; }
-  uint32_t GetPrimitivesThisFrame() const { return m_primitivesThisFrame; }
-  uint32_t GetDrawCallsThisFrame() const { return m_drawCallsThisFrame; }
-  int32_t GetCardClass() const { return m_cardClass; }
-  const std::vector<ImageCache*>& GetImageCaches() const { return m_imageCaches; }
-  std::vector<AVI*>& GetVideos() { return m_videos; }
-
  protected:
-  Graphics();
-  uint16_t m_width = 0;
-  uint16_t m_height = 0;
-  int32_t m_windowX = -1;
-  int32_t m_windowY = -1;
-  bool m_windowed = false;
-  bool m_linearFiltering = false;
-  uint32_t m_frameCount = 0;
-  int32_t m_offsetX = 0;
-  int32_t m_offsetY = 0;
-  std::string m_screenshotName;
-  uint8_t m_screenshotHalfSize = 0;
-  uint32_t m_primitivesThisFrame = 0;
-  uint32_t m_drawCallsThisFrame = 0;
-  int32_t m_cardClass = 3;
-  std::vector<ImageCache*> m_imageCaches;  // not owned
-  std::vector<AVI*> m_videos;              // deleted by CloseAVI
-
-  static Graphics* s_pInstance;
+  // The renderer a backend's constructor installs and its destructor takes back.
+  static void SetInstance(Graphics* instance);
 };
+
+// Through SetRenderState: additive sets AlphaTest 0, SrcBlend SrcAlpha, DestBlend One; else
+// AlphaTest 1, SrcBlend SrcAlpha, DestBlend InvSrcAlpha.
+void SetAdditiveBlend(Graphics& g, bool additive);
 
 // The queued quads of a renderer's batch: its memory, texture, pattern and sampling.
 class QuadBatch {
@@ -301,14 +274,6 @@ void DrawQuadsAsTriangles(const QuadBatch::Queued& quads, std::vector<ScreenVert
 
 // The one renderer (Dx8Graphics), made on the first call and drawing into that window.
 Graphics* CreateGraphics(SDL_Window* window);
-
-// Device-resource hooks of render targets and videos (their slots 5 to 8), and the end of a
-// video; defined where those classes live.
-void ReleaseImageCacheTexture(ImageCache* target);
-void RecreateImageCacheTexture(ImageCache* target);
-void ReleaseVideoTexture(AVI* video);
-void RecreateVideoTexture(AVI* video);
-void DeleteVideo(AVI* video);
 
 // ---- process-wide 2D values ------------------------------------------------------------------
 

@@ -292,7 +292,7 @@ bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::
     }
   };
 
-  if (first->m_bAdditive) gfx->SetAdditiveBlend(true);
+  if (first->m_bAdditive) SetAdditiveBlend(*gfx, true);
   // Four corners a particle, written straight into the renderer's quad batch.
   first->m_Sprite.Bind();
   Image* texture = first->m_Sprite.m_pImage;
@@ -301,7 +301,7 @@ bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::
     BuildTexturedLineCorners(from, to, width, colour, uv1, uv2, gfx->QueueQuads(texture, Graphics::LineQuads, 4, false));
   });
   gfx->DrawQuadBatch();
-  if (first->m_bAdditive) gfx->SetAdditiveBlend(false);
+  if (first->m_bAdditive) SetAdditiveBlend(*gfx, false);
   return true;
 }
 

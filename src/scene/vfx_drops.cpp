@@ -250,7 +250,7 @@ void VFXDrops::DrawQuads(std::vector<Quad>& quads, ui::UISprite& sprite, const m
     return;
   }
   if (!entry->m_pTexture) entry->LoadTexture();
-  if (sprite.m_bAdditive) g->SetAdditiveBlend(true);
+  if (sprite.m_bAdditive) SetAdditiveBlend(*g, true);
   ScreenVertex* v = GetScratchVertices();
   int32_t count = 0;
   auto flush = [&] {
@@ -266,7 +266,7 @@ void VFXDrops::DrawQuads(std::vector<Quad>& quads, ui::UISprite& sprite, const m
     count += BuildOrientedQuad(sprite.m_Orientation, sprite.m_Color, q.pos, size, uv1, uv2, v + count);
   }
   flush();
-  if (sprite.m_bAdditive) g->SetAdditiveBlend(false);
+  if (sprite.m_bAdditive) SetAdditiveBlend(*g, false);
   quads.clear();
 }
 

@@ -198,9 +198,9 @@ bool UISprite::Render() {
   FillQuad(v);
   Bind();
   bool additive = m_bAdditive;
-  if (additive) g->SetAdditiveBlend(true);
+  if (additive) SetAdditiveBlend(*g, true);
   if (!DrawsNothing(g)) DrawPictureQuad(g, v, m_pImage);
-  if (additive) g->SetAdditiveBlend(false);
+  if (additive) SetAdditiveBlend(*g, false);
   return true;
 }
 
@@ -223,9 +223,9 @@ bool UISprite::RenderRotated() {
   BuildRotatedQuad(m_Pos, m_Size, m_Rotation, m_UV1, m_UV2, m_Color, v);
   Bind();
   bool additive = m_bAdditive;
-  if (additive) g->SetAdditiveBlend(true);
+  if (additive) SetAdditiveBlend(*g, true);
   if (!DrawsNothing(g)) g->DrawVertices(v, 6, Graphics::TriangleList);
-  if (additive) g->SetAdditiveBlend(false);
+  if (additive) SetAdditiveBlend(*g, false);
   return true;
 }
 

@@ -122,11 +122,11 @@ bool TrSprite::Draw(float rhwLeft, float rhwRight) {
   WriteVertex(v[4], 2, rhwRight, m_UV2.x, m_UV2.y);
   v[5] = v[0];
   g->BindTexture(0, m_pImage);
-  if (m_bAdditive) g->SetAdditiveBlend(true);
+  if (m_bAdditive) SetAdditiveBlend(*g, true);
   if (m_bMipFilter) g->SetTextureStageState(0, Graphics::MipFilter, Graphics::StageFilterLinear);
   g->SetRenderState(Graphics::AlphaTest, m_bAlphaTest ? 1 : 0);
   g->DrawVertices(v, 6, Graphics::TriangleList);
-  if (m_bAdditive) g->SetAdditiveBlend(false);
+  if (m_bAdditive) SetAdditiveBlend(*g, false);
   if (m_bMipFilter) g->SetTextureStageState(0, Graphics::MipFilter, Graphics::StageFilterNone);
   return true;
 }

@@ -57,8 +57,8 @@ class FontGraphics : public fakegfx::FakeGraphics {
     f->SetName(name);
     return f;
   }
-  const std::string& Screenshot() const { return m_screenshotName; }
-  bool ScreenshotHalf() const { return m_screenshotHalfSize != 0; }
+  const std::string& Screenshot() const { return screenshotName; }
+  bool ScreenshotHalf() const { return screenshotHalfSize; }
 };
 
 class TestHandler : public WindowHandlerWin32 {

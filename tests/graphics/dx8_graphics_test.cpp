@@ -221,14 +221,14 @@ TEST_F(RendererTest, BlendModesLandOnExpectedPixels) {
   for (const Case& c : cases) {
     g->BeginFrame();
     g->Clear(0xFF404040u, 1.0f, 0, 1, 0, 0);
-    g->SetAdditiveBlend(c.additive);
+    SetAdditiveBlend(*g, c.additive);
     g->BindTexture(0, nullptr);
     Quad(c.colour, {0.0f, 0.0f}, {0.5f, 1.0f});
     g->EndFrame();
     std::vector<uint32_t> px = ReadBack();
     EXPECT_TRUE(Near(px[100 * 1024 + 100], c.expected)) << c.name;
     EXPECT_EQ(px[100 * 1024 + 900], 0xFF404040u) << c.name;
-    g->SetAdditiveBlend(false);
+    SetAdditiveBlend(*g, false);
   }
 }
 
@@ -519,6 +519,13 @@ TEST_F(RendererTest, ConvertPrimitiveCountsAndFrameCounters) {
   }
   EXPECT_EQ(g->GetPrimitivesThisFrame(), total);
   EXPECT_EQ(g->GetDrawCallsThisFrame(), 7u);
+  const uint32_t frames = g->GetFrameCount();
+  g->EndFrame();
+  EXPECT_EQ(g->GetFrameCount(), frames + 1);
+  // The next frame counts from nothing.
+  g->BeginFrame();
+  EXPECT_EQ(g->GetPrimitivesThisFrame(), 0u);
+  EXPECT_EQ(g->GetDrawCallsThisFrame(), 0u);
   g->EndFrame();
 }
 

@@ -83,9 +83,9 @@ TEST_F(QuadBatchPixels, ChangesOfStateReachOnlyTheQuadsQueuedAfterThem) {
       g->BindTexture(0, grain);
       quad(grain);
       quad(grain);
-      g->SetAdditiveBlend(true);
+      SetAdditiveBlend(*g, true);
       quad(grain);
-      g->SetAdditiveBlend(false);
+      SetAdditiveBlend(*g, false);
       g->BindTexture(0, nullptr);
       quad(nullptr);
       g->SetTextureFactor(0xFF00FF00u);

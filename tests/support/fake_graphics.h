@@ -1,5 +1,6 @@
 #pragma once
-// A renderer that records what is drawn instead of drawing it, and pictures of a given size
+// A renderer that records what is drawn instead of drawing it and keeps the state the engine
+// reads back (design size, filtering, offsets, screenshot request), and pictures of a given size
 // with a surface of their own: for the 2D drawing code's logic tests.
 #include <algorithm>
 #include <memory>
@@ -62,11 +63,11 @@ class FakeImage : public Image {
 class FakeGraphics : public Graphics {
  public:
   FakeGraphics() : surface(SharedSurface()) {
-    s_pInstance = this;
+    SetInstance(this);
     surface.mask.reset();
     UpdateScreenMetrics(1024, 768);
   }
-  ~FakeGraphics() override { s_pInstance = nullptr; }
+  ~FakeGraphics() override { SetInstance(nullptr); }
 
   bool Initialize() override { return true; }
   bool CreateDevice(int32_t, int32_t, bool, bool) override { return true; }
@@ -75,6 +76,12 @@ class FakeGraphics : public Graphics {
   void FindWidescreenMode(int32_t&, int32_t&, bool) override {}
   bool Shutdown() override { return true; }
   bool ReleaseDevice() override { return true; }
+  bool SetScreenSize(int32_t w, int32_t h) override {
+    width = static_cast<uint16_t>(w);
+    height = static_cast<uint16_t>(h);
+    UpdateScreenMetrics(w, h);
+    return true;
+  }
   bool ResetDevice(int32_t, int32_t, bool) override { return true; }
   bool BeginFrame() override { return true; }
   void EndFrame() override {}
@@ -98,6 +105,10 @@ class FakeGraphics : public Graphics {
     DrawQuadBatch();
     if (count > 0) draws.push_back({std::vector<ScreenVertex>(v, v + count), type, bound});
   }
+  void DrawVerticesPointSampled(const ScreenVertex* v, int32_t count, int32_t type) override {
+    DrawVertices(v, count, type);
+  }
+  bool TransparentTexelsKeepTarget() override { return false; }
   // The batch as a renderer without index patterns draws it: one triangle list a draw.
   ScreenVertex* QueueQuads(Image* texture, QuadPattern pattern, int32_t count, bool pointSampled) override {
     if (!quads.Takes(texture, pattern, count)) DrawQuadBatch();
@@ -128,7 +139,26 @@ class FakeGraphics : public Graphics {
   AVI* OpenAVI(const std::string&) override { return nullptr; }
   void CloseAVI(AVI*) override {}
   ImageCache* CreateImageCache(int32_t, int32_t, int32_t) override { return nullptr; }
+  void SetTextureFiltering(bool linear) override { linearFiltering = linear; }
   Image* ComposeImage(int32_t, int32_t, const std::vector<ComposeEntry>&) override { return nullptr; }
+  void ReleaseDeviceResources() override {}
+
+  int32_t GetWidth() const override { return width; }
+  int32_t GetHeight() const override { return height; }
+  bool IsLinearFiltering() const override { return linearFiltering; }
+  int32_t GetCardClass() const override { return cardClass; }
+  void GetScreenOffset(int32_t& x, int32_t& y) const override {
+    x = offsetX;
+    y = offsetY;
+  }
+  void SetScreenOffset(int32_t x, int32_t y) override {
+    offsetX = x;
+    offsetY = y;
+  }
+  void RequestScreenshot(const std::string& name, bool halfSize) override {
+    screenshotName = name;
+    screenshotHalfSize = halfSize;
+  }
 
   struct Pair {
     int32_t kind, value;
@@ -148,6 +178,12 @@ class FakeGraphics : public Graphics {
   int presents = 0;
   bool loadable = true;
   int32_t loadWidth = 256, loadHeight = 256;
+  uint16_t width = 0, height = 0;
+  bool linearFiltering = false;
+  int32_t cardClass = 3;
+  int32_t offsetX = 0, offsetY = 0;
+  std::string screenshotName;
+  bool screenshotHalfSize = false;
   // Pictures loaded by one test stay cached in the resource manager, the panels and the named
   // pictures after its graphics are gone, so every fake picture shares one surface that lives
   // as long as the program.
