@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
+#include "foundation/file_io.h"
 #include "foundation/little_endian.h"
 #include "foundation/log.h"
 #include "foundation/strman.h"
@@ -36,7 +38,12 @@ bool Archive::LoadArchive(const std::string& fileName) {
   Clear();
   m_fileName = fileName;
   if (!m_file.Open(fileName, util::FILE_READ | util::FILE_BINARY)) {
-    LOG_ERROR << "Unable to load archive " << fileName;
+    // No archive at all (a data folder that was not packed): the loose files serve.
+    std::error_code ec;
+    if (!std::filesystem::exists(util::ResolveDiskPath(fileName), ec) && !ec)
+      LOG_WARNING << "No archive " << fileName << ": the loose files are read";
+    else
+      LOG_ERROR << "Unable to load archive " << fileName;
     return false;
   }
   m_fileSize = m_file.GetSize();

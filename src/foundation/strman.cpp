@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "foundation/little_endian.h"
 #include "foundation/log.h"
+#include "foundation/string_source.h"
 #include "foundation/vfs.h"
 
 namespace lang {
@@ -42,12 +45,35 @@ StrMan& StrMan::GetInstance() {
 
 bool StrMan::Load(const std::string& fileName) {
   Clear();
+  vfs::FileSystem& fs = vfs::FileSystem::GetInstance();
+  const std::string source = SourceOf(fileName);
+  if (!source.empty() && !fs.FileExists(fileName) && fs.FileExists(source)) return LoadSource(source, fileName);
   vfs::MemoryFile file;
-  if (!vfs::FileSystem::GetInstance().Load(fileName, file)) {
+  if (!fs.Load(fileName, file)) {
     LOG_ERROR << "Unable to load Language file " << fileName << "!";
     return false;
   }
   return LoadFromMemory(file.GetData(), file.GetSize(), fileName);
+}
+
+// A data folder that was not built holds the tables' text sources only: "x.bin" is read from
+// "x.txt" beside it.
+std::string StrMan::SourceOf(const std::string& fileName) {
+  constexpr std::string_view kCompiled = ".bin";
+  if (fileName.size() <= kCompiled.size() || fileName.compare(fileName.size() - kCompiled.size(), kCompiled.size(), kCompiled) != 0)
+    return std::string();
+  return fileName.substr(0, fileName.size() - kCompiled.size()) + ".txt";
+}
+
+bool StrMan::LoadSource(const std::string& source, const std::string& fileName) {
+  vfs::MemoryFile file;
+  if (!vfs::FileSystem::GetInstance().Load(source, file)) return false;
+  std::string table;
+  std::vector<SourceError> errors;
+  CompileStringSource(std::string_view(reinterpret_cast<const char*>(file.GetData()), file.GetSize()), table, errors);
+  for (const SourceError& e : errors) LOG_ERROR << source << ":" << e.line << ": " << e.what << " (the line is left out)";
+  LOG_COMMENT << "Language file " << fileName << " is not there: read from its source " << source;
+  return LoadFromMemory(reinterpret_cast<const uint8_t*>(table.data()), table.size(), fileName);
 }
 
 bool StrMan::LoadFromMemory(const uint8_t* data, size_t size, const std::string& fileName) {

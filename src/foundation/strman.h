@@ -23,13 +23,18 @@ class StrMan : public num::NamedSet<StrEntry*> {
   static StrMan& GetInstance();
   StrMan() = default;
 
-  // Replaces the table by the file's contents (read through vfs::FileSystem).
+  // Replaces the table by the file's contents (read through vfs::FileSystem). A missing "x.bin"
+  // is compiled from its text source "x.txt" when that is there.
   bool Load(const std::string& fileName);
   // Replaces the table by the contents of a language file held in memory.
   bool LoadFromMemory(const uint8_t* data, size_t size, const std::string& fileName);
   // The text of the key; a shared empty text for an empty or unknown key.
   const std::u16string& GetString(std::string_view key) const;
   const std::u16string& GetStringW(std::u16string_view key) const;
+
+ private:
+  static std::string SourceOf(const std::string& fileName);
+  bool LoadSource(const std::string& source, const std::string& fileName);
 };
 
 // Conversions limited to 1023 units / bytes, as the table's buffers are.

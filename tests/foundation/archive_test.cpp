@@ -288,6 +288,20 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneLine) {
     EXPECT_EQ(arc.Count(), 0u) << c.what;
     EXPECT_EQ(vfs::FileSystem::GetInstance().MountArchive(dir + "/bad.arc"), nullptr) << c.what;
   }
+  // No archive at all is a warning (the loose files serve); one that is there but cannot be
+  // opened is an error.
+  std::filesystem::create_directories(dir + "/folder.arc");
+  const struct {
+    std::string name, line;
+  } unopened[] = {{"none.arc", "No archive " + dir + "/none.arc: the loose files are read"},
+                  {"folder.arc", "Unable to load archive " + dir + "/folder.arc"}};
+  for (const auto& c : unopened) {
+    LogCapture log;
+    vfs::Archive arc;
+    EXPECT_FALSE(arc.LoadArchive(dir + "/" + c.name)) << c.name;
+    EXPECT_EQ(log.Count(c.line), 1) << c.name;
+    EXPECT_EQ(log.Count("Unable to load archive " + dir + "/none.arc"), 0);
+  }
   EXPECT_EQ(vfs::FileSystem::GetInstance().GetArchiveCount(), 0u);
 }
 

@@ -72,6 +72,31 @@ TEST(StrMan, BadFilesLeaveTheTableEmpty) {
   }
 }
 
+TEST(StrMan, AMissingTableIsCompiledFromItsSource) {
+  std::string dir = testenv::MakeTempDir("strman_source");
+  testenv::WriteFile(dir + "/only.txt", "# texts\nYES = Ja\nBAD LINE\nQUOTED = \"  a\\tb \"\nyes = twice\n");
+  auto& sm = lang::StrMan::GetInstance();
+  {
+    LogCapture log;
+    ASSERT_TRUE(sm.Load(dir + "/only.bin"));
+    EXPECT_EQ(sm.GetString("YES"), u"Ja");
+    EXPECT_EQ(sm.GetString("QUOTED"), u"  a\tb ");
+    EXPECT_EQ(sm.Count(), 2u);
+    // Lines in error are told and left out; the rest of the table stands.
+    EXPECT_TRUE(log.Has(dir + "/only.txt:3: expected KEY = text"));
+    EXPECT_TRUE(log.Has(dir + "/only.txt:5: duplicate key yes"));
+    EXPECT_TRUE(log.Has("read from its source " + dir + "/only.txt"));
+    EXPECT_FALSE(log.Has("Unable to load"));
+  }
+  // A compiled table beside its source is the one read.
+  std::string bin = "bcol";
+  Record(bin, u"YES", u"Oui");
+  testenv::WriteFile(dir + "/only.bin", bin);
+  ASSERT_TRUE(sm.Load(dir + "/only.bin"));
+  EXPECT_EQ(sm.GetString("YES"), u"Oui");
+  EXPECT_EQ(sm.Count(), 1u);
+}
+
 TEST(StrMan, DamagedRecordsLoadWhatIsSound) {
   auto& sm = lang::StrMan::GetInstance();
   std::string bin = "bcol";
