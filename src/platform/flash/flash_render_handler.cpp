@@ -190,8 +190,6 @@ void FlashRenderHandler::begin_submit_mask() {
   // The movie's draws stay inside its viewport, so only the viewport's stencil is cleared: a
   // software rasteriser pays a whole-screen stencil clear like a screen of pixels.
   if (m_maskLevel == 0) m_pDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
-  m_pDevice->MakeCurrent();
-  glStencilMask(0xFF);
   // Inside the masks already in force the mask's shapes raise the stencil by one (once each).
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_EQUAL, m_maskLevel, 0xFF);
