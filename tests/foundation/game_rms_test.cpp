@@ -257,8 +257,7 @@ TEST_F(RmsTest, FailedGameSectionsAreKeptBesideAndWhatWasReadIsSaved) {
   EXPECT_EQ(now.substr(kBlock), "OTHERTAG");
   EXPECT_EQ(StoredSum(now), ExpectedSum(now));
   // The game is told once.
-  EXPECT_TRUE(r.TakeDamagedSaveNotice());
-  EXPECT_FALSE(r.TakeDamagedSaveNotice());
+  EXPECT_EQ(Notices(r), Keys{"SAVE_DAMAGED"});
   // Later play is saved as usual and the file reads back whole.
   r.SetInt(7, 5);
   EXPECT_TRUE(r.Save());
@@ -266,7 +265,7 @@ TEST_F(RmsTest, FailedGameSectionsAreKeptBesideAndWhatWasReadIsSaved) {
   again.extra = "OTHERTAG";
   EXPECT_TRUE(again.Load());
   EXPECT_EQ(again.GetInt(7), 5);
-  EXPECT_FALSE(again.TakeDamagedSaveNotice());
+  EXPECT_EQ(Notices(again), Keys{});
   EXPECT_EQ(testenv::ReadFile(path + ".damaged"), good);
 }
 
@@ -280,8 +279,7 @@ TEST_F(RmsTest, FailedGameSectionsThatCannotBeKeptBesideAreNotWrittenOverUntilTh
     EXPECT_FALSE(r.Load());
     EXPECT_EQ(r.GetName(), "anna");
     EXPECT_TRUE(log.Has("Unable to keep the damaged save file as " + path + ".damaged")) << log.All();
-    EXPECT_EQ(Notices(r), Keys{"SAVE_NOT_KEPT"});
-    EXPECT_FALSE(r.TakeDamagedSaveNotice());
+    EXPECT_EQ(Notices(r), Keys{"SAVE_NOT_KEPT"});  // not SAVE_DAMAGED: nothing was saved over
     r.SetInt(7, 8);
     EXPECT_FALSE(r.Save());
     EXPECT_TRUE(log.Has("Not saving over the damaged save file")) << log.All();
