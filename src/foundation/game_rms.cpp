@@ -223,8 +223,38 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std
   return ReadResult::kOk;
 }
 
-// The first name of a damaged file's copy; later copies add ".2", ".3", ...
-std::string DamagedCopyName(const std::string& target) { return target + ".damaged"; }
+// The name of a damaged file's n-th copy: ".damaged", then ".damaged.2", ".damaged.3", ...
+std::string DamagedCopyName(const std::string& target, int32_t n = 1) {
+  return target + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+}
+
+// True when `path` is a regular file, not a link, holding exactly these bytes.
+bool HoldsBytes(const std::string& path, const uint8_t* data, size_t size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == size;
+  uint8_t chunk[65536];
+  for (size_t at = 0; same && at < size;) {
+    const ssize_t n = read(fd, chunk, std::min(sizeof chunk, size - at));
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && std::memcmp(chunk, data + at, static_cast<size_t>(n)) == 0;
+    if (same) at += static_cast<size_t>(n);
+  }
+  close(fd);
+  return same;
+}
+
+// The copy among those before the first free name that holds these bytes already, or empty.
+std::string SameDamagedCopy(const std::string& disk, const uint8_t* data, size_t size) {
+  struct stat st {};
+  for (int32_t n = 1; n <= util::kNumberedFileTries; ++n) {
+    const std::string copy = DamagedCopyName(disk, n);
+    if (lstat(copy.c_str(), &st) != 0) break;
+    if (HoldsBytes(copy, data, size)) return copy;
+  }
+  return std::string();
+}
 
 // Temporaries of a save or of a damaged file's copy that was killed before its rename: the
 // file's name, a dot and the six characters mkstemp adds.
@@ -384,6 +414,11 @@ bool GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size
   const std::string first = DamagedCopyName(disk);
   std::string from = disk;
   if (data) {
+    // A start that ended before its first save left the same copy already.
+    if (const std::string same = SameDamagedCopy(disk, data, size); !same.empty()) {
+      LOG_WARNING << "The damaged save file is kept as " << same << " already";
+      return true;
+    }
     const util::TempWrite step =
         util::WriteSyncedTemp(first, std::string_view(reinterpret_cast<const char*>(data), size), from);
     if (step != util::TempWrite::kOk) {
@@ -393,7 +428,7 @@ bool GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size
   }
   bool taken = true;
   for (int32_t n = 1; n <= util::kNumberedFileTries && taken; ++n) {
-    const std::string copy = n == 1 ? first : first + "." + std::to_string(n);
+    const std::string copy = DamagedCopyName(disk, n);
     if (RenameNoReplace(from, copy)) {
       util::SyncFolderOf(copy);
       LOG_WARNING << "The damaged save file was kept as " << copy;

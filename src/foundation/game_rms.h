@@ -192,8 +192,9 @@ class GameRMS {
   // Load's judgement of the bytes; `disk` is the file they came from (null for memory).
   bool Judge(const uint8_t* data, size_t size, const std::string* disk);
   // Keeps the damaged file beside the save (data null: moves the file there) under the first
-  // free name of save + ".damaged", ".damaged.2", ...; an earlier copy is never replaced.
-  // False (logged) when it could not be kept.
+  // free name of save + ".damaged", ".damaged.2", ...; an earlier copy is never replaced, and
+  // none is made when one before that name holds the same bytes. False (logged) when it could
+  // not be kept.
   static bool KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size);
   // Keeps the damaged file beside before it is saved over; when that fails the file is held:
   // not saved over, the player told, the copy tried again at the next Save.
