@@ -336,7 +336,7 @@ std::vector<size_t> GameMadeSave(const std::string& path, int count) {
     for (const char* room : {"hall", "den"}) {
       ZAVRMS::RoomRecord r{room + n, k + 1, 1, 0, {}};
       ZAVRMS::ItemRecord item{"item" + n, "key" + n};
-      item.shown = item.reserved2 = 1;
+      item.shown = 1;
       r.items.push_back(item);
       p.rooms.push_back(r);
     }
@@ -354,29 +354,30 @@ std::vector<size_t> GameMadeSave(const std::string& path, int count) {
 TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
   gametest::Env env("rms_two_damaged", false);
   const std::string path = env.dir + "/corvane_brask.rms";
-  // Offsets into a player's section: its version, its rooms section's version and (with one
-  // entry) its inventory section's version counted back from the next section.
-  constexpr size_t kProfileVersion = 4, kRoomsVersion = 8 + 256 + 4, kInventoryVersionBack = 12 + 264 - 4;
+  // Offsets into a player's section: its version, its rooms section's version; its inventory
+  // section's version (with one entry) lies kInventoryBack before the next player's section.
+  constexpr size_t kProfileVersion = 4, kRoomsVersion = 8 + 256 + 4, kInventoryVersion = SIZE_MAX;
+  constexpr size_t kInventoryBack = 12 + 264 - 4;
   struct Damage {
     int player;
-    size_t offset;  // from the player's section start; SIZE_MAX: kInventoryVersionBack before the next
+    size_t offset;
     int32_t value;
   };
+  constexpr size_t kWhole = SIZE_MAX;
   struct Case {
     const char* what;
     int players;
     std::vector<Damage> damage;
-    std::vector<int> whole;             // players read whole
-    std::vector<size_t> roomsKept;      // per player: of a damaged one, what was read (-1 whole)
+    std::vector<int> whole;         // players read whole
+    std::vector<size_t> roomsKept;  // per player: the rooms read of a damaged one, or kWhole
     const char* logged;
   };
-  constexpr size_t kWhole = SIZE_MAX;
   const Case cases[] = {
       {"profile sections of a newer version", 3, {{0, kProfileVersion, 2}, {2, kProfileVersion, 2}}, {1},
        {0, kWhole, 0}, "The save's sections from profile slot 1 on are read from byte"},
       {"room sections of a newer version", 3, {{0, kRoomsVersion, 2}, {2, kRoomsVersion, 2}}, {1}, {0, kWhole, 0},
        "The save's sections from profile slot 1 on are read from byte"},
-      {"an inventory, then a profile of a newer version", 3, {{0, SIZE_MAX, 2}, {2, kProfileVersion, 2}}, {1},
+      {"an inventory, then a profile of a newer version", 3, {{0, kInventoryVersion, 2}, {2, kProfileVersion, 2}}, {1},
        {2, kWhole, 0}, "The save's sections from profile slot 1 on are read from byte"},
       {"three damaged, two between", 5,
        {{0, kProfileVersion, 2}, {2, kRoomsVersion, 2}, {4, kProfileVersion, 2}}, {1, 3},
@@ -393,8 +394,8 @@ TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
     std::string file = testenv::ReadFile(path);
     const size_t body = GameRMS::kBlockSize;
     for (const Damage& d : c.damage) {
-      const size_t at = d.offset == SIZE_MAX ? slot[static_cast<size_t>(d.player) + 1] - kInventoryVersionBack
-                                             : slot[static_cast<size_t>(d.player)] + d.offset;
+      const size_t player = static_cast<size_t>(d.player);
+      const size_t at = d.offset == kInventoryVersion ? slot[player + 1] - kInventoryBack : slot[player] + d.offset;
       util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + body + at, static_cast<uint32_t>(d.value));
     }
     uint32_t sum = 0;
@@ -418,7 +419,8 @@ TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
     EXPECT_EQ(disk.GetProfileData(0)->roomPath, "rooms/garden.lua") << c.what;
     for (int k : c.whole) ExpectPlayer(disk, k, c.what);
     for (size_t k = 0; k < c.roomsKept.size(); ++k)
-      if (c.roomsKept[k] != kWhole) EXPECT_EQ(disk.GetProfileData(static_cast<int32_t>(k))->rooms.size(), c.roomsKept[k]) << c.what << " slot " << k;
+      if (c.roomsKept[k] != kWhole)
+        EXPECT_EQ(disk.GetProfileData(static_cast<int32_t>(k))->rooms.size(), c.roomsKept[k]) << c.what << " slot " << k;
     EXPECT_TRUE(disk.IsUnlocked(kAnimatedCursor)) << c.what;
   }
 }
