@@ -82,8 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static MemoryRMS& r = *new MemoryRMS;  // one store for every input: no large block per run
   r.saves = 0;
   const bool accepted = r.LoadFromMemory(file.data(), file.size());
-  const bool sectionsFailed = r.TakeDamagedSaveNotice();
-  if (!r.IsLoaded() || r.TakeDamagedSaveNotice()) std::abort();
+  // A memory load owes at most that the sections were damaged, once.
+  const std::string owed = r.TakeNotice();
+  const bool sectionsFailed = owed == "SAVE_DAMAGED";
+  if (!r.IsLoaded() || !(owed.empty() || sectionsFailed) || !r.TakeNotice().empty()) std::abort();
   // A good file whose current profile is out of range takes the first profile and is saved.
   const bool profileTaken = accepted && file.size() >= GameRMS::kBlockSize &&
                             r.GetCurrentProfile() != static_cast<int32_t>(util::GetLE32(file.data() + 280));

@@ -223,8 +223,38 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std
   return ReadResult::kOk;
 }
 
-// The first name of a damaged file's copy; later copies add ".2", ".3", ...
-std::string DamagedCopyName(const std::string& target) { return target + ".damaged"; }
+// The name of a damaged file's n-th copy: ".damaged", then ".damaged.2", ".damaged.3", ...
+std::string DamagedCopyName(const std::string& target, int32_t n = 1) {
+  return target + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+}
+
+// True when `path` is a regular file, not a link, holding exactly these bytes.
+bool HoldsBytes(const std::string& path, const uint8_t* data, size_t size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == size;
+  uint8_t chunk[65536];
+  for (size_t at = 0; same && at < size;) {
+    const ssize_t n = read(fd, chunk, std::min(sizeof chunk, size - at));
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && std::memcmp(chunk, data + at, static_cast<size_t>(n)) == 0;
+    if (same) at += static_cast<size_t>(n);
+  }
+  close(fd);
+  return same;
+}
+
+// The copy among those before the first free name that holds these bytes already, or empty.
+std::string SameDamagedCopy(const std::string& disk, const uint8_t* data, size_t size) {
+  struct stat st {};
+  for (int32_t n = 1; n <= util::kNumberedFileTries; ++n) {
+    const std::string copy = DamagedCopyName(disk, n);
+    if (lstat(copy.c_str(), &st) != 0) break;
+    if (HoldsBytes(copy, data, size)) return copy;
+  }
+  return std::string();
+}
 
 // Temporaries of a save or of a damaged file's copy that was killed before its rename: the
 // file's name, a dot and the six characters mkstemp adds.
@@ -334,16 +364,14 @@ OSTREL_NO_FUZZ_COVERAGE bool GameRMS::ComputeChecksum(const uint8_t* data, size_
 
 bool GameRMS::Load() {
   const std::string disk = util::ResolveDiskPath(m_path);
-  if (m_loaded && m_unsaved) {
+  if (m_loaded && HasUnsavedPlay()) {
     // Reading the file again would drop the play that is only in memory.
     if (!Save()) {
       LOG_WARNING << "The play in memory is not saved yet; " << m_path << " is not read again";
       return false;
     }
   }
-  m_hold = Hold::kNone;
-  m_heldBytes.clear();
-  m_unsaved = false;
+  m_disk = OnDisk{};
   RemoveStaleTemporaries(disk);
   std::vector<uint8_t> bytes;
   std::string cause;
@@ -362,9 +390,7 @@ bool GameRMS::Load() {
       LOG_ERROR << "Unable to read save file " << m_path << ": " << cause
                 << ". Playing on defaults; the file is left as it is";
       Reset();
-      m_hold = Hold::kUnreadable;
-      m_unsaved = m_failureTold = true;
-      m_notices |= kNoticeUnreadable;
+      NotOnDisk(Unreadable{}, Notice::kUnreadable);
       m_loaded = 1;
       return false;
     case ReadResult::kOk:
@@ -378,9 +404,7 @@ bool GameRMS::Load() {
 }
 
 bool GameRMS::LoadFromMemory(const uint8_t* data, size_t size) {
-  m_hold = Hold::kNone;
-  m_heldBytes.clear();
-  m_unsaved = false;
+  m_disk = OnDisk{};
   return Judge(data, size, nullptr);
 }
 
@@ -390,6 +414,11 @@ bool GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size
   const std::string first = DamagedCopyName(disk);
   std::string from = disk;
   if (data) {
+    // A start that ended before its first save left the same copy already.
+    if (const std::string same = SameDamagedCopy(disk, data, size); !same.empty()) {
+      LOG_WARNING << "The damaged save file is kept as " << same << " already";
+      return true;
+    }
     const util::TempWrite step =
         util::WriteSyncedTemp(first, std::string_view(reinterpret_cast<const char*>(data), size), from);
     if (step != util::TempWrite::kOk) {
@@ -399,7 +428,7 @@ bool GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size
   }
   bool taken = true;
   for (int32_t n = 1; n <= util::kNumberedFileTries && taken; ++n) {
-    const std::string copy = n == 1 ? first : first + "." + std::to_string(n);
+    const std::string copy = DamagedCopyName(disk, n);
     if (RenameNoReplace(from, copy)) {
       util::SyncFolderOf(copy);
       LOG_WARNING << "The damaged save file was kept as " << copy;
@@ -416,11 +445,10 @@ bool GameRMS::KeepDamagedCopy(const std::string& disk, const uint8_t* data, size
 bool GameRMS::KeepOrHold(const std::string& disk, const uint8_t* data, size_t size) {
   if (KeepDamagedCopy(disk, data, size)) return true;
   LOG_ERROR << "The save file " << m_path << " is left as it is and not saved over until a copy of it is kept";
-  m_hold = Hold::kDamaged;
-  m_heldMove = data == nullptr;
-  if (data) m_heldBytes.assign(data, data + size);
-  m_unsaved = m_failureTold = true;
-  m_notices |= kNoticeNotKept;
+  NotKept held;
+  held.move = data == nullptr;
+  if (data) held.bytes.assign(data, data + size);
+  NotOnDisk(std::move(held), Notice::kNotKept);
   return false;
 }
 
@@ -486,7 +514,7 @@ bool GameRMS::Judge(const uint8_t* data, size_t size, const std::string* disk) {
     OnError(ERR_BAD_HEADER);
     LOG_ERROR << "The game's sections of " << m_path << " could not be read whole. Playing on what was read";
     if (disk && !KeepOrHold(*disk, data, size)) return false;
-    m_notices |= kNoticeDamaged;
+    Owe(Notice::kDamaged);
     Save();
     return false;
   }
@@ -511,20 +539,17 @@ bool GameRMS::SaveToMemory(std::vector<uint8_t>& bytes) {
 }
 
 bool GameRMS::Save() {
-  if (m_hold == Hold::kUnreadable) {
+  if (std::holds_alternative<Unreadable>(m_disk)) {
     LOG_WARNING << "Not saving over the unreadable save file " << m_path;
-    SaveFailed();
     return false;
   }
   const std::string disk = util::ResolveDiskPath(m_path);
-  if (m_hold == Hold::kDamaged) {
-    if (!KeepDamagedCopy(disk, m_heldMove ? nullptr : m_heldBytes.data(), m_heldBytes.size())) {
+  if (const NotKept* held = std::get_if<NotKept>(&m_disk)) {
+    if (!KeepDamagedCopy(disk, held->move ? nullptr : held->bytes.data(), held->bytes.size())) {
       LOG_WARNING << "Not saving over the damaged save file " << m_path << " while no copy of it is kept";
-      SaveFailed();
       return false;
     }
-    m_hold = Hold::kNone;
-    std::vector<uint8_t>().swap(m_heldBytes);
+    m_disk = SaveFailing{};  // told already; on disk once the save below is
   }
   std::vector<uint8_t> bytes;
   int32_t code = 0;
@@ -537,33 +562,37 @@ bool GameRMS::Save() {
     SaveFailed();
     return false;
   }
-  m_unsaved = m_failureTold = false;
-  m_notices &= ~kNoticeSaveFailed;
+  m_disk = OnDisk{};
+  // A failure not told yet is over.
+  std::erase(m_owed, Notice::kSaveFailed);
   return true;
 }
 
-void GameRMS::SaveFailed() {
-  m_unsaved = true;
-  if (!std::exchange(m_failureTold, true)) m_notices |= kNoticeSaveFailed;
+void GameRMS::NotOnDisk(DiskState state, Notice notice) {
+  if (!std::holds_alternative<OnDisk>(m_disk)) return;
+  m_disk = std::move(state);
+  Owe(notice);
+}
+
+void GameRMS::Owe(Notice notice) {
+  if (std::find(m_owed.begin(), m_owed.end(), notice) == m_owed.end()) m_owed.push_back(notice);
 }
 
 std::string GameRMS::TakeNotice() {
-  static constexpr std::pair<uint32_t, const char*> kKeys[] = {{kNoticeUnreadable, "SAVE_UNREADABLE"},
-                                                               {kNoticeNotKept, "SAVE_NOT_KEPT"},
-                                                               {kNoticeDamaged, "SAVE_DAMAGED"},
-                                                               {kNoticeSaveFailed, "SAVE_FAILED"}};
-  for (const auto& [bit, key] : kKeys)
-    if (m_notices & bit) {
-      m_notices &= ~bit;
-      return key;
-    }
+  if (m_owed.empty()) return std::string();
+  const Notice notice = m_owed.front();
+  m_owed.erase(m_owed.begin());
+  switch (notice) {
+    case Notice::kUnreadable:
+      return "SAVE_UNREADABLE";
+    case Notice::kNotKept:
+      return "SAVE_NOT_KEPT";
+    case Notice::kDamaged:
+      return "SAVE_DAMAGED";
+    case Notice::kSaveFailed:
+      return "SAVE_FAILED";
+  }
   return std::string();
-}
-
-bool GameRMS::TakeDamagedSaveNotice() {
-  const bool owed = (m_notices & kNoticeDamaged) != 0;
-  m_notices &= ~kNoticeDamaged;
-  return owed;
 }
 
 OSTREL_NO_FUZZ_COVERAGE void GameRMS::Reset() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 struct lua_State;
@@ -122,14 +123,11 @@ class GameRMS {
   bool SaveToMemory(std::vector<uint8_t>& bytes);
   const std::string& GetPath() const { return m_path; }
   bool IsLoaded() const { return m_loaded != 0; }
-  // What the player is owed a message about, each given once: the string-table key of its
+  // The oldest message the player is owed, each given once: the string-table key of its
   // caption ("SAVE_DAMAGED", ...; the text is the key + "_TXT"), or empty.
   std::string TakeNotice();
-  // True once after a load kept a save whose game sections could not be read whole and
-  // replaced it by what was read.
-  bool TakeDamagedSaveNotice();
   // Play in memory that is not on disk: the last save failed, or the file was left alone.
-  bool HasUnsavedPlay() const { return m_unsaved; }
+  bool HasUnsavedPlay() const { return !std::holds_alternative<OnDisk>(m_disk); }
 
   // Settings.
   bool IsUseFullscreenEnabled() const { return m_block->fullScreen != 0; }
@@ -194,28 +192,38 @@ class GameRMS {
   // Load's judgement of the bytes; `disk` is the file they came from (null for memory).
   bool Judge(const uint8_t* data, size_t size, const std::string* disk);
   // Keeps the damaged file beside the save (data null: moves the file there) under the first
-  // free name of save + ".damaged", ".damaged.2", ...; an earlier copy is never replaced.
-  // False (logged) when it could not be kept.
+  // free name of save + ".damaged", ".damaged.2", ...; an earlier copy is never replaced, and
+  // none is made when one before that name holds the same bytes. False (logged) when it could
+  // not be kept.
   static bool KeepDamagedCopy(const std::string& disk, const uint8_t* data, size_t size);
   // Keeps the damaged file beside before it is saved over; when that fails the file is held:
   // not saved over, the player told, the copy tried again at the next Save.
   bool KeepOrHold(const std::string& disk, const uint8_t* data, size_t size);
   // Defaults in place of a damaged file, saved only once the file is kept beside.
   void ResetDamaged(const uint8_t* data, size_t size, const std::string* disk);
-  void SaveFailed();
 
-  enum class Hold { kNone, kUnreadable, kDamaged };
-  enum Notice : uint32_t { kNoticeDamaged = 1, kNoticeNotKept = 2, kNoticeUnreadable = 4, kNoticeSaveFailed = 8 };
+  // Where the play in memory stands against the file on disk; every state but OnDisk is owed
+  // to the player once, and only a good save (or a new load) goes back to OnDisk.
+  struct OnDisk {};
+  struct SaveFailing {};  // the last save failed
+  struct Unreadable {};   // the file could not be read: never saved over
+  struct NotKept {        // the file is damaged and no copy of it is kept: not saved over until one is
+    std::vector<uint8_t> bytes;  // the file, for the next try at its copy
+    bool move = false;           // ... or the file itself is moved there (too large to hold)
+  };
+  using DiskState = std::variant<OnDisk, SaveFailing, Unreadable, NotKept>;
+  enum class Notice { kUnreadable, kNotKept, kDamaged, kSaveFailed };
+
+  // From OnDisk to `state`, owing the player `notice`; any other state stays as it is.
+  void NotOnDisk(DiskState state, Notice notice);
+  void SaveFailed() { NotOnDisk(SaveFailing{}, Notice::kSaveFailed); }
+  void Owe(Notice notice);
 
   std::unique_ptr<Block> m_block;
   std::string m_path;
   uint8_t m_loaded = 0;
-  Hold m_hold = Hold::kNone;           // the file on disk is never saved over while held
-  std::vector<uint8_t> m_heldBytes;    // a held damaged file, for the next try at its copy
-  bool m_heldMove = false;             // ... or moved there whole (too large to hold)
-  bool m_unsaved = false;
-  bool m_failureTold = false;          // the player knows that saves fail, until one succeeds
-  uint32_t m_notices = 0;
+  DiskState m_disk;
+  std::vector<Notice> m_owed;  // oldest first
 };
 
 // The application's store, or null when there is no application.

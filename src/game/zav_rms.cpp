@@ -225,8 +225,12 @@ bool ZAVRMS::ReadProfile(ProfileData& data, util::AbstractFile& file) {
          ReadText(file, data.roomPath) && ReadRooms(data, file) && ReadInventory(data, file);
 }
 
-bool ZAVRMS::FindSectionsUpTo(const std::vector<uint8_t>& bytes, size_t from, size_t end, int32_t endSlot,
-                              int32_t firstSlot, size_t& at, int32_t& slot) {
+bool ZAVRMS::AtProfileHeader(const std::vector<uint8_t>& bytes, size_t at, size_t end) {
+  return at + 8 <= end && static_cast<int32_t>(util::GetLE32(bytes.data() + at)) == TAG_PROFILE;
+}
+
+bool ZAVRMS::FindSections(const std::vector<uint8_t>& bytes, size_t from, size_t end, int32_t most, bool toHeader,
+                          size_t& at, int32_t& count) {
   QuietSections quiet;
   int32_t tries = 0;
   for (size_t p = from; p + 8 <= end && tries < kSectionSearchTries; ++p) {
@@ -236,15 +240,17 @@ bool ZAVRMS::FindSectionsUpTo(const std::vector<uint8_t>& bytes, size_t from, si
     ++tries;
     util::ByteReader in(bytes.data(), end);
     in.Seek(static_cast<uint32_t>(p));
-    int32_t count = 0;
-    while (in.Left() > 0 && endSlot - count > firstSlot) {
+    int32_t n = 0;
+    size_t stop = p;  // where the last whole section ends
+    while (n < most && stop < end) {
       ProfileData scratch;
       if (!ReadProfile(scratch, in)) break;
-      ++count;
+      ++n;
+      stop = in.Tell();
     }
-    if (count > 0 && in.Left() == 0) {
+    if (n > 0 && (stop == end || (toHeader && n < most && AtProfileHeader(bytes, stop, end)))) {
       at = p;
-      slot = endSlot - count;
+      count = n;
       return true;
     }
   }
@@ -252,25 +258,54 @@ bool ZAVRMS::FindSectionsUpTo(const std::vector<uint8_t>& bytes, size_t from, si
 }
 
 bool ZAVRMS::ReadSlots(const std::vector<uint8_t>& bytes, size_t end, int32_t endSlot, bool search) {
-  util::ByteReader in(bytes.data(), end);
-  bool whole = true;
-  for (int32_t slot = 0; slot < endSlot; ++slot) {
-    const size_t start = in.Tell();
-    if (ReadProfile(m_profiles[slot], in)) continue;
-    whole = false;
-    LOG_ERROR << "The save's game data stops at profile slot " << slot;
-    size_t next = end;
-    int32_t nextSlot = endSlot;
-    if (search && !FindSectionsUpTo(bytes, start + 1, end, endSlot, slot + 1, next, nextSlot)) next = end;
-    if (nextSlot > slot + 1)
-      LOG_ERROR << "The save's profile slots " << slot + 1 << " to " << nextSlot - 1 << " could not be found; left empty";
-    if (nextSlot < endSlot)
-      LOG_WARNING << "The save's sections from profile slot " << nextSlot << " on are read from byte "
-                  << static_cast<unsigned long>(kBlockSize + next);
-    in.Seek(static_cast<uint32_t>(next));
-    slot = nextSlot - 1;
+  // Where each slot starts, and whether it reads whole.
+  struct Place {
+    size_t at;
+    bool whole;
+  };
+  std::vector<Place> places;
+  {
+    QuietSections quiet;
+    util::ByteReader in(bytes.data(), end);
+    while (static_cast<int32_t>(places.size()) < endSlot) {
+      const size_t at = in.Tell();
+      ProfileData scratch;
+      places.push_back({at, ReadProfile(scratch, in)});
+      if (places.back().whole) continue;
+      const int32_t left = endSlot - static_cast<int32_t>(places.size());
+      size_t next = 0;
+      int32_t count = 0;
+      if (!search || left == 0 || !FindSections(bytes, at + 1, end, left, true, next, count)) break;
+      in.Seek(static_cast<uint32_t>(next));
+    }
   }
-  m_sectionsEnd = in.Tell();
+  // When not every slot was placed, a damaged stretch held more than one, and which one is
+  // unknown: the slots behind the first damaged one stay empty.
+  size_t placed = places.size();
+  if (placed < static_cast<size_t>(endSlot))
+    placed = static_cast<size_t>(std::find_if(places.begin(), places.end(), [](const Place& p) { return !p.whole; }) -
+                                 places.begin()) + 1;
+
+  bool whole = true;
+  m_sectionsEnd = end;
+  for (size_t slot = 0; slot < placed; ++slot) {
+    // A damaged section is read no further than the next section found.
+    const size_t bound = slot + 1 < places.size() ? places[slot + 1].at : end;
+    util::ByteReader in(bytes.data(), bound);
+    in.Seek(static_cast<uint32_t>(places[slot].at));
+    if (ReadProfile(m_profiles[slot], in)) {
+      m_sectionsEnd = in.Tell();
+      continue;
+    }
+    whole = false;
+    m_sectionsEnd = end;
+    LOG_ERROR << "The save's game data stops at profile slot " << slot;
+    if (slot + 1 < placed)
+      LOG_WARNING << "The save's sections from profile slot " << slot + 1 << " on are read from byte "
+                  << static_cast<unsigned long>(kBlockSize + places[slot + 1].at);
+  }
+  if (placed < static_cast<size_t>(endSlot))
+    LOG_ERROR << "The save's profile slots " << placed << " to " << endSlot - 1 << " could not be found; left empty";
   return whole;
 }
 
@@ -280,7 +315,8 @@ bool ZAVRMS::ReadSlots(const std::vector<uint8_t>& bytes, size_t end, int32_t en
 // the sections are anchored at the end of the file first (the earliest place from which whole
 // profile sections run to the unlock flags in the last bytes), so that no section is read
 // past the start of the next one, and behind a damaged section the next one is the earliest
-// place from which whole sections run to that anchor. Slots that cannot be placed stay empty.
+// place from which whole sections run to the header of another damaged one, or to that
+// anchor. Slots that cannot be placed stay empty.
 bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   for (ProfileData& data : m_profiles) {
     data.rooms.clear();
@@ -299,7 +335,8 @@ bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   int32_t anchorSlot = kMaxProfiles;
   bool whole = true;
   if (bytes.size() >= kFlagBytes &&
-      FindSectionsUpTo(bytes, 0, bytes.size() - kFlagBytes, kMaxProfiles, 0, anchor, anchorSlot)) {
+      FindSections(bytes, 0, bytes.size() - kFlagBytes, kMaxProfiles, false, anchor, anchorSlot)) {
+    anchorSlot = kMaxProfiles - anchorSlot;
     flagsAt = bytes.size() - kFlagBytes;
     if (anchorSlot > 0)
       LOG_WARNING << "The save's sections from profile slot " << anchorSlot << " on are read from byte "

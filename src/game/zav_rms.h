@@ -111,12 +111,15 @@ class ZAVRMS : public GameRMS {
  private:
   // One profile's section: header, room path, rooms and inventory.
   static bool ReadProfile(ProfileData& data, util::AbstractFile& file);
-  // The earliest place `at` from `from` on where whole profile sections begin that run exactly
-  // to `end`, none before slot `firstSlot`; `slot` is the first of them (endSlot - their number).
-  static bool FindSectionsUpTo(const std::vector<uint8_t>& bytes, size_t from, size_t end, int32_t endSlot,
-                               int32_t firstSlot, size_t& at, int32_t& slot);
-  // Reads slots 0 to endSlot - 1 from the bytes before `end`; behind a damaged one the next is
-  // searched for when `search` is set. True when every one was read whole.
+  // The earliest place `at` from `from` on where `count` (1 to `most`) whole profile sections
+  // begin that run exactly to `end`, or, with `toHeader`, fewer than `most` of them that run
+  // exactly to a profile section's header (of any version).
+  static bool FindSections(const std::vector<uint8_t>& bytes, size_t from, size_t end, int32_t most, bool toHeader,
+                           size_t& at, int32_t& count);
+  static bool AtProfileHeader(const std::vector<uint8_t>& bytes, size_t at, size_t end);
+  // Reads slots 0 to endSlot - 1 from the bytes before `end`. Behind a damaged one, when
+  // `search` is set, the next slot starts where whole sections run to the next damaged one's
+  // header; slots are placed so only when every one is. True when every one was read whole.
   bool ReadSlots(const std::vector<uint8_t>& bytes, size_t end, int32_t endSlot, bool search);
   // Section header, count and a missing entry, each failure logged.
   static bool ReadSectionHeader(util::AbstractFile& file, const char* section, int32_t wantedTag,

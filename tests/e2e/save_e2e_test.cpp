@@ -2,11 +2,13 @@
 // game's sections cut short, the current profile out of range and one held item's entry in the
 // item table broken. The game tells once that the save was damaged, keeps the file beside it,
 // plays on and saves; the item the table lost stays in the save and is back once the table is
-// good again. Saves that cannot be written (a full disk) or read (a folder in the file's place)
-// are told in the game, and the file on disk stays as it was.
+// good again. A player between two damaged ones plays on with everything kept. Saves that
+// cannot be written (a full disk) or read (a folder in the file's place) are told in the game,
+// and the file on disk stays as it was.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,16 +26,24 @@ namespace fs = std::filesystem;
 constexpr const char* kSaveName = "corvane_brask.rms";
 
 // Mira has played the bedroom and stands in the workshop holding its gear and oil can; Bo
-// has just begun.
-std::string PlayedSave(const fs::path& folder) {
+// has just begun. With `before`, a player of that name who has played the bedroom comes first.
+std::string PlayedSave(const fs::path& folder, const std::string& before = "") {
   fs::create_directories(folder);
   const std::string path = (folder / kSaveName).string();
   ZAVRMS rms(path);
   rms.Load();
+  if (!before.empty()) {
+    rms.AddProfile(before, "", "english");
+    ZAVRMS::ProfileData& first = *rms.GetProfileData(0);
+    first.roomPath = "rooms/bedroom.lua";
+    first.rooms.push_back({"bedroom", 0, 0, 0, {}});
+    first.inventory = {{"rm001_key", 1, 1}};
+  }
+  const int32_t at = rms.GetProfileC();
   rms.AddProfile("Mira", "", "english");
   rms.SetInt(51, 1);    // the game was started
   rms.SetInt(650, 1);   // the fairy has joined
-  ZAVRMS::ProfileData& mira = *rms.GetProfileData(0);
+  ZAVRMS::ProfileData& mira = *rms.GetProfileData(at);
   mira.roomPath = "rooms/workshop.lua";
   mira.rooms.push_back({"bedroom", 0, 0, 0, {}});
   ZAVRMS::RoomRecord workshop{"workshop", 0, 0, 0, {}};
@@ -41,19 +51,38 @@ std::string PlayedSave(const fs::path& folder) {
   mira.rooms.push_back(workshop);
   mira.inventory = {{"rm002_gear", 1, 1}, {"rm002_oilcan", 1, 2}};
   rms.AddProfile("Bo", "", "english");
-  rms.SetProfile(0);
+  rms.SetProfile(at);
   EXPECT_TRUE(rms.Save());
   return testenv::ReadFile(path);
+}
+
+void Seal(std::string& bytes) {
+  auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+  uint32_t sum = 0;
+  GameRMS::ComputeChecksum(data, bytes.size(), sum);
+  util::PutLE32(data + GameRMS::kChecksumOffset, sum);
 }
 
 // The file with its last byte cut and its current profile 99, sealed again.
 std::string Damaged(std::string bytes) {
   bytes.pop_back();
-  auto* data = reinterpret_cast<uint8_t*>(bytes.data());
-  util::PutLE32(data + 280, 99);
-  uint32_t sum = 0;
-  GameRMS::ComputeChecksum(data, bytes.size(), sum);
-  util::PutLE32(data + GameRMS::kChecksumOffset, sum);
+  util::PutLE32(reinterpret_cast<uint8_t*>(bytes.data()) + 280, 99);
+  Seal(bytes);
+  return bytes;
+}
+
+// The save of PlayedSave(folder, "Ada") with Ada's and Bo's sections of a newer version.
+std::string AroundMiraDamaged(const fs::path& folder) {
+  std::string bytes = PlayedSave(folder, "Ada");
+  std::string bo;  // an empty player's section: tag, version, no room path, no rooms, no inventory
+  for (int32_t v : std::initializer_list<int32_t>{ZAVRMS::TAG_PROFILE, 1}) bo.append(reinterpret_cast<const char*>(&v), 4);
+  bo.append(ZAVRMS::kNameSize, '\0');
+  for (int32_t v : std::initializer_list<int32_t>{ZAVRMS::TAG_ROOMS, 1, 0, ZAVRMS::TAG_INVENTORY, 1, 0})
+    bo.append(reinterpret_cast<const char*>(&v), 4);
+  const size_t mira = bytes.find("rooms/workshop.lua") - 8;
+  for (const size_t section : {size_t(GameRMS::kBlockSize), bytes.find(bo, mira)})
+    util::PutLE32(reinterpret_cast<uint8_t*>(bytes.data()) + section + 4, 2);
+  Seal(bytes);
   return bytes;
 }
 
@@ -111,6 +140,40 @@ TEST(SaveEndToEnd, ADamagedSaveIsToldOnceKeptBesideAndPlayedOnWithNothingLost) {
   ZAVRMS last((again.save / kSaveName).string());
   EXPECT_TRUE(last.Load());
   EXPECT_EQ(last.GetInt(9), 2);
+}
+
+TEST(SaveEndToEnd, APlayerBetweenTwoDamagedOnesPlaysOnWhole) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  std::string damaged;
+  RunOptions options;
+  options.before = [&](const fs::path& work) {
+    const fs::path folder = work / "home" / kSaveFolder;
+    damaged = AroundMiraDamaged(folder);
+    testenv::WriteFile((folder / kSaveName).string(), damaged);
+  };
+  const Played run = Play("e2e_save_two_damaged", "e2e/save_driver.lua", options);
+  EXPECT_TRUE(InOrder(run.log, {"could not be read whole", "The damaged save file was kept as",
+                                "E2E: menu message=true player=Mira profile=1 of 3",
+                                "E2E: message Save damaged: Part of your saved game could not be read.",
+                                "E2E: continued in workshop=true gear=true oilcan=true", "E2E: in bedroom=true",
+                                "E2E: done"}))
+      << run.log;
+  EXPECT_EQ(testenv::ReadFile((run.save / (std::string(kSaveName) + ".damaged")).string()), damaged);
+  // Mira's play is saved whole beside what was read of the others.
+  ZAVRMS after((run.save / kSaveName).string());
+  EXPECT_TRUE(after.Load());
+  EXPECT_EQ(after.GetProfileC(), 3);
+  EXPECT_EQ(after.GetNameFromID(1), "Mira");
+  const ZAVRMS::ProfileData& mira = *after.GetProfileData(1);
+  EXPECT_EQ(mira.roomPath, "rooms/bedroom.lua");
+  std::vector<std::string> rooms, keys;
+  for (const ZAVRMS::RoomRecord& r : mira.rooms) rooms.push_back(r.name);
+  for (const ZAVRMS::InventoryRecord& r : mira.inventory) keys.push_back(r.itemKey);
+  std::sort(rooms.begin(), rooms.end());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(rooms, (std::vector<std::string>{"bedroom", "workshop"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"rm002_gear", "rm002_oilcan"}));
+  EXPECT_TRUE(after.GetProfileData(0)->rooms.empty());
 }
 
 // A small tmpfs mounted at a folder for a test's span (needs the right to mount).

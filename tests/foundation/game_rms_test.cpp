@@ -257,8 +257,7 @@ TEST_F(RmsTest, FailedGameSectionsAreKeptBesideAndWhatWasReadIsSaved) {
   EXPECT_EQ(now.substr(kBlock), "OTHERTAG");
   EXPECT_EQ(StoredSum(now), ExpectedSum(now));
   // The game is told once.
-  EXPECT_TRUE(r.TakeDamagedSaveNotice());
-  EXPECT_FALSE(r.TakeDamagedSaveNotice());
+  EXPECT_EQ(Notices(r), Keys{"SAVE_DAMAGED"});
   // Later play is saved as usual and the file reads back whole.
   r.SetInt(7, 5);
   EXPECT_TRUE(r.Save());
@@ -266,7 +265,7 @@ TEST_F(RmsTest, FailedGameSectionsAreKeptBesideAndWhatWasReadIsSaved) {
   again.extra = "OTHERTAG";
   EXPECT_TRUE(again.Load());
   EXPECT_EQ(again.GetInt(7), 5);
-  EXPECT_FALSE(again.TakeDamagedSaveNotice());
+  EXPECT_EQ(Notices(again), Keys{});
   EXPECT_EQ(testenv::ReadFile(path + ".damaged"), good);
 }
 
@@ -280,8 +279,7 @@ TEST_F(RmsTest, FailedGameSectionsThatCannotBeKeptBesideAreNotWrittenOverUntilTh
     EXPECT_FALSE(r.Load());
     EXPECT_EQ(r.GetName(), "anna");
     EXPECT_TRUE(log.Has("Unable to keep the damaged save file as " + path + ".damaged")) << log.All();
-    EXPECT_EQ(Notices(r), Keys{"SAVE_NOT_KEPT"});
-    EXPECT_FALSE(r.TakeDamagedSaveNotice());
+    EXPECT_EQ(Notices(r), Keys{"SAVE_NOT_KEPT"});  // not SAVE_DAMAGED: nothing was saved over
     r.SetInt(7, 8);
     EXPECT_FALSE(r.Save());
     EXPECT_TRUE(log.Has("Not saving over the damaged save file")) << log.All();
@@ -357,6 +355,52 @@ TEST_F(RmsTest, ADamagedCopyNeverReplacesAnEarlierOne) {
   EXPECT_FALSE(r.Load());
   EXPECT_EQ(testenv::ReadFile(path + ".damaged.6"), f);
   EXPECT_FALSE(std::filesystem::exists(dir + "/nowhere"));
+}
+
+TEST_F(RmsTest, AStartEndedBeforeItsFirstSaveLeavesNoSecondSameCopy) {
+  const std::string good = MakeGoodFile();
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* extra;  // the sections the store reads
+  };
+  const Case cases[] = {
+      {"checksum", [](std::string& f) { f[20] ^= 1; }, "GAMEDATA"},
+      {"header", [](std::string& f) { PutU32(f, 4, 127); Seal(f); }, "GAMEDATA"},
+      {"game sections", [](std::string&) {}, "OTHERTAG"},
+  };
+  for (const Case& c : cases) {
+    std::string f = good;
+    c.damage(f);
+    testenv::WriteFile(path, f);
+    Boxes boxes;
+    // Each start ends (killed) between its copy and its save; the copies before the first free
+    // name are looked at, not only the first.
+    testenv::WriteFile(path + ".damaged", "an older damaged file");
+    GameRMS::SetCommitHook([](const std::string&) { return false; });
+    for (int start = 0; start < 3; ++start) {
+      LogCapture log;
+      TestRMS r(path);
+      r.extra = c.extra;
+      EXPECT_FALSE(r.Load()) << c.what;
+      EXPECT_TRUE(log.Has(start == 0 ? "The damaged save file was kept as " + path + ".damaged.2"
+                                     : "The damaged save file is kept as " + path + ".damaged.2 already"))
+          << c.what << "\n" << log.All();
+    }
+    GameRMS::SetCommitHook(nullptr);
+    EXPECT_EQ(testenv::ReadFile(path), f) << c.what;
+    EXPECT_TRUE(testenv::ReadFile(path + ".damaged.2") == f) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged.3")) << c.what;
+    // The start that saves replaces the file; the copy stays.
+    TestRMS r(path);
+    r.extra = c.extra;
+    EXPECT_FALSE(r.Load()) << c.what;
+    EXPECT_NE(testenv::ReadFile(path), f) << c.what;
+    EXPECT_TRUE(testenv::ReadFile(path + ".damaged.2") == f) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged.3")) << c.what;
+    std::filesystem::remove(path + ".damaged");
+    std::filesystem::remove(path + ".damaged.2");
+  }
 }
 
 TEST_F(RmsTest, ASaveThatFailsIsToldOnceAndTriedAgainAtTheNextSave) {

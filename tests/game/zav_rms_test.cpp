@@ -228,7 +228,7 @@ TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsKeptBesideAndWhatWasRe
     EXPECT_TRUE(log.Has("could not be read whole")) << c.what;
     EXPECT_EQ(rms.GetProfileData(0)->roomPath, "rooms/bedroom.lua") << c.what;  // what was read stays
     EXPECT_TRUE(testenv::ReadFile(path + ".damaged") == std::string(file.begin(), file.end())) << c.what;
-    EXPECT_TRUE(rms.TakeDamagedSaveNotice()) << c.what;
+    EXPECT_EQ(rms.TakeNotice(), "SAVE_DAMAGED") << c.what;
     // What was read is on disk and reads back whole; the later slots and the flags were found
     // again behind the damage.
     ZAVRMS disk(path);
@@ -236,7 +236,7 @@ TEST(ZAVRMSSections, AFileWhoseSectionsCannotBeReadWholeIsKeptBesideAndWhatWasRe
     EXPECT_EQ(disk.GetProfileData(0)->roomPath, "rooms/bedroom.lua") << c.what;
     EXPECT_EQ(disk.GetUnlockFlag(0), 1) << c.what;
     EXPECT_EQ(disk.GetUnlockFlag(kAnimatedCursor), 1) << c.what;
-    EXPECT_FALSE(disk.TakeDamagedSaveNotice()) << c.what;
+    EXPECT_EQ(disk.TakeNotice(), "") << c.what;
     // Later play is saved.
     rms.GetProfileData(0)->roomPath = "rooms/garden.lua";
     EXPECT_TRUE(rms.Save()) << c.what;
@@ -320,6 +320,108 @@ TEST(ZAVRMSSections, ADamagedProfileSectionCostsNoOtherProfileAnything) {
     EXPECT_EQ(disk.GetProfileData(1)->rooms.size(), c.roomsKept) << c.what;
     EXPECT_TRUE(disk.IsUnlocked(3)) << c.what;
     EXPECT_TRUE(disk.IsUnlocked(0)) << c.what;
+  }
+}
+
+// Players 0 to count - 1 saved by the game's own store, each with what ThreePlayers holds for
+// it; the start of each player's section in the game's sections.
+std::vector<size_t> GameMadeSave(const std::string& path, int count) {
+  ZAVRMS rms(path);
+  rms.Load();
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    EXPECT_TRUE(rms.AddProfile("P" + n, "", "english"));
+    ZAVRMS::ProfileData& p = *rms.GetProfileData(k);
+    p.roomPath = "rooms/room" + n + ".lua";
+    for (const char* room : {"hall", "den"}) {
+      ZAVRMS::RoomRecord r{room + n, k + 1, 1, 0, {}};
+      ZAVRMS::ItemRecord item{"item" + n, "key" + n};
+      item.shown = 1;
+      r.items.push_back(item);
+      p.rooms.push_back(r);
+    }
+    p.inventory = {{"held" + n, 1, k + 2}};
+  }
+  rms.SetProfile(0);
+  EXPECT_TRUE(rms.Save());
+  const std::string file = testenv::ReadFile(path);
+  std::vector<size_t> slot;
+  for (int k = 0; k < count; ++k)
+    slot.push_back(file.find("rooms/room" + std::to_string(k) + ".lua") - 8 - GameRMS::kBlockSize);
+  return slot;
+}
+
+TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
+  gametest::Env env("rms_two_damaged", false);
+  const std::string path = env.dir + "/corvane_brask.rms";
+  // Offsets into a player's section: its version, its rooms section's version; its inventory
+  // section's version (with one entry) lies kInventoryBack before the next player's section.
+  constexpr size_t kProfileVersion = 4, kRoomsVersion = 8 + 256 + 4, kInventoryVersion = SIZE_MAX;
+  constexpr size_t kInventoryBack = 12 + 264 - 4;
+  struct Damage {
+    int player;
+    size_t offset;
+    int32_t value;
+  };
+  constexpr size_t kWhole = SIZE_MAX;
+  struct Case {
+    const char* what;
+    int players;
+    std::vector<Damage> damage;
+    std::vector<int> whole;         // players read whole
+    std::vector<size_t> roomsKept;  // per player: the rooms read of a damaged one, or kWhole
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"profile sections of a newer version", 3, {{0, kProfileVersion, 2}, {2, kProfileVersion, 2}}, {1},
+       {0, kWhole, 0}, "The save's sections from profile slot 1 on are read from byte"},
+      {"room sections of a newer version", 3, {{0, kRoomsVersion, 2}, {2, kRoomsVersion, 2}}, {1}, {0, kWhole, 0},
+       "The save's sections from profile slot 1 on are read from byte"},
+      {"an inventory, then a profile of a newer version", 3, {{0, kInventoryVersion, 2}, {2, kProfileVersion, 2}}, {1},
+       {2, kWhole, 0}, "The save's sections from profile slot 1 on are read from byte"},
+      {"three damaged, two between", 5,
+       {{0, kProfileVersion, 2}, {2, kRoomsVersion, 2}, {4, kProfileVersion, 2}}, {1, 3},
+       {0, kWhole, 0, kWhole, 0}, "The save's sections from profile slot 3 on are read from byte"},
+      // Player 1's header is unknown: where player 2 belongs cannot be told, so neither is placed.
+      {"a damaged stretch of two players", 5,
+       {{0, kProfileVersion, 2}, {1, 0, 7}, {3, kProfileVersion, 2}}, {4}, {0, 0, 0, 0, kWhole},
+       "The save's profile slots 1 to 3 could not be found; left empty"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + ".damaged");
+    const std::vector<size_t> slot = GameMadeSave(path, c.players);
+    std::string file = testenv::ReadFile(path);
+    const size_t body = GameRMS::kBlockSize;
+    for (const Damage& d : c.damage) {
+      const size_t player = static_cast<size_t>(d.player);
+      const size_t at = d.offset == kInventoryVersion ? slot[player + 1] - kInventoryBack : slot[player] + d.offset;
+      util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + body + at, static_cast<uint32_t>(d.value));
+    }
+    uint32_t sum = 0;
+    GameRMS::ComputeChecksum(reinterpret_cast<const uint8_t*>(file.data()), file.size(), sum);
+    util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kChecksumOffset, sum);
+    testenv::WriteFile(path, file);
+
+    testenv::LogCapture log;
+    ZAVRMS rms(path);
+    EXPECT_FALSE(rms.Load()) << c.what;
+    EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.All();
+    EXPECT_TRUE(testenv::ReadFile(path + ".damaged") == file) << c.what;
+    EXPECT_EQ(rms.TakeNotice(), "SAVE_DAMAGED") << c.what;
+    for (int k : c.whole) ExpectPlayer(rms, k, c.what);
+    // What was read is saved, and so is the next save's play: the players kept stay whole.
+    rms.GetProfileData(0)->roomPath = "rooms/garden.lua";
+    EXPECT_TRUE(rms.Save()) << c.what;
+    ZAVRMS disk(path);
+    EXPECT_TRUE(disk.Load()) << c.what;
+    EXPECT_EQ(disk.GetProfileC(), c.players) << c.what;
+    EXPECT_EQ(disk.GetProfileData(0)->roomPath, "rooms/garden.lua") << c.what;
+    for (int k : c.whole) ExpectPlayer(disk, k, c.what);
+    for (size_t k = 0; k < c.roomsKept.size(); ++k)
+      if (c.roomsKept[k] != kWhole)
+        EXPECT_EQ(disk.GetProfileData(static_cast<int32_t>(k))->rooms.size(), c.roomsKept[k]) << c.what << " slot " << k;
+    EXPECT_TRUE(disk.IsUnlocked(kAnimatedCursor)) << c.what;
   }
 }
 
