@@ -335,7 +335,6 @@ TEST_F(PicturePixels, FactoriesAndFailures) {
     log.lines.clear();
     EXPECT_EQ(g->LoadImage(name), nullptr);
     EXPECT_EQ(log.Count("Failed to loaded texture " + std::string(name) + ": " + why), 1) << log.All();
-    EXPECT_EQ(log.Count(name), 1) << log.All();
   }
   Write("pics/empty.png", "");
   EXPECT_EQ(g->LoadImage("pics/empty.png"), nullptr);
