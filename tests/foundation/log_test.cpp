@@ -251,15 +251,18 @@ TEST(Log, ARunWritesNoMoreThanItsLimitToTheFileOrToStandardError) {
 
 // The log is written only to a regular file of its own. Anything else in its place (a FIFO that
 // would hold the start, a link that would be written through, a folder, a file of other names) is
-// left as it is: the run goes on without the file and says so once on standard error.
+// left as it is: the run goes on without the file and says so once on standard error. Without a
+// name (a second copy of the game) there is no file and nothing to say.
 TEST(Log, OpensOnlyARegularFileOfItsOwn) {
   using Make = std::function<void(const std::string& path, const std::string& other)>;
   struct Case {
     const char* what;
     Make make;
     bool opens;
+    bool named = true;
   };
   const Case cases[] = {
+      {"no name", [](const std::string&, const std::string&) {}, false, false},
       {"no file yet", [](const std::string&, const std::string&) {}, true},
       {"a file of an earlier run", [](const std::string& p, const std::string&) { testenv::WriteFile(p, "an earlier run\n"); }, true},
       {"a FIFO", [](const std::string& p, const std::string&) { mkfifo(p.c_str(), 0644); }, false},
@@ -273,7 +276,7 @@ TEST(Log, OpensOnlyARegularFileOfItsOwn) {
     testenv::ExpectInChild(
         [&] {
           const std::string dir = testenv::MakeTempDir("log_own_file");
-          const std::string path = dir + "/run.log", other = dir + "/other.txt";
+          const std::string path = c.named ? dir + "/run.log" : "", other = dir + "/other.txt";
           testenv::WriteFile(other, "not the log's\n");
           c.make(path, other);
           auto& log = util::Log::GetInstance();
@@ -287,7 +290,7 @@ TEST(Log, OpensOnlyARegularFileOfItsOwn) {
           std::string wrong;
           if (opened != c.opens) wrong += "opened: " + std::to_string(opened) + "\n";
           const std::string refused = "The log file " + path + " is not written (";
-          if (c.opens ? !said.empty() : said.rfind(refused, 0) != 0 || std::count(said.begin(), said.end(), '\n') != 1)
+          if (c.opens || !c.named ? !said.empty() : said.rfind(refused, 0) != 0 || std::count(said.begin(), said.end(), '\n') != 1)
             wrong += "standard error: " + said;
           if (testenv::ReadFile(other) != "not the log's\n") wrong += "the other file was changed\n";
           if (std::filesystem::exists(other + ".new")) wrong += "a file was made through the link\n";
