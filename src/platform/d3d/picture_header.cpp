@@ -85,7 +85,7 @@ bool PngDecoderChunks(const uint8_t* data, size_t size, std::vector<uint8_t>& ou
     if (length > 0x7FFFFFFFu) return why = "PNG chunk length out of range", false;
     const size_t whole = size_t(length) + 12;
     if (size - pos < whole) return why = "PNG file cut short inside a chunk", false;
-    bool keep = ChunkIs(type, "IHDR") || ChunkIs(type, "PLTE") || ChunkIs(type, "IDAT") || ChunkIs(type, "IEND");
+    bool keep = (type[0] & 0x20) == 0;  // critical: the decoder refuses the file for one it does not know
     if (ChunkIs(type, "tRNS") && !transparency) keep = transparency = true;
     if (keep) out.insert(out.end(), data + pos, data + pos + whole);
     if (ChunkIs(type, "IEND")) return true;

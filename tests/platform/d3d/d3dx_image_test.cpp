@@ -340,6 +340,10 @@ TEST(PictureDecode, DamagedChunksThePictureDoesNotUseAreQuiet) {
   ASSERT_EQ(pic.width, 2);
   EXPECT_EQ(PixelAt(pic, 0, 0), 0x80FF0000u);
   EXPECT_EQ(PixelAt(pic, 1, 1), 0xFFFFFFFFu);
+  // A critical chunk of no known kind still reaches the decoder, which refuses the picture.
+  const std::string critical = plain.substr(0, 33) + std::string("\0\0\0\x01RUST!\1\2\3\4", 13) + plain.substr(33);
+  testenv::StderrOf([&] { ok = DecodePicture(Bytes(critical), critical.size(), pic, &err); });
+  EXPECT_FALSE(ok);
 }
 
 TEST(PictureDecode, PaddingPutsThePictureTopLeft) {
