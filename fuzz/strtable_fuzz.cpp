@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes to the language file reader and the text conversions.
+// Feeds arbitrary bytes to the language file reader, the text source compiler and the text
+// conversions.
 #include <cstdint>
 #include <string>
 
 #include "foundation/log.h"
+#include "foundation/string_source.h"
 #include "foundation/strman.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   table.GetString("YES");
   std::string text(reinterpret_cast<const char*>(data), size);
+  std::string compiled;
+  lang::SourceErrors errors;
+  if (lang::CompileStringSource(text, compiled, errors) >= 0 &&
+      (errors.listed.size() > lang::kListedSourceErrors || size_t(errors.total) < errors.listed.size()))
+    __builtin_trap();
   std::u16string wide = lang::Utf8ToWide(text);
   lang::WideToUtf8(wide);
   std::u16string raw(size / 2, u'\0');

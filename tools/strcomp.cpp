@@ -34,10 +34,16 @@ int main(int argc, char** argv) {
   std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   std::string out;
-  std::vector<lang::SourceError> errors;
+  lang::SourceErrors errors;
   const int count = lang::CompileStringSource(source, out, errors);
-  for (const lang::SourceError& e : errors) std::fprintf(stderr, "%s:%d: %s\n", argv[1], e.line, e.what.c_str());
-  if (!errors.empty()) return 1;
+  if (count < 0) {
+    std::fprintf(stderr, "%s: larger than %zu bytes\n", argv[1], lang::kMaxSourceBytes);
+    return 1;
+  }
+  for (const lang::SourceError& e : errors.listed) std::fprintf(stderr, "%s:%d: %s\n", argv[1], e.line, e.what.c_str());
+  if (size_t(errors.total) > errors.listed.size())
+    std::fprintf(stderr, "%s: %zu more lines in error\n", argv[1], size_t(errors.total) - errors.listed.size());
+  if (errors.total > 0) return 1;
   std::ofstream o(argv[2], std::ios::binary | std::ios::trunc);
   o.write(out.data(), std::streamsize(out.size()));
   if (!o) {

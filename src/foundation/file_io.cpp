@@ -27,25 +27,56 @@ bool AbstractFile::Open(const std::string& name, int32_t mode) {
 
 namespace {
 
-// Opens a file to read only when it is a regular one: it is opened without waiting (a FIFO
-// would hold open() until a writer came) and refused with a log line unless it is a regular file.
-std::FILE* OpenRegularFile(const std::string& path, const char* modeText) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+constexpr const char* kNotRegular = "not a regular file";
+
+// Opens a regular file without waiting (a FIFO would hold open() until the other end came), with
+// the reason in cause when the path names anything else.
+std::FILE* OpenRegular(const std::string& path, int flags, const char* modeText, std::string& cause) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    cause = errno == ELOOP ? "a link" : errno == ENXIO || errno == EISDIR ? kNotRegular : std::strerror(errno);
+    return nullptr;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    LOG_ERROR << "Unable to read " << path << ": not a regular file";
+    cause = kNotRegular;
     return nullptr;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int fdFlags = ::fcntl(fd, F_GETFL);
+  if (fdFlags >= 0) ::fcntl(fd, F_SETFL, fdFlags & ~O_NONBLOCK);
   std::FILE* stream = ::fdopen(fd, modeText);
-  if (!stream) ::close(fd);
+  if (!stream) {
+    cause = std::strerror(errno);
+    ::close(fd);
+  }
+  return stream;
+}
+
+// Opens a file to read only when it is a regular one, else refuses it with a log line.
+std::FILE* OpenRegularFile(const std::string& path, const char* modeText) {
+  std::string cause;
+  std::FILE* stream = OpenRegular(path, O_RDONLY, modeText, cause);
+  if (!stream && cause == kNotRegular) LOG_ERROR << "Unable to read " << path << ": " << cause;
   return stream;
 }
 
 }  // namespace
+
+std::FILE* OpenOwnFileToWrite(const std::string& path, std::string& cause) {
+  std::FILE* stream = OpenRegular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "w", cause);
+  if (!stream) return nullptr;
+  struct stat st;
+  if (::fstat(fileno(stream), &st) != 0 || st.st_nlink != 1) {
+    cause = "a file with other names";
+  } else if (::ftruncate(fileno(stream), 0) != 0) {
+    cause = std::strerror(errno);
+  } else {
+    return stream;
+  }
+  std::fclose(stream);
+  return nullptr;
+}
 
 bool RefuseNonRegularFile(const std::string& path) {
   struct stat st;

@@ -82,6 +82,11 @@ class ByteReader : public AbstractFile {
   size_t m_pos = 0;
 };
 
+// Opens the path to write from its start, only as a regular file of its own: a link in its place
+// (dangling or not), a FIFO, a device, a folder or a file with other names (hard links) is left
+// as it is, without waiting, and gives null with the reason in cause. A missing file is created.
+std::FILE* OpenOwnFileToWrite(const std::string& path, std::string& cause);
+
 // For readers that open a disk path themselves: true, with a log line, when the path names
 // something other than a regular file (a FIFO, a device, a folder), which must not be opened
 // (a FIFO holds open() until a writer comes). False for a regular file or a missing one.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "foundation/file_io.h"
+
 namespace util {
 
 namespace {
@@ -70,7 +72,13 @@ void Log::Open(const std::string& fileName) {
     EndMessage();
     return;
   }
-  m_pFile = std::fopen(fileName.c_str(), "w");
+  // Only a regular file of its own: a link there is not written through, a FIFO does not hold the
+  // start. No name: standard error only.
+  std::string cause;
+  m_pFile = fileName.empty() ? nullptr : OpenOwnFileToWrite(fileName, cause);
+  if (!m_pFile && !fileName.empty())
+    std::fprintf(stderr, "The log file %s is not written (%s); the run goes on without it.\n", fileName.c_str(),
+                 cause.c_str());
   m_fileName = fileName;
   m_fileBytes = 0;
   BeginMessage(MSG_INIT, OSTREL_FILE_NAME, __LINE__);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "foundation/named_set.h"
 #include "foundation/strman.h"
@@ -10,9 +11,9 @@ namespace lang {
 
 namespace {
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
   size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return std::string();
+  if (a == std::string_view::npos) return std::string_view();
   size_t b = s.find_last_not_of(" \t\r");
   return s.substr(a, b - a + 1);
 }
@@ -126,30 +127,36 @@ void PutWide(std::string& out, const std::u16string& w) {
 
 }  // namespace
 
-int CompileStringSource(std::string_view text, std::string& out, std::vector<SourceError>& errorList) {
-  std::string source(text);
-  if (source.rfind("\xEF\xBB\xBF", 0) == 0) source.erase(0, 3);
+int CompileStringSource(std::string_view source, std::string& out, SourceErrors& errors) {
+  if (source.size() > kMaxSourceBytes) return -1;
+  if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
   out += "bcol";
   std::set<uint32_t> seen;
   int count = 0, lineNo = 0;
   size_t pos = 0;
   while (pos < source.size()) {
     size_t end = source.find('\n', pos);
-    if (end == std::string::npos) end = source.size();
-    std::string line = Trim(source.substr(pos, end - pos));
+    if (end == std::string_view::npos) end = source.size();
+    const std::string_view whole = source.substr(pos, end - pos);
+    const std::string_view line = Trim(whole);
     pos = end + 1;
     ++lineNo;
     if (line.empty() || line[0] == '#') continue;
     auto fail = [&](const std::string& what) {
-      errorList.push_back({lineNo, what});
+      if (errors.listed.size() < kListedSourceErrors) errors.listed.push_back({lineNo, what});
+      ++errors.total;
     };
+    if (whole.size() > kMaxSourceLineBytes) {
+      fail("longer than " + std::to_string(kMaxSourceLineBytes) + " bytes");
+      continue;
+    }
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
       fail("expected KEY = text");
       continue;
     }
-    std::string key = Trim(line.substr(0, eq));
-    std::string text = Trim(line.substr(eq + 1));
+    const std::string key(Trim(line.substr(0, eq)));
+    std::string text(Trim(line.substr(eq + 1)));
     if (key.empty() || key.find_first_of(" \t") != std::string::npos) {
       fail("bad key '" + key + "'");
       continue;

@@ -69,9 +69,15 @@ bool StrMan::LoadSource(const std::string& source, const std::string& fileName) 
   vfs::MemoryFile file;
   if (!vfs::FileSystem::GetInstance().Load(source, file)) return false;
   std::string table;
-  std::vector<SourceError> errors;
-  CompileStringSource(std::string_view(reinterpret_cast<const char*>(file.GetData()), file.GetSize()), table, errors);
-  for (const SourceError& e : errors) LOG_ERROR << source << ":" << e.line << ": " << e.what << " (the line is left out)";
+  SourceErrors errors;
+  if (CompileStringSource(file.AsStringView(), table, errors) < 0) {
+    LOG_ERROR << "Language source " << source << " is larger than " << static_cast<unsigned long>(kMaxSourceBytes)
+              << " bytes and is not read";
+    return false;
+  }
+  for (const SourceError& e : errors.listed) LOG_ERROR << source << ":" << e.line << ": " << e.what << " (the line is left out)";
+  if (const size_t more = size_t(errors.total) - errors.listed.size())
+    LOG_ERROR << source << ": " << static_cast<unsigned long>(more) << " more lines in error are left out";
   LOG_COMMENT << "Language file " << fileName << " is not there: read from its source " << source;
   return LoadFromMemory(reinterpret_cast<const uint8_t*>(table.data()), table.size(), fileName);
 }

@@ -84,6 +84,7 @@ bool Dx8Surface::CreateTexture() {
   const uint8_t* data = m_data.GetData();
   uint32_t size = m_data.GetSize();
   HRESULT hr = D3DERR_INVALIDCALL;
+  std::string why;
   m_bCubeMap = d3dx::IsDdsCubeMap(data, size);
   if (device && m_bCubeMap) {
     IDirect3DCubeTexture8* cube = nullptr;
@@ -93,7 +94,7 @@ bool Dx8Surface::CreateTexture() {
     D3DXIMAGE_INFO info;
     IDirect3DTexture8* tex = nullptr;
     d3dx::Picture level;
-    hr = d3dx::DecodeTextureLevel(data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DFMT_UNKNOWN, &info, level);
+    hr = d3dx::DecodeTextureLevel(data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DFMT_UNKNOWN, &info, level, &why);
     if (D3DSucceeded(hr)) {
       m_width = int32_t(info.Width);
       m_height = int32_t(info.Height);
@@ -125,7 +126,7 @@ bool Dx8Surface::CreateTexture() {
     ReleaseTexture();
     m_state = STATE_FAILED;
     LOG_LOAD << "DX Error: " << ErrorName(hr);
-    LOG_LOAD << "Failed to loaded texture " << m_name;
+    LOG_LOAD << "Failed to loaded texture " << m_name << (why.empty() ? "" : ": " + why);
     return false;
   }
   m_state = STATE_BUILT;

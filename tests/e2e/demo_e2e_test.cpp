@@ -14,11 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/boot_loader.h"
@@ -161,17 +159,7 @@ TEST(DemoEndToEnd, RunsFromTheArchiveAloneAndEndsOnSigtermDuringTheBootPages) {
   const pid_t pid = StartProgram({program}, data, home, work / "ostrel.out");
   ASSERT_GT(pid, 0);
   // Waited for as long as the log grows.
-  bool shown = false;
-  FileMark mark;
-  for (auto moved = std::chrono::steady_clock::now();
-       !shown && std::chrono::steady_clock::now() - moved < std::chrono::seconds(120);) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!(MarkOf(logPath) == mark)) {
-      mark = MarkOf(logPath);
-      moved = std::chrono::steady_clock::now();
-    }
-    shown = testenv::ReadFile(logPath.string()).find("Loaded texture distro/splash.png") != std::string::npos;
-  }
+  const bool shown = WaitForText(logPath, "Loaded texture distro/splash.png", 120);
   kill(pid, SIGTERM);
   const int code = WaitProgram(pid, 60);
   ASSERT_TRUE(shown);

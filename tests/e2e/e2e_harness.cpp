@@ -82,6 +82,20 @@ FileMark MarkOf(const fs::path& file) {
   return mark;
 }
 
+bool WaitForText(const fs::path& file, const std::string& text, int idleSeconds) {
+  FileMark mark;
+  for (auto moved = std::chrono::steady_clock::now();
+       std::chrono::steady_clock::now() - moved < std::chrono::seconds(idleSeconds);) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!(MarkOf(file) == mark)) {
+      mark = MarkOf(file);
+      moved = std::chrono::steady_clock::now();
+    }
+    if (testenv::ReadFile(file.string()).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 Ending WatchProgram(pid_t pid, const std::vector<fs::path>& watched, int idleSeconds, int capSeconds) {
   if (pid < 0) return {-2, "the program did not start"};
   using Clock = std::chrono::steady_clock;

@@ -54,6 +54,9 @@ struct FileMark {
 };
 FileMark MarkOf(const fs::path& file);
 
+// Waits until the text appears in the file, for as long as the file keeps changing: true when it
+// appeared, false when the file stayed the same for `idleSeconds` before.
+bool WaitForText(const fs::path& file, const std::string& text, int idleSeconds);
 // Waits for a program that shows its progress in files (a log that grows, a file rewritten every
 // frame): it is ended as hung only when none of them changed for `idleSeconds`, else at
 // `capSeconds` in all.

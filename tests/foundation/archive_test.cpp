@@ -292,16 +292,21 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneLine) {
   // opened is an error.
   std::filesystem::create_directories(dir + "/folder.arc");
   const struct {
-    std::string name, line;
-  } unopened[] = {{"none.arc", "No archive " + dir + "/none.arc: the loose files are read"},
-                  {"folder.arc", "Unable to load archive " + dir + "/folder.arc"}};
+    std::string name, line, level;
+  } unopened[] = {{"none.arc", "No archive " + dir + "/none.arc: the loose files are read", "[MSG_WARNING]"},
+                  {"folder.arc", "Unable to load archive " + dir + "/folder.arc", "[MSG_ERROR]"}};
+  util::Log& logger = util::Log::GetInstance();
+  const bool verbose = logger.IsVerbose();
+  logger.SetVerbose(true);  // lines end in their level's tag
   for (const auto& c : unopened) {
     LogCapture log;
     vfs::Archive arc;
     EXPECT_FALSE(arc.LoadArchive(dir + "/" + c.name)) << c.name;
     EXPECT_EQ(log.Count(c.line), 1) << c.name;
+    EXPECT_EQ(log.Count(c.line + "  " + c.level), 1) << c.name;
     EXPECT_EQ(log.Count("Unable to load archive " + dir + "/none.arc"), 0);
   }
+  logger.SetVerbose(verbose);
   EXPECT_EQ(vfs::FileSystem::GetInstance().GetArchiveCount(), 0u);
 }
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -243,6 +246,61 @@ TEST(Log, ARunWritesNoMoreThanItsLimitToTheFileOrToStandardError) {
     ASSERT_GE(text.size(), last.size()) << path;
     EXPECT_EQ(text.substr(text.size() - last.size()), last) << path;
     EXPECT_EQ(text.find("past the limit  ["), std::string::npos) << path;
+  }
+}
+
+// The log is written only to a regular file of its own. Anything else in its place (a FIFO that
+// would hold the start, a link that would be written through, a folder, a file of other names) is
+// left as it is: the run goes on without the file and says so once on standard error. Without a
+// name (a second copy of the game) there is no file and nothing to say.
+TEST(Log, OpensOnlyARegularFileOfItsOwn) {
+  using Make = std::function<void(const std::string& path, const std::string& other)>;
+  struct Case {
+    const char* what;
+    Make make;
+    bool opens;
+    bool named = true;
+  };
+  const Case cases[] = {
+      {"no name", [](const std::string&, const std::string&) {}, false, false},
+      {"no file yet", [](const std::string&, const std::string&) {}, true},
+      {"a file of an earlier run", [](const std::string& p, const std::string&) { testenv::WriteFile(p, "an earlier run\n"); }, true},
+      {"a FIFO", [](const std::string& p, const std::string&) { mkfifo(p.c_str(), 0644); }, false},
+      {"a link to a file", [](const std::string& p, const std::string& o) { symlink(o.c_str(), p.c_str()); }, false},
+      {"a link to no file", [](const std::string& p, const std::string& o) { symlink((o + ".new").c_str(), p.c_str()); }, false},
+      {"a folder", [](const std::string& p, const std::string&) { mkdir(p.c_str(), 0755); }, false},
+      {"another name of a file", [](const std::string& p, const std::string& o) { link(o.c_str(), p.c_str()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testenv::ExpectInChild(
+        [&] {
+          const std::string dir = testenv::MakeTempDir("log_own_file");
+          const std::string path = c.named ? dir + "/run.log" : "", other = dir + "/other.txt";
+          testenv::WriteFile(other, "not the log's\n");
+          c.make(path, other);
+          auto& log = util::Log::GetInstance();
+          log.SetDebuggerOutput(false);
+          const std::string said = testenv::StderrOf([&] {
+            log.Open(path);
+            { LOG_INIT << "Logfile created"; }
+          });
+          const bool opened = log.IsOpen();
+          log.Close();
+          std::string wrong;
+          if (opened != c.opens) wrong += "opened: " + std::to_string(opened) + "\n";
+          const std::string refused = "The log file " + path + " is not written (";
+          if (c.opens || !c.named ? !said.empty() : said.rfind(refused, 0) != 0 || std::count(said.begin(), said.end(), '\n') != 1)
+            wrong += "standard error: " + said;
+          if (testenv::ReadFile(other) != "not the log's\n") wrong += "the other file was changed\n";
+          if (std::filesystem::exists(other + ".new")) wrong += "a file was made through the link\n";
+          const std::string text = c.opens ? testenv::ReadFile(path) : "";
+          if (c.opens && (text.find("Logfile created") == std::string::npos || text.find("earlier run") != std::string::npos))
+            wrong += "log text: " + text;
+          std::fputs(wrong.c_str(), stderr);
+          return wrong.empty();
+        },
+        c.what);
   }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/log.h"
+#include "foundation/string_source.h"
 #include "foundation/vfs.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -95,6 +97,49 @@ TEST(StrMan, AMissingTableIsCompiledFromItsSource) {
   ASSERT_TRUE(sm.Load(dir + "/only.bin"));
   EXPECT_EQ(sm.GetString("YES"), u"Oui");
   EXPECT_EQ(sm.Count(), 1u);
+}
+
+// A source is read within bounds: past its size it is refused whole with one line; a line past
+// its length is left out without being copied; the lines in error are told up to a count, then
+// summed up in one line, so that they cannot fill the log.
+TEST(StrMan, ASourceIsReadWithinBounds) {
+  const std::string bad = "BAD LINE\n";
+  std::string huge;
+  while (huge.size() <= lang::kMaxSourceBytes) huge += bad;
+  const std::string longLine = "LONG = " + std::string(lang::kMaxSourceLineBytes, 'x') + "\n";
+  struct Case {
+    const char* what;
+    std::string source;
+    bool loads;
+    std::vector<std::pair<std::string, int>> logged;
+  };
+  const std::string listed = " (the line is left out)";
+  const std::vector<Case> cases = {
+      {"larger than the bound", huge, false,
+       {{"is larger than " + std::to_string(lang::kMaxSourceBytes) + " bytes and is not read", 1}, {listed, 0}}},
+      {"a line longer than the bound", "YES = Ja\n" + longLine + "NO = Nein\n", true,
+       {{"src.txt:2: longer than " + std::to_string(lang::kMaxSourceLineBytes) + " bytes" + listed, 1}, {listed, 1}}},
+      {"many lines in error", std::string(lang::kListedSourceErrors + 30, '\n') + [&] {
+         std::string lines = "YES = Ja\nNO = Nein\n";
+         for (int i = 0; i < 1000; ++i) lines += bad;
+         return lines;
+       }(),
+       true,
+       {{listed, int(lang::kListedSourceErrors)},
+        {"src.txt:53: expected KEY = text" + listed, 1},
+        {"src.txt: " + std::to_string(1000 - lang::kListedSourceErrors) + " more lines in error are left out", 1}}},
+  };
+  auto& sm = lang::StrMan::GetInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = testenv::MakeTempDir("strman_bounds");
+    testenv::WriteFile(dir + "/src.txt", c.source);
+    LogCapture log;
+    EXPECT_EQ(sm.Load(dir + "/src.bin"), c.loads);
+    for (const auto& [text, count] : c.logged) EXPECT_EQ(log.Count(text), count) << text;
+    EXPECT_EQ(sm.GetString("YES"), c.loads ? u"Ja" : u"");
+    EXPECT_EQ(sm.GetString("NO"), c.loads ? u"Nein" : u"");
+  }
 }
 
 TEST(StrMan, DamagedRecordsLoadWhatIsSound) {

@@ -323,6 +323,19 @@ TEST_F(PicturePixels, FactoriesAndFailures) {
   EXPECT_EQ(g->LoadImage("pics/broken.png"), nullptr);
   EXPECT_TRUE(log.Has("Failed to loaded texture pics/broken.png"));
   EXPECT_EQ(res::ResMan::GetInstance().GetResources().Find("pics/broken.png"), nullptr);
+  // The line that names a picture refused by the reader gives the reader's reason, once.
+  std::string wide = testpic::EncodeArgb(std::vector<uint32_t>(64, kRed), 8, 8, true);
+  wide.replace(16, 4, std::string("\0\0\x23\x28", 4));  // 9000 pixels wide
+  Write("pics/wide.png", wide);
+  const std::pair<const char*, const char*> refused[] = {
+      {"pics/broken.png", "PNG file cut short inside a chunk"},
+      {"pics/wide.png", "picture of 9000 x 8 is larger than 8192 a side"},
+  };
+  for (const auto& [name, why] : refused) {
+    log.lines.clear();
+    EXPECT_EQ(g->LoadImage(name), nullptr);
+    EXPECT_EQ(log.Count("Failed to loaded texture " + std::string(name) + ": " + why), 1) << log.All();
+  }
   Write("pics/empty.png", "");
   EXPECT_EQ(g->LoadImage("pics/empty.png"), nullptr);
 

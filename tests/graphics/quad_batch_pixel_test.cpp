@@ -40,6 +40,24 @@ class QuadBatchPixels : public testgfx::PixelFixture {
     End();
     return calls;
   }
+
+  // A quad of the texture bound, drawn at once as six vertices or queued in the batch.
+  void Quad(bool batched, Image* texture, float left, float top, float right, float bottom, uint32_t colour) {
+    if (!batched) {
+      ScreenVertex six[6];
+      PutRect(six, left, top, right, bottom, colour, 0.0f, 0.0f, 1.0f, 1.0f);
+      g->DrawVertices(six, 6, Graphics::TriangleList);
+      return;
+    }
+    PutRectCorners(g->QueueQuads(texture, Graphics::RectQuads, 4, false), left, top, right, bottom, colour, 0.0f, 0.0f,
+                   1.0f, 1.0f);
+  }
+
+  static size_t Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = a.size() == b.size() ? 0 : 1;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
 };
 
 TEST_F(QuadBatchPixels, WithoutIndexBuffersTheSamePixels) {
@@ -69,15 +87,7 @@ TEST_F(QuadBatchPixels, ChangesOfStateReachOnlyTheQuadsQueuedAfterThem) {
     auto quad = [&](Image* texture) {
       const float x = float(n % 16) * 60.0f, y = float(n / 16) * 60.0f;
       ++n;
-      const uint32_t colour = 0xC0FFFFFFu - uint32_t(n) * 0x030507u;
-      if (!batched) {
-        ScreenVertex six[6];
-        PutRect(six, x, y, x + 90.0f, y + 70.0f, colour, 0.0f, 0.0f, 1.0f, 1.0f);
-        g->DrawVertices(six, 6, Graphics::TriangleList);
-        return;
-      }
-      PutRectCorners(g->QueueQuads(texture, Graphics::RectQuads, 4, false), x, y, x + 90.0f, y + 70.0f, colour, 0.0f,
-                     0.0f, 1.0f, 1.0f);
+      Quad(batched, texture, x, y, x + 90.0f, y + 70.0f, 0xC0FFFFFFu - uint32_t(n) * 0x030507u);
     };
     for (int round = 0; round < 3; ++round) {
       g->BindTexture(0, grain);
@@ -105,9 +115,45 @@ TEST_F(QuadBatchPixels, ChangesOfStateReachOnlyTheQuadsQueuedAfterThem) {
     return px;
   };
   const std::vector<uint32_t> once = frame(false), batched = frame(true);
-  size_t differ = 0;
-  for (size_t i = 0; i < once.size(); ++i) differ += once[i] != batched[i];
-  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(Differ(once, batched), 0u);
+}
+
+// A constant colour that is in use, and the viewport, each changed between queued quads: every
+// quad is drawn with the ones it was queued under.
+TEST_F(QuadBatchPixels, AConstantColourAndAViewportReachOnlyTheQuadsQueuedAfterThem) {
+  auto frame = [&](bool batched) {
+    Begin(0xFF203040u);
+    g->BindTexture(0, nullptr);
+    g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTextureFactor);
+    const uint32_t factors[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (int i = 0; i < 3; ++i) {
+      g->SetTextureFactor(factors[i]);
+      Quad(batched, nullptr, 100.0f * float(i), 0.0f, 100.0f * float(i) + 90.0f, 90.0f, 0xFFFFFFFFu);
+    }
+    g->SetTextureStageState(0, Graphics::ColorArg1, Graphics::StageTexture);
+    g->SetTextureFactor(0xFFFFFFFFu);
+    Viewport inner, whole;
+    inner.x = inner.y = 300;
+    inner.width = 200;
+    inner.height = 150;
+    whole.width = 1024;
+    whole.height = 768;
+    Quad(batched, nullptr, 200.0f, 200.0f, 700.0f, 600.0f, 0xFFC08040u);
+    g->SetViewport(inner);
+    Quad(batched, nullptr, 250.0f, 250.0f, 650.0f, 550.0f, 0xFF4080C0u);
+    g->SetViewport(whole);
+    Quad(batched, nullptr, 600.0f, 500.0f, 800.0f, 700.0f, 0xFF80C040u);
+    End();
+    return px;
+  };
+  const std::vector<uint32_t> once = frame(false), batched = frame(true);
+  EXPECT_EQ(Differ(once, batched), 0u);
+  EXPECT_EQ(At(45, 45), 0xFFFF0000u);
+  EXPECT_EQ(At(145, 45), 0xFF00FF00u);
+  EXPECT_EQ(At(245, 45), 0xFF0000FFu);
+  EXPECT_EQ(At(260, 260), 0xFFC08040u);  // outside the inner viewport
+  EXPECT_EQ(At(400, 400), 0xFF4080C0u);
+  EXPECT_EQ(At(700, 600), 0xFF80C040u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/window_handler_win32.h"
 #include "platform/window/cursor_file.h"
 #include "support/ani_files.h"
+#include "support/picture_files.h"
 #include "support/test_env.h"
 
 namespace {
@@ -57,6 +58,28 @@ TEST(AniCursor, BrokenFilesAreRefused) {
   AniSpec many;
   many.colours.assign(win::kMaxCursorFrames + 1, 0x102030);
   EXPECT_FALSE(Decode(MakeAni(many), cursor));
+}
+
+// A cursor whose picture is a PNG cut after a chunk header, alone and as the frames of an
+// animation: refused at once (the PNG decoder would read on past the end, and could loop for good
+// writing warnings), with nothing on standard error.
+TEST(AniCursor, ACutPngPictureIsRefusedAtOnce) {
+  const std::string png = testpic::CutPng();
+  const testani::Bytes cur = testani::MakeCurOf(testani::Bytes(png.begin(), png.end()), 32, 32);
+  const testani::Bytes ani = MakeAni(AniSpec{}, cur);
+  testenv::ExpectInChild(
+      [&] {
+        bool refused = true;
+        const std::string said = testenv::StderrOf([&] {
+          win::CursorImage image;
+          win::AnimatedCursor cursor;
+          refused &= !win::DecodeCursorFile(cur.data(), cur.size(), image);
+          refused &= !Decode(cur, cursor) && !Decode(ani, cursor);
+        });
+        if (!said.empty()) std::fprintf(stderr, "standard error got: %.200s\n", said.c_str());
+        return refused && said.empty();
+      },
+      "cursors holding a cut PNG");
 }
 
 TEST(AniCursor, TheWindowHandlerSwitchesFramesByTheirDurations) {

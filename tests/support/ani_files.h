@@ -19,27 +19,34 @@ inline void PutId(Bytes& b, const char* id) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
 }
 
-// A 2 x 2 32-bit cursor of one opaque colour (0xRRGGBB) with its hot spot at (1, 0).
-inline Bytes MakeCur(uint32_t rgb) {
+// A cursor file of one image (DIB or PNG bytes) of w x h with its hot spot at (1, 0).
+inline Bytes MakeCurOf(const Bytes& image, uint8_t w, uint8_t h) {
   Bytes f;
   Put16(f, 0);
   Put16(f, 2);
   Put16(f, 1);
-  f.insert(f.end(), {2, 2, 0, 0});
+  f.insert(f.end(), {w, h, 0, 0});
   Put16(f, 1);
   Put16(f, 0);
-  Put32(f, 40 + 16 + 8);
+  Put32(f, static_cast<uint32_t>(image.size()));
   Put32(f, 22);
-  Put32(f, 40);
-  Put32(f, 2);
-  Put32(f, 4);
-  Put16(f, 1);
-  Put16(f, 32);
-  for (int i = 0; i < 6; ++i) Put32(f, 0);
-  for (int i = 0; i < 4; ++i) Put32(f, 0xFF000000u | rgb);
-  Put32(f, 0);
-  Put32(f, 0);
+  f.insert(f.end(), image.begin(), image.end());
   return f;
+}
+
+// A 2 x 2 32-bit cursor of one opaque colour (0xRRGGBB) with its hot spot at (1, 0).
+inline Bytes MakeCur(uint32_t rgb) {
+  Bytes dib;
+  Put32(dib, 40);
+  Put32(dib, 2);
+  Put32(dib, 4);
+  Put16(dib, 1);
+  Put16(dib, 32);
+  for (int i = 0; i < 6; ++i) Put32(dib, 0);
+  for (int i = 0; i < 4; ++i) Put32(dib, 0xFF000000u | rgb);
+  Put32(dib, 0);
+  Put32(dib, 0);
+  return MakeCurOf(dib, 2, 2);
 }
 
 struct AniSpec {
@@ -52,7 +59,8 @@ struct AniSpec {
   std::vector<uint32_t> sequence;  // empty: no "seq " chunk
 };
 
-inline Bytes MakeAni(const AniSpec& s) {
+// frameFile, when given, is the cursor file of every frame.
+inline Bytes MakeAni(const AniSpec& s, const Bytes& frameFile = {}) {
   Bytes body;
   PutId(body, "ACON");
   if (s.header) {
@@ -77,7 +85,7 @@ inline Bytes MakeAni(const AniSpec& s) {
   Bytes frames;
   PutId(frames, "fram");
   for (uint32_t c : s.colours) {
-    const Bytes cur = MakeCur(c);
+    const Bytes cur = frameFile.empty() ? MakeCur(c) : frameFile;
     PutId(frames, "icon");
     Put32(frames, static_cast<uint32_t>(cur.size()));
     frames.insert(frames.end(), cur.begin(), cur.end());

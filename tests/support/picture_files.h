@@ -97,4 +97,10 @@ inline std::string EncodeArgb(const std::vector<uint32_t>& px, int w, int h, boo
   return out;
 }
 
+// The signature and IHDR of a 32 x 32 PNG, then only the header of a 100-byte tEXt chunk.
+inline std::string CutPng() {
+  const std::string png = EncodeArgb(std::vector<uint32_t>(32 * 32, 0xFF336699u), 32, 32, true);
+  return png.substr(0, 33) + std::string("\0\0\0\x64tEXt", 8);
+}
+
 }  // namespace testpic

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,27 @@ void ExpectInChild(const std::function<bool()>& body, const std::string& what) {
       },
       ::testing::ExitedWithCode(0), "")
       << what;
+}
+
+std::string StderrOf(const std::function<void()>& body, unsigned long limit) {
+  std::FILE* file = std::tmpfile();
+  if (!file) return "(no file for standard error)";
+  std::fflush(stderr);
+  const int saved = dup(2);
+  dup2(fileno(file), 2);
+  {
+    FileSizeLimit bound(limit);
+    body();
+    std::fflush(stderr);
+  }
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  std::rewind(file);
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  std::fclose(file);
+  return text;
 }
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {

@@ -30,6 +30,9 @@ class FileSizeLimit {
   void (*m_handler)(int) = nullptr;
 };
 
+// What body writes to standard error, which goes meanwhile to a file that stops at `limit` bytes.
+std::string StderrOf(const std::function<void()>& body, unsigned long limit = 1ul << 20);
+
 // Runs body in a process of its own (the test program started again for this test) that an
 // alarm ends after a minute: the test fails, and the suite goes on, when body crashes, hangs or
 // returns false. What body writes to stderr shows with the failure.

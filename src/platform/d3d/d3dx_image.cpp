@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace d3dx {
 
@@ -106,6 +107,14 @@ bool DecodePicture(const uint8_t* data, size_t size, Picture& out, std::string* 
     return Fail(error, "picture of " + std::to_string(width) + " x " + std::to_string(height) + " is larger than " +
                            std::to_string(kMaxPictureSide) + " a side"),
            false;
+  }
+  std::vector<uint8_t> png;
+  if (kind == FileFormat::Png) {
+    SDL_RWclose(rw);
+    std::string why;
+    if (!PngDecoderChunks(data, size, png, why)) return Fail(error, why), false;
+    rw = SDL_RWFromConstMem(png.data(), int(std::min<size_t>(png.size(), 0x7FFFFFFF)));
+    if (!rw) return Fail(error, "cannot read picture data"), false;
   }
   SurfacePtr surf(IMG_LoadTyped_RW(rw, 1, type));
   if (!surf) return Fail(error, std::string("cannot decode picture: ") + IMG_GetError()), false;
@@ -294,10 +303,10 @@ HRESULT WritePicture(IDirect3DBaseTexture8* tex, uint32_t face, const d3dx::Pict
 namespace d3dx {
 
 HRESULT DecodeTextureLevel(const void* data, uint32_t size, uint32_t width, uint32_t height, D3DFORMAT format,
-                           D3DXIMAGE_INFO* info, Picture& level) {
+                           D3DXIMAGE_INFO* info, Picture& level, std::string* error) {
   if (!data) return D3DERR_INVALIDCALL;
   Picture pic;
-  if (!DecodePicture(static_cast<const uint8_t*>(data), size, pic, nullptr)) return D3DXERR_INVALIDDATA;
+  if (!DecodePicture(static_cast<const uint8_t*>(data), size, pic, error)) return D3DXERR_INVALIDDATA;
   if (info) {
     *info = D3DXIMAGE_INFO();
     info->Width = uint32_t(pic.width);

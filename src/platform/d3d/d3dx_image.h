@@ -96,9 +96,10 @@ namespace d3dx {
 
 // The two steps of D3DXCreateTextureFromFileInMemoryEx, for callers that look at the pixels in
 // between: the level it makes from the file (sizes, format and info as it takes and fills them;
-// its result on failure), and a one-level texture holding a level.
+// its result on failure, with the reason in error when the file is refused), and a one-level
+// texture holding a level.
 HRESULT DecodeTextureLevel(const void* data, uint32_t size, uint32_t width, uint32_t height, D3DFORMAT format,
-                           D3DXIMAGE_INFO* info, Picture& level);
+                           D3DXIMAGE_INFO* info, Picture& level, std::string* error = nullptr);
 HRESULT CreateTextureFromLevel(IDirect3DDevice8* device, const Picture& level, uint32_t usage, D3DPOOL pool,
                                IDirect3DTexture8** texture);
 

@@ -68,7 +68,30 @@ bool TgaSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height) 
   return true;
 }
 
+bool ChunkIs(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
 }  // namespace
+
+bool PngDecoderChunks(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string& why) {
+  out.clear();
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return why = "no PNG signature", false;
+  out.assign(data, data + 8);
+  bool transparency = false;
+  for (size_t pos = 8;;) {
+    if (size - pos < 8) return why = "PNG file cut short: no IEND chunk", false;
+    const uint32_t length = GetBE32(data + pos);
+    const uint8_t* type = data + pos + 4;
+    if (length > 0x7FFFFFFFu) return why = "PNG chunk length out of range", false;
+    const size_t whole = size_t(length) + 12;
+    if (size - pos < whole) return why = "PNG file cut short inside a chunk", false;
+    bool keep = (type[0] & 0x20) == 0;  // critical: the decoder refuses the file for one it does not know
+    if (ChunkIs(type, "tRNS") && !transparency) keep = transparency = true;
+    if (keep) out.insert(out.end(), data + pos, data + pos + whole);
+    if (ChunkIs(type, "IEND")) return true;
+    pos += whole;
+  }
+}
 
 bool ReadHeaderSize(FileFormat kind, const uint8_t* data, size_t size, int64_t& width, int64_t& height) {
   if (!data) return false;

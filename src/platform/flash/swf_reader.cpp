@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/little_endian.h"
@@ -74,10 +76,10 @@ CxForm CxForm::operator*(const CxForm& in) const {
 namespace {
 
 struct BadFile {
-  const char* why;
+  std::string why;
 };
 
-[[noreturn]] void Fail(const char* why) { throw BadFile{why}; }
+[[noreturn]] void Fail(std::string why) { throw BadFile{std::move(why)}; }
 
 // Bytes and bit fields of one tag body, never past its end.
 class Reader {
@@ -713,7 +715,7 @@ void MovieReader::DefineJpeg(Reader& r, int kind) {
   }
   d3dx::Picture pic;
   std::string why;
-  if (!d3dx::DecodePicture(jpeg.data(), jpeg.size(), pic, &why)) Fail("bad JPEG data");
+  if (!d3dx::DecodePicture(jpeg.data(), jpeg.size(), pic, &why)) Fail("bad JPEG data: " + why);
   if (pic.width <= 0 || pic.height <= 0 || pic.width > kMaxBitmapSide || pic.height > kMaxBitmapSide)
     Fail("bad bitmap size");
   Charge(size_t(pic.width) * pic.height * 4);

@@ -22,7 +22,10 @@ bool DecodePng(const uint8_t* data, size_t size, CursorImage& out) {
   if (!d3dx::ReadHeaderSize(d3dx::FileFormat::Png, data, size, width, height) || width <= 0 || height <= 0 ||
       width > kMaxSide || height > kMaxSide)
     return false;
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  std::vector<uint8_t> png;
+  std::string why;
+  if (!d3dx::PngDecoderChunks(data, size, png, why)) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
   if (!rw) return false;
   SDL_Surface* s = IMG_Load_RW(rw, 1);
   if (!s) return false;

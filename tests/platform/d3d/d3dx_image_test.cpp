@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "support/picture_files.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -295,6 +297,53 @@ TEST(PictureDecode, SizeIsTakenFromTheHeaderBeforeDecoding) {
   std::string err;
   EXPECT_FALSE(DecodePicture(Bytes(noFrame), noFrame.size(), pic, &err));
   EXPECT_EQ(err, "no picture size in the header");
+}
+
+// A PNG cut short, here after the header of a chunk: refused before the decoder sees it (which
+// would read on past the end and could loop for good), without a word on standard error.
+TEST(PictureDecode, ACutPngIsRefusedAtOnce) {
+  const std::string whole = testpic::EncodeArgb(std::vector<uint32_t>(15, 0xFF336699u), 3, 5, true);
+  ASSERT_GT(whole.size(), 45u);
+  testenv::ExpectInChild(
+      [&] {
+        bool ok = true;
+        std::string err;
+        const std::string said = testenv::StderrOf([&] {
+          Picture pic;
+          const std::string cut = testpic::CutPng();
+          ok &= cut.size() == 41 && !DecodePicture(Bytes(cut), cut.size(), pic, &err) &&
+                err == "PNG file cut short inside a chunk";
+          for (size_t n = 33; n < whole.size(); ++n) ok &= !DecodePicture(Bytes(whole), n, pic, nullptr);
+        });
+        if (!said.empty()) std::fprintf(stderr, "standard error got: %.200s\n", said.c_str());
+        if (!ok) std::fprintf(stderr, "reason: %s\n", err.c_str());
+        return ok && said.empty();
+      },
+      "cut PNG files");
+}
+
+// Chunks the decoder would only skip are not handed to it: damaged ones cost no warning on
+// standard error, and the picture is the same.
+TEST(PictureDecode, DamagedChunksThePictureDoesNotUseAreQuiet) {
+  const std::vector<uint32_t> px = {0x80FF0000u, 0xFF00FF00u, 0x000000FFu, 0xFFFFFFFFu};
+  const std::string plain = testpic::EncodeArgb(px, 2, 2, true);
+  ASSERT_EQ(plain.substr(12, 4), "IHDR");
+  // A text chunk and one of no known kind, each with a wrong check sum, after IHDR.
+  const std::string extra = std::string("\0\0\0\x05tEXtab\0cd\0\0\0\0", 17) + std::string("\0\0\0\x01ruSt!\1\2\3\4", 13);
+  const std::string file = plain.substr(0, 33) + extra + plain.substr(33);
+  Picture pic;
+  std::string err;
+  bool ok = false;
+  const std::string said = testenv::StderrOf([&] { ok = DecodePicture(Bytes(file), file.size(), pic, &err); });
+  ASSERT_TRUE(ok) << err;
+  EXPECT_EQ(said, "");
+  ASSERT_EQ(pic.width, 2);
+  EXPECT_EQ(PixelAt(pic, 0, 0), 0x80FF0000u);
+  EXPECT_EQ(PixelAt(pic, 1, 1), 0xFFFFFFFFu);
+  // A critical chunk of no known kind still reaches the decoder, which refuses the picture.
+  const std::string critical = plain.substr(0, 33) + std::string("\0\0\0\x01RUST!\1\2\3\4", 13) + plain.substr(33);
+  testenv::StderrOf([&] { ok = DecodePicture(Bytes(critical), critical.size(), pic, &err); });
+  EXPECT_FALSE(ok);
 }
 
 TEST(PictureDecode, PaddingPutsThePictureTopLeft) {

@@ -221,6 +221,20 @@ TEST(SwfReader, DecodesLosslessAndJpegBitmaps) {
   }
 }
 
+// A picture of a movie that the picture reader refuses gives that reader's reason.
+TEST(SwfReader, ARefusedPictureGivesItsReason) {
+  Movie m(10, 10, kFps);
+  Writer wr;
+  wr.U16(m.NewId());
+  wr.Raw(Bytes{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08});  // picture data before any frame header
+  wr.Raw(Bytes(40, 0));
+  m.Tag(21, wr.Take());
+  m.ShowFrame();
+  std::string error;
+  EXPECT_FALSE(Read(m.Finish(false), &error));
+  EXPECT_EQ(error, "bad JPEG data: no picture size in the header");
+}
+
 TEST(SwfPlayer, SoundsAreMadeOnceAndPlayedWithTheirLoopCount) {
   struct Recorder : gameswf::sound_handler {
     std::vector<std::string> calls;
