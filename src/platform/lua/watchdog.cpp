@@ -6,19 +6,22 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/lua/lua_loader.h"
+#include "platform/lua/state_hook.h"
 
 namespace lua {
 
 // A thread that stops scripts which run too long. While a PCall runs, its state is listed;
-// when no script has started for the time limit, the watchdog sets a count hook on every
-// listed state, and the hook raises a Lua error at the next instruction that state runs, so
-// the whole chain of calls unwinds. Hooks are not run inside compiled traces: the states the
-// engine makes keep the interpreter (GuardState).
+// when no script has started for the time limit, the watchdog arms the hook of every listed
+// state (state_hook.h), and the hook raises a Lua error at the next instruction that state
+// runs, and at every one after it until the outermost call ends, so the whole chain of calls
+// unwinds. Hooks are not run inside compiled traces: the states the engine makes keep the
+// interpreter (GuardState).
 
 namespace {
 
@@ -28,7 +31,6 @@ struct Watchdog {
   std::mutex mutex;
   std::condition_variable wake;
   std::vector<lua_State*> active;  // one entry per running PCall, innermost last
-  std::vector<lua_State*> hooked;  // states whose hook the watchdog set
   Clock::time_point deadline;
   std::chrono::milliseconds limit{5000};
   bool started = false;
@@ -42,18 +44,10 @@ Watchdog& Dog() {
   return *dog;
 }
 
-// Raises the stop at the script line the record stands at, as "file:line: script stopped: ...".
-void RaiseStop(lua_State* L, lua_Debug* ar) {
-  const int limit = static_cast<int>(Dog().limit.count());
-  if (ar && lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
-    lua_pushfstring(L, "%s:%d: script stopped: it ran longer than %d ms", ar->short_src, ar->currentline, limit);
-  else
-    lua_pushfstring(L, "script stopped: it ran longer than %d ms", limit);
-  lua_error(L);
+// The stop's reason, "it ran longer than N ms".
+void TimeReason(char (&reason)[48]) {
+  std::snprintf(reason, sizeof reason, "it ran longer than %d ms", static_cast<int>(Dog().limit.count()));
 }
-
-// Raises the stop where the script stands.
-void StopHook(lua_State* L, lua_Debug* ar) { RaiseStop(L, ar); }
 
 void WatchLoop() {
   Watchdog& dog = Dog();
@@ -64,13 +58,11 @@ void WatchLoop() {
       continue;
     }
     if (dog.wake.wait_until(lock, dog.deadline) != std::cv_status::timeout || Clock::now() < dog.deadline) continue;
-    // Set again each second while the script still runs, in case the state changed its
-    // hook mask at the same moment.
-    for (lua_State* L : dog.active) {
-      lua_sethook(L, &StopHook, LUA_MASKCOUNT, 1);
-      if (std::find(dog.hooked.begin(), dog.hooked.end(), L) == dog.hooked.end()) dog.hooked.push_back(L);
-    }
-    g_overTime.store(true, std::memory_order_relaxed);
+    // Marked before the hooks are armed: the hook disarms itself before it looks. Armed again
+    // each second while the script still runs, in case the state changed its hook at the same
+    // moment.
+    g_overTime.store(true);
+    for (lua_State* L : dog.active) ArmHook(L);
     dog.deadline = Clock::now() + std::chrono::seconds(1);
   }
 }
@@ -95,20 +87,27 @@ void LeaveScript(lua_State* L) {
   std::lock_guard<std::mutex> lock(dog.mutex);
   dog.active.erase(std::find(dog.active.rbegin(), dog.active.rend(), L).base() - 1);
   if (dog.active.empty()) g_overTime.store(false, std::memory_order_relaxed);
-  if (std::find(dog.active.begin(), dog.active.end(), L) != dog.active.end()) return;
-  auto hooked = std::find(dog.hooked.begin(), dog.hooked.end(), L);
-  if (hooked == dog.hooked.end()) return;
-  lua_sethook(L, nullptr, 0, 0);
-  dog.hooked.erase(hooked);
+  if (std::find(dog.active.begin(), dog.active.end(), L) == dog.active.end()) DisarmHook(L);
 }
 
 void CheckScriptTime(lua_State* L) {
   if (!g_overTime.load(std::memory_order_relaxed)) return;
+  char reason[48];
+  TimeReason(reason);
   // The stop names the innermost script line that led here.
   lua_Debug ar;
   for (int level = 0; lua_getstack(L, level, &ar); ++level)
-    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) RaiseStop(L, &ar);
-  RaiseStop(L, nullptr);
+    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) RaiseStop(L, &ar, reason);
+  RaiseStop(L, nullptr, reason);
+}
+
+void CheckTime(lua_State* L, lua_Debug* ar) {
+  if (!g_overTime.load()) return;
+  char reason[48];
+  TimeReason(reason);
+  // The stop holds: every later instruction of the call raises it again.
+  ArmHook(L);
+  RaiseStop(L, ar, reason);
 }
 
 void SetScriptTimeLimit(int milliseconds) {
