@@ -337,8 +337,7 @@ void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction fn) {
   lua_setglobal(L, name);
 }
 
-// A new state with the program's allocator and panic handler; null (logged) on failure.
-lua_State* NewState(size_t memoryLimit) {
+lua_State* NewBaseState(size_t memoryLimit) {
   lua_State* L = lua::NewState(memoryLimit);
   if (!L) {
     LOG_ERROR << "Unable to create a Lua state";
@@ -361,7 +360,7 @@ void AddCommonGlobals(lua_State* L) {
 }
 
 lua_State* CreateLuaState() {
-  lua_State* L = NewState(0);
+  lua_State* L = NewBaseState(0);
   if (!L) return nullptr;
   luaL_openlibs(L);
   lua::GuardState(L);
