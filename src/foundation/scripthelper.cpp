@@ -375,10 +375,11 @@ lua_State* CreateLuaState() {
 
 void CloseLuaState(lua_State* L) { lua::CloseState(L); }
 
-bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file) {
+bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file, bool* loaded) {
+  if (loaded) *loaded = false;
   if (!L) return false;
   std::string chunk = file.GetName().empty() ? std::string("=?") : "@" + file.GetName();
-  return lua::RunChunk(L, reinterpret_cast<const char*>(file.GetData()), file.GetSize(), chunk.c_str());
+  return lua::RunChunk(L, reinterpret_cast<const char*>(file.GetData()), file.GetSize(), chunk.c_str(), 0, loaded);
 }
 
 bool RunScriptFile(lua_State* L, const std::string& fileName) {
@@ -392,8 +393,10 @@ bool RunScriptFile(lua_State* L, const std::string& fileName) {
     return false;
   }
   file.SetName(fileName);
-  if (!RunScriptBuffer(L, file)) {
-    LOG_SCRIPT << "Unable to parse script file " << fileName;
+  bool loaded = false;
+  if (!RunScriptBuffer(L, file, &loaded)) {
+    if (loaded) LOG_SCRIPT << "Script file " << fileName << " stopped before its end";
+    else LOG_SCRIPT << "Unable to parse script file " << fileName;
     return false;
   }
   LOG_INIT << "LUA Script loaded from " << fileName;
