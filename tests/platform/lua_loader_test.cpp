@@ -184,6 +184,32 @@ TEST_F(GuardedLua, RunawayScriptsAreStoppedAndTheStateGoesOn) {
   }
 }
 
+// Runs a runaway chunk in the state of its upvalue, then a short one there, which starts after
+// the stop.
+int RunawayThenAnother(lua_State* L) {
+  lua_State* other = static_cast<lua_State*>(lua_touserdata(L, lua_upvalueindex(1)));
+  lua::RunChunk(other, "while true do end", "=inner");
+  lua::RunChunk(other, "x = 1", "=another");
+  return 0;
+}
+
+TEST_F(GuardedLua, AStopHoldsInTheCallerUntilItsCallEnds) {
+  lua_State* other = luaL_newstate();
+  luaL_openlibs(other);
+  ASSERT_TRUE(lua::GuardState(other));
+  lua_pushlightuserdata(L, other);
+  lua_pushcclosure(L, &RunawayThenAnother, 1);
+  lua_setglobal(L, "RunawayThenAnother");
+  // The caller was running too when the watchdog stopped: it stops where the call returns, though
+  // a script started in between.
+  EXPECT_FALSE(RunLogged("RunawayThenAnother()\nafter = 1"));
+  EXPECT_TRUE(LoggedText("test:2: script stopped: it ran longer than 200 ms")) << ::testing::PrintToString(logged);
+  EXPECT_EQ(Run("return after"), "nil");
+  lua_getglobal(other, "x");
+  EXPECT_EQ(lua_tointeger(other, -1), 1);
+  lua_close(other);
+}
+
 TEST_F(GuardedLua, ErrorHandlersDoNotOutliveAStop) {
   // A handler called for the stop would run inside the hook, where no hook is seen again: it is
   // passed by, and one called for another error is stopped in turn. A hang fails in the child only.

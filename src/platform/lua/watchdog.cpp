@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,10 +28,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A state's registry stands for it and for every coroutine of it.
+const void* StateId(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
+
+struct Running {
+  lua_State* state;
+  const void* id;
+};
+
 struct Watchdog {
   std::mutex mutex;
   std::condition_variable wake;
-  std::vector<lua_State*> active;  // one entry per running PCall, innermost last
+  std::vector<Running> active;       // one entry per running PCall, innermost last
+  std::vector<const void*> stopped;  // states stopped, until their outermost call ends
   Clock::time_point deadline;
   std::chrono::milliseconds limit{5000};
   bool started = false;
@@ -38,6 +48,8 @@ struct Watchdog {
 
 // Set while the running script is past its time, for C code that loops on its behalf.
 std::atomic<bool> g_overTime{false};
+// Set while any state is stopped.
+std::atomic<bool> g_anyStopped{false};
 
 Watchdog& Dog() {
   static Watchdog* dog = new Watchdog;  // lives as long as its thread
@@ -61,8 +73,11 @@ void WatchLoop() {
     // Marked before the hooks are armed: the hook disarms itself before it looks. Armed again
     // each second while the script still runs, in case the state changed its hook at the same
     // moment.
+    for (const Running& r : dog.active)
+      if (std::find(dog.stopped.begin(), dog.stopped.end(), r.id) == dog.stopped.end()) dog.stopped.push_back(r.id);
+    g_anyStopped.store(true);
     g_overTime.store(true);
-    for (lua_State* L : dog.active) ArmHook(L);
+    for (const Running& r : dog.active) ArmHook(r.state);
     dog.deadline = Clock::now() + std::chrono::seconds(1);
   }
 }
@@ -76,7 +91,7 @@ void EnterScript(lua_State* L) {
     std::thread(&WatchLoop).detach();
     dog.started = true;
   }
-  dog.active.push_back(L);
+  dog.active.push_back({L, StateId(L)});
   dog.deadline = Clock::now() + dog.limit;
   g_overTime.store(false, std::memory_order_relaxed);
   dog.wake.notify_one();
@@ -85,9 +100,14 @@ void EnterScript(lua_State* L) {
 void LeaveScript(lua_State* L) {
   Watchdog& dog = Dog();
   std::lock_guard<std::mutex> lock(dog.mutex);
-  dog.active.erase(std::find(dog.active.rbegin(), dog.active.rend(), L).base() - 1);
+  const auto last = std::find_if(dog.active.rbegin(), dog.active.rend(), [L](const Running& r) { return r.state == L; });
+  dog.active.erase(std::next(last).base());
   if (dog.active.empty()) g_overTime.store(false, std::memory_order_relaxed);
-  if (std::find(dog.active.begin(), dog.active.end(), L) == dog.active.end()) DisarmHook(L);
+  const void* id = StateId(L);
+  if (std::any_of(dog.active.begin(), dog.active.end(), [id](const Running& r) { return r.id == id; })) return;
+  DisarmHook(L);
+  std::erase(dog.stopped, id);
+  g_anyStopped.store(!dog.stopped.empty());
 }
 
 void CheckScriptTime(lua_State* L) {
@@ -102,7 +122,12 @@ void CheckScriptTime(lua_State* L) {
 }
 
 void CheckTime(lua_State* L, lua_Debug* ar) {
-  if (!g_overTime.load()) return;
+  if (!g_anyStopped.load()) return;
+  {
+    Watchdog& dog = Dog();
+    std::lock_guard<std::mutex> lock(dog.mutex);
+    if (std::find(dog.stopped.begin(), dog.stopped.end(), StateId(L)) == dog.stopped.end()) return;
+  }
   char reason[48];
   TimeReason(reason);
   // The stop holds: every later instruction of the call raises it again.
