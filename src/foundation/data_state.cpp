@@ -51,7 +51,7 @@ int LuaDataDoFile(lua_State* L) {
 }  // namespace
 
 lua_State* CreateDataState() {
-  lua_State* L = NewState(kDataStateMemory);
+  lua_State* L = NewBaseState(kDataStateMemory);
   if (!L) return nullptr;
   static const lua_CFunction kLibraries[] = {&luaopen_base, &luaopen_string, &luaopen_table, &luaopen_math,
                                              &luaopen_bit};

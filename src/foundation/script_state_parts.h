@@ -1,13 +1,15 @@
 #pragma once
-// What the state makers of the script support share (scripthelper.cpp, data_state.cpp).
+// Private to the script support (scripthelper.cpp, data_state.cpp, script_readers.cpp): what its
+// state makers and readers share. Code outside these files uses scripthelper.h.
 #include <lua.hpp>
 
 #include <cstddef>
 
 namespace script {
 
-// A new state with the program's allocator and panic handler; null (logged) on failure.
-lua_State* NewState(size_t memoryLimit);
+// The base of CreateLuaState and CreateDataState: a state of lua::NewState (no libraries) with
+// the program's panic handler and the liveness that LuaObject reads; null (logged) on failure.
+lua_State* NewBaseState(size_t memoryLimit);
 // The log-routed print functions and the tick count.
 void AddCommonGlobals(lua_State* L);
 void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction fn);

@@ -337,8 +337,7 @@ void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction fn) {
   lua_setglobal(L, name);
 }
 
-// A new state with the program's allocator and panic handler; null (logged) on failure.
-lua_State* NewState(size_t memoryLimit) {
+lua_State* NewBaseState(size_t memoryLimit) {
   lua_State* L = lua::NewState(memoryLimit);
   if (!L) {
     LOG_ERROR << "Unable to create a Lua state";
@@ -361,7 +360,7 @@ void AddCommonGlobals(lua_State* L) {
 }
 
 lua_State* CreateLuaState() {
-  lua_State* L = NewState(0);
+  lua_State* L = NewBaseState(0);
   if (!L) return nullptr;
   luaL_openlibs(L);
   lua::GuardState(L);
@@ -376,10 +375,11 @@ lua_State* CreateLuaState() {
 
 void CloseLuaState(lua_State* L) { lua::CloseState(L); }
 
-bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file) {
+bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file, bool* loaded) {
+  if (loaded) *loaded = false;
   if (!L) return false;
   std::string chunk = file.GetName().empty() ? std::string("=?") : "@" + file.GetName();
-  return lua::RunChunk(L, reinterpret_cast<const char*>(file.GetData()), file.GetSize(), chunk.c_str());
+  return lua::RunChunk(L, reinterpret_cast<const char*>(file.GetData()), file.GetSize(), chunk.c_str(), 0, loaded);
 }
 
 bool RunScriptFile(lua_State* L, const std::string& fileName) {
@@ -393,8 +393,10 @@ bool RunScriptFile(lua_State* L, const std::string& fileName) {
     return false;
   }
   file.SetName(fileName);
-  if (!RunScriptBuffer(L, file)) {
-    LOG_SCRIPT << "Unable to parse script file " << fileName;
+  bool loaded = false;
+  if (!RunScriptBuffer(L, file, &loaded)) {
+    if (loaded) LOG_SCRIPT << "Script file " << fileName << " stopped before its end";
+    else LOG_SCRIPT << "Unable to parse script file " << fileName;
     return false;
   }
   LOG_INIT << "LUA Script loaded from " << fileName;

@@ -38,8 +38,9 @@ void CloseLuaState(lua_State* L);
 
 // Finds the file with vfs::FileSystem::Load and runs it; true when found and run without error.
 bool RunScriptFile(lua_State* L, const std::string& fileName);
-// Runs the contents of a memory file as one chunk (named by the file's name, if any).
-bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file);
+// Runs the contents of a memory file as one chunk (named by the file's name, if any). `loaded`,
+// when given, tells whether the chunk parsed.
+bool RunScriptBuffer(lua_State* L, const vfs::MemoryFile& file, bool* loaded = nullptr);
 // Runs a data file in a new data state of its own (close it with CloseLuaState); null, with nothing
 // left open, when the state cannot be made or the file does not run.
 lua_State* RunDataFile(const std::string& fileName);

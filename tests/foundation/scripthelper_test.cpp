@@ -99,6 +99,12 @@ TEST_F(ScriptFixture, RunScriptFileMessages) {
   EXPECT_FALSE(script::RunScriptFile(L, broken));
   EXPECT_TRUE(LoggedPart("broken.lua:4:"));
   EXPECT_TRUE(Logged("Unable to parse script file " + broken + "  [MSG_SCRIPT]\n"));
+  std::string failing = File("failing.lua", "Panel = {}\nerror('boom')");
+  logged.clear();
+  EXPECT_FALSE(script::RunScriptFile(L, failing));
+  EXPECT_TRUE(LoggedPart("failing.lua:2: boom"));
+  EXPECT_TRUE(Logged("Script file " + failing + " stopped before its end  [MSG_SCRIPT]\n"));
+  EXPECT_FALSE(LoggedPart("Unable to parse"));
   std::string good = File("good.lua", "Panel = { x = 1 }");
   EXPECT_TRUE(script::RunScriptFile(L, good));
   EXPECT_TRUE(LoggedPart("LUA Script loaded from " + good + "  [MSG_INIT]"));
@@ -188,7 +194,9 @@ TEST_F(ScriptFixture, DataFilesMemoryIsBounded) {
   EXPECT_EQ(script::RunDataFile(bomb), nullptr);
   EXPECT_TRUE(LoggedPart("bomb.lua")) << ::testing::PrintToString(logged);
   EXPECT_TRUE(LoggedPart("script stopped: it took more than 256 MB  [MSG_SCRIPT]"));
-  EXPECT_TRUE(Logged("Unable to parse script file " + bomb + "  [MSG_SCRIPT]\n"));
+  // The file parsed: it was stopped.
+  EXPECT_TRUE(Logged("Script file " + bomb + " stopped before its end  [MSG_SCRIPT]\n"));
+  EXPECT_FALSE(LoggedPart("Unable to parse"));
 }
 
 TEST_F(ScriptFixture, DataFilesNamedLikeFilesButNotFilesAreRefused) {
@@ -230,6 +238,9 @@ TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
       {"x = string.find(string.rep('a', 2^22), string.rep('a', 2^18) .. 'b', 1, true)", true, "LUA Script loaded from"},
       // A stop by the watchdog names the file and line it stopped.
       {"while true do end", false, "line.lua:2: script stopped: it ran longer than 500 ms"},
+      // An error handler is no way around it.
+      {"xpcall(function() while true do end end, function(e) while true do end end)", false,
+       "line.lua:2: script stopped: it ran longer than 500 ms"},
   };
   for (const Case& c : cases) {
     const std::string file = File("line.lua", std::string("Panel = {}\n") + c.line);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/log.h"
@@ -182,6 +184,60 @@ TEST_F(GuardedLua, RunawayScriptsAreStoppedAndTheStateGoesOn) {
   }
 }
 
+// Runs a runaway chunk in the state of its upvalue, then a short one there, which starts after
+// the stop.
+int RunawayThenAnother(lua_State* L) {
+  lua_State* other = static_cast<lua_State*>(lua_touserdata(L, lua_upvalueindex(1)));
+  lua::RunChunk(other, "while true do end", "=inner");
+  lua::RunChunk(other, "x = 1", "=another");
+  return 0;
+}
+
+TEST_F(GuardedLua, AStopHoldsInTheCallerUntilItsCallEnds) {
+  lua_State* other = luaL_newstate();
+  luaL_openlibs(other);
+  ASSERT_TRUE(lua::GuardState(other));
+  lua_pushlightuserdata(L, other);
+  lua_pushcclosure(L, &RunawayThenAnother, 1);
+  lua_setglobal(L, "RunawayThenAnother");
+  // The caller was running too when the watchdog stopped: it stops where the call returns, though
+  // a script started in between.
+  EXPECT_FALSE(RunLogged("RunawayThenAnother()\nafter = 1"));
+  EXPECT_TRUE(LoggedText("test:2: script stopped: it ran longer than 200 ms")) << ::testing::PrintToString(logged);
+  EXPECT_EQ(Run("return after"), "nil");
+  lua_getglobal(other, "x");
+  EXPECT_EQ(lua_tointeger(other, -1), 1);
+  lua_close(other);
+}
+
+TEST_F(GuardedLua, ErrorHandlersDoNotOutliveAStop) {
+  // A handler called for the stop would run inside the hook, where no hook is seen again: it is
+  // passed by, and one called for another error is stopped in turn. A hang fails in the child only.
+  const char* runaways[] = {
+      "xpcall(function() while true do end end, function(e) while true do end end)",
+      "xpcall(function() error('x') end, function(e) while true do end end)",
+      "while true do xpcall(function() while true do end end, function(e) return e end) end",
+      "coroutine.wrap(function() xpcall(function() while true do end end, function() while true do end end) end)()",
+      "xpcall(function() while true do end end, function(e) local ok = pcall(function() while true do end end) end)",
+  };
+  for (const char* src : runaways) {
+    testenv::ExpectInChild(
+        [&] {
+          logged.clear();
+          const bool ran = RunLogged(src);
+          for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
+          return !ran && LoggedText("script stopped: it ran longer than 200 ms") && Run("return 40 + 2") == "42";
+        },
+        src);
+  }
+  // Any other error goes to the handler as before; arguments pass, a wrong handler is refused.
+  EXPECT_EQ(Run("return select(2, xpcall(function() error('boom', 0) end, function(e) return 'handled ' .. e end))"),
+            "handled boom");
+  EXPECT_EQ(Run("return select(2, xpcall(function(a, b) return a + b end, print, 40, 2))"), "42");
+  EXPECT_EQ(Run("return select(2, xpcall(function() error({}) end, function(e) return type(e) end))"), "table");
+  EXPECT_NE(Run("return select(2, pcall(xpcall, print))").find("bad argument #2"), std::string::npos);
+}
+
 TEST_F(GuardedLua, CoroutineNestingIsBounded) {
   EXPECT_NE(Run(R"(
     local function f()
@@ -315,6 +371,57 @@ TEST_F(BoundedMemory, AllocationsPastTheLimitFailWhileACallRuns) {
   luaL_openlibs(free);
   EXPECT_TRUE(lua::RunChunk(free, "x = string.rep('x', 9 * 2^20)", "=unbounded"));
   lua::CloseState(free);
+}
+
+TEST_F(BoundedMemory, ErrorHandlersPassTheStop) {
+  // The memory stop comes from inside the hook too: a handler that loops is not called for it, and
+  // the script goes on after the call that caught it. A hang fails in the child only.
+  testenv::ExpectInChild(
+      [&] {
+        lua_State* L = Bounded(8 << 20);
+        const bool ran = L && lua::RunChunk(L, R"(
+          ok, e = xpcall(function()
+            local t = {}
+            for i = 1, 1e6 do t[i] = string.rep('x', 4096) .. i end
+          end, function() while true do end end)
+          after = 1)",
+                                            "@handled.lua");
+        lua_getglobal(L, "e");
+        const std::string e = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_getglobal(L, "after");
+        const bool after = lua_tointeger(L, -1) == 1;
+        lua_pop(L, 2);
+        std::fprintf(stderr, "%d %s %d\n", ran, e.c_str(), after);
+        lua::CloseState(L);
+        return ran && e == "handled.lua:4: script stopped: it took more than 8 MB" && after;
+      },
+      "xpcall");
+}
+
+// Holds past the bound and waits in C, as long work in C does, until the watchdog stops it.
+int HoldAndWait(lua_State* L) {
+  lua_newuserdata(L, static_cast<size_t>(luaL_checkinteger(L, 1)));
+  for (;;) {
+    lua::CheckScriptTime(L);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+TEST_F(BoundedMemory, TheBoundHoldsAfterTheWatchdogStopsACallFirst) {
+  lua::SetScriptTimeLimit(200);
+  lua_State* L = Bounded(8 << 20);
+  ASSERT_NE(L, nullptr);
+  lua_register(L, "HoldAndWait", &HoldAndWait);
+  // The check of the bound is due when the watchdog's stop comes first.
+  EXPECT_FALSE(lua::RunChunk(L, "HoldAndWait(9 * 2^20)", "=waits"));
+  EXPECT_TRUE(Logged("script stopped: it ran longer than 200 ms")) << ::testing::PrintToString(logged);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  logged.clear();
+  // The next call is held to the bound, not to twice the bound.
+  EXPECT_FALSE(lua::RunChunk(L, "t = {}\nfor i = 1, 12 do t[i] = string.rep('x', 2^20 - 64) .. i end", "@again.lua"));
+  EXPECT_TRUE(Logged("again.lua:2: script stopped: it took more than 8 MB")) << ::testing::PrintToString(logged);
+  lua::CloseState(L);
+  lua::SetScriptTimeLimit(5000);
 }
 
 TEST_F(BoundedMemory, GarbageDoesNotCount) {

@@ -85,8 +85,10 @@ bool Call(lua_State* L, int nargs, int nresults, const char* chunkName) {
 
 bool PCall(lua_State* L, int nargs, int nresults) { return Call(L, nargs, nresults, nullptr); }
 
-bool RunChunk(lua_State* L, const char* data, size_t size, const char* chunkName, int nresults) {
-  if (LoadChunk(L, data, size, chunkName) != 0) {
+bool RunChunk(lua_State* L, const char* data, size_t size, const char* chunkName, int nresults, bool* loaded) {
+  const bool load = LoadChunk(L, data, size, chunkName) == 0;
+  if (loaded) *loaded = load;
+  if (!load) {
     LogTopError(L, chunkName);
     return false;
   }

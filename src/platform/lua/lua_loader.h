@@ -63,13 +63,17 @@ inline constexpr int kMaxNestedCalls = 100;
 void NestedCall(lua_State* L, int nargs, int nresults, const char* what);
 
 // Readies a new state (libraries open) for the watchdog and against deep C recursion: it runs
-// on the interpreter, where the watchdog's hook is seen, and coroutine.resume and coroutine.wrap
-// count as nested calls. States that read data files also take the bounded library functions
+// on the interpreter, where the watchdog's hook is seen, coroutine.resume and coroutine.wrap
+// count as nested calls, and the error handler of xpcall is not called for a stop of the
+// watchdog or of the memory bound (the stop passes on as the error), as a handler run for one
+// could not be stopped. States that read data files also take the bounded library functions
 // (bounded_patterns.h, bounded_sort.h), whose work in C the hook cannot stop.
 bool GuardState(lua_State* L);
 
-// LoadChunk + PCall; a load error goes to the log at the script level too.
-bool RunChunk(lua_State* L, const char* data, size_t size, const char* chunkName, int nresults = 0);
+// LoadChunk + PCall; a load error goes to the log at the script level too. `loaded`, when given,
+// tells whether the chunk loaded (false then: it did not parse).
+bool RunChunk(lua_State* L, const char* data, size_t size, const char* chunkName, int nresults = 0,
+              bool* loaded = nullptr);
 inline bool RunChunk(lua_State* L, std::string_view source, const char* chunkName, int nresults = 0) {
   return RunChunk(L, source.data(), source.size(), chunkName, nresults);
 }

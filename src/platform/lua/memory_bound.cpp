@@ -3,12 +3,14 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "foundation/log.h"
 #include "platform/lua/lua_loader.h"
+#include "platform/lua/state_hook.h"
 
 // The bounded states share one count of the bytes they hold. An allocation in a guarded call
 // that takes the count past the state's limit goes through, and the next instruction collects
@@ -24,32 +26,6 @@ constexpr int kMaxCollections = 24;
 
 size_t g_used = 0;  // bytes held by all bounded states
 std::vector<MemoryBound*> g_bounds;
-
-// Runs at the next instruction after the count passed a limit: a full collection of every
-// bounded state, then the stop when the count is still past it. The hook it replaced may have
-// been the watchdog's: its stop is raised here too.
-void CheckHook(lua_State* L, lua_Debug* ar) {
-  lua_sethook(L, nullptr, 0, 0);
-  MemoryBound* bound = BoundOf(L);
-  const bool due = bound && bound->checking && bound->calls > 0;
-  if (bound) bound->checking = false;
-  CheckScriptTime(L);
-  if (!due) return;
-  // Each collection also halves the interpreter's scratch buffer, which a long string.rep or
-  // concatenation leaves large: collect again while that frees memory.
-  for (int i = 0; i < kMaxCollections && g_used > bound->limit; ++i) {
-    const size_t before = g_used;
-    for (MemoryBound* b : g_bounds) lua_gc(b->state, LUA_GCCOLLECT, 0);
-    if (g_used >= before) break;
-  }
-  if (g_used <= bound->limit) return;
-  const unsigned mb = static_cast<unsigned>(bound->limit >> 20);
-  if (ar && lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
-    lua_pushfstring(L, "%s:%d: script stopped: it took more than %d MB", ar->short_src, ar->currentline, mb);
-  else
-    lua_pushfstring(L, "script stopped: it took more than %d MB", mb);
-  lua_error(L);
-}
 
 // Every allocation of every state: size 0 frees, new blocks are zero-filled.
 void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
@@ -67,9 +43,9 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
         bound->refused = true;
         return nullptr;
       }
-      if (!bound->checking && bound->state) {
+      if (bound->state) {
         bound->checking = true;
-        lua_sethook(bound->state, &CheckHook, LUA_MASKCOUNT, 1);
+        ArmHook(bound->state);
       }
     }
   }
@@ -81,6 +57,24 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
 }
 
 }  // namespace
+
+void CheckMemory(lua_State* L, lua_Debug* ar) {
+  MemoryBound* bound = BoundOf(L);
+  if (!bound || !bound->checking) return;
+  bound->checking = false;
+  if (bound->calls == 0) return;
+  // Each collection also halves the interpreter's scratch buffer, which a long string.rep or
+  // concatenation leaves large: collect again while that frees memory.
+  for (int i = 0; i < kMaxCollections && g_used > bound->limit; ++i) {
+    const size_t before = g_used;
+    for (MemoryBound* b : g_bounds) lua_gc(b->state, LUA_GCCOLLECT, 0);
+    if (g_used >= before) break;
+  }
+  if (g_used <= bound->limit) return;
+  char reason[48];
+  std::snprintf(reason, sizeof reason, "it took more than %u MB", static_cast<unsigned>(bound->limit >> 20));
+  RaiseStop(L, ar, reason);
+}
 
 MemoryBound* BoundOf(lua_State* L) {
   void* ud = nullptr;

@@ -11,7 +11,7 @@ struct MemoryBound {
   size_t limit = 0;
   int calls = 0;  // guarded calls running on the state
   bool refused = false;  // an allocation was refused at once
-  bool checking = false;  // a collection and a check are due at the next instruction
+  bool checking = false;  // a collection and a check are due at the state hook's next run
   lua_State* state = nullptr;
 };
 

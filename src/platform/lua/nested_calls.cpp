@@ -1,7 +1,9 @@
-// Calls from C back into Lua, one level of nesting at a time.
+// Calls from C back into Lua, one level of nesting at a time, and error handlers that let the
+// engine's stops pass.
 #include <lua.hpp>
 
 #include "platform/lua/lua_loader.h"
+#include "platform/lua/state_hook.h"
 
 namespace lua {
 
@@ -30,6 +32,25 @@ coroutine.wrap = function(f)
 end
 )";
 
+int LuaIsStop(lua_State* L) {
+  lua_pushboolean(L, IsStop(L, 1));
+  return 1;
+}
+
+// xpcall whose error handler passes the engine's stops on without calling the script's handler.
+constexpr const char kGuardedXpcall[] = R"(
+local xpcall, type, select, isstop = xpcall, type, select, ...
+if not xpcall then return end
+_G.xpcall = function(...)
+  local f, handler = ...
+  if type(handler) ~= "function" then return xpcall(...) end
+  return xpcall(f, function(e)
+    if isstop(e) then return e end
+    return handler(e)
+  end, select(3, ...))
+end
+)";
+
 }  // namespace
 
 void NestedCall(lua_State* L, int nargs, int nresults, const char* what) {
@@ -42,6 +63,12 @@ void NestedCall(lua_State* L, int nargs, int nresults, const char* what) {
 
 bool GuardState(lua_State* L) {
   luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  if (luaL_loadbuffer(L, kGuardedXpcall, sizeof kGuardedXpcall - 1, "=xpcall") != 0) return false;
+  lua_pushcfunction(L, &LuaIsStop);
+  if (lua_pcall(L, 1, 0, 0) != 0) {
+    lua_pop(L, 1);
+    return false;
+  }
   lua_getglobal(L, "coroutine");
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);

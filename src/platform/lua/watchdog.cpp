@@ -6,29 +6,41 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/lua/lua_loader.h"
+#include "platform/lua/state_hook.h"
 
 namespace lua {
 
 // A thread that stops scripts which run too long. While a PCall runs, its state is listed;
-// when no script has started for the time limit, the watchdog sets a count hook on every
-// listed state, and the hook raises a Lua error at the next instruction that state runs, so
-// the whole chain of calls unwinds. Hooks are not run inside compiled traces: the states the
-// engine makes keep the interpreter (GuardState).
+// when no script has started for the time limit, the watchdog arms the hook of every listed
+// state (state_hook.h), and the hook raises a Lua error at the next instruction that state
+// runs, and at every one after it until the outermost call ends, so the whole chain of calls
+// unwinds. Hooks are not run inside compiled traces: the states the engine makes keep the
+// interpreter (GuardState).
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A state's registry stands for it and for every coroutine of it.
+const void* StateId(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
+
+struct Running {
+  lua_State* state;
+  const void* id;
+};
+
 struct Watchdog {
   std::mutex mutex;
   std::condition_variable wake;
-  std::vector<lua_State*> active;  // one entry per running PCall, innermost last
-  std::vector<lua_State*> hooked;  // states whose hook the watchdog set
+  std::vector<Running> active;       // one entry per running PCall, innermost last
+  std::vector<const void*> stopped;  // states stopped, until their outermost call ends
   Clock::time_point deadline;
   std::chrono::milliseconds limit{5000};
   bool started = false;
@@ -36,24 +48,18 @@ struct Watchdog {
 
 // Set while the running script is past its time, for C code that loops on its behalf.
 std::atomic<bool> g_overTime{false};
+// Set while any state is stopped.
+std::atomic<bool> g_anyStopped{false};
 
 Watchdog& Dog() {
   static Watchdog* dog = new Watchdog;  // lives as long as its thread
   return *dog;
 }
 
-// Raises the stop at the script line the record stands at, as "file:line: script stopped: ...".
-void RaiseStop(lua_State* L, lua_Debug* ar) {
-  const int limit = static_cast<int>(Dog().limit.count());
-  if (ar && lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
-    lua_pushfstring(L, "%s:%d: script stopped: it ran longer than %d ms", ar->short_src, ar->currentline, limit);
-  else
-    lua_pushfstring(L, "script stopped: it ran longer than %d ms", limit);
-  lua_error(L);
+// The stop's reason, "it ran longer than N ms".
+void TimeReason(char (&reason)[48]) {
+  std::snprintf(reason, sizeof reason, "it ran longer than %d ms", static_cast<int>(Dog().limit.count()));
 }
-
-// Raises the stop where the script stands.
-void StopHook(lua_State* L, lua_Debug* ar) { RaiseStop(L, ar); }
 
 void WatchLoop() {
   Watchdog& dog = Dog();
@@ -64,13 +70,14 @@ void WatchLoop() {
       continue;
     }
     if (dog.wake.wait_until(lock, dog.deadline) != std::cv_status::timeout || Clock::now() < dog.deadline) continue;
-    // Set again each second while the script still runs, in case the state changed its
-    // hook mask at the same moment.
-    for (lua_State* L : dog.active) {
-      lua_sethook(L, &StopHook, LUA_MASKCOUNT, 1);
-      if (std::find(dog.hooked.begin(), dog.hooked.end(), L) == dog.hooked.end()) dog.hooked.push_back(L);
-    }
-    g_overTime.store(true, std::memory_order_relaxed);
+    // Marked before the hooks are armed: the hook disarms itself before it looks. Armed again
+    // each second while the script still runs, in case the state changed its hook at the same
+    // moment.
+    for (const Running& r : dog.active)
+      if (std::find(dog.stopped.begin(), dog.stopped.end(), r.id) == dog.stopped.end()) dog.stopped.push_back(r.id);
+    g_anyStopped.store(true);
+    g_overTime.store(true);
+    for (const Running& r : dog.active) ArmHook(r.state);
     dog.deadline = Clock::now() + std::chrono::seconds(1);
   }
 }
@@ -84,7 +91,7 @@ void EnterScript(lua_State* L) {
     std::thread(&WatchLoop).detach();
     dog.started = true;
   }
-  dog.active.push_back(L);
+  dog.active.push_back({L, StateId(L)});
   dog.deadline = Clock::now() + dog.limit;
   g_overTime.store(false, std::memory_order_relaxed);
   dog.wake.notify_one();
@@ -93,22 +100,39 @@ void EnterScript(lua_State* L) {
 void LeaveScript(lua_State* L) {
   Watchdog& dog = Dog();
   std::lock_guard<std::mutex> lock(dog.mutex);
-  dog.active.erase(std::find(dog.active.rbegin(), dog.active.rend(), L).base() - 1);
+  const auto last = std::find_if(dog.active.rbegin(), dog.active.rend(), [L](const Running& r) { return r.state == L; });
+  dog.active.erase(std::next(last).base());
   if (dog.active.empty()) g_overTime.store(false, std::memory_order_relaxed);
-  if (std::find(dog.active.begin(), dog.active.end(), L) != dog.active.end()) return;
-  auto hooked = std::find(dog.hooked.begin(), dog.hooked.end(), L);
-  if (hooked == dog.hooked.end()) return;
-  lua_sethook(L, nullptr, 0, 0);
-  dog.hooked.erase(hooked);
+  const void* id = StateId(L);
+  if (std::any_of(dog.active.begin(), dog.active.end(), [id](const Running& r) { return r.id == id; })) return;
+  DisarmHook(L);
+  std::erase(dog.stopped, id);
+  g_anyStopped.store(!dog.stopped.empty());
 }
 
 void CheckScriptTime(lua_State* L) {
   if (!g_overTime.load(std::memory_order_relaxed)) return;
+  char reason[48];
+  TimeReason(reason);
   // The stop names the innermost script line that led here.
   lua_Debug ar;
   for (int level = 0; lua_getstack(L, level, &ar); ++level)
-    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) RaiseStop(L, &ar);
-  RaiseStop(L, nullptr);
+    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) RaiseStop(L, &ar, reason);
+  RaiseStop(L, nullptr, reason);
+}
+
+void CheckTime(lua_State* L, lua_Debug* ar) {
+  if (!g_anyStopped.load()) return;
+  {
+    Watchdog& dog = Dog();
+    std::lock_guard<std::mutex> lock(dog.mutex);
+    if (std::find(dog.stopped.begin(), dog.stopped.end(), StateId(L)) == dog.stopped.end()) return;
+  }
+  char reason[48];
+  TimeReason(reason);
+  // The stop holds: every later instruction of the call raises it again.
+  ArmHook(L);
+  RaiseStop(L, ar, reason);
 }
 
 void SetScriptTimeLimit(int milliseconds) {

@@ -6,7 +6,7 @@ namespace lua {
 
 // A guarded call on the state begins: the time limit starts again.
 void EnterScript(lua_State* L);
-// The call on the state ended; a hook the watchdog set on it is removed.
+// The call on the state ended; once none runs on it, its hook is disarmed and a stop of it ends.
 void LeaveScript(lua_State* L);
 
 }  // namespace lua
