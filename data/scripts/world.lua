@@ -636,12 +636,12 @@ function NextTourText()
 end
 
 -- The tour's spotlights on the lamp, the lens frame and the shelf open no pop-up of their own:
--- their texts are shown in it as those steps begin. The bedroom's steps are watched while the
--- room is open.
+-- their texts are shown in it as those steps begin (a moment after, so that a pop-up closed by
+-- the same click has gone). The tutorial calls OnTutorialStep at every step it enters.
 TOUR_STEP_TEXTS = { [7] = "TUTORIAL_TEXT_3", [9] = "TUTORIAL_TEXT_4", [12] = "TUTORIAL_TEXT_7" }
 TOUR_SHELF_STEPS = { [12] = true, [13] = true }
 TOUR_NOTES_STEP = 14
-local tourWatch, tourStep = 0, nil
+TOUR_TEXT_DELAY = 0.1
 -- Notes read before the tour came to the shelf: the fairy tells of them once the shelf is left.
 local notesReadBefore = false
 
@@ -651,31 +651,19 @@ function RetellKeeperNotes()
 	end
 end
 
-function WatchTour()
-	tourWatch = tourWatch + 1
-	tourStep = ZAVVars.GetInt(25)
-	WatchTourStep(tourWatch)
+function ShowTourStepText(step)
+	if ZAVVars.GetInt(25) == step and GetRoom() ~= nil then
+		ShowTourText(TOUR_STEP_TEXTS[step])
+	end
 end
 
-function WatchTourStep(id)
-	local room = GetRoom()
-	if id ~= tourWatch or room == nil or not room:ItemExists("rm001_lamp") then
-		return
+function OnTutorialStep(step)
+	if TOUR_STEP_TEXTS[step] then
+		AddUIDelayScript(GetUIMan():GetPanel("game_screen"), TOUR_TEXT_DELAY, string.format("ShowTourStepText(%d)", step))
 	end
-	local step = ZAVVars.GetInt(25)
-	if step >= TUTORIAL_FINISHED then
-		return
+	if TOUR_SHELF_STEPS[step] then
+		notesReadBefore = ZAVVars.GetInt(550 + NOTES.seen) == 1
+	elseif step == TOUR_NOTES_STEP and notesReadBefore then
+		WhenCloseUpLeft(NOTES.item, "RetellKeeperNotes", NOTES.tries)
 	end
-	if step ~= tourStep then
-		tourStep = step
-		if TOUR_STEP_TEXTS[step] then
-			ShowTourText(TOUR_STEP_TEXTS[step])
-		end
-		if TOUR_SHELF_STEPS[step] then
-			notesReadBefore = ZAVVars.GetInt(550 + NOTES.seen) == 1
-		elseif step == TOUR_NOTES_STEP and notesReadBefore then
-			WhenCloseUpLeft(NOTES.item, "RetellKeeperNotes", NOTES.tries)
-		end
-	end
-	AddUIDelayScript(GetUIMan():GetPanel("game_screen"), 0.1, string.format("WatchTourStep(%d)", id))
 end

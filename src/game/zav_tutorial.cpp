@@ -94,6 +94,8 @@ void ZAVTutorial::SetStep(int32_t step) {
     HidePopupPanel();
     m_bSpotlight = false;
   }
+  // The game's scripts follow the walk: texts of the steps that open no pop-up of their own.
+  console::Console::GetInstance().Do("if OnTutorialStep then OnTutorialStep(" + std::to_string(step) + ") end");
 }
 
 bool ZAVTutorial::IsPopupVisible() const { return m_pPopupPanel && m_pPopupPanel->GetIsVisible(); }
