@@ -323,4 +323,14 @@ TEST(DemoTexts, TheJournalAndTheWellSayWhatStaysTrue) {
   ExpectTexts(cases);
 }
 
+// Undo and Back are two buttons side by side on the rune boards: no language names them alike.
+TEST(DemoTexts, UndoAndBackHaveNamesOfTheirOwn) {
+  for (const char* table : {"english.txt", "german.txt"}) {
+    SCOPED_TRACE(table);
+    const std::string undo = TextOf(table, "RJ_UNDO");
+    EXPECT_FALSE(undo.empty());
+    for (const char* other : {"BACK", "STORY_BACK", "RJ_EXIT"}) EXPECT_NE(undo, TextOf(table, other)) << other;
+  }
+}
+
 }  // namespace
