@@ -389,9 +389,36 @@ bool DrawAll(const std::string& data) {
     Sparkles(cr, 5u, 160, 120, 110, 18);
   }) && ok;
   ok = JournalPicture(ui + "journal_jn001_003.png", [](cairo_t* cr) {
-    Glow(cr, 160, 130, 140, kWarm, 0.35);
-    DrawChest(cr, 160, 140, 1.2);
-    DrawKey(cr, 250, 200, 0.5, kGold);
+    // The keeper's notes on the shelf: a written sheet with a sketch of the lantern's lens.
+    Glow(cr, 160, 120, 140, kWarm, 0.35);
+    FillRect(cr, 0, 196, 320, 16, {0.42, 0.28, 0.16});
+    FillRect(cr, 0, 212, 320, 28, {0.24, 0.16, 0.10});
+    cairo_save(cr);
+    cairo_translate(cr, 160, 118);
+    cairo_rotate(cr, -0.06);
+    RoundedRect(cr, -90, -80, 180, 160, 6);
+    Set(cr, {0.95, 0.90, 0.76});
+    cairo_fill(cr);
+    Set(cr, kInk);
+    cairo_set_line_width(cr, 3);
+    for (int i = 0; i < 6; ++i) {
+      cairo_move_to(cr, -74, -58 + i * 18);
+      cairo_line_to(cr, i % 2 == 0 ? 20 : 4, -58 + i * 18);
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, 52, -30, 22, 0, 2 * kPi);
+    cairo_stroke(cr);
+    // The lens: a glass disc with its shine, a lantern's handle above it.
+    cairo_set_source_rgba(cr, 0.55, 0.75, 0.95, 0.6);
+    cairo_arc(cr, 52, -30, 20, 0, 2 * kPi);
+    cairo_fill(cr);
+    Set(cr, kInk);
+    cairo_set_line_width(cr, 2);
+    cairo_arc(cr, 52, -30, 13, 1.1 * kPi, 1.45 * kPi);
+    cairo_stroke(cr);
+    cairo_arc(cr, 52, -56, 9, kPi, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_restore(cr);
   }) && ok;
   ok = JournalPicture(ui + "journal_jn002_001.png", [](cairo_t* cr) {
     DrawGear(cr, 120, 120, 60, {0.75, 0.70, 0.55});

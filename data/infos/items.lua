@@ -25,7 +25,7 @@ ITEMS =
 	{ StringID = "rm001_lamp", Name = "ITEM_rm001_lamp", IsShown = true, IsGlowing = true, SelectScript = "LightLamp()", DragDropScript = "NothingToUse", Cursor = "magnify" },
 	{ StringID = "rm001_shelf", Name = "ITEM_rm001_shelf", IsShown = true, IsGlowing = true, SelectScript = "OpenCloseUp('cu001_item006')", DragDropScript = "NothingToUse", Cursor = "magnify" },
 	{ StringID = "rm001_window", Name = "ITEM_rm001_window", IsShown = true, SelectScript = "LookOutOfWindow()", DragDropScript = "NothingToUse", Cursor = "magnify" },
-	{ StringID = "cu001_frame", Name = "ITEM_cu001_frame", IsShown = true, SelectScript = "ShowItemText('TEXT_cu001_frame')", Cursor = "magnify" },
+	{ StringID = "cu001_frame", Name = "ITEM_cu001_frame", IsShown = true, SelectScript = "ShowItemText('TEXT_cu001_frame')", DragDropScript = "LensOnCloseUpFrame", Cursor = "magnify" },
 	{ StringID = "cu001_notes", Name = "ITEM_cu001_notes", IsShown = true, SelectScript = "ReadKeeperNotes()", Cursor = "magnify" },
 	{ StringID = "cu001_tower", Name = "ITEM_cu001_tower", IsShown = true, SelectScript = "ShowItemText('TEXT_cu001_tower')", Cursor = "magnify" },
 

@@ -17,5 +17,4 @@ ROOM_SCRIPTS = {
 	{ Room = "bedroom", Script = "RestoreChest()", Delay = 0, AlwaysRunScript = true },
 	{ Room = "bedroom", Script = "EndTutorialTour()", Delay = 0, AlwaysRunScript = true },
 	-- The tour's steps without a pop-up of their own get their texts shown as they begin.
-	{ Room = "bedroom", Script = "WatchTour()", Delay = 0, AlwaysRunScript = true },
 }

@@ -519,6 +519,15 @@ function IsLanternReady()
 		and ZAVVars.GetInt(LANTERN.lensCount) >= LANTERN.lensPieces
 end
 
+-- The frame seen in the chest's close-up: the lens goes in from the room, where the chest holds it.
+function LensOnCloseUpFrame(target, dropped)
+	if dropped == LANTERN.lens then
+		ShowItemText("TEXT_cu001_frame_lens")
+	else
+		NothingToUse(target, dropped)
+	end
+end
+
 -- The wall lamp: its glow shows where pieces of the lens still lie.
 function LightLamp()
 	local room = GetRoom()
@@ -626,31 +635,35 @@ function NextTourText()
 	AddUIDelayScript(GetUIMan():GetPanel("game_screen"), 0.1, "NextTourText()")
 end
 
--- The tour's spotlights on the lamp and on the shelf open no pop-up of their own: their texts are
--- shown in it as those steps begin. The bedroom's steps are watched while the room is open.
-TOUR_STEP_TEXTS = { [7] = "TUTORIAL_TEXT_3", [12] = "TUTORIAL_TEXT_7" }
-local tourWatch, tourStep = 0, nil
+-- The tour's spotlights on the lamp, the lens frame and the shelf open no pop-up of their own:
+-- their texts are shown in it as those steps begin (a moment after, so that a pop-up closed by
+-- the same click has gone). The tutorial calls OnTutorialStep at every step it enters.
+TOUR_STEP_TEXTS = { [7] = "TUTORIAL_TEXT_3", [9] = "TUTORIAL_TEXT_4", [12] = "TUTORIAL_TEXT_7" }
+TOUR_SHELF_STEPS = { [12] = true, [13] = true }
+TOUR_NOTES_STEP = 14
+TOUR_TEXT_DELAY = 0.1
+-- Notes read before the tour came to the shelf: the fairy tells of them once the shelf is left.
+local notesReadBefore = false
 
-function WatchTour()
-	tourWatch = tourWatch + 1
-	tourStep = ZAVVars.GetInt(25)
-	WatchTourStep(tourWatch)
+function RetellKeeperNotes()
+	if ZAVVars.GetInt(25) == TOUR_NOTES_STEP then
+		StartDialogue(NOTES.dialogue)
+	end
 end
 
-function WatchTourStep(id)
-	local room = GetRoom()
-	if id ~= tourWatch or room == nil or not room:ItemExists("rm001_lamp") then
-		return
+function ShowTourStepText(step)
+	if ZAVVars.GetInt(25) == step and GetRoom() ~= nil then
+		ShowTourText(TOUR_STEP_TEXTS[step])
 	end
-	local step = ZAVVars.GetInt(25)
-	if step >= TUTORIAL_FINISHED then
-		return
+end
+
+function OnTutorialStep(step)
+	if TOUR_STEP_TEXTS[step] then
+		AddUIDelayScript(GetUIMan():GetPanel("game_screen"), TOUR_TEXT_DELAY, string.format("ShowTourStepText(%d)", step))
 	end
-	if step ~= tourStep then
-		tourStep = step
-		if TOUR_STEP_TEXTS[step] then
-			ShowTourText(TOUR_STEP_TEXTS[step])
-		end
+	if TOUR_SHELF_STEPS[step] then
+		notesReadBefore = ZAVVars.GetInt(550 + NOTES.seen) == 1
+	elseif step == TOUR_NOTES_STEP and notesReadBefore then
+		WhenCloseUpLeft(NOTES.item, "RetellKeeperNotes", NOTES.tries)
 	end
-	AddUIDelayScript(GetUIMan():GetPanel("game_screen"), 0.1, string.format("WatchTourStep(%d)", id))
 end

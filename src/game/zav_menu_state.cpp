@@ -396,6 +396,11 @@ void ZAVMenuState::KeepNameFieldFocus() {
 }
 
 void ZAVMenuState::OnCreateProfile(ui::UIWidget* sender) {
+  // Return in the name entry while the name-taken message shows closes it, as its OK does.
+  if (gameflow::UIPopup* message = zavui::ShownPopup("Prompt")) {
+    if (ui::UIWidget* ok = message->GetWidget("btn_ok")) ok->FireEvent(ui::EVENT_LMB_RELEASE);
+    return;
+  }
   if (!sender || Alpha(sender) < 1.0f || m_bCreatingProfile || !m_pNameField) return;
   const std::string name = m_pNameField->GetText();
   if (name.empty()) return;

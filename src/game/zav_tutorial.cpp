@@ -4,6 +4,7 @@
 
 #include "foundation/console.h"
 #include "foundation/strman.h"
+#include "game/game_inventory.h"
 #include "game/item_database.h"
 #include "game/zav_ui_helpers.h"
 #include "game/zav_vars.h"
@@ -31,6 +32,12 @@ bool OneOf(int32_t step, std::initializer_list<int32_t> steps) {
     if (s == step) return true;
   return false;
 }
+
+// The lens of the first room: its pieces complete in the bar while the tour waits at step 8.
+constexpr const char* kLensId = "rm001_item_011";
+constexpr const char* kLensName = "ITEM_rm001_item_011";
+
+bool IsComplete(const ItemData* record) { return record && record->CollectedCount >= record->MaxQuantity; }
 
 // The light around the spotlight: the room outside it is dimmed, not blacked out.
 constexpr const char* kLightImage = "effects/light.png";
@@ -76,11 +83,19 @@ void ZAVTutorial::SetStep(int32_t step) {
   for (const Spot& s : kSpots)
     if (s.step == step) StartSpotlight(math::Vec2(s.x, s.y), s.radius);
   ZAVVars::SetInt(kStepVar, step);
+  // Pieces taken before the tour: the lens waited for at step 8 is whole already.
+  if (step == 8 && GameInventory::GetInstance().IsItemUnused(kLensId) &&
+      IsComplete(GameInventory::GetInstance().GetItemData(kLensId))) {
+    SetStep(9);
+    return;
+  }
   if (step == kFinished) {
     // Finished: nothing may stay on screen to hold the room's clicks.
     HidePopupPanel();
     m_bSpotlight = false;
   }
+  // The game's scripts follow the walk: texts of the steps that open no pop-up of their own.
+  console::Console::GetInstance().Do("if OnTutorialStep then OnTutorialStep(" + std::to_string(step) + ") end");
 }
 
 bool ZAVTutorial::IsPopupVisible() const { return m_pPopupPanel && m_pPopupPanel->GetIsVisible(); }
@@ -138,8 +153,9 @@ void ZAVTutorial::OnClick(const math::Vec2& point) {
 
 void ZAVTutorial::OnDialogueClosed(const std::string& story) {
   if (m_Step == kFinished) return;
-  if (lang::EqualNoCase(story, "rm001_fairy_2a")) SetStep(1);
-  else if (lang::EqualNoCase(story, "rm001_fairy_3a")) SetStep(17);
+  // Heard out of the tour's order, a dialogue leaves the step as it is.
+  if (m_Step == 0 && lang::EqualNoCase(story, "rm001_fairy_2a")) SetStep(1);
+  else if (OneOf(m_Step, {12, 13, 14}) && lang::EqualNoCase(story, "rm001_fairy_3a")) SetStep(17);
 }
 
 void ZAVTutorial::OnViewOpened(const std::string& name) {
@@ -164,8 +180,9 @@ void ZAVTutorial::OnMinigameFinished(const std::string& panel) {
 
 void ZAVTutorial::OnItemArrived(const ItemData* record) {
   if (m_Step == kFinished || !record) return;
-  if (lang::EqualNoCase(record->Name, "ITEM_rm001_item_011") && record->CollectedCount >= record->MaxQuantity) {
-    SetStep(9);
+  if (lang::EqualNoCase(record->Name, kLensName) && IsComplete(record)) {
+    // Before the tour has shown the lamp, the whole lens is waited for at step 8.
+    if (m_Step == 8) SetStep(9);
   } else if (lang::EqualNoCase(record->Name, "ITEM_rm001_item_008") && (m_Step == 2 || m_Step == 3)) {
     console::Console::GetInstance().Do(
         "QueryYesNo('TUTORIAL_SKIP_TEXT', 'GetRoom():StartTutorial()', 'GetRoom():SkipTutorial()')");
@@ -174,7 +191,7 @@ void ZAVTutorial::OnItemArrived(const ItemData* record) {
 
 void ZAVTutorial::OnItemUsed(const ItemData* record) {
   if (m_Step == kFinished || !record) return;
-  if (lang::EqualNoCase(record->Name, "ITEM_rm001_item_011")) SetStep(10);
+  if (lang::EqualNoCase(record->Name, kLensName)) SetStep(10);
 }
 
 void ZAVTutorial::Tick(float dt) {

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The clue list ends this far above the screen's bottom edge (a fraction of its height).
+constexpr float kScreenMargin = 0.004f;
+
 // Sound indexes of the game's sound list.
 constexpr int32_t kSoundItemPickedUp = 18;
 constexpr int32_t kSoundItemWhoosh = 19;
@@ -81,7 +84,9 @@ void ZAVMinigameHiddenObj::InitUI() {
       list.SetSize(math::Vec2(0.63f, 0.2f));
     } else {
       list.SetPosition(math::Vec2(0.050837f, 0.007813f));
-      list.SetSize(math::Vec2(0.634766f, 0.117188f));
+      // All three rows on the screen: a bar that sits low takes them shorter.
+      const float room = 1.0f - kScreenMargin - list.GetPosition().y;
+      list.SetSize(math::Vec2(0.634766f, std::min(0.117188f, room)));
     }
     list.ClearList();
     list.SetFlags(48);

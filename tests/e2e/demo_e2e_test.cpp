@@ -52,7 +52,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "E2E: visible menu=false choose=false create=true", "Saving screenshot at newprofile.bmp",
                             "Profile created: Tester", "E2E: visible menu=true choose=false create=false",
                             "E2E: profile name=Tester", "Saving screenshot at menu.bmp", "Saving screenshot at profiles.bmp",
-                            "E2E: duplicate message=A player of that name exists already.", "E2E: state=menu profiles=1",
+                            "E2E: duplicate message=A player of that name exists already.",
+                            "E2E: duplicate closed by Return=true entry=true", "E2E: state=menu profiles=1",
                             "Saving screenshot at burst.bmp", "E2E: language list open=true",
                             "Saving screenshot at dropdown.bmp", "E2E: menu movies true true",
                             "E2E: play text=Neues Spiel language=german", "E2E: journal card moved=true",
@@ -71,7 +72,8 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "E2E: continued key taken=true", "Exiting game state game",
                             "Entering game state menu", "Entering game state minidemo",
                             "E2E: replay list empty=false first=Kochen", "Saving screenshot at replay.bmp",
-                            "E2E: replay minigame shown=true", "E2E: replay list back=true",
+                            "E2E: replay minigame shown=true instruction=true Schau in den Topf",
+                            "Saving screenshot at replay_cooking.bmp", "E2E: replay list back=true",
                             "Exiting game state minidemo", "Entering game state menu",
                             "Entering game state credits",
                             "Geschichte und Texte | F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder",
@@ -123,6 +125,13 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   EXPECT_GE(CountBrighter((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
                           {0, 460, 1024, 270}, none, 60),
             20);
+  // The credits rise from behind the row of the time played and Back, never across it: between
+  // the time and the button that row shows no letter, while the lines above it do.
+  const std::string credits = (data / "credits.bmp").string();
+  ASSERT_TRUE(fs::exists(credits));
+  const auto letters = [](int r, int g, int b) { return r > 170 && g > 170 && b > 170; };
+  EXPECT_EQ(CountPixels(credits, {330, 676, 440, 92}, letters), 0);
+  EXPECT_GT(CountPixels(credits, {200, 100, 624, 560}, letters), 200);
   // The story's first page (half size): the painted cliff in its frame, title and text.
   ASSERT_TRUE(fs::exists(data / "story.bmp"));
   EXPECT_TRUE(LooksLike((data / "story.bmp").string(), testenv::Fixture("e2e/story_expected.png")));

@@ -1,6 +1,8 @@
-// The real program on the demo data with a driver (tests/fixtures/e2e/tutorial_driver.lua) that
-// plays a new profile's tutorial through the bedroom by window events, from its first step to its
-// end: every change of its step is logged as it happens, and three spotlights are photographed.
+// The real program on the demo data with drivers that play a new profile's tutorial through the
+// bedroom by window events, from its first step to its end: in the tour's own order
+// (tests/fixtures/e2e/tutorial_driver.lua), every change of its step logged as it happens and three
+// spotlights photographed, and with the lens, the notes and the key taken before the tour
+// (tutorial_orders_driver.lua).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             "E2E: tutorial chest left step=7 popup=true",
                             "E2E: popup text=Click the lamp inside the circle.", "E2E: step 7 -> 8", "E2E: info bar=The lamp's glow catches glints", "E2E: step 8 -> 9",
                             // The whole lens into its frame, whose lock it solves.
-                            "E2E: frame open", "E2E: step 9 -> 10", "E2E: step 10 -> 11",
+                            "E2E: popup text=All the pieces are together.", "E2E: frame open", "E2E: step 9 -> 10", "E2E: step 10 -> 11",
                             "E2E: tutorial frame closed step=11 popup=true", "E2E: popup text=The pieces fit",
                             "E2E: frame solved=true",
                             // The shelf and the keeper's notes; the fairy's dialogue on them.
@@ -69,6 +71,28 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
   EXPECT_TRUE(AreaLooksLike(data / "tutorial_hook.bmp", {70, 470, 250, 100}, "tutorial_dimmed_expected.png"));
   EXPECT_TRUE(AreaLooksLike(data / "tutorial_chest.bmp", {195, 25, 640, 160}, "tutorial_chest_expected.png"));
   EXPECT_TRUE(AreaLooksLike(data / "tutorial_window.bmp", {195, 332, 640, 160}, "tutorial_window_expected.png"));
+}
+
+TEST(TutorialEndToEnd, EveryStepShowsItsTextAndTakesWhatThePlayerHoldsFromBefore) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play("e2e_tutorial_orders", "e2e/tutorial_orders_driver.lua");
+  const std::string& log = run.log;
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(InOrder(log, {"E2E: orders pieces=3 step=0", "E2E: orders dialogue line=His notes!",
+                            "E2E: orders notes=1 step=0", "E2E: orders lock=step=3 asked=true",
+                            "E2E: orders step=4 popup=Things that shine", "E2E: orders step=5 popup=This is a close-up.",
+                            "E2E: orders lens on the close-up's frame=The lens fits this frame.",
+                            "E2E: orders close-up=step=7", "E2E: orders step=7 popup=Click the lamp",
+                            // The whole lens in the bar: the lamp leads on to the frame at once.
+                            "E2E: orders step=9 popup=All the pieces are together.",
+                            "E2E: orders step=11 popup=The pieces fit", "E2E: orders lamp=step=12 frame=true",
+                            "E2E: orders step=12 popup=Something else lies on the shelf.", "E2E: orders step=14",
+                            // The notes read before: the fairy tells of them as the shelf is left.
+                            "E2E: orders dialogue line=His notes!", "E2E: orders shelf=step=17",
+                            "E2E: orders step=17 popup=Click anywhere", "E2E: orders told=Click me whenever you are stuck",
+                            "E2E: orders told=The journal keeps everything we learn.",
+                            "E2E: orders window=step=19 popup=false", "E2E: orders done"}));
+  EXPECT_EQ(log.find("stack traceback"), std::string::npos);
 }
 
 }  // namespace

@@ -117,9 +117,9 @@ TEST_F(BedroomTour, EachSpotlightOfTheTourLiesOnTheItemItPointsAt) {
   }
 }
 
-// The tour's spotlights on the lamp and on the shelf show their texts in the tutorial's pop-up
-// as their steps begin; at the tour's end the pop-up tells of the fairy's button, then, once
-// closed, of the journal.
+// The tour's spotlights on the lamp, the lens frame and the shelf show their texts in the
+// tutorial's pop-up as their steps begin, without running anything between the steps; at the
+// tour's end the pop-up tells of the fairy's button, then, once closed, of the journal.
 TEST_F(BedroomTour, TheTourTellsWhatItsSpotlightsAndTheHudsButtonsAreFor) {
   ZAVGame world;
   ASSERT_TRUE(Enter(world));
@@ -135,13 +135,21 @@ TEST_F(BedroomTour, TheTourTellsWhatItsSpotlightsAndTheHudsButtonsAreFor) {
       ui::GetUIMan().Update(0.05f);
     }
   };
-  for (const auto& [step, text] : {std::pair{7, "TUTORIAL_TEXT_3"}, std::pair{12, "TUTORIAL_TEXT_7"}}) {
+  for (const auto& [step, text] :
+       {std::pair{7, "TUTORIAL_TEXT_3"}, std::pair{9, "TUTORIAL_TEXT_4"}, std::pair{12, "TUTORIAL_TEXT_7"}}) {
     popup->SetIsVisible(false);
     tutorial->SetStep(step);
     frames();
     EXPECT_TRUE(popup->GetIsVisible()) << step;
     EXPECT_EQ(label->GetSourceText(), text) << step;
   }
+  // Between its steps the tour runs nothing through the console: the F11 console keeps its lines.
+  popup->SetIsVisible(false);
+  tutorial->SetStep(13);
+  console::Console::GetInstance().Print("-- quiet");
+  frames();
+  frames();
+  EXPECT_EQ(console::Console::GetInstance().GetLines().back(), "-- quiet");
   popup->SetIsVisible(false);
   tutorial->SetStep(18);
   console::Console::GetInstance().Do("EndTutorialTour()");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -242,6 +243,29 @@ TEST(DemoPictures, TheInfoBarsClaspsLeaveTheTextLineClear) {
   EXPECT_GT(beside, 100);  // the clasps are there
 }
 
+// The journal's page of the keeper's notes shows the notes (a written sheet on the shelf), not the
+// chest and its gold key of the first room.
+TEST(DemoPictures, TheJournalsNotesPageShowsTheNotes) {
+  SDL_Surface* raw = IMG_Load((kData + "/ui_img/journal_jn001_003.png").c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* page = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(page, nullptr);
+  auto near = [](const uint8_t* p, int r, int g, int b) {
+    return std::abs(p[0] - r) < 20 && std::abs(p[1] - g) < 20 && std::abs(p[2] - b) < 20 && p[3] > 200;
+  };
+  int paper = 0, gold = 0;
+  for (int y = 0; y < page->h; ++y)
+    for (int x = 0; x < page->w; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(page->pixels) + size_t(y) * page->pitch + size_t(x) * 4;
+      paper += near(p, 242, 230, 194);
+      gold += near(p, 237, 199, 97);
+    }
+  SDL_FreeSurface(page);
+  EXPECT_GT(paper, 8000);
+  EXPECT_EQ(gold, 0);
+}
+
 // A line of a string table by its key ("" when missing).
 std::string TextOf(const std::string& table, const std::string& key) {
   std::ifstream in(kData + "/localization/" + table);
@@ -250,19 +274,30 @@ std::string TextOf(const std::string& table, const std::string& key) {
   return "";
 }
 
+// A text of a string table that says some parts and never others.
+struct TextCase {
+  const char* table;
+  const char* key;
+  std::vector<const char*> says;
+  std::vector<const char*> never;
+};
+
+void ExpectTexts(const std::vector<TextCase>& cases) {
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.key);
+    const std::string text = TextOf(c.table, c.key);
+    for (const char* part : c.says) EXPECT_NE(text.find(part), std::string::npos) << text;
+    for (const char* part : c.never) EXPECT_EQ(text.find(part), std::string::npos) << text;
+  }
+}
+
 // What the player is told about skipping is what happens: a skipped puzzle counts as solved and
 // is greyed in the replay list (the question says so, it does not promise a way back); help page
 // 6 names the puzzles that have no skip button (locks, machines, searches: the combination
 // close-ups, the experiment and the hidden-object room). The fairy's greeting holds true
 // whether or not the chest was opened before it.
 TEST(DemoTexts, SkippingAndTheFairysGreetingAreToldAsTheyHappen) {
-  struct Case {
-    const char* table;
-    const char* key;
-    std::vector<const char*> says;
-    std::vector<const char*> never;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<TextCase> cases = {
       {"english.txt", "SKIP_SUBGAME_WARNING_TXT", {"counts as solved", "cannot be played again"}, {"come back"}},
       {"german.txt", "SKIP_SUBGAME_WARNING_TXT", {"gel\\u00F6st", "nicht noch einmal"}, {"zur\\u00FCck", "zurück"}},
       {"english.txt", "HELP_6_TEXT", {"Locks, machines and searches", "skip button"}, {"If one is too hard"}},
@@ -270,11 +305,31 @@ TEST(DemoTexts, SkippingAndTheFairysGreetingAreToldAsTheyHappen) {
       {"english.txt", "STORY_rm001_fairy_2c", {"chest"}, {"locked"}},
       {"german.txt", "STORY_rm001_fairy_2c", {"Truhe"}, {"verschlossen"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.table) + " " + c.key);
-    const std::string text = TextOf(c.table, c.key);
-    for (const char* part : c.says) EXPECT_NE(text.find(part), std::string::npos) << text;
-    for (const char* part : c.never) EXPECT_EQ(text.find(part), std::string::npos) << text;
+  ExpectTexts(cases);
+}
+
+// What stays true as the game goes on: the workshop's journal page tells of the clock as it was
+// found, not as stopped for good; the well names the stone that stays and tells that its
+// specials are no moves (its move check counts groups only).
+TEST(DemoTexts, TheJournalAndTheWellSayWhatStaysTrue) {
+  const std::vector<TextCase> cases = {
+      {"english.txt", "JN002_001_BODY", {"When I came", "gear"}, {"has stopped"}},
+      {"german.txt", "JN002_001_BODY", {"Als ich kam", "Zahnrad fehlte"}, {"ist um Mitternacht stehen geblieben"}},
+      {"english.txt", "COLLAPSE_INSTRUCTIONS", {"grey stone frame"}, {}},
+      {"german.txt", "COLLAPSE_INSTRUCTIONS", {"graue Steinrahmen"}, {}},
+      {"english.txt", "COLLAPSE_HINT", {"Bombs, blades and paint pots", "not moves"}, {}},
+      {"german.txt", "COLLAPSE_HINT", {"Bomben, Klingen und Farbt\\u00F6pfe", "keine Z\\u00FCge"}, {}},
+  };
+  ExpectTexts(cases);
+}
+
+// Undo and Back are two buttons side by side on the rune boards: no language names them alike.
+TEST(DemoTexts, UndoAndBackHaveNamesOfTheirOwn) {
+  for (const char* table : {"english.txt", "german.txt"}) {
+    SCOPED_TRACE(table);
+    const std::string undo = TextOf(table, "RJ_UNDO");
+    EXPECT_FALSE(undo.empty());
+    for (const char* other : {"BACK", "STORY_BACK", "RJ_EXIT"}) EXPECT_NE(undo, TextOf(table, other)) << other;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/console.h"
+#include "game/game_inventory.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
 #include "game/zav_vars.h"
@@ -129,6 +130,56 @@ TEST_F(TutorialTest, TheSkipQuestionAndSkippingEndEverything) {
   EXPECT_EQ(t.GetStep(), ZAVTutorial::kFinished);
   EXPECT_EQ(ZAVVars::GetInt(ZAVTutorial::kStepVar), ZAVTutorial::kFinished);
   EXPECT_FALSE(t.IsActive());
+}
+
+// Orders a player can take: the lens whole, the fairy greeted or the notes read before the tour
+// asks for them. Each row: the step, the event, the step after it.
+TEST_F(TutorialTest, EventsAheadOfTheTourLeaveItsStepAndTheWholeLensIsNotWaitedFor) {
+  struct Row {
+    const char* what;
+    int32_t from;
+    std::function<void(ZAVTutorial&)> event;
+    int32_t step;
+  };
+  const std::vector<Row> rows = {
+      {"lens whole before the tour", 1, [&](ZAVTutorial& t) { t.OnItemArrived(&key); }, 1},
+      {"lens whole at the question", 3, [&](ZAVTutorial& t) { t.OnItemArrived(&key); }, 3},
+      {"lens whole at the lamp", 8, [&](ZAVTutorial& t) { t.OnItemArrived(&key); }, 9},
+      {"greeted after the lock", 3, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_2a"); }, 3},
+      {"greeted during the tour", 8, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_2a"); }, 8},
+      {"notes told before the tour", 1, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 1},
+      {"notes told at the lamp", 8, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 8},
+      {"notes told at the shelf", 12, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 17},
+      {"notes told after the shelf", 14, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 17},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ZAVTutorial t;
+    t.SetStep(row.from);
+    row.event(t);
+    EXPECT_EQ(t.GetStep(), row.step);
+  }
+
+  // All three pieces in the bar before the lamp is shown: its step goes on to the frame's.
+  ItemData lens;
+  lens.StringID = "rm001_item_011";
+  lens.Name = "ITEM_rm001_item_011";
+  lens.MaxQuantity = 3;
+  GameInventory& inventory = GameInventory::GetInstance();
+  ASSERT_TRUE(inventory.AddItemRecord(&lens, false, false));
+  lens.CollectedCount = 2;
+  ZAVTutorial t;
+  t.SetStep(8);
+  EXPECT_EQ(t.GetStep(), 8);
+  lens.CollectedCount = 3;
+  t.SetStep(8);
+  EXPECT_EQ(t.GetStep(), 9);
+  EXPECT_EQ(ZAVVars::GetInt(ZAVTutorial::kStepVar), 9);
+  EXPECT_TRUE(t.m_bSpotlight);
+  inventory.SetItemUsed("rm001_item_011");
+  t.SetStep(8);
+  EXPECT_EQ(t.GetStep(), 8);
+  inventory.Clear();
 }
 
 TEST_F(TutorialTest, ClicksOutsideTheSpotlightKeepItAndTheRingShrinksInTime) {

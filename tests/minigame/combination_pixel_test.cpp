@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_manager.h"
+#include "audio/fake_audio.h"
 #include "game/game_inventory.h"
 #include "game/item_database.h"
+#include "game/zav_audio_data.h"
 #include "graphics/dx8_graphics.h"
 #include "minigame/combination_kinds.h"
 #include "minigame/minigame_factory.h"
@@ -117,8 +120,17 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
 }
 
 // The signal box as its pinned note sets it: levers, then the bells' tune, then the rune code.
-// The levers and the tune alone leave it shut; a wrong code puts the levers back.
+// The levers and the tune alone leave it shut; a wrong code is heard and puts the levers back.
 TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
+  testaudio::FakeAudio sound;
+  audio::AudioManager& audio = *audio::AudioManager::GetInstance();
+  audio.SetBackEnd(&sound);
+  audio.Init(ZAVAudioData::GetInstance(), false);
+  auto wrongs = [&] {
+    int n = 0;
+    for (const testaudio::Play& p : sound.plays) n += p.name == "subgame_sequence_wrong";
+    return n;
+  };
   auto box = Open("combination[cb020a]", world);
   ASSERT_TRUE(box);
   ASSERT_EQ(box->m_Switches.size(), 3u);
@@ -142,8 +154,11 @@ TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   for (auto& bell : box->m_CorrectNotes) box->OnNoteReleased(bell.widget);
   EXPECT_FALSE(box->m_bSolved);
   // Circle, circle, circle: shut, and half a second later the levers are back at rest.
-  enter({0, 0, 0});
+  enter({0, 0});
+  EXPECT_EQ(wrongs(), 0);
+  enter({0});
   EXPECT_FALSE(box->m_bSolved);
+  EXPECT_EQ(wrongs(), 1);
   box->Update(0.6f);
   EXPECT_NE(box->m_Switches[0].widget->GetStateImage(0).GetImageName(), box->m_SwitchSolutions[0]);
   EXPECT_FALSE(box->m_DialLights[0]->GetIsVisible());
@@ -151,6 +166,8 @@ TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   // Triangle, circle, cross: the second dial, the first, the third.
   enter({1, 0, 2});
   EXPECT_TRUE(box->m_bSolved);
+  EXPECT_EQ(wrongs(), 1);
+  audio.SetBackEnd(nullptr);
 }
 
 TEST_F(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {

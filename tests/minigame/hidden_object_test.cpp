@@ -137,6 +137,22 @@ TEST_F(HiddenObjectTest, AFirstPlayListsNineCluesSortedByNameKeepingEveryReward)
   EXPECT_TRUE(game->m_Flights.empty());
 }
 
+// The demo's bar sits low on the screen: the list's three rows end above the screen's bottom,
+// where a list of the full height would cut its last row; a higher bar keeps the full height.
+TEST_F(HiddenObjectTest, TheCluesThirdRowStaysOnTheScreen) {
+  Room(12, 0);
+  for (const float barY : {0.85f, 0.88997f}) {
+    SCOPED_TRACE(barY);
+    world.bar.SetPosition(math::Vec2(0.0f, barY));
+    auto game = Open();
+    const float bottom = world.list.GetPosition().y + world.list.GetSize().y;
+    EXPECT_LE(bottom, 0.997f);
+    EXPECT_GT(world.list.GetSize().y, 0.09f);
+    EXPECT_NEAR(world.list.GetRowHeight(2, true), world.list.GetSize().y * 0.9995f / 3.0f, 1e-6f);
+    if (barY < 0.86f) EXPECT_NEAR(world.list.GetSize().y, 0.117188f, 1e-6f);
+  }
+}
+
 // A profile named with the cheat word gets the developer's list: 21 clues in 7 rows of 3, placed
 // at (0.05, -0.1) within the HUD's bar, 0.63 x 0.2.
 TEST_F(HiddenObjectTest, TheDevelopersListHoldsTwentyOneCluesOverTheBar) {
