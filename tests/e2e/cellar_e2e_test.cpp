@@ -23,16 +23,18 @@ TEST(CellarEndToEnd, ASkippedRuneBoardEndsSolvedAndStaysSo) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const std::vector<DataPatch> quickSkip = {
       {"infos/constants.lua", "\"SKIP_BUTTON_DELAY\", Data = 30", "\"SKIP_BUTTON_DELAY\", Data = 1"}};
-  const Played run = Play("e2e_cellar", "e2e/cellar_driver.lua", {.patches = quickSkip, .config = kDeveloper, .seconds = 300});
+  const Played run =
+      Play("e2e_cellar", "e2e/cellar_driver.lua", {.patches = quickSkip, .config = kDeveloper, .seconds = 300});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"E2E: in room cellar",
                             "E2E: cellar tripeaks_restart_btn names itself [Restart: deal this table anew.]",
-                            "E2E: cellar tripeaks_reshuffle_btn names itself [Reshuffle: the cards on the table are dealt again. "
-                            "Undo takes it back.]",
-                            "E2E: cellar tripeaks_undo_button names itself [Undo: take back the last card played or the last "
-                            "reshuffle.]",
-                            "E2E: cellar cards named=true", "E2E: cellar opened tiles=", "E2E: cellar left unsolved=true",
+                            "E2E: cellar tripeaks_reshuffle_btn names itself [Reshuffle: the cards on the table are "
+                            "dealt again. Undo takes it back.]",
+                            "E2E: cellar tripeaks_undo_button names itself [Undo: take back the last card played or the "
+                            "last reshuffle.]",
+                            "E2E: cellar reshuffled=true", "E2E: cellar cards named=true", "E2E: cellar opened tiles=",
+                            "E2E: cellar left unsolved=true",
                             // Left unsolved, the board is dealt anew with nothing over it.
                             "E2E: cellar reopened tiles=", "panel=false",
                             "E2E: cellar skip closed=true", "E2E: cellar skipped completed=true",
