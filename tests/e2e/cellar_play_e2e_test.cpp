@@ -30,7 +30,8 @@ TEST(CellarPlayEndToEnd, ClearingTheFirstRuneBoardDealsTheSecondAndTheSecondEnds
   size_t at = 0;
   while ((at = log.find("E2E: cellar no pair left notice=", at)) != std::string::npos) {
     const std::string line = log.substr(at, log.find('\n', at) - at);
-    EXPECT_NE(line.find("notice=true caption=No moves are left. text=No more pairs can be taken. Restart the board or leave it."),
+    EXPECT_NE(line.find("notice=true caption=No moves are left. text=No more pairs can be taken. Restart the "
+                        "board or leave it."),
               std::string::npos)
         << line;
     ++at;

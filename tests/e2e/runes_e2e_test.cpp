@@ -32,8 +32,8 @@ TEST(RunesEndToEnd, ARuneBoardWithoutAPairSaysSoAndRestarts) {
   const Played run = Play("e2e_runes_stuck", "e2e/runes_stuck_driver.lua", {.patches = board});
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: runes stuck tiles=004",
-                                "E2E: runes stuck notice=true pairs=00 caption=No moves are left. text=No more pairs can "
-                                "be taken. Restart the board or leave it.",
+                                "E2E: runes stuck notice=true pairs=00 caption=No moves are left. text=No more pairs "
+                                "can be taken. Restart the board or leave it.",
                                 "E2E: runes restarted tiles=004", "E2E: runes stuck=true", "E2E: runes stuck done"}))
       << run.log;
 }
