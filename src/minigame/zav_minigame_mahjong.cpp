@@ -228,16 +228,19 @@ void LuaLoad(ZAVRuneTable* t, const std::string& layout, const std::string& back
 void LuaSetDeco(ZAVRuneTable* t, const std::string& picture) { t->SetDeco(picture); }
 void LuaSetTile(ZAVRuneTable* t, const std::string& name, int32_t value) { t->SetTile(name, value); }
 
-// The centre of stone 1 or 2 of a pair of plain runes that can be matched now (end runes and
-// tray stones left out), or (-1, -1): scripts that point at the board.
+// The centre of stone 1 or 2 of a pair that can be matched now: plain runes first, else the two
+// end runes (tray stones left out); (-1, -1) when there is none: scripts that point at the board.
 math::Vec2 LuaFreePair(ZAVRuneTable* t, int32_t which) {
   if (t->GetShuffle()) return math::Vec2(-1.0f, -1.0f);
   const std::vector<ZAVRuneTile*> tiles = t->Tiles();
-  for (size_t i = 0; i < tiles.size(); ++i) {
-    if (tiles[i]->m_Value >= ZAVRuneTable::kEndRune || !t->IsTileSelectable(tiles[i])) continue;
-    for (size_t j = i + 1; j < tiles.size(); ++j)
-      if (tiles[j]->m_Value == tiles[i]->m_Value && t->IsTileSelectable(tiles[j]))
-        return (which == 2 ? tiles[j] : tiles[i])->GetPosition() + t->m_TileSize * 0.5f;
+  for (const bool ends : {false, true}) {
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const int32_t v = tiles[i]->m_Value;
+      if ((ends ? v != ZAVRuneTable::kEndRune : v >= ZAVRuneTable::kEndRune) || !t->IsTileSelectable(tiles[i])) continue;
+      for (size_t j = i + 1; j < tiles.size(); ++j)
+        if (tiles[j]->m_Value == v && t->IsTileSelectable(tiles[j]))
+          return (which == 2 ? tiles[j] : tiles[i])->GetPosition() + t->m_TileSize * 0.5f;
+    }
   }
   return math::Vec2(-1.0f, -1.0f);
 }

@@ -102,7 +102,7 @@ class ZAVRuneTable : public tabletop::TableBase, public lua::WeakTarget {
   static constexpr int32_t kEndRune = 24;
   static constexpr int32_t kTraySlots = 5;
   static constexpr const char* kNoMovesScript =
-      "CreatePrompt('NO_MORE_MOVES', 'GetRunejongBoard():EndRJ(false)', 'NO_MORE_MOVES_PROMPT')";
+      "CreatePrompt('NO_MORE_MOVES_PROMPT', 'NO_MORE_MOVES', 'GetRunejongBoard():EndRJ(false)')";
 
   ZAVRuneTable();
   ~ZAVRuneTable() override;

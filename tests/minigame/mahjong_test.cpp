@@ -76,7 +76,9 @@ class MahjongTest : public pairtest::PairFixture {
     c.Init("no_console.lua");
     c.SetEcho(false);
     RegisterMahjongGame(c.GetLuaState());
-    c.Do("prompts = 0 function CreatePrompt(text, script, caption) prompts = prompts + 1 promptScript = script end");
+    // The game's prompt: its caption and text keys, the script of its OK.
+    c.Do("prompts = 0 function CreatePrompt(caption, text, script) prompts = prompts + 1 promptScript = script "
+         "promptKeys = caption .. '/' .. text end");
     panel.reset(ui::GetUIMan().AddPanel("ui/mahjong.ui"));
     ui::GetUIMan().RemovePanel(panel.get(), false);
   }
@@ -361,9 +363,12 @@ TEST_F(MahjongTest, ReshuffleDealsAgainAndNoMovesIsNoticedOnce) {
   EXPECT_EQ(t->m_AvailablePairs, 0);
   Frames(*t, 5.0f);
   EXPECT_EQ(Global("prompts"), 1.0);
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  lua_getglobal(L, "promptKeys");
+  EXPECT_STREQ(lua_tostring(L, -1), "NO_MORE_MOVES_PROMPT/NO_MORE_MOVES");
+  lua_pop(L, 1);
   console::Console::GetInstance().Do(std::string("EndRJ = 1 ") + "GetRunejongBoard():EndRJ(true)");
   EXPECT_TRUE(t->m_bDone);
-  lua_State* L = console::Console::GetInstance().GetLuaState();
   lua_getglobal(L, "promptScript");
   console::Console::GetInstance().Do(lua_tostring(L, -1));
   lua_pop(L, 1);
