@@ -247,7 +247,8 @@ TEST_F(RendererTest, MirroredQuadIsCulledUnlessCullingIsOff) {
 }
 
 TEST_F(RendererTest, WideBackBufferShowsBlackBands) {
-  g->SetScreenOffset(128, 0);
+  ScreenOffsetX = 128;
+  ScreenOffsetY = 0;
   ASSERT_TRUE(g->ResetDevice(1280, 768, true));
   g->SetDefaultRenderStates();
   ASSERT_TRUE(g->BeginFrame());
@@ -264,7 +265,7 @@ TEST_F(RendererTest, WideBackBufferShowsBlackBands) {
       ASSERT_EQ(px[y * 1280 + x], band ? 0xFF000000u : 0xFF336699u) << x << "," << y;
     }
   }
-  // Windowed, the offsets are not used whatever the object holds.
+  // Windowed, the offsets are not used whatever they were.
   ASSERT_TRUE(g->ResetDevice(1024, 768, false));
   ASSERT_TRUE(g->BeginFrame());
   EXPECT_EQ(ScreenOffsetX, 0);
