@@ -6,10 +6,11 @@
 #   - the first 20 s from a fresh profile (first_seconds_bench);
 #   - the idle main menu against the bare program (room_bench);
 #   - beside three busy loops on the cores the run is given, the program's frames a second against
-#     an unpaced build of it (room_bench: the main menu, the bedroom, rune mahjong).
+#     an unpaced build of it, in turns case by case (room_bench: the main menu, the bedroom, rune
+#     mahjong).
 # Usage: bench/pacing_goals.sh BUILD_DIR [UNPACED_PROGRAM [CORES]]
 # UNPACED_PROGRAM is the same program built with the loop's wait for the next refresh taken out
-# (only its 1 ms sleep left), BUILD_DIR/bench/ostrel_unpaced by default; CORES a taskset list,
+# (only the pacer's 1 ms sleep left), BUILD_DIR/bench/ostrel_unpaced by default; CORES a taskset list,
 # 0-3 by default.
 set -euo pipefail
 build=$(realpath "$1")
@@ -32,8 +33,11 @@ for _ in 1 2 3; do
   busy+=($!)
 done
 trap 'kill "${busy[@]}" 2>/dev/null || true' EXIT
-for program in "$build/ostrel" "$unpaced" "$build/ostrel" "$unpaced"; do
-  echo "-- $program; $(load)"
-  ROOM_BENCH_PROGRAM=$program taskset -c "$cores" "$build/bench/room_bench" \
-    --benchmark_filter='BM_Frame/(0|1|9)/' --benchmark_counters_tabular=true
+# Each case paced and unpaced in turns (A B A B), so a pair is measured minutes apart at most.
+for case in 0 1 9; do
+  for program in "$build/ostrel" "$unpaced" "$build/ostrel" "$unpaced"; do
+    echo "-- case $case, $program; $(load)"
+    ROOM_BENCH_PROGRAM=$program taskset -c "$cores" "$build/bench/room_bench" \
+      --benchmark_filter="BM_Frame/$case/" --benchmark_counters_tabular=true
+  done
 done

@@ -1,6 +1,17 @@
-// The program built for comparison with the frame pacer's wait taken out (ostrel_unpaced): the
-// link sends every call of FramePacer::WaitForFrame here, where it returns at once, so the loop
-// (which sleeps 1 ms a frame of its own) draws as fast as the renderer goes.
-class FramePacer;
+// The program built for comparison with the frame pacer's wait taken out (ostrel_unpaced): before
+// main, every pacer's sleep becomes the loop's shortest one (FramePacer::kMinSleep), whatever the
+// slot, so the loop draws as fast as the renderer goes.
+#include <thread>
 
-extern "C" void __wrap__ZN10FramePacer12WaitForFrameEv(FramePacer*) {}
+#include "foundation/frame_pacer.h"
+
+namespace {
+
+const bool kUnpaced = [] {
+  FramePacer::SystemHooks().sleepUntil = [](FramePacer::Clock::time_point) {
+    std::this_thread::sleep_for(FramePacer::kMinSleep);
+  };
+  return true;
+}();
+
+}  // namespace

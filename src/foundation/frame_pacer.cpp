@@ -14,7 +14,7 @@ std::chrono::steady_clock::duration DisplayRefreshPeriod() {
 
 namespace {
 
-FramePacer::Hooks SystemHooks() {
+FramePacer::Hooks DefaultHooks() {
   FramePacer::Hooks hooks;
   hooks.now = [] { return FramePacer::Clock::now(); };
   hooks.sleepUntil = [](FramePacer::Clock::time_point until) { std::this_thread::sleep_until(until); };
@@ -23,12 +23,17 @@ FramePacer::Hooks SystemHooks() {
     const uint64_t count = win::SwapCount();
     const bool swapped = count != seen;
     seen = count;
-    return swapped && win::SwapWaits() && win::SwapsWaitFor(period);
+    return swapped && win::SwapWaitSet() && win::RecentSwapsTakeMostOf(period);
   };
   return hooks;
 }
 
 }  // namespace
+
+FramePacer::Hooks& FramePacer::SystemHooks() {
+  static Hooks hooks = DefaultHooks();
+  return hooks;
+}
 
 FramePacer::FramePacer() : m_hooks(SystemHooks()) {}
 
@@ -48,13 +53,14 @@ void FramePacer::FrameDrawn() {
 void FramePacer::WaitForFrame() {
   const Clock::duration period = GetPeriod();
   const Clock::time_point now = m_hooks.now();
-  if (!m_started || m_hooks.swapWaited(period) || now - (m_next + period) > period) {
-    // The first frame, a frame the display's swap already held back, or a loop that fell more
-    // than a period behind: the grid starts here.
+  if (!m_started || m_hooks.swapWaited(period)) {
+    // The first frame, or a frame the display's swap already held back: the grid starts here.
     m_next = now;
     m_started = true;
   } else {
     m_next += period;
+    // More than a period behind: the slots missed are skipped, the next one keeps the phase.
+    if (now - m_next > period) m_next += (now - m_next) / period * period + period;
   }
   m_hooks.sleepUntil(std::max(m_next, now + kMinSleep));
 }

@@ -11,9 +11,9 @@ std::chrono::steady_clock::duration DisplayRefreshPeriod();
 // only decides when the next frame may start.
 //
 // Frames start on a grid of whole periods from the first one: a frame that ends late starts the
-// next one at once, in the slot that is due, and the slots after it stay where they were; only a
-// loop more than a period behind starts a new grid. Where the frame's swap waited for the
-// display, the swap keeps the rhythm and the grid follows it.
+// next one at once, in the slot that is due, and the slots after it stay where they were; a loop
+// more than a period behind skips the slots it missed and waits for the next one. Where the
+// frame's swap waited for the display, the swap keeps the rhythm and the grid follows it.
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -30,6 +30,10 @@ class FramePacer {
     // given the period.
     std::function<bool(Clock::duration)> swapWaited;
   };
+
+  // The hooks of every pacer made from now on without hooks of its own. A program may change
+  // them before it makes its first pacer (the unpaced benchmark build sleeps kMinSleep alone).
+  static Hooks& SystemHooks();
 
   // Paced by the display's refresh, looked up at every frame (the window may move).
   FramePacer();

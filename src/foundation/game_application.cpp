@@ -142,7 +142,6 @@ bool GameApp::StartGraphics() {
   };
   int32_t ox = centre(h->m_width, h->GetGameWidth());
   int32_t oy = centre(h->m_height, h->GetGameHeight());
-  g->SetScreenOffset(ox, oy);
   ScreenOffsetX = ox;
   ScreenOffsetY = oy;
   bool ok = g->CreateDevice(h->m_width, h->m_height, m_fullScreen != 0, false);
@@ -151,7 +150,6 @@ bool GameApp::StartGraphics() {
     LOG_ERROR << "**** Forcing windowed mode ****";
     m_fullScreen = 0;
     if (h->m_desktopChanged) h->RestoreDesktop();
-    g->SetScreenOffset(0, 0);
     ScreenOffsetX = 0;
     ScreenOffsetY = 0;
     h->m_width = h->GetGameWidth();

@@ -39,7 +39,6 @@ void GetScreenOffset(float& x, float& y) {
 }
 
 void SetScreenOffset(int32_t x, int32_t y) {
-  if (Graphics* g = Graphics::GetInstance()) g->SetScreenOffset(x, y);
   ScreenOffsetX = x;
   ScreenOffsetY = y;
 }

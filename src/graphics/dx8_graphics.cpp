@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "foundation/game_application.h"
 #include "foundation/log.h"
@@ -105,12 +106,31 @@ DX8VertexBuffer::~DX8VertexBuffer() {
   if (m_pBuffer) m_pBuffer->Release();
 }
 
-void DX8VertexBuffer::Fill(const void* data, uint32_t count) {
-  if (!m_pBuffer || uint64_t(count) * m_stride > m_byteSize) return;
+namespace {
+
+template <class Native>
+void* MapNative(Native* buffer, uint32_t bytes) {
   uint8_t* p = nullptr;
-  if (D3DFailed(m_pBuffer->Lock(0, count * m_stride, &p, D3DLOCK_DISCARD))) return;
-  std::memcpy(p, data, size_t(count) * m_stride);
-  m_pBuffer->Unlock();
+  if (!buffer || D3DFailed(buffer->Lock(0, bytes, &p, D3DLOCK_DISCARD))) return nullptr;
+  return p;
+}
+
+}  // namespace
+
+void GraphicsBuffer::Fill(const void* data, uint32_t count) {
+  if (void* p = Map(count)) {
+    std::memcpy(p, data, size_t(count) * m_stride);
+    Unmap();
+  }
+}
+
+void* DX8VertexBuffer::Map(uint32_t count) {
+  if (uint64_t(count) * m_stride > m_byteSize) return nullptr;
+  return MapNative(m_pBuffer, count * m_stride);
+}
+
+void DX8VertexBuffer::Unmap() {
+  if (m_pBuffer) m_pBuffer->Unlock();
 }
 
 DX8IndexBuffer::DX8IndexBuffer(IDirect3DDevice8* device, uint32_t capacity, bool softwareProcessing) {
@@ -126,12 +146,13 @@ DX8IndexBuffer::~DX8IndexBuffer() {
   if (m_pBuffer) m_pBuffer->Release();
 }
 
-void DX8IndexBuffer::Fill(const void* data, uint32_t count) {
-  if (!m_pBuffer || uint64_t(count) * m_stride > m_byteSize) return;
-  uint8_t* p = nullptr;
-  if (D3DFailed(m_pBuffer->Lock(0, count * m_stride, &p, D3DLOCK_DISCARD))) return;
-  std::memcpy(p, data, size_t(count) * m_stride);
-  m_pBuffer->Unlock();
+void* DX8IndexBuffer::Map(uint32_t count) {
+  if (uint64_t(count) * m_stride > m_byteSize) return nullptr;
+  return MapNative(m_pBuffer, count * m_stride);
+}
+
+void DX8IndexBuffer::Unmap() {
+  if (m_pBuffer) m_pBuffer->Unlock();
 }
 
 GraphicsBuffer* GraphicsBufferSet::Next() {
@@ -677,8 +698,7 @@ bool Dx8Graphics::BeginFrame() {
   }
   HRESULT hr = m_pDevice->TestCooperativeLevel();
   if (D3DSucceeded(hr)) {
-    ScreenOffsetX = m_windowed ? 0 : m_offsetX;
-    ScreenOffsetY = m_windowed ? 0 : m_offsetY;
+    if (m_windowed) ScreenOffsetX = ScreenOffsetY = 0;
     D3DVIEWPORT8 vp;
     vp.X = 0;
     vp.Y = 0;
@@ -1038,7 +1058,21 @@ bool Dx8Graphics::TransparentTexelsKeepTarget() {
 
 ScreenVertex* Dx8Graphics::QueueQuads(Image* texture, QuadPattern pattern, int32_t count, bool pointSampled) {
   if (!m_quads.Takes(texture, pattern, count)) DrawQuadBatch();
-  return m_quads.Add(texture, pattern, count, pointSampled);
+  if (m_quads.IsEmpty()) {
+    BindTexture(0, texture);
+    m_quads.Start(texture, pattern, MapBatchVertices(pattern));
+  }
+  return m_quads.Add(count, pointSampled);
+}
+
+ScreenVertex* Dx8Graphics::MapBatchVertices(QuadPattern pattern) {
+  if (m_mappedBatch) m_mappedBatch->Unmap();
+  m_mappedBatch = nullptr;
+  if (!m_pDevice || !QuadIndices(pattern)) return nullptr;
+  auto* vb = static_cast<DX8VertexBuffer*>(GetVertexBuffer(kMaxBatchVertices));
+  void* memory = vb ? vb->Map(uint32_t(kMaxBatchVertices)) : nullptr;
+  if (memory) m_mappedBatch = vb;
+  return static_cast<ScreenVertex*>(memory);
 }
 
 DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
@@ -1062,8 +1096,10 @@ DX8IndexBuffer* Dx8Graphics::QuadIndices(QuadPattern kind) {
 
 void Dx8Graphics::DrawQuadBatch() {
   const QuadBatch::Queued quads = m_quads.Take();
+  DX8VertexBuffer* vb = std::exchange(m_mappedBatch, nullptr);
+  if (vb) vb->Unmap();
   if (quads.count <= 0 || !m_pDevice) return;
-  DX8IndexBuffer* ib = QuadIndices(quads.pattern);
+  DX8IndexBuffer* ib = vb ? QuadIndices(quads.pattern) : nullptr;
   if (!ib) {
     DrawQuadsAsTriangles(quads, m_quadTriangles, [&](const ScreenVertex* v, int32_t n) {
       if (quads.pointSampled)
@@ -1073,20 +1109,15 @@ void Dx8Graphics::DrawQuadBatch() {
     });
     return;
   }
-  for (int32_t first = 0; first < quads.count; first += kMaxBatchVertices) {
-    const int32_t n = std::min(quads.count - first, kMaxBatchVertices);
-    GraphicsBuffer* vb = GetVertexBuffer(n);
-    if (!vb) return;
-    vb->Fill(quads.corners + first, uint32_t(n));
-    const Converted c = ConvertPrimitive(TriangleList, n / 4 * 6);
-    m_pDevice->SetStreamSource(0, static_cast<DX8VertexBuffer*>(vb)->GetNative(), sizeof(ScreenVertex));
-    m_pDevice->SetIndices(ib->GetNative(), 0);
-    auto draw = [&] { LogDrawError(m_pDevice->DrawIndexedPrimitive(c.type, 0, uint32_t(n), 0, c.count)); };
-    if (quads.pointSampled)
-      WithPointSampling(m_pDevice, draw);
-    else
-      draw();
-  }
+  // The corners were written into vb itself.
+  const Converted c = ConvertPrimitive(TriangleList, quads.count / 4 * 6);
+  m_pDevice->SetStreamSource(0, vb->GetNative(), sizeof(ScreenVertex));
+  m_pDevice->SetIndices(ib->GetNative(), 0);
+  auto draw = [&] { LogDrawError(m_pDevice->DrawIndexedPrimitive(c.type, 0, uint32_t(quads.count), 0, c.count)); };
+  if (quads.pointSampled)
+    WithPointSampling(m_pDevice, draw);
+  else
+    draw();
 }
 
 void Dx8Graphics::DrawIndexed(const ScreenVertex* vertices, int32_t vertexCount, const uint16_t* indices,

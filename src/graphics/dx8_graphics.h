@@ -15,8 +15,12 @@
 class GraphicsBuffer {
  public:
   virtual ~GraphicsBuffer() = default;
+  // Memory for count elements at the start of the buffer (discarding what it held), written
+  // until Unmap; null when the buffer cannot be mapped or is too small.
+  virtual void* Map(uint32_t count) = 0;
+  virtual void Unmap() = 0;
   // Copies count elements to the start of the buffer (discarding what it held).
-  virtual void Fill(const void* data, uint32_t count) = 0;
+  void Fill(const void* data, uint32_t count);
   uint32_t GetByteSize() const { return m_byteSize; }
   uint32_t GetCapacity() const { return m_capacity; }
   uint32_t GetStride() const { return m_stride; }
@@ -32,7 +36,8 @@ class DX8VertexBuffer : public GraphicsBuffer {
   DX8VertexBuffer(IDirect3DDevice8* device, uint32_t capacity, uint32_t stride, uint32_t fvf,
                   bool softwareProcessing);
   ~DX8VertexBuffer() override;
-  void Fill(const void* data, uint32_t count) override;
+  void* Map(uint32_t count) override;
+  void Unmap() override;
   IDirect3DVertexBuffer8* GetNative() const { return m_pBuffer; }
 
  private:
@@ -43,7 +48,8 @@ class DX8IndexBuffer : public GraphicsBuffer {
  public:
   DX8IndexBuffer(IDirect3DDevice8* device, uint32_t capacity, bool softwareProcessing);
   ~DX8IndexBuffer() override;
-  void Fill(const void* data, uint32_t count) override;
+  void* Map(uint32_t count) override;
+  void Unmap() override;
   IDirect3DIndexBuffer8* GetNative() const { return m_pBuffer; }
 
  private:
@@ -141,14 +147,6 @@ class Dx8Graphics : public Graphics {
   int32_t GetHeight() const override { return m_height; }
   bool IsLinearFiltering() const override { return m_linearFiltering; }
   int32_t GetCardClass() const override { return m_cardClass; }
-  void GetScreenOffset(int32_t& x, int32_t& y) const override {
-    x = m_offsetX;
-    y = m_offsetY;
-  }
-  void SetScreenOffset(int32_t x, int32_t y) override {
-    m_offsetX = x;
-    m_offsetY = y;
-  }
   void RequestScreenshot(const std::string& name, bool halfSize) override {
     m_screenshotName = name;
     m_screenshotHalfSize = halfSize ? 1 : 0;
@@ -224,8 +222,6 @@ class Dx8Graphics : public Graphics {
   bool m_windowed = false;
   bool m_linearFiltering = false;
   uint32_t m_frameCount = 0;
-  int32_t m_offsetX = 0;
-  int32_t m_offsetY = 0;
   std::string m_screenshotName;
   uint8_t m_screenshotHalfSize = 0;
   uint32_t m_primitivesThisFrame = 0;
@@ -260,9 +256,12 @@ class Dx8Graphics : public Graphics {
   std::unique_ptr<DX8IndexBuffer> m_quadIndices[QuadPatternCount];  // each written once
   DX8IndexBuffer* QuadIndices(QuadPattern pattern);
   QuadBatch m_quads;
+  // The vertex buffer the batch is written into while it is mapped.
+  DX8VertexBuffer* m_mappedBatch = nullptr;
+  ScreenVertex* MapBatchVertices(QuadPattern pattern);
   std::vector<ScreenVertex> m_quadTriangles;  // the batch as triangle lists, without index buffers
   // Draws the queued quads before anything else changes what a draw does.
   void EndQuadBatch() {
-    if (!m_quads.IsEmpty()) DrawQuadBatch();
+    if (!m_quads.IsEmpty() || m_mappedBatch) DrawQuadBatch();
   }
 };

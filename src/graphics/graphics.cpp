@@ -1,6 +1,7 @@
 #include "graphics/graphics.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -23,23 +24,29 @@ void Graphics::SetInstance(Graphics* instance) { s_pInstance = instance; }
 // The interface holds no state: an object of it is its vtable pointer alone.
 static_assert(std::is_abstract_v<Graphics> && sizeof(Graphics) == sizeof(void*));
 
-ScreenVertex* QuadBatch::Add(Image* texture, Graphics::QuadPattern pattern, int32_t count, bool pointSampled) {
-  count = std::max(count, 0);
-  if (m_used == 0) {
-    m_texture = texture;
-    m_pattern = pattern;
-    m_pointSampled = true;
+void QuadBatch::Start(Image* texture, Graphics::QuadPattern pattern, ScreenVertex* memory) {
+  if (!memory) {
+    m_own.resize(size_t(Graphics::kMaxBatchVertices));
+    memory = m_own.data();
   }
+  m_corners = memory;
+  m_used = 0;
+  m_texture = texture;
+  m_pattern = pattern;
+  m_pointSampled = true;
+}
+
+ScreenVertex* QuadBatch::Add(int32_t count, bool pointSampled) {
+  assert(m_corners && count > 0 && count % 4 == 0 && count <= Graphics::kMaxBatchVertices - m_used);
   m_pointSampled = m_pointSampled && pointSampled;
-  const size_t end = size_t(m_used) + size_t(count);
-  if (m_corners.size() < end) m_corners.resize(std::max(end, size_t(Graphics::kMaxBatchVertices)));
-  ScreenVertex* out = m_corners.data() + m_used;
+  ScreenVertex* out = m_corners + m_used;
   m_used += count;
   return out;
 }
 
 QuadBatch::Queued QuadBatch::Take() {
-  const Queued queued{m_corners.data(), m_used - m_used % 4, m_pattern, m_pointSampled};
+  const Queued queued{m_corners, m_used, m_pattern, m_pointSampled};
+  m_corners = nullptr;
   m_used = 0;
   m_texture = nullptr;
   return queued;

@@ -179,10 +179,6 @@ class Graphics {
   virtual bool IsLinearFiltering() const = 0;
   // 3 until the device report has run, then 0 (no hardware transform), 1 (no pixel shaders) or 2.
   virtual int32_t GetCardClass() const = 0;
-  // The offsets of the centred picture inside the back buffer, in pixels: written by the
-  // application frame and the window handler when they pick a back-buffer size.
-  virtual void GetScreenOffset(int32_t& x, int32_t& y) const = 0;
-  virtual void SetScreenOffset(int32_t x, int32_t y) = 0;
   // A screenshot written at the end of the next frame as name + ".bmp".
   virtual void RequestScreenshot(const std::string& name, bool halfSize) = 0;
 
@@ -205,12 +201,13 @@ class Graphics {
   enum QuadPattern : int32_t { RectQuads, LineQuads, QuadPatternCount };
   // Corners one draw of the batch takes at most.
   static constexpr int32_t kMaxBatchVertices = 65532;
-  // Memory for count corners (whole quads) drawn with the pattern and the texture the caller has
-  // bound to stage 0, written once and never read back. pointSampled: their texels fall one to
-  // one on pixel centres; the batch is drawn point-sampled (as DrawVerticesPointSampled) while
-  // all of its quads are. What is queued is drawn in one call when the texture or the pattern
-  // changes, when the batch is full, before any other draw or change of state, and at
-  // DrawQuadBatch.
+  // Memory for count corners (whole quads, at most kMaxBatchVertices; anything else is a fault
+  // and asserted) drawn with the pattern and the texture, which the batch binds to stage 0 when
+  // it starts. The memory is written once and never read back: where the renderer can, it is the
+  // vertex memory the batch is drawn from. pointSampled: their texels fall one to one on pixel
+  // centres; the batch is drawn point-sampled (as DrawVerticesPointSampled) while all of its
+  // quads are. What is queued is drawn in one call when the texture or the pattern changes, when
+  // the batch is full, before any other draw or change of state, and at DrawQuadBatch.
   virtual ScreenVertex* QueueQuads(Image* texture, QuadPattern pattern, int32_t count, bool pointSampled) = 0;
   // Draws what is queued now.
   virtual void DrawQuadBatch() = 0;
@@ -232,12 +229,15 @@ class QuadBatch {
   bool Takes(Image* texture, Graphics::QuadPattern pattern, int32_t count) const {
     return m_used == 0 || (texture == m_texture && pattern == m_pattern && count <= Graphics::kMaxBatchVertices - m_used);
   }
-  // Memory for count more corners (a batch grows past kMaxBatchVertices only for one larger ask).
-  ScreenVertex* Add(Image* texture, Graphics::QuadPattern pattern, int32_t count, bool pointSampled);
+  // Starts a batch of the texture and the pattern in memory for kMaxBatchVertices corners: the
+  // renderer's vertex memory, or the batch's own where memory is null.
+  void Start(Image* texture, Graphics::QuadPattern pattern, ScreenVertex* memory);
+  // Memory for count more corners of the batch started (count as QueueQuads takes it).
+  ScreenVertex* Add(int32_t count, bool pointSampled);
   bool IsEmpty() const { return m_used == 0; }
   Image* GetTexture() const { return m_texture; }
   // Hands out what is queued (corners, count, pattern, sampling) and empties the batch; the
-  // corners stay valid until the next Add.
+  // corners stay valid until the next Start.
   struct Queued {
     const ScreenVertex* corners;
     int32_t count;
@@ -247,7 +247,8 @@ class QuadBatch {
   Queued Take();
 
  private:
-  std::vector<ScreenVertex> m_corners;
+  std::vector<ScreenVertex> m_own;
+  ScreenVertex* m_corners = nullptr;
   int32_t m_used = 0;
   Image* m_texture = nullptr;
   Graphics::QuadPattern m_pattern = Graphics::RectQuads;
@@ -286,6 +287,9 @@ struct ScreenMetricsValues {
   float InvHeight;
 };
 extern ScreenMetricsValues ScreenMetrics;
+// The offsets of the centred picture inside the back buffer, in pixels, kept here alone: set by
+// the application frame and the window handler when they pick a back-buffer size, 0 for a
+// windowed frame (the renderer's BeginFrame sees to it) and while a render target is drawn.
 extern int32_t ScreenOffsetX;
 extern int32_t ScreenOffsetY;
 // Quads built by BuildQuad are snapped to whole pixels while this is set.

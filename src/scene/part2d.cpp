@@ -276,10 +276,12 @@ bool PartGroup::Render(const math::Vec2& offset, float scale, const math::Vec2&,
 bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::Vec2& offset, float scale) {
   Graphics* gfx = Graphics::GetInstance();
   PartGroup* first = nullptr;
+  int32_t live = 0;
   for (size_t n = 0; n < count && gfx; ++n) {
     PartGroup* group = groups[n];
     if (!group->IsReady() || group->m_LiveC <= 0) continue;
     if (!first) first = group;
+    live += group->m_LiveC;
     if (group->m_bRenderDebug)
       for (auto& force : group->m_Forces) force->DrawDebug(group->m_pOwner->m_Origin - offset);
   }
@@ -293,13 +295,27 @@ bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::
   };
 
   if (first->m_bAdditive) SetAdditiveBlend(*gfx, true);
-  // Four corners a particle, written straight into the renderer's quad batch.
-  first->m_Sprite.Bind();
-  Image* texture = first->m_Sprite.m_pImage;
+  // Four corners a particle, written straight into the renderer's quad batch, asked for in runs
+  // of as many particles as are live.
+  constexpr int32_t kMostQuads = Graphics::kMaxBatchVertices / 4;
+  Image* texture = first->m_Sprite.LoadedImage();
+  ScreenVertex* out = nullptr;
+  int32_t room = 0;
   forEachQuad([&](const math::Vec2& from, const math::Vec2& to, float width, uint32_t colour, const math::Vec2& uv1,
                   const math::Vec2& uv2) {
-    BuildTexturedLineCorners(from, to, width, colour, uv1, uv2, gfx->QueueQuads(texture, Graphics::LineQuads, 4, false));
+    if (room == 0) {
+      room = std::clamp(live, 1, kMostQuads);
+      live -= room;
+      out = gfx->QueueQuads(texture, Graphics::LineQuads, room * 4, false);
+    }
+    BuildTexturedLineCorners(from, to, width, colour, uv1, uv2, out);
+    out += 4;
+    --room;
   });
+  // Corners asked for past the last live particle draw nothing.
+  ScreenVertex none{};
+  none.rhw = 1.0f;
+  std::fill(out, out + room * 4, none);
   gfx->DrawQuadBatch();
   if (first->m_bAdditive) SetAdditiveBlend(*gfx, false);
   return true;

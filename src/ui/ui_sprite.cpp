@@ -131,9 +131,14 @@ bool UISprite::Update(float dt) {
   return SpriteEntryAdvance(m_pSprite, m_LoopCount, m_AnimTime, dt, m_bLoop);
 }
 
-bool UISprite::Bind() {
+Image* UISprite::LoadedImage() {
   if (m_pSprite && !SpriteEntryTexture(m_pSprite)) SpriteEntryLoadTexture(m_pSprite);
-  if (Graphics* g = Graphics::GetInstance()) g->BindTexture(0, m_pImage);
+  return m_pImage;
+}
+
+bool UISprite::Bind() {
+  Image* image = LoadedImage();
+  if (Graphics* g = Graphics::GetInstance()) g->BindTexture(0, image);
   return true;
 }
 

@@ -68,7 +68,10 @@ class UISprite {
   bool CoversScreen() const { return CoversScreenAt(m_Pos, m_Size, m_Color); }
   bool RenderRotated();
   bool RenderClipped(const math::Vec2& clipMin, const math::Vec2& clipMax);
+  // Loads the entry's texture where it is not, then binds the picture to stage 0.
   bool Bind();
+  // The picture with the entry's texture loaded: what a batch binds for it.
+  Image* LoadedImage();
   // Texture corners of the caller's own (no longer a frame of the entry's, until Update).
   void SetUVs(const math::Vec2& uv1, const math::Vec2& uv2) {
     m_UV1 = uv1;

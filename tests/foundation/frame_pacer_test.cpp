@@ -50,7 +50,9 @@ TEST(FramePacer, FramesKeepTheirPhase) {
       {"frames within their period start on the slots", {3, 3, 9, 0, 3}, {10, 20, 30, 40, 50}},
       {"a late frame takes the due slot at once and later slots stay", {3, 3, 14, 3, 3}, {10, 20, 35, 40, 50}},
       {"a period behind is still made up", {3, 20, 3, 3}, {10, 31, 35, 40}},
-      {"more than a period behind starts a new grid", {3, 25, 3, 3}, {10, 36, 45, 55}},
+      {"more than a period behind waits for the next slot", {3, 25, 3, 3}, {10, 40, 50, 60}},
+      {"far behind, the next slot still", {3, 47, 3, 9}, {10, 60, 70, 80}},
+      {"the next slot a shortest sleep away", {3, 29, 3}, {10, 40, 50}},
   };
   for (const Case& run : cases) {
     PacedLoop loop(ms(10));

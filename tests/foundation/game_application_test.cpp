@@ -173,7 +173,7 @@ TEST_F(GameAppTest, FramesComeAtMostOnceADisplayRefresh) {
   TestApp app(&h, dir + "/test.log");
   g_pGameApp = &app;
   h.m_active = 1;
-  ASSERT_FALSE(win::SwapWaits());
+  ASSERT_FALSE(win::SwapWaitSet());
   const auto period = DisplayRefreshPeriod();
   ASSERT_TRUE(app.RunFrame());
   const auto start = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "foundation/log.h"
 #include "foundation/window_handler_win32.h"
 #include "graphics/abstract_camera.h"
+#include "graphics/image.h"
 #include "support/log_capture.h"
 #include "support/offscreen_device.h"
+#include "support/picture_files.h"
 #include "support/test_env.h"
 
 namespace {
@@ -162,7 +165,9 @@ TEST_F(RendererTest, LineQuadsAsFourCornersDrawTheirSixVerticesPixels) {
   std::vector<uint32_t> texels(64 * 64);
   for (uint32_t y = 0; y < 64; ++y)
     for (uint32_t x = 0; x < 64; ++x) texels[y * 64 + x] = ((x * 4) << 24) | ((y * 4) << 16) | ((x ^ y) << 2) | 0x40u;
-  IDirect3DTexture8* tex = MakeTexture(64, 64, texels);
+  const std::string png = testpic::EncodeArgb(texels, 64, 64, true);
+  std::unique_ptr<Image> picture(g->CreateImage(png.data(), uint32_t(png.size())));
+  ASSERT_NE(picture, nullptr);
   struct Line {
     math::Vec2 from, to;
     float width;
@@ -179,16 +184,16 @@ TEST_F(RendererTest, LineQuadsAsFourCornersDrawTheirSixVerticesPixels) {
   auto frame = [&](bool corners) {
     g->BeginFrame();
     g->Clear(0xFF204060u, 1.0f, 0, 1, 0, 0);
-    Dev()->SetTexture(0, tex);
     if (corners) {
       for (const Line& line : lines)
         BuildTexturedLineCorners(line.from, line.to, line.width, line.colour, uv1, uv2,
-                                 g->QueueQuads(nullptr, Graphics::LineQuads, 4, false));
+                                 g->QueueQuads(picture.get(), Graphics::LineQuads, 4, false));
       g->DrawQuadBatch();
     } else {
       std::vector<ScreenVertex> six(lines.size() * 6);
       for (size_t i = 0; i < lines.size(); ++i)
         BuildTexturedLineQuad(lines[i].from, lines[i].to, lines[i].width, lines[i].colour, uv1, uv2, &six[i * 6]);
+      g->BindTexture(0, picture.get());
       g->DrawVertices(six.data(), int32_t(six.size()), Graphics::TriangleList);
     }
     g->EndFrame();
@@ -203,7 +208,6 @@ TEST_F(RendererTest, LineQuadsAsFourCornersDrawTheirSixVerticesPixels) {
   }
   EXPECT_EQ(differ, 0u);
   EXPECT_GT(drawn, 5000u);
-  tex->Release();
 }
 
 TEST_F(RendererTest, BlendModesLandOnExpectedPixels) {
@@ -247,7 +251,8 @@ TEST_F(RendererTest, MirroredQuadIsCulledUnlessCullingIsOff) {
 }
 
 TEST_F(RendererTest, WideBackBufferShowsBlackBands) {
-  g->SetScreenOffset(128, 0);
+  ScreenOffsetX = 128;
+  ScreenOffsetY = 0;
   ASSERT_TRUE(g->ResetDevice(1280, 768, true));
   g->SetDefaultRenderStates();
   ASSERT_TRUE(g->BeginFrame());
@@ -264,7 +269,7 @@ TEST_F(RendererTest, WideBackBufferShowsBlackBands) {
       ASSERT_EQ(px[y * 1280 + x], band ? 0xFF000000u : 0xFF336699u) << x << "," << y;
     }
   }
-  // Windowed, the offsets are not used whatever the object holds.
+  // Windowed, the offsets are not used whatever they were.
   ASSERT_TRUE(g->ResetDevice(1024, 768, false));
   ASSERT_TRUE(g->BeginFrame());
   EXPECT_EQ(ScreenOffsetX, 0);

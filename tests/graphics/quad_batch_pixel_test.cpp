@@ -3,6 +3,7 @@
 // drawn before any change of state would reach them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -154,6 +155,45 @@ TEST_F(QuadBatchPixels, AConstantColourAndAViewportReachOnlyTheQuadsQueuedAfterT
   EXPECT_EQ(At(260, 260), 0xFFC08040u);  // outside the inner viewport
   EXPECT_EQ(At(400, 400), 0xFF4080C0u);
   EXPECT_EQ(At(700, 600), 0xFF80C040u);
+}
+
+// The batch binds the texture it is asked for: quads queued with a picture while another texture
+// (or none) is bound give the pixels of the picture bound and drawn at once.
+TEST_F(QuadBatchPixels, TheBatchBindsTheTextureItIsGiven) {
+  std::vector<uint32_t> texels(16 * 16);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  const std::string png = testpic::EncodeArgb(texels, 16, 16, true);
+  std::unique_ptr<Image> first(g->CreateImage(png.data(), uint32_t(png.size())));
+  std::reverse(texels.begin(), texels.end());
+  const std::string other = testpic::EncodeArgb(texels, 16, 16, true);
+  std::unique_ptr<Image> second(g->CreateImage(other.data(), uint32_t(other.size())));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto frame = [&](bool batched) {
+    Begin(0xFF203040u);
+    float x = 0.0f;
+    for (Image* picture : {first.get(), second.get(), first.get()}) {
+      if (batched) {
+        g->BindTexture(0, picture == first.get() ? second.get() : nullptr);
+        PutRectCorners(g->QueueQuads(picture, Graphics::RectQuads, 4, false), x, 0.0f, x + 200.0f, 150.0f,
+                       0xFFFFFFFFu, 0.0f, 0.0f, 1.0f, 1.0f);
+      } else {
+        ScreenVertex six[6];
+        PutRect(six, x, 0.0f, x + 200.0f, 150.0f, 0xFFFFFFFFu, 0.0f, 0.0f, 1.0f, 1.0f);
+        g->BindTexture(0, picture);
+        g->DrawVertices(six, 6, Graphics::TriangleList);
+      }
+      x += 250.0f;
+    }
+    g->DrawQuadBatch();
+    End();
+    return px;
+  };
+  const std::vector<uint32_t> once = frame(false), batched = frame(true);
+  size_t differ = 0;
+  for (size_t i = 0; i < once.size(); ++i) differ += once[i] != batched[i];
+  EXPECT_EQ(differ, 0u);
+  EXPECT_NE(once[75 * 1024 + 100], 0xFF203040u);
 }
 
 }  // namespace

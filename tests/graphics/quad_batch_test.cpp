@@ -166,4 +166,18 @@ TEST(QuadBatch, ADrawIsPointSampledOnlyWhileAllItsQuadsAre) {
   EXPECT_TRUE(g.PointSampled(1));
 }
 
+// A count of corners that is not whole quads, or more than one draw takes, is the caller's fault:
+// it stops the program rather than losing corners.
+TEST(QuadBatchDeathTest, AskingForAPartOfAQuadIsAFault) {
+  for (int32_t count : {3, 6, 0, Graphics::kMaxBatchVertices + 4}) {
+    EXPECT_DEATH(
+        {
+          fakegfx::FakeGraphics g;
+          g.QueueQuads(nullptr, Graphics::RectQuads, count, false);
+        },
+        "")
+        << count;
+  }
+}
+
 }  // namespace

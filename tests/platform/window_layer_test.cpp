@@ -236,11 +236,11 @@ TEST(Display, WideScreenThresholds) {
 }
 
 TEST(Display, SwapWaitsWithAnIntervalExceptOffscreen) {
-  EXPECT_TRUE(win::SwapWaitsFor("x11", 1));
-  EXPECT_TRUE(win::SwapWaitsFor("wayland", -1));  // adaptive
-  EXPECT_FALSE(win::SwapWaitsFor("x11", 0));
-  EXPECT_FALSE(win::SwapWaitsFor("offscreen", 1));  // pbuffers: a swap never waits
-  EXPECT_TRUE(win::SwapWaitsFor(nullptr, 1));
+  EXPECT_TRUE(win::DriverSwapWaits("x11", 1));
+  EXPECT_TRUE(win::DriverSwapWaits("wayland", -1));  // adaptive
+  EXPECT_FALSE(win::DriverSwapWaits("x11", 0));
+  EXPECT_FALSE(win::DriverSwapWaits("offscreen", 1));  // pbuffers: a swap never waits
+  EXPECT_TRUE(win::DriverSwapWaits(nullptr, 1));
 }
 
 // A swap counts as waiting for the display only while the recent swaps take most of a period.

@@ -112,7 +112,11 @@ class FakeGraphics : public Graphics {
   // The batch as a renderer without index patterns draws it: one triangle list a draw.
   ScreenVertex* QueueQuads(Image* texture, QuadPattern pattern, int32_t count, bool pointSampled) override {
     if (!quads.Takes(texture, pattern, count)) DrawQuadBatch();
-    return quads.Add(texture, pattern, count, pointSampled);
+    if (quads.IsEmpty()) {
+      BindTexture(0, texture);
+      quads.Start(texture, pattern, nullptr);
+    }
+    return quads.Add(count, pointSampled);
   }
   void DrawQuadBatch() override {
     const QuadBatch::Queued queued = quads.Take();
@@ -147,14 +151,6 @@ class FakeGraphics : public Graphics {
   int32_t GetHeight() const override { return height; }
   bool IsLinearFiltering() const override { return linearFiltering; }
   int32_t GetCardClass() const override { return cardClass; }
-  void GetScreenOffset(int32_t& x, int32_t& y) const override {
-    x = offsetX;
-    y = offsetY;
-  }
-  void SetScreenOffset(int32_t x, int32_t y) override {
-    offsetX = x;
-    offsetY = y;
-  }
   void RequestScreenshot(const std::string& name, bool halfSize) override {
     screenshotName = name;
     screenshotHalfSize = halfSize;
@@ -181,7 +177,6 @@ class FakeGraphics : public Graphics {
   uint16_t width = 0, height = 0;
   bool linearFiltering = false;
   int32_t cardClass = 3;
-  int32_t offsetX = 0, offsetY = 0;
   std::string screenshotName;
   bool screenshotHalfSize = false;
   // Pictures loaded by one test stay cached in the resource manager, the panels and the named

@@ -96,7 +96,7 @@ int32_t RefreshRate(SDL_Window* window) {
   return mode.refresh_rate;
 }
 
-bool SwapWaitsFor(const char* videoDriver, int interval) {
+bool DriverSwapWaits(const char* videoDriver, int interval) {
   // The offscreen driver draws into pbuffers, whose swaps return at once.
   return interval != 0 && !(videoDriver && std::strcmp(videoDriver, "offscreen") == 0);
 }
@@ -108,11 +108,11 @@ bool SetSwapWait(bool wait) {
     SDL_ClearError();  // no adaptive wait here: a plain one, where offered
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_ClearError();
   }
-  g_swapWaits = SwapWaitsFor(SDL_GetCurrentVideoDriver(), SDL_GL_GetSwapInterval());
+  g_swapWaits = DriverSwapWaits(SDL_GetCurrentVideoDriver(), SDL_GL_GetSwapInterval());
   return g_swapWaits;
 }
 
-bool SwapWaits() { return g_swapWaits; }
+bool SwapWaitSet() { return g_swapWaits; }
 
 void SwapWatch::Note(Duration took) {
   m_recent[m_count % kSwaps] = took;
@@ -130,6 +130,6 @@ void NoteSwap(std::chrono::steady_clock::duration took) { g_swapWatch.Note(took)
 
 uint64_t SwapCount() { return g_swapWatch.GetCount(); }
 
-bool SwapsWaitFor(std::chrono::steady_clock::duration period) { return g_swapWatch.TakesMostOf(period); }
+bool RecentSwapsTakeMostOf(std::chrono::steady_clock::duration period) { return g_swapWatch.TakesMostOf(period); }
 
 }  // namespace win

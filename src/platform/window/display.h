@@ -51,10 +51,10 @@ int32_t RefreshRate(SDL_Window* window);
 // wait (adaptive where the driver offers it: a late frame is shown at once) or for none, and
 // returns what the swaps now do. SDL's offscreen driver never waits, whatever interval it takes.
 bool SetSwapWait(bool wait);
-// What the last SetSwapWait left; false before any.
-bool SwapWaits();
-// A swap waits under that video driver with that swap interval.
-bool SwapWaitsFor(const char* videoDriver, int interval);
+// Whether the last SetSwapWait left swaps waiting for the display; false before any.
+bool SwapWaitSet();
+// Whether a swap waits under that video driver with that swap interval.
+bool DriverSwapWaits(const char* videoDriver, int interval);
 
 // How long the recent swaps took. A driver may take a swap interval and still not wait (vertical
 // sync forced off): a swap counts as waiting for the display only while the swaps take most of
@@ -77,7 +77,7 @@ class SwapWatch {
 void NoteSwap(std::chrono::steady_clock::duration took);
 // The swaps noted so far.
 uint64_t SwapCount();
-// Whether the recent swaps took most of that period.
-bool SwapsWaitFor(std::chrono::steady_clock::duration period);
+// Whether the recent swaps took most of that period (they waited for the display).
+bool RecentSwapsTakeMostOf(std::chrono::steady_clock::duration period);
 
 }  // namespace win

@@ -169,7 +169,7 @@ TEST_F(WindowBackBufferTest, WindowAndFramebufferObjectDrawTheSamePixels) {
 TEST_F(WindowBackBufferTest, SwapsWaitForTheDisplayUnlessImmediate) {
   ASSERT_NE(dev, nullptr);
   EXPECT_NE(SDL_GL_GetSwapInterval(), 0);
-  EXPECT_FALSE(win::SwapWaits());
+  EXPECT_FALSE(win::SwapWaitSet());
   D3DPRESENT_PARAMETERS pp;
   pp.BackBufferWidth = kW;
   pp.BackBufferHeight = kH;
