@@ -68,6 +68,13 @@ bool TgaSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height) 
   return true;
 }
 
+bool DdsSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height) {
+  if (size < 20) return false;
+  height = util::GetLE32(data + 12);
+  width = util::GetLE32(data + 16);
+  return true;
+}
+
 }  // namespace
 
 bool ReadHeaderSize(FileFormat kind, const uint8_t* data, size_t size, int64_t& width, int64_t& height) {
@@ -77,6 +84,7 @@ bool ReadHeaderSize(FileFormat kind, const uint8_t* data, size_t size, int64_t& 
     case FileFormat::Jpg: return JpegSize(data, size, width, height);
     case FileFormat::Bmp: return BmpSize(data, size, width, height);
     case FileFormat::Tga: return TgaSize(data, size, width, height);
+    case FileFormat::Dds: return DdsSize(data, size, width, height);
     default: return false;
   }
 }
