@@ -45,8 +45,10 @@ struct DropRecord {
 };
 
 // What the splash copies of the drop effects that share it (those of one scene) may take
-// together; a drop that finds too little left falls without splash particles.
-inline constexpr size_t kSceneSplashBytes = size_t(64) << 20;
+// together; a drop that finds too little left falls without splash particles. A copy's particles
+// are all alive at once and drawn every frame, which costs the renderer many times their bytes:
+// 8 MB is some 130,000 particles.
+inline constexpr size_t kSceneSplashBytes = size_t(8) << 20;
 
 class VFXDrops : public SFXSet {
  public:
@@ -54,7 +56,7 @@ class VFXDrops : public SFXSet {
   static constexpr int32_t kMaxDrops = 4096;
   // Bytes the drops' copies of the splash effect may take together; a large splash allows fewer
   // drops (one at least).
-  static constexpr size_t kMaxSplashBytes = size_t(32) << 20;
+  static constexpr size_t kMaxSplashBytes = kSceneSplashBytes;
 
   explicit VFXDrops(int32_t userValue);
   ~VFXDrops() override;

@@ -44,6 +44,7 @@ int RunProgram(const std::vector<std::string>& args, const fs::path& cwd, const 
 struct Ending {
   int code = -2;     // its exit code; -1 when the harness killed it, -3 when a signal ended it
   std::string why;   // how it ended, when not by itself with code 0
+  long peakKb = 0;   // the most memory it held at once (resident, KB)
 };
 
 // The last change seen of a file: its size and modification time.
@@ -92,6 +93,7 @@ struct Played {
   fs::path data;  // the run's copy of the demo, where its screenshots are saved
   fs::path save;  // the save folder
   std::string log;
+  long peakKb = 0;  // the most memory the program held at once (resident, KB)
 };
 
 // The screen of an X server of the run's own (Xvfb on a free display): the program then draws

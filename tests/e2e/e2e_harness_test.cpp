@@ -47,6 +47,16 @@ TEST(E2EHarness, AWatchedProgramIsEndedOnlyWhenItStallsOrPassesTheCap) {
   }
 }
 
+// The most memory a watched program held at once is measured, as a run's bound is checked by it.
+TEST(E2EHarness, AWatchedProgramsPeakMemoryIsMeasured) {
+  const Ending small = Watch("echo 1 > progress", 5, 60);
+  const Ending large = Watch("x=$(head -c 67108864 /dev/zero | tr '\\0' a); echo ${#x} > progress", 5, 60);
+  EXPECT_EQ(large.code, 0) << large.why;
+  EXPECT_GT(small.peakKb, 0);
+  EXPECT_LT(small.peakKb, 32 * 1024);
+  EXPECT_GT(large.peakKb, 64 * 1024);
+}
+
 // A run as Play leaves it: 50 log lines, the driver's step in the progress file.
 RunReport PretendRun() {
   RunReport run;

@@ -167,8 +167,8 @@ Part2D = { { Image = "dot.png", MaxC = 100000, Lifespan = { 0.5, 0.5 } } })");
   EXPECT_EQ(d.GetActiveCount(), static_cast<int32_t>(d.GetDrops().size()));
 }
 
-// The drop elements of one scene share 64 MB of splash copies: eight effects of large splashes
-// (32 MB each alone) stay within it together, and the drops past it fall without particles.
+// The drop elements of one scene share 8 MB of splash copies: eight effects of large splashes
+// (8 MB each alone) stay within it together, and the drops past it fall without particles.
 TEST_F(Drops, TheDropsOfASceneShareOneSplashBudget) {
   WriteRainScene("rain.lua", 8);
   const size_t splash = kBigSplash;
@@ -189,7 +189,7 @@ TEST_F(Drops, TheDropsOfASceneShareOneSplashBudget) {
     EXPECT_GE(copies, 1u);
     EXPECT_LE(copies * splash, vfx::kSceneSplashBytes);
     EXPECT_GE(bare, 1u);  // these drops fall all the same
-    EXPECT_EQ(logs.Count("Scene rain.lua: the drops' splash effects would take more than 64 MB"), 1) << logs.All();
+    EXPECT_EQ(logs.Count("Scene rain.lua: the drops' splash effects would take more than 8 MB"), 1) << logs.All();
     EXPECT_TRUE(logs.Has("big_splash.p2d"));
   }
 }
