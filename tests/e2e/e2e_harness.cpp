@@ -307,8 +307,11 @@ Played Play(const std::string& name, const std::string& driverFixture, const Run
   run.peakKb = ending.peakKb;
   run.log = testenv::ReadFile(report.log.string());
   EXPECT_FALSE(run.log.empty());
-  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit"})
-    EXPECT_EQ(run.log.find(fault), std::string::npos) << fault;
+  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit"}) {
+    const auto& expected = options.expectedFaults;
+    if (std::find(expected.begin(), expected.end(), fault) == expected.end())
+      EXPECT_EQ(run.log.find(fault), std::string::npos) << fault;
+  }
   return run;
 }
 

@@ -110,6 +110,8 @@ struct RunOptions {
   int seconds = 120;   // the program is ended as hung after this long without a new log line or frame
   bool bootPages = false;  // the demo's boot pages as they are (else the splash is a moment, the clip left out)
   std::function<void(const fs::path& work)> before{};  // called with the run's folder before the start
+  // Lines of the checked faults (a picture that could not be loaded...) this run's data asks for.
+  std::vector<std::string> expectedFaults{};
   XScreen x{};
 };
 
