@@ -34,7 +34,7 @@ std::vector<DataPatch> HeavySplashes() {
            rain + "{ Type = \"partsys\", PartSys = \"effects/garden_fireflies.p2d\""}};
 }
 
-TEST(BudgetsEndToEnd, SplashesStayInsideTheParticleBudget) {
+TEST(BudgetsEndToEnd, SplashesPastTheScenesShareFallBareUnderOneGigabyte) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const Played run = Play("e2e_splashes", "e2e/budgets_driver.lua", {.patches = HeavySplashes(), .config = kConfig});
   EXPECT_TRUE(InOrder(run.log, {"Scene backgrounds/garden.lua: the drops' splash effects would take", "E2E: in room garden",
