@@ -5,16 +5,12 @@
 #include "foundation/log.h"
 
 util::DataBudget& AVI::OpenClips() {
-  static util::DataBudget s_clips(kMaxOpenClips);
-  return s_clips;
+  // Never destroyed: clips held by other statics give their place back at exit.
+  static util::DataBudget* s_clips = new util::DataBudget(kMaxOpenClips);
+  return *s_clips;
 }
 
 AVI::AVI() { m_memoryDC = CreateCompatibleDC(nullptr); }
-
-void AVI::LeaveOpenClips() {
-  if (m_counted) OpenClips().GiveBack(1);
-  m_counted = false;
-}
 
 AVI::~AVI() {
   if (m_drawDib) DrawDibClose(m_drawDib);
@@ -27,7 +23,6 @@ AVI::~AVI() {
   if (m_pStream) AVIStreamRelease(m_pStream);
   m_pFrameGetter = nullptr;
   m_pStream = nullptr;
-  LeaveOpenClips();
   if (m_fileInit) AVIFileExit();
 }
 
@@ -47,7 +42,7 @@ void AVI::ReleaseStream() {
   m_pFrameGetter = nullptr;
   if (m_pStream) AVIStreamRelease(m_pStream);
   m_pStream = nullptr;
-  LeaveOpenClips();
+  m_openClip.Release();
   m_pFramePixels = nullptr;
   if (m_fileInit) AVIFileExit();
   m_fileInit = false;
@@ -64,12 +59,12 @@ bool AVI::Load(const std::string& file) {
     return false;
   }
   util::DataBudget& clips = OpenClips();
-  if (!clips.Take(1)) {
+  m_openClip = clips.Take(1);
+  if (!m_openClip) {
     if (clips.FirstRefusal(file))
       LOG_WARNING << "Video " << file << ": " << clips.GetLimit() << " clips are open already; it is not opened";
     return false;
   }
-  m_counted = true;
   LOG_WARNING << "\tFile Loaded into memory";
   if (!m_drawDib) m_drawDib = DrawDibOpen();
   LOG_WARNING << "\tDevice Independent Bitmap open";
@@ -80,7 +75,7 @@ bool AVI::Load(const std::string& file) {
   if (util::RefuseNonRegularFile(path) ||
       AVIStreamOpenFromFileA(&m_pStream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) {
     m_pStream = nullptr;
-    LeaveOpenClips();
+    m_openClip.Release();
     LOG_ERROR << "Unable to load Video " << file;
     return false;
   }
@@ -95,7 +90,7 @@ bool AVI::Load(const std::string& file) {
     LOG_ERROR << "Unable to load Video " << file;
     AVIStreamRelease(m_pStream);
     m_pStream = nullptr;
-    LeaveOpenClips();
+    m_openClip.Release();
     return false;
   }
   m_msPerFrame = AVIStreamSampleToTime(m_pStream, m_frameCount) / m_frameCount;

@@ -58,8 +58,6 @@ class AVI : public Image {
   void ReleaseStream();
   // Draws a packed frame from the frame getter (header, palette, pixels) into the bitmap.
   bool DrawPackedFrame(const void* packed);
-  // Gives this clip's place among the open clips back.
-  void LeaveOpenClips();
 
   AVISTREAMINFOA m_streamInfo;
   PAVISTREAM m_pStream = nullptr;
@@ -78,5 +76,5 @@ class AVI : public Image {
   bool m_loop = true;
   HDC m_memoryDC = nullptr;
   bool m_fileInit = false;  // AVIFileInit is owed an AVIFileExit
-  bool m_counted = false;   // one of the open clips
+  util::DataBudget::Lease m_openClip;  // this clip's place among the open clips
 };

@@ -61,6 +61,19 @@ void Dx8Surface::ReleaseTexture() {
     m_pTexture->Release();
     m_pTexture = nullptr;
   }
+  m_textureBytes.Release();
+}
+
+util::DataBudget::Lease Dx8Surface::TakeDecodeBytes(const uint8_t* data, uint32_t size) {
+  util::DataBudget& budget = PictureBudget();
+  uint64_t peak = 0;
+  // A file whose header gives no size is refused by the decoder before anything is decoded.
+  if (!d3dx::PeakDecodeBytes(data, size, peak)) return budget.Take(0);
+  util::DataBudget::Lease lease = budget.Take(peak);
+  if (!lease && budget.FirstRefusal(m_name))
+    LOG_WARNING << "Picture " << m_name << ": with the pictures already decoded it would take more than "
+                << (budget.GetLimit() >> 20) << " MB; it is left out";
+  return lease;
 }
 
 int32_t Dx8Surface::GetTextureWidth() const {
@@ -86,6 +99,14 @@ bool Dx8Surface::CreateTexture() {
   HRESULT hr = D3DERR_INVALIDCALL;
   std::string why;
   m_bCubeMap = d3dx::IsDdsCubeMap(data, size);
+  util::DataBudget::Lease bytes;
+  if (device) {
+    bytes = TakeDecodeBytes(data, size);
+    if (!bytes) {
+      m_state = STATE_FAILED;
+      return false;
+    }
+  }
   if (device && m_bCubeMap) {
     IDirect3DCubeTexture8* cube = nullptr;
     hr = D3DXCreateCubeTextureFromFileInMemory(device, data, size, &cube);
@@ -129,6 +150,9 @@ bool Dx8Surface::CreateTexture() {
     LOG_LOAD << "Failed to loaded texture " << m_name << (why.empty() ? "" : ": " + why);
     return false;
   }
+  // The texture keeps its own bytes (a cube map one of the three copies its decoding was given).
+  bytes.ShrinkTo(m_bCubeMap ? bytes.GetAmount() / 3 : m_byteSize);
+  m_textureBytes = std::move(bytes);
   m_state = STATE_BUILT;
   LOG_LOAD << "Loaded texture " << m_name;
   return true;

@@ -48,7 +48,12 @@ class Dx8Surface : public Surface {
   // through an A8R8G8B8 image surface; false for other formats or when locking fails.
   bool ReadPixels(std::vector<uint32_t>& out, int32_t& width, int32_t& height, bool& unlockFailed);
 
+  // Takes what decoding the file may hold from the picture budget; an empty lease, with the
+  // file named in the log once, when it does not fit.
+  util::DataBudget::Lease TakeDecodeBytes(const uint8_t* data, uint32_t size);
+
   IDirect3DBaseTexture8* m_pTexture = nullptr;
+  util::DataBudget::Lease m_textureBytes;  // the texture's share of the picture budget
   D3DFORMAT m_format = D3DFMT_A8R8G8B8;
 };
 

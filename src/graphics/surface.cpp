@@ -87,6 +87,12 @@ bool AlphaCoverage::AnyShownBetween(const math::Vec2& uv1, const math::Vec2& uv2
   return false;
 }
 
+util::DataBudget& PictureBudget() {
+  // Never destroyed: pictures held by other statics give their bytes back at exit.
+  static util::DataBudget* s_budget = new util::DataBudget(kPictureBudgetBytes);
+  return *s_budget;
+}
+
 Surface::~Surface() = default;
 
 bool Surface::Build() {

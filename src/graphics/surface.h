@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/data_budget.h"
 #include "foundation/math.h"
 #include "foundation/resource_file.h"
 
@@ -45,6 +46,13 @@ class AlphaCoverage {
   bool m_bNoneShown = false;
   std::vector<uint64_t> m_bits;  // only when some texels show and some do not
 };
+
+// The textures made from picture files draw on this together, process-wide. A picture is decoded
+// only when what decoding it may hold at once (judged from its header) fits in what is left; its
+// texture then keeps its own bytes until it is released. A picture that does not fit is left
+// out, and its file is named in the log once.
+inline constexpr size_t kPictureBudgetBytes = size_t(384) << 20;
+util::DataBudget& PictureBudget();
 
 class Surface : public res::ResourceFile {
  public:

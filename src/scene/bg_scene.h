@@ -20,8 +20,8 @@ class WriteLua;
 namespace script {
 class LuaObject;
 }
-namespace vfx {
-struct SplashBudget;
+namespace util {
+class DataBudget;
 }
 
 namespace background {
@@ -161,7 +161,7 @@ class BGScene : public editor::GameBase {
   const std::vector<std::unique_ptr<BGWaypoint>>& GetWaypoints() const { return m_Waypoints; }
   int32_t GetLastPathID() const { return m_LastPathID; }
   // Shared by the drop effects of the scene's file (the first makes it); cleared with the scene.
-  std::shared_ptr<vfx::SplashBudget>& DropSplashBudget() { return m_pSplashBudget; }
+  std::shared_ptr<util::DataBudget>& DropSplashBudget() { return m_pSplashBudget; }
 
  private:
   void DrawTiles();
@@ -187,7 +187,7 @@ class BGScene : public editor::GameBase {
   float m_Zoom = 1.0f;
   int32_t m_EditorKey = 113;  // F2
   std::string m_FileName;
-  std::shared_ptr<vfx::SplashBudget> m_pSplashBudget;
+  std::shared_ptr<util::DataBudget> m_pSplashBudget;
 };
 
 // The Lua class "BGScene" ("SetBackground", "Save", "Load").

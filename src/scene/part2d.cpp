@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/log.h"
 #include "foundation/random.h"
@@ -50,8 +51,9 @@ void CheckGroup(const script::LuaObject& t, const std::string& file, const std::
 }  // namespace
 
 util::DataBudget& ParticleBudget() {
-  static util::DataBudget s_budget(kParticleBudgetBytes);
-  return s_budget;
+  // Never destroyed: effects held by other statics give their leases back at exit.
+  static util::DataBudget* s_budget = new util::DataBudget(kParticleBudgetBytes);
+  return *s_budget;
 }
 
 void SetMotion(Particle& p, const math::Vec2& v) {
@@ -71,8 +73,7 @@ PartGroup::~PartGroup() {
 
 void PartGroup::FreeParticles() {
   m_pParticles.reset();
-  ParticleBudget().GiveBack(m_BudgetBytes);
-  m_BudgetBytes = 0;
+  m_ParticleBytes.Release();
   m_MaxC = 0;
   m_LiveC = 0;
   m_SearchCursor = 0;
@@ -88,7 +89,8 @@ void PartGroup::SetMaxC(int32_t count) {
   if (count <= 0) return;
   const size_t bytes = sizeof(Particle) * static_cast<size_t>(count);
   util::DataBudget& budget = ParticleBudget();
-  if (!budget.Take(bytes)) {
+  util::DataBudget::Lease lease = budget.Take(bytes);
+  if (!lease) {
     const std::string& file = m_pOwner ? m_pOwner->GetName() : std::string();
     if (budget.FirstRefusal(file))
       LOG_WARNING << "Particle effect " << file << ": the particles of every effect would take more than "
@@ -96,7 +98,7 @@ void PartGroup::SetMaxC(int32_t count) {
     return;
   }
   m_pParticles.reset(new Particle[static_cast<size_t>(count)]);
-  m_BudgetBytes = bytes;
+  m_ParticleBytes = std::move(lease);
   m_MaxC = count;
 }
 

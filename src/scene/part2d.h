@@ -169,11 +169,11 @@ class PartGroup {
   void SetVelocity(Particle& p, const math::Vec2& v) const;
   void AddForceFromTable(const script::LuaObject& entry);
 
-  // Gives the array and its bytes back to the particle budget.
+  // Frees the array; its bytes go back to the particle budget.
   void FreeParticles();
 
   std::unique_ptr<Particle[]> m_pParticles;
-  size_t m_BudgetBytes = 0;  // taken from the particle budget for the array
+  util::DataBudget::Lease m_ParticleBytes;  // the array's bytes, from the particle budget
   int32_t m_MaxC = 0;
   int32_t m_LiveC = 0;
   int32_t m_SearchCursor = 0;

@@ -55,9 +55,7 @@ void AdvanceFrame(const ui::UISprite& sprite, float& frameTime, float dt) {
 
 VFXDrops::VFXDrops(int32_t userValue) : SFXSet(userValue) {}
 
-VFXDrops::~VFXDrops() {
-  if (m_pBudget) m_pBudget->m_Left += m_Charged;
-}
+VFXDrops::~VFXDrops() = default;
 
 void VFXDrops::SetSprites(const std::string& dropSprite, const std::string& splashSprite, const std::string& dropPart,
                           const std::string& splashPart) {
@@ -155,7 +153,7 @@ bool VFXDrops::StartDrop() {
     if (static_cast<int32_t>(m_Drops.size()) >= m_MaxDrops) return false;
     m_Drops.emplace_back();
     drop = &m_Drops.back();
-    if (m_pSplashProto && ChargeSplash()) drop->m_pSplash.reset(m_pSplashProto->Clone(nullptr));
+    if (m_pSplashProto && ChargeSplash(*drop)) drop->m_pSplash.reset(m_pSplashProto->Clone(nullptr));
   }
   drop->m_bActive = true;
   ++m_ActiveCount;
@@ -174,18 +172,14 @@ bool VFXDrops::StartDrop() {
   return true;
 }
 
-bool VFXDrops::ChargeSplash() {
+bool VFXDrops::ChargeSplash(DropRecord& drop) {
   if (!m_pBudget) return true;
-  if (m_SplashBytes <= m_pBudget->m_Left) {
-    m_pBudget->m_Left -= m_SplashBytes;
-    m_Charged += m_SplashBytes;
-    return true;
-  }
-  if (!m_pBudget->m_bLogged)
-    LOG_WARNING << "Scene " << m_pBudget->m_Owner << ": the drops' splash effects would take more than "
-                << (SplashBudget::kSceneBytes >> 20) << " MB; more drops of " << m_Name
+  drop.m_SplashBytes = m_pBudget->Take(m_SplashBytes);
+  if (drop.m_SplashBytes) return true;
+  if (m_pBudget->FirstRefusal(m_BudgetOwner))
+    LOG_WARNING << "Scene " << m_BudgetOwner << ": the drops' splash effects would take more than "
+                << (m_pBudget->GetLimit() >> 20) << " MB; more drops of " << m_Name
                 << " fall without the particles of " << m_SplashPartName;
-  m_pBudget->m_bLogged = true;
   return false;
 }
 
@@ -368,12 +362,9 @@ BGDropFX::BGDropFX(BGScene* scene) : BGElement(scene), m_Drops(0) {
   m_Kind = KIND_CUSTOM;
   m_Name = vfx::VFXDropComponentName;
   if (!scene) return;
-  std::shared_ptr<vfx::SplashBudget>& budget = scene->DropSplashBudget();
-  if (!budget) {
-    budget = std::make_shared<vfx::SplashBudget>();
-    budget->m_Owner = scene->GetFileName();
-  }
-  m_Drops.ShareSplashBudget(budget);
+  std::shared_ptr<util::DataBudget>& budget = scene->DropSplashBudget();
+  if (!budget) budget = std::make_shared<util::DataBudget>(vfx::kSceneSplashBytes);
+  m_Drops.ShareSplashBudget(budget, scene->GetFileName());
 }
 
 BGDropFX::~BGDropFX() = default;

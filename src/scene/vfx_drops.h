@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/counter.h"
+#include "foundation/data_budget.h"
 #include "foundation/math.h"
 #include "scene/bg_element.h"
 #include "scene/editor_main.h"
@@ -37,19 +38,17 @@ struct DropRecord {
   float m_Acceleration = 0.0f;
   float m_FrameTime = 0.0f;
   std::unique_ptr<part2d::Part2D> m_pSplash;
+  util::DataBudget::Lease m_SplashBytes;  // the copy's share of its scene's splash budget
   math::Counter m_SplashCounter;
   bool m_bSplashing = false;
   bool m_bActive = false;
 };
 
-// What the splash copies of the drop effects that share it (those of one scene) may still take;
-// a drop that finds too little left falls without splash particles.
-struct SplashBudget {
-  static constexpr size_t kSceneBytes = size_t(64) << 20;
-  size_t m_Left = kSceneBytes;
-  std::string m_Owner;  // the scene file, for the log
-  bool m_bLogged = false;
-};
+// What the splash copies of the drop effects that share it (those of one scene) may take
+// together; a drop that finds too little left falls without splash particles. A copy's particles
+// are all alive at once and drawn every frame, which costs the renderer many times their bytes:
+// 8 MB is some 130,000 particles.
+inline constexpr size_t kSceneSplashBytes = size_t(8) << 20;
 
 class VFXDrops : public SFXSet {
  public:
@@ -57,7 +56,7 @@ class VFXDrops : public SFXSet {
   static constexpr int32_t kMaxDrops = 4096;
   // Bytes the drops' copies of the splash effect may take together; a large splash allows fewer
   // drops (one at least).
-  static constexpr size_t kMaxSplashBytes = size_t(32) << 20;
+  static constexpr size_t kMaxSplashBytes = kSceneSplashBytes;
 
   explicit VFXDrops(int32_t userValue);
   ~VFXDrops() override;
@@ -75,9 +74,13 @@ class VFXDrops : public SFXSet {
   // Acceleration and frequency change only when above 0.
   void SetMotion(const math::Vec2& from, const math::Vec2& to, float acceleration, float frequency);
   void CopyFrom(const VFXDrops& source);
-  // Splash copies made from now on are charged to the budget, and given back with the effect;
-  // set before the first drop. Without one only kMaxSplashBytes bounds them.
-  void ShareSplashBudget(std::shared_ptr<SplashBudget> budget) { m_pBudget = std::move(budget); }
+  // Splash copies made from now on are charged to the budget (of kSceneSplashBytes, owned by the
+  // scene file named for the log), and given back with their drops; set before the first drop.
+  // Without one only kMaxSplashBytes bounds them.
+  void ShareSplashBudget(std::shared_ptr<util::DataBudget> budget, const std::string& owner) {
+    m_pBudget = std::move(budget);
+    m_BudgetOwner = owner;
+  }
   void ClearDrops();
   // The path with the wiggle and the pictures around it.
   void GetBounds(math::Vec2& min, math::Vec2& max) const;
@@ -110,8 +113,9 @@ class VFXDrops : public SFXSet {
 
   // False when the pool is full.
   bool StartDrop();
-  // True when a new splash copy fits the shared budget (charged then); logs the first refusal.
-  bool ChargeSplash();
+  // True when a new splash copy fits the shared budget (the drop holds its lease then), or there
+  // is no budget; logs the budget's first refusal.
+  bool ChargeSplash(DropRecord& drop);
   void MoveDrop(DropRecord& drop, float dt);
   void DrawQuads(std::vector<Quad>& quads, ui::UISprite& sprite, const math::Vec2& size);
 
@@ -127,11 +131,12 @@ class VFXDrops : public SFXSet {
   math::Vec2 m_SplashSize{0.0f, 0.0f};
   math::Vec2 m_DropDrawn{0.0f, 0.0f};
   math::Vec2 m_SplashDrawn{0.0f, 0.0f};
+  size_t m_SplashBytes = 0;  // one copy of the splash prototype
+  // Before the drops, whose leases go back to it when they are destroyed.
+  std::shared_ptr<util::DataBudget> m_pBudget;
+  std::string m_BudgetOwner;
   std::vector<DropRecord> m_Drops;
   int32_t m_MaxDrops = kMaxDrops;
-  size_t m_SplashBytes = 0;  // one copy of the splash prototype
-  std::shared_ptr<SplashBudget> m_pBudget;
-  size_t m_Charged = 0;
   int32_t m_ActiveCount = 0;
   std::vector<Quad> m_DropQuads;
   std::vector<Quad> m_SplashQuads;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,7 +104,8 @@ Ending WatchProgram(pid_t pid, const std::vector<fs::path>& watched, int idleSec
   auto moved = start;
   std::vector<FileMark> marks(watched.size());
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  struct rusage usage {};
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
     const auto now = Clock::now();
     for (size_t i = 0; i < watched.size(); ++i) {
       const FileMark mark = MarkOf(watched[i]);
@@ -119,14 +121,15 @@ Ending WatchProgram(pid_t pid, const std::vector<fs::path>& watched, int idleSec
       why = "killed: still running after " + std::to_string(capSeconds) + " s in all";
     if (!why.empty()) {
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return {-1, why};
+      wait4(pid, &status, 0, &usage);
+      return {-1, why, usage.ru_maxrss};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (WIFEXITED(status))
-    return {WEXITSTATUS(status), WEXITSTATUS(status) == 0 ? "" : "exited with code " + std::to_string(WEXITSTATUS(status))};
-  return {-3, "ended by signal " + std::to_string(WTERMSIG(status))};
+    return {WEXITSTATUS(status), WEXITSTATUS(status) == 0 ? "" : "exited with code " + std::to_string(WEXITSTATUS(status)),
+            usage.ru_maxrss};
+  return {-3, "ended by signal " + std::to_string(WTERMSIG(status)), usage.ru_maxrss};
 }
 
 size_t LineAt(const std::string& log, size_t offset) {
@@ -315,10 +318,14 @@ Played Play(const std::string& name, const std::string& driverFixture, const Run
   report.ending = ending.why;
   RunsOfThisTest().push_back(report);
   EXPECT_EQ(ending.code, 0) << ending.why;
+  run.peakKb = ending.peakKb;
   run.log = testenv::ReadFile(report.log.string());
   EXPECT_FALSE(run.log.empty());
-  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit"})
-    EXPECT_EQ(run.log.find(fault), std::string::npos) << fault;
+  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit"}) {
+    const auto& expected = options.expectedFaults;
+    if (std::find(expected.begin(), expected.end(), fault) == expected.end())
+      EXPECT_EQ(run.log.find(fault), std::string::npos) << fault;
+  }
   return run;
 }
 

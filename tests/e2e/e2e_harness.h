@@ -44,6 +44,7 @@ int RunProgram(const std::vector<std::string>& args, const fs::path& cwd, const 
 struct Ending {
   int code = -2;     // its exit code; -1 when the harness killed it, -3 when a signal ended it
   std::string why;   // how it ended, when not by itself with code 0
+  long peakKb = 0;   // the most memory it held at once (resident, KB)
 };
 
 // The last change seen of a file: its size and modification time.
@@ -95,6 +96,7 @@ struct Played {
   fs::path data;  // the run's copy of the demo, where its screenshots are saved
   fs::path save;  // the save folder
   std::string log;
+  long peakKb = 0;  // the most memory the program held at once (resident, KB)
 };
 
 // The screen of an X server of the run's own (Xvfb on a free display): the program then draws
@@ -111,6 +113,8 @@ struct RunOptions {
   int seconds = 120;   // the program is ended as hung after this long without a new log line or frame
   bool bootPages = false;  // the demo's boot pages as they are (else the splash is a moment, the clip left out)
   std::function<void(const fs::path& work)> before{};  // called with the run's folder before the start
+  // Lines of the checked faults (a picture that could not be loaded...) this run's data asks for.
+  std::vector<std::string> expectedFaults{};
   XScreen x{};
 };
 

@@ -47,6 +47,17 @@ TEST(E2EHarness, AWatchedProgramIsEndedOnlyWhenItStallsOrPassesTheCap) {
   }
 }
 
+// The most memory a watched program held at once is measured, as a run's bound is checked by it.
+TEST(E2EHarness, AWatchedProgramsPeakMemoryIsMeasured) {
+  const Ending small = Watch("echo 1 > progress", 60, 120);
+  // tail keeps the last 64 MB it reads in memory.
+  const Ending large = Watch("head -c 67108864 /dev/zero | tail -c 67108864 | wc -c > progress", 60, 120);
+  EXPECT_EQ(large.code, 0) << large.why;
+  EXPECT_GT(small.peakKb, 0);
+  EXPECT_LT(small.peakKb, 32 * 1024);
+  EXPECT_GT(large.peakKb, 64 * 1024);
+}
+
 // A run as Play leaves it: 50 log lines, the driver's step in the progress file.
 RunReport PretendRun() {
   RunReport run;

@@ -366,6 +366,57 @@ TEST_F(PicturePixels, FactoriesAndFailures) {
   EXPECT_EQ(c[size_t(3) * 8 + 1], 0xFEFD0000u);
 }
 
+// Decoded pictures draw on one budget. A picture whose decoding would take it past the budget is
+// left out before it is decoded, named in the log once however often it is asked for, and others
+// that fit still load; a texture given up gives its bytes back, and the picture left out loads.
+TEST_F(PicturePixels, DecodedPicturesShareOneBudget) {
+  util::DataBudget& budget = PictureBudget();
+  const size_t before = budget.GetUsed();
+  LogCapture log;
+  // A file of a few KB that decoding alone would turn into three copies of 256 MB.
+  Write("pics/huge.png", testpic::EncodeOneBitPng(8192, 8192));
+  EXPECT_EQ(g->LoadImage("pics/huge.png"), nullptr);
+  EXPECT_EQ(budget.GetUsed(), before);
+  EXPECT_TRUE(log.Has("Picture pics/huge.png: with the pictures already decoded it would take more than 384 MB; "
+                      "it is left out"))
+      << log.All();
+  EXPECT_FALSE(log.Has("Failed to loaded texture pics/huge.png"));
+
+  // Room is left for decoding one 256 x 256 picture, and a little more.
+  const size_t level = size_t(256) * 256 * 4;
+  util::DataBudget::Lease taken = budget.Take(budget.GetLimit() - before - 3 * level - 65536);
+  ASSERT_TRUE(taken);
+  WritePng("pics/first.png", std::vector<uint32_t>(256 * 256, kRed), 256, 256);
+  WritePng("pics/second.png", std::vector<uint32_t>(256 * 256, kGreen), 256, 256);
+  WritePng("pics/small.png", std::vector<uint32_t>(16 * 16, kBlue), 16, 16);
+  std::unique_ptr<Image> first(g->LoadImage("pics/first.png"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(budget.GetUsed(), before + taken.GetAmount() + level);  // the texture keeps one copy
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g->LoadImage("pics/second.png"), nullptr);
+  std::unique_ptr<Image> small(g->LoadImage("pics/small.png"));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->GetSurface()->GetState(), res::ResourceFile::STATE_BUILT);
+  EXPECT_EQ(log.Count("Picture pics/second.png: "), 1) << log.All();
+  EXPECT_EQ(log.Count("Picture pics/huge.png: "), 1);
+  EXPECT_EQ(log.Count("Picture pics/small.png: "), 0);
+
+  res::ResMan::GetInstance().UnloadResource("pics/first.png");
+  EXPECT_EQ(budget.GetUsed(), before + taken.GetAmount() + 16 * 16 * 4);
+  std::unique_ptr<Image> second(g->LoadImage("pics/second.png"));
+  ASSERT_NE(second, nullptr);
+  ui::UISprite sprite;
+  sprite.Create("pics/second.png", Vec2(0, 0), Vec2(1, 1), false);
+  sprite.m_Pos = Px(40, 40);
+  Begin();
+  EXPECT_TRUE(sprite.Render());
+  End();
+  EXPECT_TRUE(Near(At(60, 60), kGreen));
+
+  for (const char* name : {"pics/second.png", "pics/small.png"}) res::ResMan::GetInstance().UnloadResource(name);
+  taken.Release();
+  EXPECT_EQ(budget.GetUsed(), before);
+}
+
 TEST_F(PicturePixels, UnloadedSurfaceIsBuiltAgainWhenBound) {
   WritePng("pics/again.png", std::vector<uint32_t>(16 * 16, kGreen), 16, 16);
   ui::UISprite s;

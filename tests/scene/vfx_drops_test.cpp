@@ -167,8 +167,8 @@ Part2D = { { Image = "dot.png", MaxC = 100000, Lifespan = { 0.5, 0.5 } } })");
   EXPECT_EQ(d.GetActiveCount(), static_cast<int32_t>(d.GetDrops().size()));
 }
 
-// The drop elements of one scene share 64 MB of splash copies: eight effects of large splashes
-// (32 MB each alone) stay within it together, and the drops past it fall without particles.
+// The drop elements of one scene share 8 MB of splash copies: eight effects of large splashes
+// (8 MB each alone) stay within it together, and the drops past it fall without particles.
 TEST_F(Drops, TheDropsOfASceneShareOneSplashBudget) {
   WriteRainScene("rain.lua", 8);
   const size_t splash = kBigSplash;
@@ -187,9 +187,9 @@ TEST_F(Drops, TheDropsOfASceneShareOneSplashBudget) {
       for (const vfx::DropRecord& r : fx->m_Drops.GetDrops()) (r.m_pSplash ? copies : bare)++;
     }
     EXPECT_GE(copies, 1u);
-    EXPECT_LE(copies * splash, vfx::SplashBudget::kSceneBytes);
+    EXPECT_LE(copies * splash, vfx::kSceneSplashBytes);
     EXPECT_GE(bare, 1u);  // these drops fall all the same
-    EXPECT_EQ(logs.Count("Scene rain.lua: the drops' splash effects would take more than 64 MB"), 1) << logs.All();
+    EXPECT_EQ(logs.Count("Scene rain.lua: the drops' splash effects would take more than 8 MB"), 1) << logs.All();
     EXPECT_TRUE(logs.Has("big_splash.p2d"));
   }
 }
@@ -241,20 +241,20 @@ TEST_F(Drops, ADeletedEffectGivesItsSplashBytesBackToTheScenesBudget) {
   background::BGScene scene;
   ASSERT_TRUE(scene.Load("drizzle.lua"));
   scene.Update(0.5f);  // never landing: every drop keeps its copy
-  const std::shared_ptr<vfx::SplashBudget> budget = scene.DropSplashBudget();
+  const std::shared_ptr<util::DataBudget> budget = scene.DropSplashBudget();
   ASSERT_NE(budget, nullptr);
-  ASSERT_LT(budget->m_Left, vfx::SplashBudget::kSceneBytes);
+  ASSERT_GT(budget->GetUsed(), 0u);
   while (!scene.GetFront().empty()) {
     auto* fx = dynamic_cast<background::BGDropFX*>(scene.GetFront().front().get());
     ASSERT_NE(fx, nullptr);
     size_t copies = 0;
     for (const vfx::DropRecord& r : fx->m_Drops.GetDrops()) copies += r.m_pSplash ? 1 : 0;
-    const size_t before = budget->m_Left;
+    const size_t before = budget->GetUsed();
     ASSERT_TRUE(scene.DetachElement(fx));
     delete fx;
-    EXPECT_GE(budget->m_Left - before, copies * splash);
+    EXPECT_GE(before - budget->GetUsed(), copies * splash);
   }
-  EXPECT_EQ(budget->m_Left, vfx::SplashBudget::kSceneBytes);
+  EXPECT_EQ(budget->GetUsed(), 0u);
 }
 
 TEST_F(Drops, QuadsOfOneSpriteShareDrawCalls) {

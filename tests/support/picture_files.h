@@ -1,7 +1,9 @@
 #pragma once
-// Picture files made in memory for the tests: DDS headers and PNG/BMP through SDL2_image.
+// Picture files made in memory for the tests: DDS headers, PNG/BMP through SDL2_image, and
+// 1-bit PNGs (large pictures in small files) through zlib.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -101,6 +103,32 @@ inline std::string EncodeArgb(const std::vector<uint32_t>& px, int w, int h, boo
 inline std::string CutPng() {
   const std::string png = EncodeArgb(std::vector<uint32_t>(32 * 32, 0xFF336699u), 32, 32, true);
   return png.substr(0, 33) + std::string("\0\0\0\x64tEXt", 8);
+}
+
+// A black-and-white PNG of w x h, every pixel black: a large picture in a file of a few KB.
+inline std::string EncodeOneBitPng(uint32_t w, uint32_t h) {
+  auto putBE = [](std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  auto chunk = [&](std::string& file, const char* type, const std::string& body) {
+    putBE(file, uint32_t(body.size()));
+    const std::string typed = std::string(type, 4) + body;
+    file += typed;
+    putBE(file, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+  };
+  std::string header;
+  putBE(header, w);
+  putBE(header, h);
+  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, greyscale, deflate, no filter, no interlace
+  const std::vector<uint8_t> rows(size_t(h) * ((w + 7) / 8 + 1), 0);
+  std::vector<uint8_t> packed(compressBound(uLong(rows.size())));
+  uLongf packedSize = uLongf(packed.size());
+  compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
+  std::string file("\x89PNG\r\n\x1a\n", 8);
+  chunk(file, "IHDR", header);
+  chunk(file, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
+  chunk(file, "IEND", "");
+  return file;
 }
 
 }  // namespace testpic

@@ -66,6 +66,32 @@ bool FromSurface(SDL_Surface* src, uint32_t format, Picture& out, std::string* e
 
 }  // namespace
 
+FileFormat PictureKind(const uint8_t* data, size_t size) {
+  if (!data || size == 0) return FileFormat::Unknown;
+  if (IsDds(data, size)) return FileFormat::Dds;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, 0x7FFFFFFF)));
+  if (!rw) return FileFormat::Unknown;
+  FileFormat kind = FileFormat::Tga;
+  if (IMG_isPNG(rw))
+    kind = FileFormat::Png;
+  else if (IMG_isJPG(rw))
+    kind = FileFormat::Jpg;
+  else if (IMG_isBMP(rw))
+    kind = FileFormat::Bmp;
+  SDL_RWclose(rw);
+  return kind;
+}
+
+bool PeakDecodeBytes(const uint8_t* data, size_t size, uint64_t& bytes) {
+  int64_t width = 0, height = 0;
+  if (!ReadHeaderSize(PictureKind(data, size), data, size, width, height) || width <= 0 || height <= 0 ||
+      width > kMaxPictureSide || height > kMaxPictureSide)
+    return false;
+  const uint64_t level = uint64_t(NextPow2(uint32_t(width))) * NextPow2(uint32_t(height)) * 4;
+  bytes = level * 3 * (IsDdsCubeMap(data, size) ? 6 : 1);
+  return true;
+}
+
 bool DecodePicture(const uint8_t* data, size_t size, Picture& out, std::string* error) {
   out = Picture();
   if (!data || size == 0) return Fail(error, "empty picture file"), false;
@@ -83,20 +109,14 @@ bool DecodePicture(const uint8_t* data, size_t size, Picture& out, std::string* 
     return true;
   }
 
+  const FileFormat kind = PictureKind(data, size);
+  if (kind == FileFormat::Unknown) return Fail(error, "cannot read picture data"), false;
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, 0x7FFFFFFF)));
   if (!rw) return Fail(error, "cannot read picture data"), false;
-  FileFormat kind = FileFormat::Tga;
-  const char* type = "TGA";
-  if (IMG_isPNG(rw)) {
-    kind = FileFormat::Png;
-    type = "PNG";
-  } else if (IMG_isJPG(rw)) {
-    kind = FileFormat::Jpg;
-    type = "JPG";
-  } else if (IMG_isBMP(rw)) {
-    kind = FileFormat::Bmp;
-    type = "BMP";
-  }
+  const char* type = kind == FileFormat::Png   ? "PNG"
+                     : kind == FileFormat::Jpg ? "JPG"
+                     : kind == FileFormat::Bmp ? "BMP"
+                                               : "TGA";
   int64_t width = 0, height = 0;
   if (!ReadHeaderSize(kind, data, size, width, height) || width <= 0 || height <= 0) {
     SDL_RWclose(rw);

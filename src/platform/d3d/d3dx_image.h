@@ -30,6 +30,17 @@ struct Picture {
 // False with a short reason in error when the data is damaged or of an unknown kind.
 bool DecodePicture(const uint8_t* data, size_t size, Picture& out, std::string* error);
 
+// The kind of a picture file as its first bytes tell it (a file of no known kind counts as TGA);
+// Unknown for no data.
+FileFormat PictureKind(const uint8_t* data, size_t size);
+
+// What decoding a picture file into a texture may hold at once at most, from the size its header
+// gives and before any pixel is decoded: three copies of the top level padded to powers of two,
+// four bytes a texel (the decoded picture, its conversion or padding, the texture), six times
+// that for a cube map. False when the header gives no size or a side above kMaxPictureSide
+// (DecodePicture refuses those itself).
+bool PeakDecodeBytes(const uint8_t* data, size_t size, uint64_t& bytes);
+
 // The smallest power of two at least n (1 for n <= 1).
 uint32_t NextPow2(uint32_t n);
 bool IsPow2(uint32_t n);

@@ -70,6 +70,13 @@ bool TgaSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height) 
 
 bool ChunkIs(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 
+bool DdsSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height) {
+  if (size < 20) return false;
+  height = util::GetLE32(data + 12);
+  width = util::GetLE32(data + 16);
+  return true;
+}
+
 }  // namespace
 
 bool PngDecoderChunks(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string& why) {
@@ -100,6 +107,7 @@ bool ReadHeaderSize(FileFormat kind, const uint8_t* data, size_t size, int64_t& 
     case FileFormat::Jpg: return JpegSize(data, size, width, height);
     case FileFormat::Bmp: return BmpSize(data, size, width, height);
     case FileFormat::Tga: return TgaSize(data, size, width, height);
+    case FileFormat::Dds: return DdsSize(data, size, width, height);
     default: return false;
   }
 }

@@ -10,9 +10,9 @@ namespace d3dx {
 
 enum class FileFormat { Unknown, Bmp, Jpg, Tga, Png, Dds };
 
-// Width and height from the header of a PNG (IHDR), JPEG (the first frame header), BMP or TGA
-// file of that kind; false when the header is cut short or the file gives no size before its
-// picture data. DDS files have their own reader.
+// Width and height from the header of a PNG (IHDR), JPEG (the first frame header), BMP, TGA or
+// DDS file of that kind; false when the header is cut short or the file gives no size before its
+// picture data.
 bool ReadHeaderSize(FileFormat kind, const uint8_t* data, size_t size, int64_t& width, int64_t& height);
 
 // The PNG file as its decoder is to read it: the signature, the critical chunks (IHDR, PLTE,

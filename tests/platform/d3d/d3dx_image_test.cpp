@@ -271,6 +271,11 @@ TEST(PictureDecode, SizeIsTakenFromTheHeaderBeforeDecoding) {
     ASSERT_TRUE(ReadHeaderSize(c.kind, Bytes(c.file), c.file.size(), w, h));
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 5);
+    EXPECT_EQ(PictureKind(Bytes(c.file), c.file.size()), c.kind);
+    // Three 32-bit copies of the 4 x 8 level the picture is padded to.
+    uint64_t peak = 0;
+    ASSERT_TRUE(PeakDecodeBytes(Bytes(c.file), c.file.size(), peak));
+    EXPECT_EQ(peak, 4u * 8u * 4u * 3u);
     Picture pic;
     std::string err;
     ASSERT_TRUE(DecodePicture(Bytes(c.file), c.file.size(), pic, &err)) << err;
@@ -284,9 +289,14 @@ TEST(PictureDecode, SizeIsTakenFromTheHeaderBeforeDecoding) {
       (f.bigEndian ? PutBE : PutLE)(big, f.at, 9000, f.bytes);
       EXPECT_FALSE(DecodePicture(Bytes(big), big.size(), pic, &err));
       EXPECT_EQ(err, wide ? "picture of 9000 x 5 is larger than 8192 a side" : "picture of 3 x 9000 is larger than 8192 a side");
+      EXPECT_FALSE(PeakDecodeBytes(Bytes(big), big.size(), peak));
+      (f.bigEndian ? PutBE : PutLE)(big, f.at, 8192, f.bytes);
+      ASSERT_TRUE(PeakDecodeBytes(Bytes(big), big.size(), peak));
+      EXPECT_EQ(peak, (wide ? 8192u * 8u : 4u * 8192u) * 4u * 3u);
     }
     std::string cut = c.file.substr(0, c.kind == FileFormat::Jpg ? 4 : 17);
     EXPECT_FALSE(ReadHeaderSize(c.kind, Bytes(cut), cut.size(), w, h));
+    EXPECT_FALSE(PeakDecodeBytes(Bytes(cut), cut.size(), peak));
     EXPECT_FALSE(DecodePicture(Bytes(cut), cut.size(), pic, &err));
   }
   // A JPEG whose picture data starts before any frame header gives no size.
@@ -297,6 +307,19 @@ TEST(PictureDecode, SizeIsTakenFromTheHeaderBeforeDecoding) {
   std::string err;
   EXPECT_FALSE(DecodePicture(Bytes(noFrame), noFrame.size(), pic, &err));
   EXPECT_EQ(err, "no picture size in the header");
+
+  // A DDS file gives its size in its own header; a cube map's six faces count six times.
+  const std::string dds = MakeDds(DdsSpec{3, 5}, std::string(3 * 5 * 4, '\x7F'));
+  uint64_t peak = 0;
+  EXPECT_EQ(PictureKind(Bytes(dds), dds.size()), FileFormat::Dds);
+  ASSERT_TRUE(PeakDecodeBytes(Bytes(dds), dds.size(), peak));
+  EXPECT_EQ(peak, 4u * 8u * 4u * 3u);
+  DdsSpec cubeSpec{4, 4};
+  cubeSpec.caps2 = 0xFE00;
+  const std::string cube = MakeDds(cubeSpec, std::string(6 * 4 * 4 * 4, '\x7F'));
+  ASSERT_TRUE(PeakDecodeBytes(Bytes(cube), cube.size(), peak));
+  EXPECT_EQ(peak, 4u * 4u * 4u * 3u * 6u);
+  EXPECT_FALSE(PeakDecodeBytes(Bytes(dds), 19, peak));
 }
 
 // A PNG cut short, here after the header of a chunk: refused before the decoder sees it (which
