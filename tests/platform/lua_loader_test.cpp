@@ -184,6 +184,20 @@ TEST_F(GuardedLua, RunawayScriptsAreStoppedAndTheStateGoesOn) {
   }
 }
 
+// Waits off the processor, as a script's call does while the machine is busy elsewhere.
+int WaitOffTheProcessor(lua_State* L) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(luaL_checkinteger(L, 1)));
+  return 0;
+}
+
+// The limit counts the time the script's thread ran, not the time the machine gave others.
+TEST_F(GuardedLua, TimeOffTheProcessorDoesNotCount) {
+  lua_register(L, "WaitOffTheProcessor", &WaitOffTheProcessor);
+  EXPECT_TRUE(RunLogged("WaitOffTheProcessor(600)\nafter = 1")) << ::testing::PrintToString(logged);
+  EXPECT_EQ(Run("return after"), "1");
+  EXPECT_FALSE(LoggedText("script stopped"));
+}
+
 // Runs a runaway chunk in the state of its upvalue, then a short one there, which starts after
 // the stop.
 int RunawayThenAnother(lua_State* L) {
@@ -398,13 +412,10 @@ TEST_F(BoundedMemory, ErrorHandlersPassTheStop) {
       "xpcall");
 }
 
-// Holds past the bound and waits in C, as long work in C does, until the watchdog stops it.
+// Holds past the bound and works on in C, as long work in C does, until the watchdog stops it.
 int HoldAndWait(lua_State* L) {
   lua_newuserdata(L, static_cast<size_t>(luaL_checkinteger(L, 1)));
-  for (;;) {
-    lua::CheckScriptTime(L);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  for (volatile unsigned spin = 0;; ++spin) lua::CheckScriptTime(L);
 }
 
 TEST_F(BoundedMemory, TheBoundHoldsAfterTheWatchdogStopsACallFirst) {

@@ -12,13 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <time.h>
+
 #include "platform/lua/lua_loader.h"
 #include "platform/lua/state_hook.h"
 
 namespace lua {
 
 // A thread that stops scripts which run too long. While a PCall runs, its state is listed;
-// when no script has started for the time limit, the watchdog arms the hook of every listed
+// when the thread that runs scripts has spent the time limit of its own processor time since
+// the last script started (a busy machine does not count against a script), the watchdog arms the hook of every listed
 // state (state_hook.h), and the hook raises a Lua error at the next instruction that state
 // runs, and at every one after it until the outermost call ends, so the whole chain of calls
 // unwinds. Hooks are not run inside compiled traces: the states the engine makes keep the
@@ -27,6 +31,18 @@ namespace lua {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time the thread behind `clock` has used; wall time where the clock cannot be read.
+std::chrono::nanoseconds ThreadTime(clockid_t clock) {
+  timespec ts{};
+  if (clock_gettime(clock, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+clockid_t CallingThreadClock() {
+  clockid_t clock{};
+  return pthread_getcpuclockid(pthread_self(), &clock) == 0 ? clock : CLOCK_MONOTONIC;
+}
 
 // A state's registry stands for it and for every coroutine of it.
 const void* StateId(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
@@ -42,6 +58,8 @@ struct Watchdog {
   std::vector<Running> active;       // one entry per running PCall, innermost last
   std::vector<const void*> stopped;  // states stopped, until their outermost call ends
   Clock::time_point deadline;
+  clockid_t scriptClock = CLOCK_MONOTONIC;  // processor time of the thread of the last script started
+  std::chrono::nanoseconds startedAt{0};    // ... on that clock when it started
   std::chrono::milliseconds limit{5000};
   bool started = false;
 };
@@ -70,6 +88,14 @@ void WatchLoop() {
       continue;
     }
     if (dog.wake.wait_until(lock, dog.deadline) != std::cv_status::timeout || Clock::now() < dog.deadline) continue;
+    if (!g_overTime.load()) {
+      // The thread had less processor time than the wall clock: wait for the rest.
+      const auto used = ThreadTime(dog.scriptClock) - dog.startedAt;
+      if (used < dog.limit) {
+        dog.deadline = Clock::now() + std::max<std::chrono::nanoseconds>(dog.limit - used, std::chrono::milliseconds(5));
+        continue;
+      }
+    }
     // Marked before the hooks are armed: the hook disarms itself before it looks. Armed again
     // each second while the script still runs, in case the state changed its hook at the same
     // moment.
@@ -92,6 +118,8 @@ void EnterScript(lua_State* L) {
     dog.started = true;
   }
   dog.active.push_back({L, StateId(L)});
+  dog.scriptClock = CallingThreadClock();
+  dog.startedAt = ThreadTime(dog.scriptClock);
   dog.deadline = Clock::now() + dog.limit;
   g_overTime.store(false, std::memory_order_relaxed);
   dog.wake.notify_one();
