@@ -21,6 +21,13 @@ namespace e2e {
 const std::string kBinaryDir = OSTREL_BINARY_DIR;
 const std::string kDataDir = democopy::DemoFolder().string();
 const fs::path kSaveFolder = ".local/share/Halvex/ostrel_venthe_brask";
+const fs::path kShotFolder = "screenshots";
+
+std::string DeveloperConfig(const std::string& name) {
+  return "Config = { SaveFile = \"halvex\", ForceLang = false, CheatName = \"" + name + "\" }\n";
+}
+
+std::string Played::Saved(const std::string& shot) const { return "Saving screenshot at " + (shots / shot).string(); }
 
 const std::vector<DataPatch> kQuickBoot = {
     {"distro/distro.lua", "StayTime = 2.5, FadeIn = 1.0, FadeOut = 1.0", "StayTime = 0.1, FadeIn = 0.1, FadeOut = 0.1"},
@@ -237,8 +244,8 @@ void PrintRunReport(const RunReport& run) {
   const size_t nl = progress.find('\n');
   const std::string step = nl == std::string::npos ? "" : progress.substr(nl + 1);
   std::printf("\n---- run %s: %s\n", run.name.c_str(), run.ending.empty() ? "ended by itself with code 0" : run.ending.c_str());
-  std::printf("kept in %s: the log %s, the screenshots in data/, the program's output in ostrel.out\n",
-              run.work.c_str(), run.log.c_str());
+  std::printf("kept in %s: the log %s, the screenshots beside it in %s/, the program's output in ostrel.out\n",
+              run.work.c_str(), run.log.c_str(), kShotFolder.c_str());
   std::printf("the driver was at: %s\n", step.empty() ? "no step yet" : step.c_str());
   std::printf("the log's last 40 lines:\n%s\n---- end of run %s\n", LastLines(log, 40).c_str(), run.name.c_str());
   std::fflush(stdout);
@@ -267,7 +274,7 @@ void ReportFailedRuns() {
 Played Play(const std::string& name, const std::string& driverFixture, const RunOptions& options) {
   ReportFailedRuns();
   const fs::path work = testenv::MakeTempDir(name);
-  Played run{work / "data", work / "home" / kSaveFolder, ""};
+  Played run{work / "data", work / "home" / kSaveFolder, work / "home" / kSaveFolder / kShotFolder, ""};
   std::vector<DataPatch> patches = options.patches;
   if (!options.bootPages) patches.insert(patches.end(), kQuickBoot.begin(), kQuickBoot.end());
   EXPECT_TRUE(PrepareRun(work, driverFixture, patches));

@@ -87,11 +87,17 @@ inline constexpr const char* kBuildFirst = "build the ostrel, arcpack and demo_d
 // The save folder below a run's home, where the log and the save file are written.
 extern const fs::path kSaveFolder;
 
+// The save folder's subfolder of the screenshots.
+extern const fs::path kShotFolder;
+
 // What a driver's run left.
 struct Played {
-  fs::path data;  // the run's copy of the demo, where its screenshots are saved
-  fs::path save;  // the save folder
+  fs::path data;   // the run's copy of the demo
+  fs::path save;   // the save folder
+  fs::path shots;  // the save folder's screenshots
   std::string log;
+  // The log line of a screenshot of this name saved in `shots`.
+  std::string Saved(const std::string& shot) const;
 };
 
 // The screen of an X server of the run's own (Xvfb on a free display): the program then draws
@@ -101,6 +107,9 @@ struct XScreen {
   int width = 0;  // 0: no X server, the offscreen driver and events pushed into SDL
   int height = 0;
 };
+
+// A settings file whose cheat word is `name`: a player of that name is a developer.
+std::string DeveloperConfig(const std::string& name);
 
 struct RunOptions {
   std::vector<DataPatch> patches{};

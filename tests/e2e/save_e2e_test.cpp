@@ -78,7 +78,7 @@ TEST(SaveEndToEnd, ADamagedSaveIsToldOnceKeptBesideAndPlayedOnWithNothingLost) {
                                 "E2E: done"}))
       << run.log;
   EXPECT_EQ(testenv::ReadFile((run.save / (std::string(kSaveName) + ".damaged")).string()), damaged);
-  EXPECT_GE(CountWhite((run.data / "damaged_message.bmp").string(), {314, 340, 398, 56}), 300);
+  EXPECT_GE(CountWhite((run.shots / "damaged_message.bmp").string(), {314, 340, 398, 56}), 300);
 
   // What the game wrote: Mira current, her play and both her items saved.
   const std::string saved = (run.save / kSaveName).string();
@@ -165,7 +165,7 @@ TEST(SaveEndToEnd, ASaveOnAFullDiskIsToldOnceAndThePlayStaysInTheGame) {
        at = run.log.find("Unable to write save file", at + 1))
     ++tries;
   EXPECT_GE(tries, 3u) << run.log;
-  EXPECT_GE(CountWhite((run.data / "not_saved.bmp").string(), {314, 260, 398, 100}), 300);
+  EXPECT_GE(CountWhite((run.shots / "not_saved.bmp").string(), {314, 260, 398, 100}), 300);
   EXPECT_EQ(testenv::ReadFile((run.save / kSaveName).string()), saved);
   // The folder as the disk left it, for the report of a failed run.
   const std::string log = testenv::ReadFile((run.save / "corvane_brask.log").string());

@@ -1,0 +1,59 @@
+// What a player or an editor makes goes under the save folder, never into the data folder the game
+// runs in: a developer's run (tests/fixtures/e2e/user_files_driver.lua) takes screenshots, opens
+// the scene editor in a room (its autosave) and saves the room's scenes, and its copy of the demo
+// is left file for file as it was (but for the test library's own files).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "e2e/e2e_harness.h"
+
+namespace {
+
+using namespace e2e;
+
+// Every file below a folder with its size and time, the test library's files ("e2e_*" at the
+// top) left out.
+std::map<std::string, FileMark> Listing(const fs::path& folder) {
+  std::map<std::string, FileMark> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const fs::path rel = fs::relative(entry.path(), folder);
+    if (rel.begin()->string().rfind("e2e_", 0) == 0) continue;
+    files[rel.string()] = entry.is_regular_file() ? MarkOf(entry.path()) : FileMark{};
+  }
+  return files;
+}
+
+// The files below a folder of the save folder.
+int FilesIn(const fs::path& folder) {
+  int count = 0;
+  if (fs::is_directory(folder))
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) count += entry.is_regular_file() ? 1 : 0;
+  return count;
+}
+
+TEST(UserFilesEndToEnd, ScreenshotsAutosavesAndSceneSavesLeaveTheDataFolderAsItWas) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  std::map<std::string, FileMark> before;
+  const Played run = Play("e2e_user_files", "e2e/user_files_driver.lua",
+                          {.config = DeveloperConfig("Maker"),
+                           .before = [&](const fs::path& work) { before = Listing(work / "data"); }});
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_TRUE(InOrder(run.log, {run.Saved("screenshot_001.bmp"), run.Saved("mini_001.bmp"), "E2E: user files menu shots",
+                                "E2E: in room cellar", run.Saved("screenshot_002.bmp"), "E2E: user files made"}));
+  EXPECT_EQ(FilesIn(run.shots), 3);
+  EXPECT_GE(FilesIn(run.save / "autosave"), 1);
+  EXPECT_GE(FilesIn(run.save / "scenes"), 1);
+
+  const std::map<std::string, FileMark> after = Listing(run.data);
+  ASSERT_FALSE(before.empty());
+  for (const auto& [file, mark] : after) {
+    const auto was = before.find(file);
+    EXPECT_TRUE(was != before.end()) << file << " was added";
+    if (was != before.end()) EXPECT_TRUE(was->second == mark) << file << " was changed";
+  }
+  for (const auto& [file, mark] : before) EXPECT_TRUE(after.count(file)) << file << " was taken away";
+}
+
+}  // namespace
