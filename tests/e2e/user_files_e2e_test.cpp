@@ -1,7 +1,7 @@
 // What a player or an editor makes goes under the save folder, never into the data folder the game
-// runs in: a developer's run (tests/fixtures/e2e/user_files_driver.lua) takes screenshots, opens
-// the scene editor in a room (its autosave) and saves the room's scenes, and its copy of the demo
-// is left file for file as it was (but for the test library's own files).
+// runs in: a developer's run (tests/fixtures/e2e/user_files_driver.lua) takes screenshots, saves
+// a room's scenes and opens the scene editor (its autosave), and its copy of the demo is left
+// file for file as it was (but for the test library's own files).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -41,17 +41,22 @@ TEST(UserFilesEndToEnd, ScreenshotsAutosavesAndSceneSavesLeaveTheDataFolderAsItW
                            .before = [&](const fs::path& work) { before = Listing(work / "data"); }});
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {run.Saved("screenshot_001.bmp"), run.Saved("mini_001.bmp"), "E2E: user files menu shots",
-                                "E2E: in room cellar", run.Saved("screenshot_002.bmp"), "E2E: user files made"}));
+                                "E2E: in room cellar", "E2E: user files scenes saved", run.Saved("screenshot_002.bmp"),
+                                "E2E: user files made"}));
   EXPECT_EQ(FilesIn(run.shots), 3);
-  EXPECT_GE(FilesIn(run.save / "autosave"), 1);
-  EXPECT_GE(FilesIn(run.save / "scenes"), 1);
+  EXPECT_TRUE(fs::is_regular_file(run.save / "autosave/backgrounds_cellar_lua/auto_000"));
+  EXPECT_EQ(FilesIn(run.save / "autosave"), 1);
+  EXPECT_TRUE(fs::is_regular_file(run.save / "scenes/backgrounds/cellar.lua"));
+  EXPECT_EQ(FilesIn(run.save / "scenes"), 1);
 
   const std::map<std::string, FileMark> after = Listing(run.data);
   ASSERT_FALSE(before.empty());
   for (const auto& [file, mark] : after) {
     const auto was = before.find(file);
     EXPECT_TRUE(was != before.end()) << file << " was added";
-    if (was != before.end()) EXPECT_TRUE(was->second == mark) << file << " was changed";
+    if (was != before.end()) {
+      EXPECT_TRUE(was->second == mark) << file << " was changed";
+    }
   }
   for (const auto& [file, mark] : before) EXPECT_TRUE(after.count(file)) << file << " was taken away";
 }
