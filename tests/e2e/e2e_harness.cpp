@@ -310,7 +310,8 @@ Played Play(const std::string& name, const std::string& driverFixture, const Run
   EXPECT_EQ(ending.code, 0) << ending.why;
   run.log = testenv::ReadFile(report.log.string());
   EXPECT_FALSE(run.log.empty());
-  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit"})
+  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit",
+                            "; running it anyway"})
     EXPECT_EQ(run.log.find(fault), std::string::npos) << fault;
   return run;
 }

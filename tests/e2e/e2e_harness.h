@@ -150,7 +150,8 @@ void ReportFailedRuns();
 
 // Runs the program with the driver fixture on a fresh copy of the demo from an empty save folder.
 // Expected of every run: it ends by itself with code 0, and its log names no widget the driver
-// missed, no missing file or picture and no fallback quit of the driver. When the test fails, the
+// missed, no missing file or picture, no step that waited out its limit and no fallback quit of
+// the driver. When the test fails, the
 // run's end, the driver's step and the log's last lines are printed; the run's folder is kept.
 Played Play(const std::string& name, const std::string& driverFixture, const RunOptions& options = {});
 
