@@ -149,6 +149,9 @@ TEST(SaveEndToEnd, ASaveOnAFullDiskIsToldOnceAndThePlayStaysInTheGame) {
     saved = PlayedSave(made);
     disk = std::make_unique<SmallDisk>(folder, 1 << 20);
     ASSERT_TRUE(disk->Mounted());
+    // The test's screenshots, which would not fit, lie off the small disk.
+    fs::create_directories(work / "shots");
+    fs::create_directory_symlink(work / "shots", folder / kShotFolder);
     testenv::WriteFile((folder / kSaveName).string(), saved);
     testenv::WriteFile((folder / "filler").string(), std::string((1 << 20) - saved.size() - (200 << 10), 'f'));
   };
