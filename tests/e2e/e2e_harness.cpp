@@ -89,6 +89,13 @@ FileMark MarkOf(const fs::path& file) {
   return mark;
 }
 
+std::map<std::string, FileMark> Listing(const fs::path& folder) {
+  std::map<std::string, FileMark> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? MarkOf(entry.path()) : FileMark{};
+  return files;
+}
+
 Ending WatchProgram(pid_t pid, const std::vector<fs::path>& watched, int idleSeconds, int capSeconds) {
   if (pid < 0) return {-2, "the program did not start"};
   using Clock = std::chrono::steady_clock;

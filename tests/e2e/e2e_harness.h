@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,8 @@ struct FileMark {
   bool operator==(const FileMark&) const = default;
 };
 FileMark MarkOf(const fs::path& file);
+// Every entry below a folder (by its relative path) with its mark; a folder's mark is empty.
+std::map<std::string, FileMark> Listing(const fs::path& folder);
 
 // Waits for a program that shows its progress in files (a log that grows, a file rewritten every
 // frame): it is ended as hung only when none of them changed for `idleSeconds`, else at

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "e2e/e2e_harness.h"
@@ -15,14 +14,6 @@
 namespace {
 
 using namespace e2e;
-
-// Every entry below a folder with its size and time.
-std::map<std::string, FileMark> Listing(const fs::path& folder) {
-  std::map<std::string, FileMark> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? MarkOf(entry.path()) : FileMark{};
-  return files;
-}
 
 // Write permission for the owner taken from (or given back to) everything below a folder.
 void Writable(const fs::path& folder, bool writable) {

@@ -13,15 +13,10 @@ namespace {
 
 using namespace e2e;
 
-// Every file below a folder with its size and time, the test library's files ("e2e_*" at the
-// top) left out.
-std::map<std::string, FileMark> Listing(const fs::path& folder) {
-  std::map<std::string, FileMark> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const fs::path rel = fs::relative(entry.path(), folder);
-    if (rel.begin()->string().rfind("e2e_", 0) == 0) continue;
-    files[rel.string()] = entry.is_regular_file() ? MarkOf(entry.path()) : FileMark{};
-  }
+// The data folder's listing, the test library's files ("e2e_*" at the top) left out.
+std::map<std::string, FileMark> DataListing(const fs::path& folder) {
+  std::map<std::string, FileMark> files = Listing(folder);
+  std::erase_if(files, [](const auto& entry) { return entry.first.rfind("e2e_", 0) == 0; });
   return files;
 }
 
@@ -38,7 +33,7 @@ TEST(UserFilesEndToEnd, ScreenshotsAutosavesAndSceneSavesLeaveTheDataFolderAsItW
   std::map<std::string, FileMark> before;
   const Played run = Play("e2e_user_files", "e2e/user_files_driver.lua",
                           {.config = DeveloperConfig("Maker"),
-                           .before = [&](const fs::path& work) { before = Listing(work / "data"); }});
+                           .before = [&](const fs::path& work) { before = DataListing(work / "data"); }});
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {run.Saved("screenshot_001.bmp"), run.Saved("mini_001.bmp"), "E2E: user files menu shots",
                                 "E2E: in room cellar", "E2E: user files scenes saved", run.Saved("screenshot_002.bmp"),
@@ -49,7 +44,7 @@ TEST(UserFilesEndToEnd, ScreenshotsAutosavesAndSceneSavesLeaveTheDataFolderAsItW
   EXPECT_TRUE(fs::is_regular_file(run.save / "scenes/backgrounds/cellar.lua"));
   EXPECT_EQ(FilesIn(run.save / "scenes"), 1);
 
-  const std::map<std::string, FileMark> after = Listing(run.data);
+  const std::map<std::string, FileMark> after = DataListing(run.data);
   ASSERT_FALSE(before.empty());
   for (const auto& [file, mark] : after) {
     const auto was = before.find(file);
