@@ -1,19 +1,22 @@
 // arcpack: packs a folder into a game archive.
 //
 //   arcpack [-x PATTERN]... FOLDER OUTPUT.arc
+//   arcpack -l LIST FOLDER OUTPUT.arc
 //
 // Every regular file under FOLDER (hidden files and folders skipped) is stored under the
 // key the game looks it up by: its last folder name, "/", its file name ("ui/loading.ui"
 // for FOLDER/ui/loading.ui, the bare file name for files at the top). Two files with the
 // same key are an error. -x skips files whose path relative to FOLDER matches the shell
 // pattern, ignoring case (for example -x 'localization/*.txt'). The output file itself is
-// never packed.
+// never packed. With -l only the files named in LIST (one path relative to FOLDER a line) are
+// packed, whatever else lies in FOLDER; a named file that is missing is an error.
 #include <fnmatch.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: arcpack [-x PATTERN]... FOLDER OUTPUT.arc\n");
+  std::fprintf(stderr, "usage: arcpack [-x PATTERN]... FOLDER OUTPUT.arc\n       arcpack -l LIST FOLDER OUTPUT.arc\n");
   return 2;
 }
 
@@ -42,16 +45,19 @@ bool Hidden(const fs::path& rel) {
 int main(int argc, char** argv) {
   std::vector<std::string> excludes;
   std::vector<std::string> args;
+  std::string listFile;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-x" && i + 1 < argc)
       excludes.push_back(argv[++i]);
+    else if (a == "-l" && i + 1 < argc && listFile.empty())
+      listFile = argv[++i];
     else if (!a.empty() && a[0] == '-')
       return Usage();
     else
       args.push_back(a);
   }
-  if (args.size() != 2) return Usage();
+  if (args.size() != 2 || (!listFile.empty() && !excludes.empty())) return Usage();
   util::Log::GetInstance().SetDebuggerOutput(true);
 
   std::error_code ec;
@@ -63,21 +69,41 @@ int main(int argc, char** argv) {
   }
   fs::path outputCanon = fs::weakly_canonical(output, ec);
 
+  // The files to pack, relative to the folder: the list's, or what lies in the folder.
+  std::vector<fs::path> names;
+  if (!listFile.empty()) {
+    std::ifstream list(listFile);
+    if (!list) {
+      std::fprintf(stderr, "arcpack: can't read %s\n", listFile.c_str());
+      return 1;
+    }
+    for (std::string line; std::getline(list, line);) {
+      if (line.empty()) continue;
+      if (!fs::is_regular_file(root / line, ec)) {
+        std::fprintf(stderr, "arcpack: %s of the list is not in %s\n", line.c_str(), args[0].c_str());
+        return 1;
+      }
+      names.emplace_back(line);
+    }
+  } else {
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      if (!it->is_regular_file(ec)) continue;
+      fs::path rel = fs::relative(it->path(), root, ec);
+      if (Hidden(rel)) continue;
+      if (fs::weakly_canonical(it->path(), ec) == outputCanon) continue;
+      bool skip = false;
+      for (const auto& pattern : excludes)
+        if (fnmatch(pattern.c_str(), rel.generic_string().c_str(), FNM_CASEFOLD) == 0) skip = true;
+      if (!skip) names.push_back(rel);
+    }
+  }
+
   // key -> (folder to read from, name relative to it)
   std::map<std::string, std::pair<fs::path, std::string>> files;
   std::map<std::string, std::string> keyOwners;  // lower-cased key -> relative path
-  for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    if (!it->is_regular_file(ec)) continue;
-    fs::path rel = fs::relative(it->path(), root, ec);
-    std::string relText = rel.generic_string();
-    if (Hidden(rel)) continue;
-    if (fs::weakly_canonical(it->path(), ec) == outputCanon) continue;
-    bool skip = false;
-    for (const auto& pattern : excludes)
-      if (fnmatch(pattern.c_str(), relText.c_str(), FNM_CASEFOLD) == 0) skip = true;
-    if (skip) continue;
-
+  for (const fs::path& rel : names) {
+    const std::string relText = rel.generic_string();
     std::string key = vfs::MakeArchiveKey(relText);
     std::string lower = key;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

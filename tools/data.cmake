@@ -52,32 +52,46 @@ if(ostrel_anim_binaries)
     VERBATIM)
 endif()
 
+# The build's list of data files (relative to the data folder): the copy of data/ (the string
+# sources left out), the tables and the baked animations. The archive packs them and the install
+# rule installs them, and nothing else that lies in build/data.
+set(ostrel_data_list "")
+foreach(file ${ostrel_data_files})
+  file(RELATIVE_PATH rel ${OSTREL_DATA_DIR} ${file})
+  if(NOT rel MATCHES "^localization/[^/]*\\.txt$")
+    list(APPEND ostrel_data_list ${rel})
+  endif()
+endforeach()
+foreach(built ${ostrel_tables} ${ostrel_anim_binaries})
+  file(RELATIVE_PATH rel ${OSTREL_BUILD_DATA_DIR} ${built})
+  list(APPEND ostrel_data_list ${rel})
+endforeach()
+list(SORT ostrel_data_list)
+list(JOIN ostrel_data_list "\n" ostrel_data_list_text)
+set(OSTREL_DATA_LIST ${CMAKE_BINARY_DIR}/data_files.txt)
+file(GENERATE OUTPUT ${OSTREL_DATA_LIST} CONTENT "${ostrel_data_list_text}\n")
+
 add_custom_command(
   OUTPUT ${OSTREL_DATA_ARC}
-  COMMAND arcpack -x "localization/*.txt" ${OSTREL_BUILD_DATA_DIR} ${OSTREL_DATA_ARC}
-  DEPENDS arcpack ${ostrel_tables} ${ostrel_anim_binaries} ${ostrel_data_files} ${ostrel_data_copy}
-  COMMENT "Packing the build's data folder into corvane.arc"
+  COMMAND arcpack -l ${OSTREL_DATA_LIST} ${OSTREL_BUILD_DATA_DIR} ${OSTREL_DATA_ARC}
+  DEPENDS arcpack ${OSTREL_DATA_LIST} ${ostrel_tables} ${ostrel_anim_binaries} ${ostrel_data_files} ${ostrel_data_copy}
+  COMMENT "Packing the build's list of data files into corvane.arc"
   VERBATIM)
 
 add_custom_target(demo_data ALL DEPENDS ${ostrel_data_copy} ${ostrel_tables} ${ostrel_anim_binaries} ${OSTREL_DATA_ARC})
 
 # --- Installing ---------------------------------------------------------------------------------
-# The program in libexec/ostrel, the data folder (data/ with what the build makes) in
-# share/ostrel, and the launcher bin/ostrel, which starts the program in that folder as run.sh
-# does (the game reads its settings and data from its working folder and writes screenshots there).
+# The program in libexec/ostrel, the build's list of data files in share/ostrel (loose, as the
+# game reads them where it finds no archive: the archive would be a second copy of the same
+# files), and the launcher bin/ostrel, which starts the program in that folder as run.sh does.
 include(GNUInstallDirs)
 set(ostrel_install_data ${CMAKE_INSTALL_DATADIR}/ostrel)
 set(ostrel_install_program ${CMAKE_INSTALL_LIBEXECDIR}/ostrel)
 install(TARGETS ostrel RUNTIME DESTINATION ${ostrel_install_program})
-install(DIRECTORY ${OSTREL_DATA_DIR}/ DESTINATION ${ostrel_install_data}
-  PATTERN "*.arc" EXCLUDE PATTERN "*.bin" EXCLUDE PATTERN "*.bpp" EXCLUDE PATTERN "*.bmp" EXCLUDE PATTERN ".*" EXCLUDE)
-install(FILES ${ostrel_tables} DESTINATION ${ostrel_install_data}/localization)
-foreach(binary ${ostrel_anim_binaries})
-  file(RELATIVE_PATH rel ${OSTREL_BUILD_DATA_DIR} ${binary})
+foreach(rel ${ostrel_data_list})
   get_filename_component(dir ${rel} DIRECTORY)
-  install(FILES ${binary} DESTINATION ${ostrel_install_data}/${dir})
+  install(FILES ${OSTREL_BUILD_DATA_DIR}/${rel} DESTINATION ${ostrel_install_data}/${dir})
 endforeach()
-install(FILES ${OSTREL_DATA_ARC} DESTINATION ${ostrel_install_data})
 # The launcher finds both relative to itself, so the installed tree can be moved.
 file(RELATIVE_PATH OSTREL_LAUNCHER_DATA /${CMAKE_INSTALL_BINDIR} /${ostrel_install_data})
 file(RELATIVE_PATH OSTREL_LAUNCHER_PROGRAM /${CMAKE_INSTALL_BINDIR} /${ostrel_install_program}/ostrel)

@@ -30,6 +30,8 @@ case "${1:-}" in
       xvfb libx11-dev libxtst-dev
       # fuzz targets are built with clang's libFuzzer
       clang
+      # the compiler cache the contributing guide builds with
+      ccache
     )
     ;;
   *) echo "usage: $0 [--test]" >&2; exit 2 ;;

@@ -565,8 +565,9 @@ function ShowLanguageChoice()
 	end
 end
 
--- F3 and F4: numbered screenshots in the working folder, full and half size. The engine puts
--- the first free number in place of "###" when it writes the picture, so earlier ones stay.
+-- F3 and F4: numbered screenshots in the save folder's "screenshots/", full and half size. The
+-- engine puts the first free number in place of "###" when it writes the picture, so earlier ones
+-- stay.
 local function NextScreenshot(prefix, halfSize)
 	TakeScreenshot(prefix .. "_###", halfSize)
 end

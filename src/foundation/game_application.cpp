@@ -1,6 +1,7 @@
 #include "foundation/game_application.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
@@ -292,6 +293,15 @@ bool GameApp::IsQuitting() { return m_pHandler && m_pHandler->IsQuitRequested();
 void GameApp::CreateScriptObject() {
   delete m_pScript;
   m_pScript = new GameScript();
+}
+
+std::string GameApp::UserFilePath(const std::string& relative) {
+  if (!m_pHandler || relative.empty() || relative[0] == '/') return relative;
+  if (m_userFolder.empty()) m_userFolder = m_pHandler->GetSaveFolder();
+  const std::string path = m_userFolder + relative;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  return path;
 }
 
 GameRMS* GameApp::CreateRMS() {

@@ -53,6 +53,9 @@ class GameApp {
 
   // A string of the table "Config" of "config.ini".
   std::string GetConfigString(const std::string& key, const std::string& def);
+  // Where a file that the player or an editor makes is written: a relative path under the save
+  // folder (its folders made), never into the data folder the game runs in.
+  std::string UserFilePath(const std::string& relative);
   bool StartGraphics();
   bool BeginLoadingFrame();
   bool EndLoadingFrame();
@@ -91,6 +94,7 @@ class GameApp {
   GameScript* m_pScript = nullptr;
   GameRMS* m_pRMS = nullptr;
   std::string m_saveFileName;
+  std::string m_userFolder;  // the save folder, asked for once
   // The language file when it was not found before the archives were mounted.
   std::string m_pendingLanguageFile;
   uint8_t m_fullScreen = 0;

@@ -166,7 +166,9 @@ void ToggleFilter() {
 }
 
 void TakeScreenshot(const std::string& fileName, bool halfSize) {
-  if (Graphics* g = Graphics::GetInstance()) g->RequestScreenshot(fileName, halfSize);
+  Graphics* g = Graphics::GetInstance();
+  if (!g) return;
+  g->RequestScreenshot(g_pGameApp ? g_pGameApp->UserFilePath(kScreenshotFolder + fileName) : fileName, halfSize);
 }
 
 void SetFontColorMask(const std::string& fontName, const math::Vec4& mask) {

@@ -44,7 +44,9 @@ void StartPlayTestSound();
 void ForceSave();
 void ReloadImages();
 void ToggleFilter();
+// The name is taken relative to kScreenshotFolder under the save folder.
 void TakeScreenshot(const std::string& fileName, bool halfSize);
+inline constexpr const char* kScreenshotFolder = "screenshots/";
 void SetFontColorMask(const std::string& fontName, const math::Vec4& mask);
 void SetFontBorder(const std::string& fontName, bool border);
 void ResizeFont(const std::string& fontName, const std::string& face, int32_t width, int32_t height, int32_t weight);

@@ -504,10 +504,10 @@ void ZAVGame::TogglePause(int32_t key) {
       if (m_pDevPanels) m_pDevPanels->OnKeyDown(key, m_pCloseUp || m_pMinigame);
       break;
     case 120:
-      // F9 saves the room's scenes: a developer key.
+      // F9 saves the room's scenes under the save folder's "scenes/": a developer key.
       if (IsCheating())
         for (background::BGScene* s : m_Scenes)
-          if (s) s->Save(s->GetFileName());
+          if (s) s->Save(g_pGameApp->UserFilePath("scenes/" + s->GetFileName()));
       break;
     default:
       break;

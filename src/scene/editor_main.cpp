@@ -278,8 +278,9 @@ void EditorMain::OnMouseWheel(int32_t notches) {
 std::string EditorMain::AutosaveName(int32_t index) const {
   char name[32];
   std::snprintf(name, sizeof(name), "auto_%03i", index);
-  if (m_History.empty()) return std::string("autosave/") + name;
-  return "autosave/" + HistoryFolder(m_History) + "/" + name;
+  const std::string relative =
+      m_History.empty() ? std::string("autosave/") + name : "autosave/" + HistoryFolder(m_History) + "/" + name;
+  return g_pGameApp ? g_pGameApp->UserFilePath(relative) : relative;
 }
 
 int32_t EditorMain::GetAutosaveIndex() const { return HistoryOf(m_History).index; }

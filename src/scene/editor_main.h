@@ -131,7 +131,8 @@ class EditorMain {
   void Autosave();
   void Undo();
   void Redo();
-  // "autosave/auto_%03i", in a folder of the history's name when it has one.
+  // "autosave/auto_%03i", in a folder of the history's name when it has one, under the save
+  // folder.
   std::string AutosaveName(int32_t index) const;
   int32_t GetAutosaveIndex() const;
   int32_t GetAutosaveCount() const;

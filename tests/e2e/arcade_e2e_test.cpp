@@ -19,7 +19,7 @@ TEST(ArcadeEndToEnd, TheFirstBoardIsPlayedPairByPairWithCountersThatCount) {
   // The arcade opens when the game is finished, or at once for the developer profile named here.
   const Played run =
       Play("e2e_arcade", "e2e/arcade_driver.lua",
-           {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n"});
+           {.config = DeveloperConfig("Lazy")});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   // The Continue button stands aside while the stones lie over it, and comes back with the menu.
@@ -35,8 +35,8 @@ TEST(ArcadeEndToEnd, TheFirstBoardIsPlayedPairByPairWithCountersThatCount) {
                             "Graphics shutdown"}))
       << log;
   // The first five stones of the series with their numbers; the board's buttons inside its frame.
-  EXPECT_TRUE(AreaLooksLike(run.data / "arcade_stones.bmp", {200, 260, 400, 70}, "arcade_stones_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(run.data / "arcade_board.bmp", {235, 665, 715, 45}, "arcade_board_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "arcade_stones.bmp", {200, 260, 400, 70}, "arcade_stones_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "arcade_board.bmp", {235, 665, 715, 45}, "arcade_board_expected.png"));
 }
 
 }  // namespace

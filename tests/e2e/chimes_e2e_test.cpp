@@ -30,13 +30,13 @@ TEST(ChimesEndToEnd, AStrikeDuringThePreviewNeverStallsTheRounds) {
                                 "E2E: chimes played 6", "E2E: chimes struck in the preview=true", "E2E: chimes done"}))
       << run.log;
   // Struck while the order showed.
-  EXPECT_GT(LitPixels(run.data / "chimes_before.bmp"), 200);
+  EXPECT_GT(LitPixels(run.shots / "chimes_before.bmp"), 200);
   // A round lit its chimes after the strikes of the player's turn.
   int later = 0;
   for (int i = 1; i <= 8; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "chimes_later_%03d.bmp", i);
-    later = std::max(later, LitPixels(run.data / name));
+    later = std::max(later, LitPixels(run.shots / name));
   }
   EXPECT_GT(later, 200);
 }

@@ -34,7 +34,7 @@ using namespace e2e;
 TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const Played run = Play("e2e_demo", "e2e/driver.lua", {.bootPages = true});
-  const fs::path& data = run.data;
+  const fs::path& shots = run.shots;
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"SESSION STARTING", "Logfile created", "LUA Script loaded from config.ini",
@@ -49,31 +49,31 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             "UI panel minigames loaded", "UI panel vizudorezi loaded", "UI panel Settings loaded",
                             "Entering game state menu",
                             // A fresh save: the name entry opens by itself; the typed name becomes a profile.
-                            "E2E: visible menu=false choose=false create=true", "Saving screenshot at newprofile.bmp",
+                            "E2E: visible menu=false choose=false create=true", run.Saved("newprofile.bmp"),
                             "Profile created: Tester", "E2E: visible menu=true choose=false create=false",
-                            "E2E: profile name=Tester", "Saving screenshot at menu.bmp", "Saving screenshot at profiles.bmp",
+                            "E2E: profile name=Tester", run.Saved("menu.bmp"), run.Saved("profiles.bmp"),
                             "E2E: duplicate message=A player of that name exists already.",
                             "E2E: duplicate closed by Return=true entry=true", "E2E: state=menu profiles=1",
-                            "Saving screenshot at burst.bmp", "E2E: language list open=true",
-                            "Saving screenshot at dropdown.bmp", "E2E: menu movies true true",
+                            run.Saved("burst.bmp"), "E2E: language list open=true",
+                            run.Saved("dropdown.bmp"), "E2E: menu movies true true",
                             "E2E: play text=Neues Spiel language=german", "E2E: journal card moved=true",
-                            "Saving screenshot at journal.bmp", "Entering game state story",
+                            run.Saved("journal.bmp"), "Entering game state story",
                             "E2E: story title=Eine st\xC3\xBCrmische Nacht text=Nach vielen Jahren steigst du, Tester, den",
-                            "Saving screenshot at story.bmp", "E2E: story title=Das leere Haus",
+                            run.Saved("story.bmp"), "E2E: story title=Das leere Haus",
                             "E2E: story title=Das dunkle Leuchtfeuer",
                             "E2E: story title=Ein kleines Licht text=Zwischen den Regalen",
                             "Ich helfe dir, Tester", "LUA Script loaded from rooms/bedroom.lua",
                             "Loaded texture rooms/bedroom/background.jpg", "Exiting game state story",
                             "Entering game state game",
-                            "E2E: game entered room=true", "Saving screenshot at room.bmp",
+                            "E2E: game entered room=true", run.Saved("room.bmp"),
                             "E2E: info bar=Kleiner Messingschl\xC3\xBCssel", "E2E: picked up=true",
-                            "Saving screenshot at hud.bmp", "E2E: pause shown=true", "E2E: pause hidden=true state=game",
+                            run.Saved("hud.bmp"), "E2E: pause shown=true", "E2E: pause hidden=true state=game",
                             "Exiting game state game", "Entering game state menu", "Entering game state game",
                             "E2E: continued key taken=true", "Exiting game state game",
                             "Entering game state menu", "Entering game state minidemo",
-                            "E2E: replay list empty=false first=Kochen", "Saving screenshot at replay.bmp",
+                            "E2E: replay list empty=false first=Kochen", run.Saved("replay.bmp"),
                             "E2E: replay minigame shown=true instruction=true Schau in den Topf",
-                            "Saving screenshot at replay_cooking.bmp", "E2E: replay list back=true",
+                            run.Saved("replay_cooking.bmp"), "E2E: replay list back=true",
                             "Exiting game state minidemo", "Entering game state menu",
                             "Entering game state credits",
                             "Geschichte und Texte | F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder",
@@ -112,38 +112,38 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
 
   for (const char* shot : {"newprofile", "menu", "profiles", "dropdown", "replay"}) {
     SCOPED_TRACE(shot);
-    const fs::path taken = data / (std::string(shot) + ".bmp");
+    const fs::path taken = shots / (std::string(shot) + ".bmp");
     ASSERT_TRUE(fs::exists(taken));
     EXPECT_TRUE(LooksLike(taken.string(), testenv::Fixture("e2e/" + std::string(shot) + "_expected.png")));
   }
   // The journal's graph has risen: its gold fill and curve stand on the graph's back panel (the
   // calendar's cells depend on the date, so the page is not compared as a whole).
-  ASSERT_TRUE(fs::exists(data / "journal.bmp"));
-  EXPECT_GE(CountGold((data / "journal.bmp").string(), {700, 110, 280, 330}), 2000);
+  ASSERT_TRUE(fs::exists(shots / "journal.bmp"));
+  EXPECT_GE(CountGold((shots / "journal.bmp").string(), {700, 110, 280, 330}), 2000);
   // Fireflies glow over the hills (the expected picture has none: they fly where they like)...
   const SDL_Rect none{0, 0, 0, 0};
-  EXPECT_GE(CountBrighter((data / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
+  EXPECT_GE(CountBrighter((shots / "menu.bmp").string(), testenv::Fixture("e2e/menu_expected.png"),
                           {0, 460, 1024, 270}, none, 60),
             20);
   // The credits rise from behind the row of the time played and Back, never across it: between
   // the time and the button that row shows no letter, while the lines above it do.
-  const std::string credits = (data / "credits.bmp").string();
+  const std::string credits = (shots / "credits.bmp").string();
   ASSERT_TRUE(fs::exists(credits));
   const auto letters = [](int r, int g, int b) { return r > 170 && g > 170 && b > 170; };
   EXPECT_EQ(CountPixels(credits, {330, 676, 440, 92}, letters), 0);
   EXPECT_GT(CountPixels(credits, {200, 100, 624, 560}, letters), 200);
   // The story's first page (half size): the painted cliff in its frame, title and text.
-  ASSERT_TRUE(fs::exists(data / "story.bmp"));
-  EXPECT_TRUE(LooksLike((data / "story.bmp").string(), testenv::Fixture("e2e/story_expected.png")));
+  ASSERT_TRUE(fs::exists(shots / "story.bmp"));
+  EXPECT_TRUE(LooksLike((shots / "story.bmp").string(), testenv::Fixture("e2e/story_expected.png")));
   // The key flew into the first slot of the inventory bar.
-  ASSERT_TRUE(fs::exists(data / "hud.bmp"));
-  EXPECT_GE(CountGold((data / "hud.bmp").string(), {146, 701, 52, 52}), 100);
+  ASSERT_TRUE(fs::exists(shots / "hud.bmp"));
+  EXPECT_GE(CountGold((shots / "hud.bmp").string(), {146, 701, 52, 52}), 100);
   // ...and pressing a menu button bursts sparks off its outline (seen in one of two frames: on a
   // loaded machine one long frame carries them far).
   int sparks = 0;
   for (const char* shot : {"burst.bmp", "burst2.bmp"}) {
-    ASSERT_TRUE(fs::exists(data / shot));
-    sparks = std::max(sparks, CountBrighter((data / shot).string(), (data / "menu.bmp").string(),
+    ASSERT_TRUE(fs::exists(shots / shot));
+    sparks = std::max(sparks, CountBrighter((shots / shot).string(), (shots / "menu.bmp").string(),
                                             {150, 80, 420, 440}, {384, 434, 256, 64}, 90));
   }
   EXPECT_GE(sparks, 20);

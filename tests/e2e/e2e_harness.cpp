@@ -22,6 +22,13 @@ namespace e2e {
 const std::string kBinaryDir = OSTREL_BINARY_DIR;
 const std::string kDataDir = democopy::DemoFolder().string();
 const fs::path kSaveFolder = ".local/share/Halvex/ostrel_venthe_brask";
+const fs::path kShotFolder = "screenshots";
+
+std::string DeveloperConfig(const std::string& name) {
+  return "Config = { SaveFile = \"halvex\", ForceLang = false, CheatName = \"" + name + "\" }\n";
+}
+
+std::string Played::Saved(const std::string& shot) const { return "Saving screenshot at " + (shots / shot).string(); }
 
 const std::vector<DataPatch> kQuickBoot = {
     {"distro/distro.lua", "StayTime = 2.5, FadeIn = 1.0, FadeOut = 1.0", "StayTime = 0.1, FadeIn = 0.1, FadeOut = 0.1"},
@@ -95,6 +102,13 @@ bool WaitForText(const fs::path& file, const std::string& text, int idleSeconds)
     if (testenv::ReadFile(file.string()).find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+std::map<std::string, FileMark> Listing(const fs::path& folder) {
+  std::map<std::string, FileMark> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? MarkOf(entry.path()) : FileMark{};
+  return files;
 }
 
 Ending WatchProgram(pid_t pid, const std::vector<fs::path>& watched, int idleSeconds, int capSeconds) {
@@ -254,8 +268,8 @@ void PrintRunReport(const RunReport& run) {
   const size_t nl = progress.find('\n');
   const std::string step = nl == std::string::npos ? "" : progress.substr(nl + 1);
   std::printf("\n---- run %s: %s\n", run.name.c_str(), run.ending.empty() ? "ended by itself with code 0" : run.ending.c_str());
-  std::printf("kept in %s: the log %s, the screenshots in data/, the program's output in ostrel.out\n",
-              run.work.c_str(), run.log.c_str());
+  std::printf("kept in %s: the log %s, the screenshots beside it in %s/, the program's output in ostrel.out\n",
+              run.work.c_str(), run.log.c_str(), kShotFolder.c_str());
   std::printf("the driver was at: %s\n", step.empty() ? "no step yet" : step.c_str());
   std::printf("the log's last 40 lines:\n%s\n---- end of run %s\n", LastLines(log, 40).c_str(), run.name.c_str());
   std::fflush(stdout);
@@ -284,7 +298,7 @@ void ReportFailedRuns() {
 Played Play(const std::string& name, const std::string& driverFixture, const RunOptions& options) {
   ReportFailedRuns();
   const fs::path work = testenv::MakeTempDir(name);
-  Played run{work / "data", work / "home" / kSaveFolder, ""};
+  Played run{work / "data", work / "home" / kSaveFolder, work / "home" / kSaveFolder / kShotFolder, ""};
   std::vector<DataPatch> patches = options.patches;
   if (!options.bootPages) patches.insert(patches.end(), kQuickBoot.begin(), kQuickBoot.end());
   EXPECT_TRUE(PrepareRun(work, driverFixture, patches));
@@ -321,7 +335,8 @@ Played Play(const std::string& name, const std::string& driverFixture, const Run
   run.peakKb = ending.peakKb;
   run.log = testenv::ReadFile(report.log.string());
   EXPECT_FALSE(run.log.empty());
-  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit"}) {
+  for (const char* fault : {"E2E: no widget", "Unable to load image", "Couldn't find file", "E2E: fallback quit",
+                            "; running it anyway"}) {
     const auto& expected = options.expectedFaults;
     if (std::find(expected.begin(), expected.end(), fault) == expected.end())
       EXPECT_EQ(run.log.find(fault), std::string::npos) << fault;

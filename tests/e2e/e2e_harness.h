@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,8 @@ struct FileMark {
   bool operator==(const FileMark&) const = default;
 };
 FileMark MarkOf(const fs::path& file);
+// Every entry below a folder (by its relative path) with its mark; a folder's mark is empty.
+std::map<std::string, FileMark> Listing(const fs::path& folder);
 
 // Waits until the text appears in the file, for as long as the file keeps changing: true when it
 // appeared, false when the file stayed the same for `idleSeconds` before.
@@ -91,12 +94,18 @@ inline constexpr const char* kBuildFirst = "build the ostrel, arcpack and demo_d
 // The save folder below a run's home, where the log and the save file are written.
 extern const fs::path kSaveFolder;
 
+// The save folder's subfolder of the screenshots.
+extern const fs::path kShotFolder;
+
 // What a driver's run left.
 struct Played {
-  fs::path data;  // the run's copy of the demo, where its screenshots are saved
-  fs::path save;  // the save folder
+  fs::path data;   // the run's copy of the demo
+  fs::path save;   // the save folder
+  fs::path shots;  // the save folder's screenshots
   std::string log;
   long peakKb = 0;  // the most memory the program held at once (resident, KB)
+  // The log line of a screenshot of this name saved in `shots`.
+  std::string Saved(const std::string& shot) const;
 };
 
 // The screen of an X server of the run's own (Xvfb on a free display): the program then draws
@@ -106,6 +115,9 @@ struct XScreen {
   int width = 0;  // 0: no X server, the offscreen driver and events pushed into SDL
   int height = 0;
 };
+
+// A settings file whose cheat word is `name`: a player of that name is a developer.
+std::string DeveloperConfig(const std::string& name);
 
 struct RunOptions {
   std::vector<DataPatch> patches{};
@@ -148,7 +160,8 @@ void ReportFailedRuns();
 
 // Runs the program with the driver fixture on a fresh copy of the demo from an empty save folder.
 // Expected of every run: it ends by itself with code 0, and its log names no widget the driver
-// missed, no missing file or picture and no fallback quit of the driver. When the test fails, the
+// missed, no missing file or picture, no step that waited out its limit and no fallback quit of
+// the driver. When the test fails, the
 // run's end, the driver's step and the log's last lines are printed; the run's folder is kept.
 Played Play(const std::string& name, const std::string& driverFixture, const RunOptions& options = {});
 

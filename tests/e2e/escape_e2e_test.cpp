@@ -18,7 +18,7 @@ TEST(EscapeEndToEnd, EscapeClosesWhatLiesInFrontThroughTheXServer) {
   // The developer profile named here has the arcade open.
   const Played run =
       Play("e2e_escape", "e2e/escape_driver.lua",
-           {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Escaper\" }\n",
+           {.config = DeveloperConfig("Escaper"),
             .x = {1280, 1024}});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());

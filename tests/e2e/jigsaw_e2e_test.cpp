@@ -21,10 +21,10 @@ TEST(JigsawEndToEnd, APieceDraggedOntoItsSlotSnapsIn) {
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay jigsaw[jg001a] is entry",
                             "E2E: jigsaw piece 0 at", "E2E: jigsaw piece placed=true slot shown=true next still loose=true",
-                            "Saving screenshot at jigsaw_placed.bmp", "Exiting game state minidemo",
+                            run.Saved("jigsaw_placed.bmp"), "Exiting game state minidemo",
                             "E2E: click YesWidget", "Graphics shutdown"}));
   // The picture's slots: the first piece in its corner, the other eight slots still empty.
-  EXPECT_TRUE(AreaLooksLike(run.data / "jigsaw_placed.bmp", {320, 104, 384, 384}, "jigsaw_placed_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "jigsaw_placed.bmp", {320, 104, 384, 384}, "jigsaw_placed_expected.png"));
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ TEST(KeysEndToEnd, EscapeTheReplayButtonAndTheArcadeEditor) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const Played run =
       Play("e2e_keys", "e2e/keys_driver.lua",
-           {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n",
+           {.config = DeveloperConfig("Lazy"),
             .seconds = 150});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"E2E: keys settings shown", "E2E: keys settings closed", "E2E: keys question shown",
                             "E2E: keys question closed state=menu", "E2E: click replay_leave",
-                            "E2E: keys replay left by its button", "Saving screenshot at keys_board.bmp",
-                            "Saving screenshot at keys_editor.bmp", "E2E: click BackBG",
+                            "E2E: keys replay left by its button", run.Saved("keys_board.bmp"),
+                            run.Saved("keys_editor.bmp"), "E2E: click BackBG",
                             "E2E: story title=A Stormy Night", "E2E: keys escape in the story",
                             "Entering game state game", "E2E: click YesWidget", "Graphics shutdown"}))
       << log;
@@ -40,8 +40,8 @@ TEST(KeysEndToEnd, EscapeTheReplayButtonAndTheArcadeEditor) {
   EXPECT_EQ(log.find("E2E: story title=", escape), std::string::npos);
   // The editor's help in the top left corner over the board's dark sky, only once F1 is pressed.
   const SDL_Rect help{8, 76, 150, 120};
-  EXPECT_LT(CountWhite((run.data / "keys_board.bmp").string(), help), 20);
-  EXPECT_GT(CountWhite((run.data / "keys_editor.bmp").string(), help), 150);
+  EXPECT_LT(CountWhite((run.shots / "keys_board.bmp").string(), help), 20);
+  EXPECT_GT(CountWhite((run.shots / "keys_editor.bmp").string(), help), 150);
 }
 
 }  // namespace

@@ -24,20 +24,20 @@ TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay tripeaks[tp_cellar] is entry",
                                 "E2E: tripeaks play 1", "E2E: tripeaks play 4", "E2E: tripeaks plays=4",
-                                "Saving screenshot at kinds_tripeaks.bmp", "E2E: replay collapse[ is entry",
+                                run.Saved("kinds_tripeaks.bmp"), "E2E: replay collapse[ is entry",
                                 "UI panel dwarven_game loaded", "UI panel dwarven_bonus loaded",
                                 // The well's click budget never changes while a level plays: not shown.
                                 "E2E: dwarven hud shown=true clicks shown=false quotas=9,6,3,,,",
                                 "E2E: collapse click 7", "E2E: collapse first well won after", "second light=false",
                                 "E2E: dwarven hud shown=true clicks shown=false",
-                                "Saving screenshot at kinds_collapse.bmp",
+                                run.Saved("kinds_collapse.bmp"),
                                 "E2E: dwarven hud after leaving=false", "Exiting game state minidemo",
                                 "E2E: click YesWidget", "Graphics shutdown"}));
   // The table's buttons beside the waste pile; the HUD beside the second well with its quota marks.
-  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_tripeaks.bmp", {670, 535, 260, 80}, "kinds_tripeaks_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {20, 115, 184, 307}, "kinds_collapse_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "kinds_tripeaks.bmp", {670, 535, 260, 80}, "kinds_tripeaks_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "kinds_collapse.bmp", {20, 115, 184, 307}, "kinds_collapse_expected.png"));
   // The first of the chain's two lights is lit once the first well is won.
-  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_collapse.bmp", {410, 10, 200, 80}, "kinds_lights_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "kinds_collapse.bmp", {410, 10, 200, 80}, "kinds_lights_expected.png"));
 }
 
 TEST(KindsEndToEnd, AnArcadeMahjongLevelIsPlayedFromTheMenu) {
@@ -45,14 +45,14 @@ TEST(KindsEndToEnd, AnArcadeMahjongLevelIsPlayedFromTheMenu) {
   // The arcade opens when the game is finished, or at once for the developer profile named here.
   const Played run =
       Play("e2e_kinds_mahjong", "e2e/kinds_mahjong_driver.lua",
-           {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n"});
+           {.config = DeveloperConfig("Lazy")});
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"E2E: developer profile=true", "E2E: click level01", "E2E: click PlayBG",
                                 "E2E: mahjong tiles=", "E2E: mahjong pair 1", "E2E: mahjong pair 2",
-                                "E2E: mahjong pairs matched=2", "Saving screenshot at kinds_mahjong.bmp",
+                                "E2E: mahjong pairs matched=2", run.Saved("kinds_mahjong.bmp"),
                                 "E2E: click exit_btn", "E2E: click BackBG", "E2E: click YesWidget", "Graphics shutdown"}));
   // The buttons under the board.
-  EXPECT_TRUE(AreaLooksLike(run.data / "kinds_mahjong.bmp", {240, 668, 780, 40}, "kinds_mahjong_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "kinds_mahjong.bmp", {240, 668, 780, 40}, "kinds_mahjong_expected.png"));
 }
 
 }  // namespace

@@ -17,13 +17,12 @@ using namespace e2e;
 TEST(LooksEndToEnd, GermanTripeaksAndTheAtticLookFinished) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const Played run = Play("e2e_looks", "e2e/looks_driver.lua",
-                          {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, "
-                                     "CheatName = \"Lazy\" }\n"});
+                          {.config = DeveloperConfig("Lazy")});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: *", "Entering game state game", "E2E: in room cellar",
-                            "E2E: looks tripeaks language=german", "Saving screenshot at looks_tripeaks.bmp",
-                            "E2E: in room tower", "E2E: looks attic", "Saving screenshot at looks_attic.bmp",
+                            "E2E: looks tripeaks language=german", run.Saved("looks_tripeaks.bmp"),
+                            "E2E: in room tower", "E2E: looks attic", run.Saved("looks_attic.bmp"),
                             "E2E: looks done"}))
       << log;
   for (const char* missing : {"Unable to load file", "not found", "No ui Widget", "attempt to", "E2E: no widget"})
@@ -32,7 +31,7 @@ TEST(LooksEndToEnd, GermanTripeaksAndTheAtticLookFinished) {
   // Tripeaks: the German instruction is one line in the middle of the info bar (y 637 to 669),
   // no line of it above or below (a wrapped text runs over the table). Bright text pixels left and
   // right of the waste pile's card; leaves drift over the table at random, so no picture compare.
-  const std::string tripeaks = (run.data / "looks_tripeaks.bmp").string();
+  const std::string tripeaks = (run.shots / "looks_tripeaks.bmp").string();
   ASSERT_TRUE(fs::exists(tripeaks));
   const auto text = [&tripeaks](int y, int h) {
     const auto bright = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
@@ -42,7 +41,7 @@ TEST(LooksEndToEnd, GermanTripeaksAndTheAtticLookFinished) {
   EXPECT_EQ(text(626, 14), 0);
   EXPECT_EQ(text(660, 12), 0);
   // The attic between the clue list above and the HUD below.
-  const fs::path attic = run.data / "looks_attic.bmp";
+  const fs::path attic = run.shots / "looks_attic.bmp";
   ASSERT_TRUE(fs::exists(attic));
   EXPECT_TRUE(AreaLooksLike(attic, {0, 80, 900, 530}, "looks_attic_expected.png"));
 }

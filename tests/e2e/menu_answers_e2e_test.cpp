@@ -53,17 +53,17 @@ TEST(MenuAnswersEndToEnd, TheMenuAsksClosesByEscapeAndKeepsTheVolumes) {
 
   // The row the deletion emptied does not light up under the pointer (it rests at the row's left
   // end; the rest of the row is looked at).
-  const std::string list = (run.data / "answers_list.bmp").string();
+  const std::string list = (run.shots / "answers_list.bmp").string();
   ASSERT_TRUE(fs::exists(list));
   EXPECT_LE(CountGold(list, {380, 294, 220, 28}), 10);
   // The open language list hides the Credits and Resume buttons' frames where it lies over them:
   // the list's lower part is all its own colour (the text "Deutsch" left out).
-  const std::string dropdown = (run.data / "answers_dropdown.bmp").string();
+  const std::string dropdown = (run.shots / "answers_dropdown.bmp").string();
   ASSERT_TRUE(fs::exists(dropdown));
   EXPECT_LE(CountOff(dropdown, {545, 559, 175, 8}, {660, 540}, 6), 5);
   EXPECT_LE(CountOff(dropdown, {472, 559, 15, 8}, {660, 540}, 6), 5);
   // Between the calendar page's two halves the menu's buttons (gold frames) are gone.
-  const std::string calendar = (run.data / "answers_calendar.bmp").string();
+  const std::string calendar = (run.shots / "answers_calendar.bmp").string();
   ASSERT_TRUE(fs::exists(calendar));
   EXPECT_LE(CountGold(calendar, {535, 300, 90, 185}), 20);
 

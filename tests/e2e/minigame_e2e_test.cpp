@@ -26,12 +26,12 @@ TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndCompletesByPlay) {
                    {"infos/constants.lua", "\"COOKING_MAX_ROUNDS\", Data = 5", "\"COOKING_MAX_ROUNDS\", Data = 1"},
                    {"infos/constants.lua", "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 2.0",
                     "\"COOKING_CORRECT_ANSWER_DELAY\", Data = 0.5"}}});
-  const fs::path& data = run.data;
+  const fs::path& shots = run.shots;
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Entering game state game", "E2E: bedroom art=0.110,1.100", "rooms/workshop.lua",
                             "E2E: mosaic started art=0.110,0.872", "E2E: skip bar full art=0.110,0.872 skip=1.00 skipped warning=0",
-                            "Saving screenshot at minigame_control.bmp",
+                            run.Saved("minigame_control.bmp"),
                             "E2E: question=Skip this puzzle? It then counts as solved and cannot be played again",
                             "E2E: skipped info bar=Click to continue. started=1", "E2E: mosaic ended art=0.110,1.100",
                             "E2E: mosaic completion=23232323", "E2E: cooking started art=0.110,0.872",
@@ -46,8 +46,8 @@ TEST(MinigameEndToEnd, SkipsAfterTheWarningLeavesByExitAndCompletesByPlay) {
   EXPECT_EQ(log.find("attempt to call"), std::string::npos);
 
   // The full skip bar glows gold on the control board at the bottom of the screen.
-  ASSERT_TRUE(fs::exists(data / "minigame_control.bmp"));
-  EXPECT_GE(CountGold((data / "minigame_control.bmp").string(), {416, 711, 212, 14}), 2000);
+  ASSERT_TRUE(fs::exists(shots / "minigame_control.bmp"));
+  EXPECT_GE(CountGold((shots / "minigame_control.bmp").string(), {416, 711, 212, 14}), 2000);
 }
 
 }  // namespace

@@ -124,8 +124,8 @@ void ExpectTheStoryPath(const Played& run) {
            {"playthrough_tower", {410, 290, 210, 225}},
            {"playthrough_credits", {700, 60, 324, 440}}}) {
     SCOPED_TRACE(shot);
-    ASSERT_TRUE(fs::exists(run.data / (shot + ".bmp")));
-    EXPECT_TRUE(AreaLooksLike(run.data / (shot + ".bmp"), area, shot + "_expected.png"));
+    ASSERT_TRUE(fs::exists(run.shots / (shot + ".bmp")));
+    EXPECT_TRUE(AreaLooksLike(run.shots / (shot + ".bmp"), area, shot + "_expected.png"));
   }
 }
 

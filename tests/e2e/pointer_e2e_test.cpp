@@ -23,9 +23,9 @@ TEST(PointerEndToEnd, APieceAndAnItemFollowThePointerThroughTheXServer) {
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"GAINED FOCUS", "Profile created: Pointer", "Entering game state minidemo",
-                            "E2E: pointer piece", "Saving screenshot at pointer_held.bmp",
+                            "E2E: pointer piece", run.Saved("pointer_held.bmp"),
                             "E2E: pointer piece placed=true", "Entering game state story", "Entering game state game",
-                            "Saving screenshot at pointer_carry1.bmp", "Saving screenshot at pointer_carry2.bmp",
+                            run.Saved("pointer_carry1.bmp"), run.Saved("pointer_carry2.bmp"),
                             "E2E: pointer lock open=true", "E2E: pointer done"}));
 
   // Held over its slot, the piece lies where the pointer holds it (its grip under the pointer).
@@ -40,13 +40,13 @@ TEST(PointerEndToEnd, APieceAndAnItemFollowThePointerThroughTheXServer) {
   EXPECT_LE(std::abs(py + gy - y), 3) << py << " + " << gy << " vs " << y;
   // ... and it is drawn there: it covers most of its empty slot.
   for (const char* shot : {"pointer_before", "pointer_held", "pointer_carry1", "pointer_carry2"})
-    ASSERT_TRUE(fs::exists(run.data / (std::string(shot) + ".bmp"))) << shot;
-  EXPECT_GE(CountChanged(run.data / "pointer_held.bmp", run.data / "pointer_before.bmp", slot, 20), slot.w * slot.h / 2);
+    ASSERT_TRUE(fs::exists(run.shots / (std::string(shot) + ".bmp"))) << shot;
+  EXPECT_GE(CountChanged(run.shots / "pointer_held.bmp", run.shots / "pointer_before.bmp", slot, 20), slot.w * slot.h / 2);
 
   // The carried key is drawn at the pointer, at each of the two places in turn.
   const SDL_Rect first{520 - 60, 300 - 60, 120, 120}, second{300 - 60, 420 - 60, 120, 120};
-  EXPECT_GE(CountGold(run.data / "pointer_carry1.bmp", first) - CountGold(run.data / "pointer_carry2.bmp", first), 100);
-  EXPECT_GE(CountGold(run.data / "pointer_carry2.bmp", second) - CountGold(run.data / "pointer_carry1.bmp", second), 100);
+  EXPECT_GE(CountGold(run.shots / "pointer_carry1.bmp", first) - CountGold(run.shots / "pointer_carry2.bmp", first), 100);
+  EXPECT_GE(CountGold(run.shots / "pointer_carry2.bmp", second) - CountGold(run.shots / "pointer_carry1.bmp", second), 100);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
                             "LUA Script loaded from rooms/workshop.lua", "E2E: rooms rm001_door passage=true",
                             "UI panel cb017b_2 loaded", "E2E: rooms rm002_clockwork opened cb017b_2=true",
                             "E2E: rooms left cb017b_2=true", "UI panel cb020a loaded",
-                            "E2E: rooms rm002_switches opened cb020a=true", "Saving screenshot at rooms_signalbox.bmp",
+                            "E2E: rooms rm002_switches opened cb020a=true", run.Saved("rooms_signalbox.bmp"),
                             "E2E: rooms left cb020a=true", "E2E: rooms gear taken=true",
                             "E2E: rooms rm002_clock opened ct009=true",
                             // The chimes' first bubble opens on the screen; the clock has no round lamps.
@@ -46,7 +46,7 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
                             "E2E: rooms runes clear of the game screen=true", "E2E: rooms runes own exit=false",
                             "E2E: rooms left runejong_game back with rm004_flasks",
                             "E2E: rooms rm004_well opened collapse=true", "E2E: rooms well clear of the game screen=true",
-                            "E2E: rooms well counters=false", "Saving screenshot at rooms_well.bmp",
+                            "E2E: rooms well counters=false", run.Saved("rooms_well.bmp"),
                             "E2E: rooms left collapse back with rm004_flasks", "UI panel experiment loaded",
                             "E2E: rooms rm004_flasks opened experiment=true", "E2E: rooms left experiment=true",
                             "E2E: rooms done"}));
@@ -57,11 +57,11 @@ TEST(RoomsEndToEnd, RoomItemsOpenTheirMinigamesAndLeaveThem) {
 
   // The signal box with the keeper's note pinned to it, over the darkened workshop (the jigsaw's
   // pieces scatter where they like).
-  const fs::path shot = run.data / "rooms_signalbox.bmp";
+  const fs::path shot = run.shots / "rooms_signalbox.bmp";
   ASSERT_TRUE(fs::exists(shot));
   EXPECT_TRUE(LooksLike(shot.string(), testenv::Fixture("e2e/rooms_signalbox_expected.png")));
   // The well's two lowest rows and its floor, above the game screen's strip.
-  EXPECT_TRUE(AreaLooksLike(run.data / "rooms_well.bmp", {288, 470, 480, 130}, "rooms_well_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "rooms_well.bmp", {288, 470, 480, 130}, "rooms_well_expected.png"));
 }
 
 // Every frame longer than a look of the driver's step runner, as on a busy machine

@@ -107,7 +107,7 @@ TEST(SaveEndToEnd, ADamagedSaveIsToldOnceKeptBesideAndPlayedOnWithNothingLost) {
                                 "E2E: done"}))
       << run.log;
   EXPECT_EQ(testenv::ReadFile((run.save / (std::string(kSaveName) + ".damaged")).string()), damaged);
-  EXPECT_GE(CountWhite((run.data / "damaged_message.bmp").string(), {314, 340, 398, 56}), 300);
+  EXPECT_GE(CountWhite((run.shots / "damaged_message.bmp").string(), {314, 340, 398, 56}), 300);
 
   // What the game wrote: Mira current, her play and both her items saved.
   const std::string saved = (run.save / kSaveName).string();
@@ -212,6 +212,9 @@ TEST(SaveEndToEnd, ASaveOnAFullDiskIsToldOnceAndThePlayStaysInTheGame) {
     saved = PlayedSave(made);
     disk = std::make_unique<SmallDisk>(folder, 1 << 20);
     ASSERT_TRUE(disk->Mounted());
+    // The test's screenshots, which would not fit, lie off the small disk.
+    fs::create_directories(work / "shots");
+    fs::create_directory_symlink(work / "shots", folder / kShotFolder);
     testenv::WriteFile((folder / kSaveName).string(), saved);
     testenv::WriteFile((folder / "filler").string(), std::string((1 << 20) - saved.size() - (200 << 10), 'f'));
   };
@@ -228,7 +231,7 @@ TEST(SaveEndToEnd, ASaveOnAFullDiskIsToldOnceAndThePlayStaysInTheGame) {
        at = run.log.find("Unable to write save file", at + 1))
     ++tries;
   EXPECT_GE(tries, 3u) << run.log;
-  EXPECT_GE(CountWhite((run.data / "not_saved.bmp").string(), {314, 260, 398, 100}), 300);
+  EXPECT_GE(CountWhite((run.shots / "not_saved.bmp").string(), {314, 260, 398, 100}), 300);
   EXPECT_EQ(testenv::ReadFile((run.save / kSaveName).string()), saved);
   // The folder as the disk left it, for the report of a failed run.
   const std::string log = testenv::ReadFile((run.save / "corvane_brask.log").string());

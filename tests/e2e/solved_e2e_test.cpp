@@ -36,9 +36,9 @@ TEST(SolvedEndToEnd, SkippedPuzzlesShowTheirPicturesAndThinObjectsTakeClicks) {
       << log;
   // The skipped mosaic in its minigame: every stone in its place; the jigsaw's board laid whole;
   // the note on the signal box.
-  EXPECT_TRUE(AreaLooksLike(run.data / "solved_mosaic.bmp", {320, 104, 384, 384}, "solved_mosaic_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(run.data / "solved_jigsaw.bmp", {320, 104, 384, 384}, "solved_jigsaw_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(run.data / "solved_note.bmp", {150, 390, 320, 200}, "solved_note_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "solved_mosaic.bmp", {320, 104, 384, 384}, "solved_mosaic_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "solved_jigsaw.bmp", {320, 104, 384, 384}, "solved_jigsaw_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(run.shots / "solved_note.bmp", {150, 390, 320, 200}, "solved_note_expected.png"));
 }
 
 }  // namespace

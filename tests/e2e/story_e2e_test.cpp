@@ -20,7 +20,7 @@ using namespace e2e;
 TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const Played run = Play("e2e_story", "e2e/story_driver.lua");
-  const fs::path& data = run.data;
+  const fs::path& shots = run.shots;
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state story", "Entering game state game",
@@ -28,12 +28,12 @@ TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
                             "E2E: tutorial step=0 popup=false", "E2E: info bar=The fairy",
                             // The fairy's dialogue: three lines, each turned by a click.
                             "E2E: dialogue line=You came back! I am Wisp.",
-                            "Saving screenshot at dialogue.bmp",
+                            run.Saved("dialogue.bmp"),
                             "E2E: dialogue line=He went out to the tower three nights ago",
                             "E2E: dialogue line=He always kept the key of his chest close by", "E2E: dialogue closed",
                             "E2E: tutorial step=1 popup=false",
                             // Its end script unlocked the journal's second page, shown first.
-                            "E2E: journal page=2 title=Wisp", "Saving screenshot at journal.bmp",
+                            "E2E: journal page=2 title=Wisp", run.Saved("journal.bmp"),
                             "E2E: journal page=1 title=The house on the cliff", "E2E: journal page=2 title=Wisp",
                             "E2E: journal closed",
                             // The chest's lock, opened by the key and solved by it.
@@ -43,7 +43,7 @@ TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
                             "E2E: tutorial step=19 popup=false", "E2E: lantern taken=true",
                             // The help pages from the pause pop-up.
                             "E2E: pause hidden=true",
-                            "E2E: help text=The beacon of Ostrel is dark.", "Saving screenshot at help.bmp",
+                            "E2E: help text=The beacon of Ostrel is dark.", run.Saved("help.bmp"),
                             "E2E: help text=Move the pointer over the room",
                             "E2E: help text=Escape opens the pause menu.", "E2E: help text=Escape opens the pause menu.",
                             "E2E: help text=The journal keeps the story so far", "E2E: help closed state=game",
@@ -54,7 +54,7 @@ TEST(StoryEndToEnd, DialogueJournalTutorialAndHelpByRealInput) {
   // The dialogue, the journal and the help page stand still while they are photographed.
   for (const char* shot : {"dialogue", "journal", "help"}) {
     SCOPED_TRACE(shot);
-    const fs::path taken = data / (std::string(shot) + ".bmp");
+    const fs::path taken = shots / (std::string(shot) + ".bmp");
     ASSERT_TRUE(fs::exists(taken));
     EXPECT_TRUE(LooksLike(taken.string(), testenv::Fixture("e2e/story_" + std::string(shot) + "_expected.png")));
   }

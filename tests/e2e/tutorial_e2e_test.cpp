@@ -21,20 +21,20 @@ using namespace e2e;
 TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const Played run = Play("e2e_tutorial", "e2e/tutorial_driver.lua");
-  const fs::path& data = run.data;
+  const fs::path& shots = run.shots;
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: Tester", "Entering game state game",
                             "E2E: tutorial start step=0 popup=false", "E2E: step nil -> 0",
                             "E2E: dialogue line=You came back!", "E2E: step 0 -> 1",
                             // The lock left without its key: the spotlight on the empty key hook.
-                            "E2E: lock open", "E2E: step 1 -> 2", "Saving screenshot at tutorial_hook.bmp",
+                            "E2E: lock open", "E2E: step 1 -> 2", run.Saved("tutorial_hook.bmp"),
                             "E2E: info bar=The key's hook is empty.",
                             // The key opens the lock; the lantern lands and the tour is accepted.
                             "E2E: lock open with key", "E2E: step 2 -> 3", "E2E: tutorial question step=3",
                             "E2E: step 3 -> 4", "E2E: tutorial tour step=4 popup=true",
                             "E2E: popup text=Things that shine can be looked at more closely.",
-                            "Saving screenshot at tutorial_chest.bmp",
+                            run.Saved("tutorial_chest.bmp"),
                             // The open chest's inside, its pop-up closed, left.
                             "E2E: step 4 -> 5", "E2E: popup text=This is a close-up.", "E2E: step 5 -> 6",
                             "E2E: info bar=The lantern's lens frame.", "E2E: step 6 -> 7",
@@ -48,11 +48,11 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             // The shelf and the keeper's notes; the fairy's dialogue on them.
                             "E2E: step 11 -> 12", "E2E: tutorial shelf shown step=12 popup=true",
                             "E2E: popup text=Something else lies on the shelf.",
-                            "Saving screenshot at tutorial_shelf.bmp", "E2E: step 12 -> 13",
+                            run.Saved("tutorial_shelf.bmp"), "E2E: step 12 -> 13",
                             "E2E: info bar=The keeper's handwriting", "E2E: step 13 -> 14",
                             "E2E: dialogue line=His notes!", "E2E: dialogue line=The door to the workshop",
                             "E2E: step 14 -> 17", "E2E: tutorial notes told step=17 popup=true",
-                            "Saving screenshot at tutorial_window.bmp",
+                            run.Saved("tutorial_window.bmp"),
                             // The window's view of the tower; its close ends the tour.
                             "E2E: tutorial window step=17 popup=false", "E2E: info bar=Across the bay",
                             "E2E: tutorial tour end step=18", "E2E: tutorial end step=19",
@@ -67,10 +67,10 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
 
   // Still areas of three spotlights: the lit hook inside its ring and the bed dimmed outside it,
   // the first pop-up over the chest's spotlight, the pop-up placed lower below the window's.
-  EXPECT_TRUE(AreaLooksLike(data / "tutorial_hook.bmp", {470, 385, 64, 44}, "tutorial_hook_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(data / "tutorial_hook.bmp", {70, 470, 250, 100}, "tutorial_dimmed_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(data / "tutorial_chest.bmp", {195, 25, 640, 160}, "tutorial_chest_expected.png"));
-  EXPECT_TRUE(AreaLooksLike(data / "tutorial_window.bmp", {195, 332, 640, 160}, "tutorial_window_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(shots / "tutorial_hook.bmp", {470, 385, 64, 44}, "tutorial_hook_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(shots / "tutorial_hook.bmp", {70, 470, 250, 100}, "tutorial_dimmed_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(shots / "tutorial_chest.bmp", {195, 25, 640, 160}, "tutorial_chest_expected.png"));
+  EXPECT_TRUE(AreaLooksLike(shots / "tutorial_window.bmp", {195, 332, 640, 160}, "tutorial_window_expected.png"));
 }
 
 TEST(TutorialEndToEnd, EveryStepShowsItsTextAndTakesWhatThePlayerHoldsFromBefore) {

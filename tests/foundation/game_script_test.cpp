@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <lua.hpp>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,9 +299,12 @@ TEST_F(GameScriptTest, SavingRedrawFilterScreenshotAndHardQuit) {
   Run("ToggleFilter()");
   EXPECT_EQ(graphics->IsLinearFiltering(), !linear);
 
+  // A screenshot is written in the save folder's screenshots, its folders made.
   Run("TakeScreenshot('shots/menu', true)");
-  EXPECT_EQ(graphics->Screenshot(), "shots/menu");
+  const std::string shots = dir + "/share/Halvex/scripttest/screenshots/";
+  EXPECT_EQ(graphics->Screenshot(), shots + "shots/menu");
   EXPECT_TRUE(graphics->ScreenshotHalf());
+  EXPECT_TRUE(std::filesystem::is_directory(shots + "shots"));
 
   ASSERT_EQ(unlink(SavePath().c_str()), 0);
   handler.m_fullScreen = 1;
