@@ -16,8 +16,7 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-constexpr const char* kDeveloper =
-    "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n";
+const std::string kDeveloper = DeveloperConfig("Lazy");
 
 TEST(CellarEndToEnd, ASkippedRuneBoardEndsSolvedAndStaysSo) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;

@@ -16,7 +16,7 @@ TEST(CellarPlayEndToEnd, ClearingTheFirstRuneBoardDealsTheSecondAndTheSecondEnds
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const Played run = Play(
       "e2e_cellar_play", "e2e/cellar_play_driver.lua",
-      {.config = "Config = { SaveFile = \"halvex\", Language = \"auto\", ForceLang = false, CheatName = \"Lazy\" }\n",
+      {.config = DeveloperConfig("Lazy"),
        .seconds = 300});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
