@@ -12,17 +12,18 @@ namespace {
 
 using namespace e2e;
 
-// From the Minigames list, on a board of four stones of one rune (one beside a stack of three)
-// that its only first pair leaves without a move: the notice tells it with the way on, and
-// Restart deals the board again.
+// From the Minigames list, on a board of four stones (one beside a stack of three) that its only
+// first pair leaves without a move: the stack's two lower stones are the end runes (value 24, kept
+// as laid, so the deal is the same every time), the one beside and the top take the one plain
+// pair. The notice tells it with the way on, and Restart deals the board again.
 TEST(RunesEndToEnd, ARuneBoardWithoutAPairSaysSoAndRestarts) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   const std::vector<DataPatch> board = {
       {"levels/runejong_01.lua", "TableTop = {\n",
        "TableTop = { Width = 35, Height = 16, Layers = {\n"
        "  { LayerID = 0, Tiles = { { X = 10, Y = 5, Name = \"rune\", Value = 0 },\n"
-       "    { X = 12, Y = 5, Name = \"rune\", Value = 0 } } },\n"
-       "  { LayerID = 1, Tiles = { { X = 12, Y = 5, Name = \"rune\", Value = 0 } } },\n"
+       "    { X = 12, Y = 5, Name = \"rune\", Value = 24 } } },\n"
+       "  { LayerID = 1, Tiles = { { X = 12, Y = 5, Name = \"rune\", Value = 24 } } },\n"
        "  { LayerID = 2, Tiles = { { X = 12, Y = 5, Name = \"rune\", Value = 0 } } } } }\n"
        "Unused = {\n"},
       {"infos/mahjong_data.lua",
