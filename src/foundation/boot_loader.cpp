@@ -124,12 +124,14 @@ void BootLoader::GoToPage(int32_t index) {
   if (page->m_fadeIn <= 0.0f) m_fadeIn.SetRemaining(-1.0f);
   if (page->m_fadeOut <= 0.0f) m_fadeOut.SetRemaining(-1.0f);
   m_skipping = 0;
+  Redraw();
 }
 
 void BootLoader::Step(float dt) {
   if (m_current < 0) GoToPage(0);
   if (m_done) return;
 
+  const float alpha = GetAlpha();
   if (!m_fadeIn.IsDone()) {
     m_fadeIn.Advance(dt);
     Page* page = m_pages[m_current];
@@ -143,13 +145,16 @@ void BootLoader::Step(float dt) {
   } else {
     GoToPage(m_current + 1);
   }
+  RedrawIfFaded(alpha);
 
   if (IsValidPage(m_current)) {
     Page* page = m_pages[m_current];
     if (page->m_pVideo) {
       if (m_fadeIn.IsDone() && !m_stay.IsDone()) page->m_pVideo->Update();
     } else {
+      const int32_t frame = page->m_picture.m_Frame;
       page->m_picture.Update(dt);
+      if (page->m_picture.m_Frame != frame) Redraw();
     }
   }
 }
@@ -200,10 +205,12 @@ void BootLoader::PollOneMessage() {
 void BootLoader::Skip() {
   if (m_skipping) return;
   if (IsValidPage(m_current) && !m_pages[m_current]->m_allowSkip) return;
+  const float alpha = GetAlpha();
   if (!m_fadeIn.IsDone()) m_fadeOut.SetRemaining(m_fadeIn.GetProgress() * m_fadeOut.GetDuration());
   m_fadeIn.SetRemaining(-1.0f);
   m_stay.SetRemaining(-1.0f);
   m_skipping = 1;
+  RedrawIfFaded(alpha);
 }
 
 float BootLoader::GetAlpha() const {
@@ -221,28 +228,19 @@ void BootLoader::VideoPlacement(int32_t clipWidth, int32_t clipHeight, int32_t& 
   x = (W - width) / 2;
 }
 
-bool BootLoader::CurrentShown(Shown& out) const {
-  const Page* page = m_pages[m_current];
-  const dd::DebugDraw& outlines = dd::DebugDraw::GetInstance();
-  // An animated picture and queued outlines change what is drawn without telling.
-  if ((!page->m_pVideo && page->m_picture.GetSprite()) || outlines.GetLineCount() > 0 || outlines.GetBoxCount() > 0 ||
-      outlines.GetCircleCount() > 0 || outlines.GetSplineCount() > 0)
-    return false;
-  out.page = m_current;
-  out.alpha = GetAlpha();
-  out.clipFrame = page->m_pVideo ? page->m_pVideo->GetCurrentFrame() : -1;
-  return true;
-}
-
 void BootLoader::Render() {
   if (m_done || !IsValidPage(m_current)) return;
   if (m_fadeOut.IsDone()) return;
   Graphics* g = Graphics::GetInstance();
   if (!g) return;
-  Shown shown;
-  const bool known = CurrentShown(shown);
-  if (known && m_shownValid && shown == m_shown) return;
-  m_shownValid = false;
+  Page* page = m_pages[m_current];
+  dd::DebugDraw& outlines = dd::DebugDraw::GetInstance();
+  const uint32_t clipChanges = page->m_pVideo ? page->m_pVideo->GetFrameChanges() : 0;
+  if (clipChanges != m_clipChangesDrawn || outlines.GetChanges() != m_outlineChangesDrawn) Redraw();
+  if (!m_changed) return;
+  m_clipChangesDrawn = clipChanges;
+  // Drawing the outlines empties their queue, a change: the next frame is drawn without them.
+  m_outlineChangesDrawn = outlines.GetChanges();
   const float alpha = GetAlpha();
 
   const bool filtering = g->IsLinearFiltering();
@@ -251,7 +249,6 @@ void BootLoader::Render() {
   g->Clear(0u, 1.0f, 0, 1, 0, 0);
   if (g->BeginFrame()) {
     const uint32_t colour = PackColour(1.0f, 1.0f, 1.0f, alpha);
-    Page* page = m_pages[m_current];
     if (!page->m_pVideo) {
       page->m_picture.SetPlacement(math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), 0.0f, colour);
       page->m_picture.Render();
@@ -270,10 +267,9 @@ void BootLoader::Render() {
         g->DrawVertices(v, n, Graphics::TriangleList);
       }
     }
-    dd::DebugDraw::GetInstance().Render();
+    outlines.Render();
     g->EndFrame();
-    m_shownValid = g->Present() && known;
-    m_shown = shown;
+    m_changed = !g->Present();
   }
   g->SetTextureFiltering(filtering);
 }

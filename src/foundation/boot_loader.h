@@ -42,11 +42,11 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   // One frame of timing, input and audio. The pages wait on time, not on input: a frame comes
   // at most once a refresh of the display rather than as fast as the renderer goes.
   void Update();
-  // Draws the current page and presents the frame; a frame that would show what the last one
-  // presented shows is not drawn again (the display keeps showing it).
+  // Draws the current page and presents the frame when what the page shows changed since the
+  // last frame presented; otherwise the display keeps showing that one.
   void Render();
-  // The next frame is drawn whatever it shows (a message came: the window may need it again).
-  void Redraw() { m_shownValid = false; }
+  // The next frame is drawn (the page changed, or a message came: the window may need it again).
+  void Redraw() { m_changed = true; }
   // Cuts the current page short: it fades out from the strength it reached.
   void Skip();
   void GoToPage(int32_t index);
@@ -77,6 +77,17 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   void Step(float dt);
 
   std::vector<Page*> m_pages;
+
+ private:
+  // Takes at most one queued window message; releases skip.
+  void PollOneMessage();
+
+  // Marks the frame when the fade strength is no longer the one given.
+  void RedrawIfFaded(float alphaBefore) {
+    if (GetAlpha() != alphaBefore) Redraw();
+  }
+
+  // The phase state changes only through Step, Skip and GoToPage, which mark the frame.
   int32_t m_current = -1;
   math::Counter m_fadeIn;
   math::Counter m_stay;
@@ -84,22 +95,11 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   uint8_t m_done = 0;
   uint8_t m_allowSkip = 0;
   uint8_t m_skipping = 0;
-
- private:
-  // Takes at most one queued window message; releases skip.
-  void PollOneMessage();
-
-  // What a frame shows: the page, its fade and the clip's frame (-1 for a picture).
-  struct Shown {
-    int32_t page = -1;
-    float alpha = 0.0f;
-    int32_t clipFrame = -1;
-    bool operator==(const Shown&) const = default;
-  };
-  // What the current frame would show; false when that cannot be told from these alone.
-  bool CurrentShown(Shown& out) const;
-
   FramePacer m_pacer;
-  Shown m_shown;
-  bool m_shownValid = false;
+  // Set by whatever changes what the page shows; cleared by a frame presented.
+  bool m_changed = true;
+  // The clip's and the outline queue's change counts at the last frame drawn: they change
+  // without telling the loader.
+  uint32_t m_clipChangesDrawn = 0;
+  uint32_t m_outlineChangesDrawn = 0;
 };

@@ -130,6 +130,7 @@ bool AVI::Load(const std::string& file) {
   // the start (through a fade-in too) instead of an empty picture until the first frame change.
   if (void* first = AVIStreamGetFrame(m_pFrameGetter, m_currentFrame)) DrawPackedFrame(first);
   InitTexture();
+  ++m_frameChanges;
   LOG_WARNING << "\tFinished initial blit to set up texture";
 
   return LoadWithoutSurface(file);
@@ -141,6 +142,7 @@ bool AVI::Update() {
   if (m_timeToNextFrame > 0.0f) return false;
 
   bool passedEnd = false;
+  const int32_t shown = m_currentFrame;
   while (m_timeToNextFrame <= 0.0f) {
     m_timeToNextFrame += float(m_msPerFrame) * 0.001f;
     ++m_currentFrame;
@@ -149,6 +151,7 @@ bool AVI::Update() {
       m_currentFrame = m_loop ? 0 : m_frameCount - 1;
     }
   }
+  if (m_currentFrame != shown) ++m_frameChanges;
 
   void* packed = AVIStreamGetFrame(m_pFrameGetter, m_currentFrame);
   if (!packed) {

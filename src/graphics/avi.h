@@ -41,10 +41,16 @@ class AVI : public Image {
   int32_t GetFrameCount() const { return m_frameCount; }
   int32_t GetMsPerFrame() const { return m_msPerFrame; }
   int32_t GetCurrentFrame() const { return m_currentFrame; }
+  // Counts the changes of the frame shown (opened, advanced, set): whoever draws the clip only
+  // when it changes compares it with the count at its last draw.
+  uint32_t GetFrameChanges() const { return m_frameChanges; }
   float GetTimeToNextFrame() const { return m_timeToNextFrame; }
   bool IsPaused() const { return m_paused; }
   void SetPaused(bool paused) { m_paused = paused; }
-  void SetCurrentFrame(int32_t frame) { m_currentFrame = frame; }
+  void SetCurrentFrame(int32_t frame) {
+    if (frame != m_currentFrame) ++m_frameChanges;
+    m_currentFrame = frame;
+  }
   bool IsReady() const { return m_ready; }
   bool GetLoop() const { return m_loop; }
   void SetLoop(bool loop) { m_loop = loop; }
@@ -70,6 +76,7 @@ class AVI : public Image {
   HBITMAP m_dib = nullptr;
   void* m_pDibPixels = nullptr;
   int32_t m_currentFrame = 0;
+  uint32_t m_frameChanges = 0;
   float m_timeToNextFrame = 0.0f;
   bool m_paused = false;
   bool m_ready = false;

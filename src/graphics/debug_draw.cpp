@@ -187,6 +187,7 @@ bool BothOutside(const math::Vec2& a, const math::Vec2& b) {
 void DebugDraw::AddLine2D(const math::Vec2& start, const math::Vec2& end, uint32_t colour, bool arrow) {
   if (BothOutside(start, end) || m_lineCount >= kMaxLines) return;
   m_lines[m_lineCount++].Set(start, end, colour, arrow);
+  ++m_changes;
 }
 
 void DebugDraw::AddBox2D(const math::Vec2& corner1, const math::Vec2& corner2, uint32_t colour, bool filled) {
@@ -196,6 +197,7 @@ void DebugDraw::AddBox2D(const math::Vec2& corner1, const math::Vec2& corner2, u
   b.m_corner1 = corner1;
   b.m_corner2 = corner2;
   b.m_bFilled = filled;
+  ++m_changes;
 }
 
 void DebugDraw::AddCircle2D(const math::Vec2& centre, float radius, uint32_t colour, bool filled) {
@@ -207,6 +209,7 @@ void DebugDraw::AddCircle2D(const math::Vec2& centre, float radius, uint32_t col
   c.m_centre = centre;
   c.m_radius = radius;
   c.m_bFilled = filled;
+  ++m_changes;
 }
 
 void DebugDraw::AddSpline2D(math::Spline2D* spline, int32_t value, uint32_t colour, bool showPoints,
@@ -218,6 +221,7 @@ void DebugDraw::AddSpline2D(math::Spline2D* spline, int32_t value, uint32_t colo
   s.m_pSpline = spline;
   s.m_value = value;
   s.m_bShowPoints = showPoints;
+  ++m_changes;
 }
 
 void DebugDraw::Render() {
@@ -247,6 +251,7 @@ void DebugDraw::Render() {
     for (int32_t i = 0; i < m_circleCount; ++i) m_circles[i].Draw(m_batch);
     m_batch.FlushLines();
   }
+  if (m_lineCount + m_splineCount + m_boxCount + m_circleCount > 0) ++m_changes;
   m_lineCount = m_splineCount = m_boxCount = m_circleCount = 0;
 }
 

@@ -122,6 +122,9 @@ class DebugDraw {
   int32_t GetBoxCount() const { return m_boxCount; }
   int32_t GetCircleCount() const { return m_circleCount; }
   int32_t GetSplineCount() const { return m_splineCount; }
+  // Counts the changes of what is queued (a shape queued, the queues emptied): whoever draws
+  // only on change compares it with the count at its last draw.
+  uint32_t GetChanges() const { return m_changes; }
   const Line2D& GetLine(int32_t i) const { return m_lines[i]; }
   LineBatch& GetBatch() { return m_batch; }
 
@@ -134,6 +137,7 @@ class DebugDraw {
   int32_t m_splineCount = 0;
   int32_t m_boxCount = 0;
   int32_t m_circleCount = 0;
+  uint32_t m_changes = 0;
   LineBatch m_batch;
   std::unique_ptr<Line2D[]> m_lines;
   std::unique_ptr<Box2D[]> m_boxes;

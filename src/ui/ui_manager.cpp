@@ -154,7 +154,7 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
   }
   UIWidget* result = nullptr;
   {
-    PanelLoad load(file);
+    PanelLoad load(file, m_pPanelLoad);
     script::LuaObject panel = script::GetGlobal(L, "Panel");
     if (!panel.IsTable()) {
       LOG_ERROR << "Unable to load UI panel " << file << "!";
@@ -167,7 +167,7 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
         m_pTipsPanel = nullptr;
         DestroyWidget(old);
       }
-      m_pTipsPanel = CreateWidgetFromTable(panel, nullptr);
+      m_pTipsPanel = load.Make(panel, nullptr);
       if (m_pTipsPanel) {
         m_pTipsPanel->SetSourceFile(file);
         LOG_LOAD << "TIPS panel loaded from file " << file;
@@ -176,7 +176,7 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
     } else if (UIWidget* loaded = GetPanel(name)) {
       result = loaded;
     } else {
-      result = CreateWidgetFromTable(panel, nullptr);
+      result = load.Make(panel, nullptr);
       if (result) {
         InsertPanel(result);
         result->PostLoad();

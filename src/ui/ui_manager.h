@@ -31,7 +31,7 @@ UIWidget* CreateWidgetOfType(UIWidget* parent, const std::string& type);
 // The type names the factory knows, in the order they are tried.
 std::vector<std::string> WidgetTypeNames();
 // From a panel-file table: its "Type" (default "Widget"), then Load; null for a non-table
-// or when Load fails.
+// or when Load fails. The table is made as its own load (see PanelLoad).
 UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent);
 
 // One panel file's load, for as long as it lives (loads may nest): the widgets made from its
@@ -43,25 +43,29 @@ inline constexpr int kMaxPanelWidgets = 1000;
 inline constexpr int kMaxPanelDepth = 200;
 class PanelLoad {
  public:
-  explicit PanelLoad(std::string file);
+  // Starts the load of file (empty: a bare table) within the load innermost names (null: none)
+  // and stands as the innermost there until it ends.
+  PanelLoad(std::string file, PanelLoad*& innermost);
   ~PanelLoad();
   PanelLoad(const PanelLoad&) = delete;
   PanelLoad& operator=(const PanelLoad&) = delete;
 
- private:
-  friend UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent);
-  friend bool PanelLoadTakesChildren();
+  // The widget of a panel-file table, its children made under this load too; null for a
+  // non-table, past a bound or when Load fails.
+  UIWidget* Make(const script::LuaObject& table, UIWidget* parent);
+  // False when a bound refuses every further child: a widget that gets no child from a table
+  // stops reading its children then.
+  bool TakesChildren() const { return !m_bFull && m_Depth < kMaxPanelDepth; }
 
+ private:
   std::string m_File;
   int m_Widgets = 0;
   int m_Depth;  // of the table being made
   bool m_bFull = false;
   bool m_bTooDeepLogged = false;
+  PanelLoad*& m_rInnermost;
   PanelLoad* m_pOuter;
 };
-// False when a bound of the load under way refuses every further child here: a widget that
-// gets no child from a table stops reading its children then.
-bool PanelLoadTakesChildren();
 
 // Told about widgets that leave for good, so that holders of widget pointers (states,
 // popups, links) can drop them. Registers itself on construction.
@@ -233,6 +237,7 @@ class UIManager : public input::KeyboardListener, public input::MouseListener {
   std::vector<UIWidget*> m_Panels;
   bool m_bShowUI = true;
   UIWidget* m_pTipsPanel = nullptr;
+  PanelLoad* m_pPanelLoad = nullptr;  // the innermost load under way
   UIWidget* m_pCurTip = nullptr;
   std::string m_CurTipID;
   math::Counter m_TipTimer;

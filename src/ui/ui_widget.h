@@ -24,6 +24,7 @@ namespace ui {
 class UIManager;
 class UIMover;
 class UISkinElement;
+class PanelLoad;
 class UIWidget;
 
 // Kind codes; GetKindName gives the names ("widget", "progress", ...).
@@ -321,6 +322,9 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
   void MoveFocusTo(const std::string& name);
 
  private:
+  friend class PanelLoad;
+
+  PanelLoad* m_pPanelLoad = nullptr;  // the load making this widget and its children, while Load runs
   bool m_bDoomed = false;
   UIMover* m_pTickingMover = nullptr;
   bool m_bDeleteTickingMover = false;

@@ -110,9 +110,10 @@ bool UIWidget::Load(const script::LuaObject& t) {
   LuaObject children = GetField(t, "Children");
   if (children.IsTable()) {
     for (int i = 1; i <= children.GetLength(); ++i) {
-      UIWidget* child = CreateWidgetFromTable(children.GetByIndex(i), this);
+      const LuaObject table = children.GetByIndex(i);
+      UIWidget* child = m_pPanelLoad ? m_pPanelLoad->Make(table, this) : CreateWidgetFromTable(table, this);
       if (child) AdoptLoadedChild(child);
-      else if (!PanelLoadTakesChildren()) break;
+      else if (m_pPanelLoad && !m_pPanelLoad->TakesChildren()) break;
       else LOG_WARNING << "Unable to create child!";
     }
   }

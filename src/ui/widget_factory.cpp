@@ -26,8 +26,6 @@ namespace ui {
 
 namespace {
 
-PanelLoad* g_pLoad = nullptr;  // the innermost load under way
-
 std::string LoadName(const std::string& file) {
   return file.empty() ? std::string("A panel table") : "Panel file " + file;
 }
@@ -68,44 +66,50 @@ std::vector<std::string> WidgetTypeNames() {
   return names;
 }
 
-PanelLoad::PanelLoad(std::string file)
-    : m_File(std::move(file)), m_Depth(g_pLoad ? g_pLoad->m_Depth : 0), m_pOuter(g_pLoad) {
-  g_pLoad = this;
+PanelLoad::PanelLoad(std::string file, PanelLoad*& innermost)
+    : m_File(std::move(file)),
+      m_Depth(innermost ? innermost->m_Depth : 0),
+      m_rInnermost(innermost),
+      m_pOuter(innermost) {
+  innermost = this;
 }
 
-PanelLoad::~PanelLoad() { g_pLoad = m_pOuter; }
-
-bool PanelLoadTakesChildren() { return !g_pLoad || (!g_pLoad->m_bFull && g_pLoad->m_Depth < kMaxPanelDepth); }
+PanelLoad::~PanelLoad() { m_rInnermost = m_pOuter; }
 
 UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent) {
-  if (!g_pLoad) {
-    PanelLoad load("");
-    return CreateWidgetFromTable(table, parent);
-  }
-  PanelLoad& load = *g_pLoad;
-  if (!table.IsTable() || load.m_bFull) return nullptr;
+  PanelLoad* none = nullptr;
+  PanelLoad load("", none);
+  return load.Make(table, parent);
+}
+
+UIWidget* PanelLoad::Make(const script::LuaObject& table, UIWidget* parent) {
+  if (!table.IsTable() || m_bFull) return nullptr;
   // A cycle or an absurd depth stops here instead of the stack.
-  if (load.m_Depth >= kMaxPanelDepth) {
-    if (!load.m_bTooDeepLogged)
-      LOG_ERROR << LoadName(load.m_File) << " nests widgets more than " << kMaxPanelDepth
+  if (m_Depth >= kMaxPanelDepth) {
+    if (!m_bTooDeepLogged)
+      LOG_ERROR << LoadName(m_File) << " nests widgets more than " << kMaxPanelDepth
                 << " deep: the deeper ones are left out";
-    load.m_bTooDeepLogged = true;
+    m_bTooDeepLogged = true;
     return nullptr;
   }
-  if (load.m_Widgets >= kMaxPanelWidgets) {
-    LOG_ERROR << LoadName(load.m_File) << " holds more than " << kMaxPanelWidgets
-              << " widgets: the rest are left out";
-    load.m_bFull = true;
+  if (m_Widgets >= kMaxPanelWidgets) {
+    LOG_ERROR << LoadName(m_File) << " holds more than " << kMaxPanelWidgets << " widgets: the rest are left out";
+    m_bFull = true;
     return nullptr;
   }
-  ++load.m_Widgets;
-  ++load.m_Depth;
+  ++m_Widgets;
+  ++m_Depth;
   UIWidget* w = CreateWidgetOfType(parent, script::GetString(table, "Type", "Widget"));
-  if (w && !w->Load(table)) {
-    delete w;
-    w = nullptr;
+  if (w) {
+    w->m_pPanelLoad = this;
+    const bool loaded = w->Load(table);
+    w->m_pPanelLoad = nullptr;
+    if (!loaded) {
+      delete w;
+      w = nullptr;
+    }
   }
-  --load.m_Depth;
+  --m_Depth;
   return w;
 }
 

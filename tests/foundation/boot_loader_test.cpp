@@ -7,8 +7,11 @@
 #include <string>
 
 #include "graphics/avi.h"
+#include "graphics/debug_draw.h"
+#include "graphics/graphics.h"
 #include "support/fake_graphics.h"
 #include "support/test_env.h"
+#include "ui/sprite_set.h"
 
 namespace {
 
@@ -293,6 +296,40 @@ TEST_F(BootLoaderTest, AClipIsDrawnAgainWhenItsFrameChanges) {
   loader.Render();
   loader.Render();
   EXPECT_EQ(gfx.presents, 2);
+}
+
+// A picture that animates is drawn at each frame of its own, and only then.
+TEST_F(BootLoaderTest, AnAnimatedPictureIsDrawnAtEachOfItsFrames) {
+  ui::SpriteSet& set = ui::SpriteSet::GetInstance();
+  ASSERT_NE(set.CreateSprite("Flame", "flame.png", 4, 0.1f, false, false, 0.0f, 0.0f, false), nullptr);
+  {
+    BootLoader loader(true);
+    ASSERT_TRUE(loader.AddPage("Flame", 10.0f, 0.0f, 1.0f, false, "", true));
+    for (int i = 0; i < 8; ++i) {
+      loader.Step(0.05f);
+      loader.Render();
+    }
+    ASSERT_EQ(gfx.presents, 4);
+    for (int frame = 1; frame < 4; ++frame)
+      EXPECT_GT(gfx.draws[frame].vertices[0].u, gfx.draws[frame - 1].vertices[0].u) << frame;
+  }
+  set.Clear();
+}
+
+// Outlines queued for a frame are drawn in it; the next frame is drawn without them.
+TEST_F(BootLoaderTest, QueuedOutlinesAreDrawnOnceAndThenCleared) {
+  BootLoader loader(true);
+  OnePage(loader, 10.0f, 0.0f, 1.0f);
+  loader.Step(0.1f);
+  loader.Render();
+  dd::DebugDraw::GetInstance().AddLine2D(math::Vec2(0.1f, 0.1f), math::Vec2(0.9f, 0.9f), 0xFFFF0000u, false);
+  loader.Render();
+  loader.Render();
+  loader.Render();
+  EXPECT_EQ(gfx.presents, 3);
+  int lineDraws = 0;
+  for (const auto& draw : gfx.draws) lineDraws += draw.type == Graphics::LineList ? 1 : 0;
+  EXPECT_EQ(lineDraws, 1);
 }
 
 TEST(BootLoaderVideo, ClipFillsTheHeightAndKeepsItsAspect) {

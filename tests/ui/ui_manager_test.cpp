@@ -217,6 +217,34 @@ TEST_F(UIManagerTest, PanelFileBoundsItsWidgetsAndTheirDepth) {
   EXPECT_EQ(g.draws.size(), 2u);
 }
 
+// A panel a panel's script loads while it loads nests on from where that script ran: the two
+// together stay within the depth bound.
+TEST_F(UIManagerTest, APanelLoadedWhileAnotherLoadsNestsOnFromItsDepth) {
+  // A chain of widgets, one in the next: 100 in the outer panel (the innermost loads the other
+  // panel), 150 in the inner one.
+  auto Chain = [](int n) {
+    return " local t = Panel for i = 2, " + std::to_string(n) + " do t.Children = { {} } t = t.Children[1] end ";
+  };
+  testenv::WriteFile(s_dir + "/outer.ui",
+                     "Panel = { Name = 'Outer' }" + Chain(100) + "t.on_load = \"GetUIMan():AddPanel('inner.ui')\"");
+  testenv::WriteFile(s_dir + "/inner.ui", "Panel = { Name = 'Inner' }" + Chain(150));
+  LogCapture log;
+  UIWidget* outer = ui().AddPanel("outer.ui");
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(CountWidgets(outer), 100);
+  UIWidget* inner = ui().GetPanel("Inner");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(CountWidgets(inner), 100);
+  EXPECT_EQ(log.Count("Panel file inner.ui nests widgets more than 200 deep: the deeper ones are left out"), 1)
+      << log.All();
+  EXPECT_FALSE(log.Has("Panel file outer.ui"));
+  // Loaded alone, the inner panel is whole.
+  ASSERT_TRUE(ui().RemovePanel(inner, true));
+  inner = ui().AddPanel("inner.ui");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(CountWidgets(inner), 150);
+}
+
 TEST_F(UIManagerTest, PointerEventsRunScriptsPlaySoundsAndShowTips) {
   ASSERT_EQ(ui().AddPanel("tips.ui"), nullptr);
   ASSERT_NE(ui().GetTipsPanel(), nullptr);
