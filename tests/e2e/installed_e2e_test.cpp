@@ -25,15 +25,6 @@ void Writable(const fs::path& folder, bool writable) {
   fs::permissions(folder, fs::perms::owner_write, options, ec);
 }
 
-// The lines of a text file, empty ones left out.
-std::vector<std::string> Lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 TEST(InstalledEndToEnd, TheReadOnlyTreeIsLeftAsInstalledAndTheScreenshotGoesToTheSaveFolder) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   // A tree that an earlier run left read-only is made writable before it is cleared.
@@ -50,7 +41,7 @@ TEST(InstalledEndToEnd, TheReadOnlyTreeIsLeftAsInstalledAndTheScreenshotGoesToTh
   const fs::path data = tree / "share" / "ostrel";
 
   // Installed once: the list's files, no archive.
-  const std::vector<std::string> listed = Lines(kBinaryDir + "/data_files.txt");
+  const std::vector<std::string> listed = testenv::Lines(kBinaryDir + "/data_files.txt");
   ASSERT_FALSE(listed.empty());
   for (const std::string& file : listed) EXPECT_TRUE(fs::is_regular_file(data / file)) << file;
   int installed = 0;

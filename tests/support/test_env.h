@@ -12,6 +12,8 @@ std::string MakeTempDir(const std::string& name);
 // Path of a file under tests/fixtures.
 std::string Fixture(const std::string& rel);
 std::string ReadFile(const std::string& path);
+// The lines of a text file, empty ones left out.
+std::vector<std::string> Lines(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 // The bytes of a language file (".bin") holding these key / text pairs in order.
 std::string LanguageFile(const std::vector<std::pair<std::u16string, std::u16string>>& entries);

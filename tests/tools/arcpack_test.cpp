@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> Lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 TEST(ArcPack, AListPacksItsFilesOnly) {
   if (!fs::exists(democopy::Packer())) GTEST_SKIP() << "build the arcpack target first";
@@ -55,7 +46,7 @@ TEST(ArcPack, AListPacksItsFilesOnly) {
 TEST(ArcPack, TheBuildsArchiveHoldsTheBuildsListOfDataFiles) {
   const fs::path arc = democopy::DemoFolder() / "corvane.arc";
   if (!fs::exists(arc)) GTEST_SKIP() << "build the demo_data target first";
-  const std::vector<std::string> listed = Lines(fs::path(OSTREL_BINARY_DIR) / "data_files.txt");
+  const std::vector<std::string> listed = testenv::Lines(OSTREL_BINARY_DIR "/data_files.txt");
   ASSERT_FALSE(listed.empty());
   vfs::Archive archive;
   ASSERT_TRUE(archive.LoadArchive(arc.string()));
