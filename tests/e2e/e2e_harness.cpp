@@ -314,7 +314,7 @@ Played Play(const std::string& name, const std::string& driverFixture, const Run
   std::unique_ptr<XServer> server;
   Environment env;
   if (options.x.width > 0) {
-    server = std::make_unique<XServer>(options.x.width, options.x.height, work / "xvfb.out");
+    server = std::make_unique<XServer>(options.x.width, options.x.height, work / "xvfb.out", options.x.windowManager);
     EXPECT_TRUE(server->Running()) << "Xvfb did not start: " << testenv::ReadFile((work / "xvfb.out").string());
     env = {{"DISPLAY", server->Display()}, {"SDL_VIDEODRIVER", "x11"}, {"E2E_XINPUT", "1"}};
     watched.push_back(run.data / kXAnswerFile);

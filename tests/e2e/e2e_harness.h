@@ -114,6 +114,7 @@ struct Played {
 struct XScreen {
   int width = 0;  // 0: no X server, the offscreen driver and events pushed into SDL
   int height = 0;
+  bool windowManager = false;  // openbox frames and places the windows, as on a desktop
 };
 
 // A settings file whose cheat word is `name`: a player of that name is a developer.
