@@ -408,4 +408,10 @@ bool Crop(const fs::path& from, const SDL_Rect& area, const fs::path& to) {
   return LooksLike(crop.string(), testenv::Fixture("e2e/" + expected));
 }
 
+void ExpectTripeaksButtonsNamed(const fs::path& shot) {
+  ASSERT_TRUE(fs::exists(shot)) << shot;
+  for (const SDL_Rect name : {SDL_Rect{676, 503, 96, 35}, SDL_Rect{788, 503, 96, 35}, SDL_Rect{891, 588, 102, 40}})
+    EXPECT_GE(CountWhite(shot.string(), name), 30) << "no name at " << name.x << "," << name.y;
+}
+
 }  // namespace e2e

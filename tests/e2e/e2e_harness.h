@@ -190,4 +190,8 @@ inline constexpr int kPictureHeight = 768;
 // rectangle of a first run's screenshot, looked at and kept as a fixture).
 ::testing::AssertionResult AreaLooksLike(const fs::path& shot, const SDL_Rect& area, const std::string& expected);
 
+// The tripeaks table's restart, reshuffle and undo buttons have their names written beside them
+// (light text above the first two, right of the third) in the screenshot.
+void ExpectTripeaksButtonsNamed(const fs::path& shot);
+
 }  // namespace e2e
