@@ -71,4 +71,21 @@ TEST(ScreensEndToEnd, TheMenusLanternSwingsWholeInsideThePictureOnEveryScreen) {
   }
 }
 
+// A developer's well editor, from the Minigames list and in the story's cellar: F1 opens it over
+// the well (its specials turned into plain blocks), F6 hides the goals plate its key help would
+// lie over, F1 closes it and the well plays on with its blocks.
+TEST(ScreensEndToEnd, TheWellEditorOpensAndClosesOverAFullWell) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  const Played run = Play("e2e_screens_well", "e2e/screens_well_driver.lua",
+                          {.config = DeveloperConfig("Lazy"), .x = {1280, 1024, true}});
+  for (const std::string where : {"list", "story"}) {
+    EXPECT_TRUE(InOrder(run.log, {"E2E: well " + where + " before clickable=true goals=true",
+                                  "E2E: well " + where + " editor clickable=true goals=true",
+                                  "E2E: well " + where + " f6 clickable=true goals=false",
+                                  "E2E: well " + where + " after clickable=true goals=true",
+                                  "E2E: well " + where + " settled clickable=true goals=true"}))
+        << where;
+  }
+}
+
 }  // namespace
