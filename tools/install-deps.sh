@@ -26,8 +26,8 @@ case "${1:-}" in
   --test)
     PACKAGES+=(
       libgtest-dev googletest libbenchmark-dev
-      # end-to-end runs through a real X server
-      xvfb libx11-dev libxtst-dev
+      # end-to-end runs through a real X server, some with a window manager on it
+      xvfb libx11-dev libxtst-dev openbox
       # fuzz targets are built with clang's libFuzzer
       clang
       # the compiler cache the contributing guide builds with

@@ -1,6 +1,6 @@
 -- Background scene of the main menu: the night sky over the hills, a lantern swinging by the
--- right edge (clear of the buttons, and beside the rune stones' page) and a cat asleep on the
--- hill below the buttons.
+-- right edge (clear of the buttons, beside the rune stones' page, and far enough from the edge
+-- that it swings whole inside the picture) and a cat asleep on the hill below the buttons.
 BGScene = {
 	Info = {
 		BackgroundImg = "ui_img/menu_scene.png",
@@ -9,7 +9,7 @@ BGScene = {
 		{
 			Type = "biped",
 			Biped = "bganim/lantern_swing.sbp",
-			Pos = { 0.93, -0.270834 },
+			Pos = { 0.895, -0.270834 },
 			Sort = -1,
 		},
 		{

@@ -314,7 +314,7 @@ Played Play(const std::string& name, const std::string& driverFixture, const Run
   std::unique_ptr<XServer> server;
   Environment env;
   if (options.x.width > 0) {
-    server = std::make_unique<XServer>(options.x.width, options.x.height, work / "xvfb.out");
+    server = std::make_unique<XServer>(options.x.width, options.x.height, work / "xvfb.out", options.x.windowManager);
     EXPECT_TRUE(server->Running()) << "Xvfb did not start: " << testenv::ReadFile((work / "xvfb.out").string());
     env = {{"DISPLAY", server->Display()}, {"SDL_VIDEODRIVER", "x11"}, {"E2E_XINPUT", "1"}};
     watched.push_back(run.data / kXAnswerFile);
@@ -406,6 +406,12 @@ bool Crop(const fs::path& from, const SDL_Rect& area, const fs::path& to) {
   const fs::path crop = shot.parent_path() / (shot.stem().string() + "_area.png");
   if (!Crop(shot, inPicture, crop)) return ::testing::AssertionFailure() << "cannot crop " << shot;
   return LooksLike(crop.string(), testenv::Fixture("e2e/" + expected));
+}
+
+void ExpectTripeaksButtonsNamed(const fs::path& shot) {
+  ASSERT_TRUE(fs::exists(shot)) << shot;
+  for (const SDL_Rect name : {SDL_Rect{676, 503, 96, 35}, SDL_Rect{788, 503, 96, 35}, SDL_Rect{891, 588, 102, 40}})
+    EXPECT_GE(CountWhite(shot.string(), name), 30) << "no name at " << name.x << "," << name.y;
 }
 
 }  // namespace e2e

@@ -114,6 +114,7 @@ struct Played {
 struct XScreen {
   int width = 0;  // 0: no X server, the offscreen driver and events pushed into SDL
   int height = 0;
+  bool windowManager = false;  // openbox frames and places the windows, as on a desktop
 };
 
 // A settings file whose cheat word is `name`: a player of that name is a developer.
@@ -188,5 +189,9 @@ inline constexpr int kPictureHeight = 768;
 // The rectangle of the game's picture in the screenshot looks like the expected picture (the same
 // rectangle of a first run's screenshot, looked at and kept as a fixture).
 ::testing::AssertionResult AreaLooksLike(const fs::path& shot, const SDL_Rect& area, const std::string& expected);
+
+// The tripeaks table's restart, reshuffle and undo buttons have their names written beside them
+// (light text above the first two, right of the third) in the screenshot.
+void ExpectTripeaksButtonsNamed(const fs::path& shot);
 
 }  // namespace e2e

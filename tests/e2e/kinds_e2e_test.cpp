@@ -24,6 +24,7 @@ TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
   ASSERT_FALSE(run.log.empty());
   EXPECT_TRUE(InOrder(run.log, {"Entering game state minidemo", "E2E: replay tripeaks[tp_cellar] is entry",
                                 "E2E: tripeaks play 1", "E2E: tripeaks play 4", "E2E: tripeaks plays=4",
+                                "E2E: tripeaks names=Restart,Reshuffle,Undo",
                                 run.Saved("kinds_tripeaks.bmp"), "E2E: replay collapse[ is entry",
                                 "UI panel dwarven_game loaded", "UI panel dwarven_bonus loaded",
                                 // The well's click budget never changes while a level plays: not shown.
@@ -35,6 +36,8 @@ TEST(KindsEndToEnd, TripeaksAndCollapseArePlayedFromTheReplayList) {
                                 "E2E: click YesWidget", "Graphics shutdown"}));
   // The table's buttons beside the waste pile; the HUD beside the second well with its quota marks.
   EXPECT_TRUE(AreaLooksLike(run.shots / "kinds_tripeaks.bmp", {670, 535, 260, 80}, "kinds_tripeaks_expected.png"));
+  // No info bar names the table's buttons here: their names stand beside them.
+  ExpectTripeaksButtonsNamed(run.shots / "kinds_tripeaks.bmp");
   EXPECT_TRUE(AreaLooksLike(run.shots / "kinds_collapse.bmp", {20, 115, 184, 307}, "kinds_collapse_expected.png"));
   // The first of the chain's two lights is lit once the first well is won.
   EXPECT_TRUE(AreaLooksLike(run.shots / "kinds_collapse.bmp", {410, 10, 200, 80}, "kinds_lights_expected.png"));

@@ -21,7 +21,8 @@ TEST(LooksEndToEnd, GermanTripeaksAndTheAtticLookFinished) {
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"Profile created: *", "Entering game state game", "E2E: in room cellar",
-                            "E2E: looks tripeaks language=german", run.Saved("looks_tripeaks.bmp"),
+                            "E2E: looks tripeaks language=german",
+                            "E2E: looks tripeaks names=Neu,Mischen,R\u00fcckg\u00e4ngig", run.Saved("looks_tripeaks.bmp"),
                             "E2E: in room tower", "E2E: looks attic", run.Saved("looks_attic.bmp"),
                             "E2E: looks done"}))
       << log;
@@ -40,6 +41,8 @@ TEST(LooksEndToEnd, GermanTripeaksAndTheAtticLookFinished) {
   EXPECT_GT(text(644, 16), 300);
   EXPECT_EQ(text(626, 14), 0);
   EXPECT_EQ(text(660, 12), 0);
+  // The table's buttons are named beside them in German too.
+  ExpectTripeaksButtonsNamed(tripeaks);
   // The attic between the clue list above and the HUD below.
   const fs::path attic = run.shots / "looks_attic.bmp";
   ASSERT_TRUE(fs::exists(attic));

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <vector>
 
+#include <SDL.h>
+
 #include "support/test_env.h"
 
 namespace e2e {
@@ -29,7 +31,7 @@ bool ParseXRequest(const std::string& line, XRequest& out) {
   if (!(in >> r.number >> r.what) || r.number <= 0) return false;
   if (r.what == "move") {
     if (!(in >> r.x >> r.y)) return false;
-  } else if (r.what == "key" || r.what == "type") {
+  } else if (r.what == "key" || r.what == "type" || r.what == "grab") {
     in >> std::ws;
     std::getline(in, r.text);
     if (r.text.empty()) return false;
@@ -40,7 +42,44 @@ bool ParseXRequest(const std::string& line, XRequest& out) {
   return true;
 }
 
-XServer::XServer(int width, int height, const fs::path& output) {
+namespace {
+
+// The window manager has taken the screen and framed the windows already there: it has named
+// its check window and listed the windows it manages (openbox does that last as it starts).
+bool Managed(const std::string& name) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return false;
+  bool managed = true;
+  for (const char* property : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"}) {
+    const Atom atom = XInternAtom(display, property, True);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    managed = managed && atom != None &&
+              XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1, False, AnyPropertyType, &type,
+                                 &format, &items, &after, &value) == Success &&
+              type != None;
+    if (value) XFree(value);
+  }
+  XCloseDisplay(display);
+  return managed;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(20000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+}
+
+}  // namespace
+
+XServer::XServer(int width, int height, const fs::path& output, bool windowManager) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -73,17 +112,27 @@ XServer::XServer(int width, int height, const fs::path& output) {
   }
   close(fds[0]);
   if (number.find('\n') != std::string::npos) m_display = ":" + number.substr(0, number.find('\n'));
+  if (!windowManager || m_display.empty()) return;
+  m_managed = false;
+  m_wmPid = fork();
+  if (m_wmPid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    FILE* out = std::freopen(output.c_str(), "a", stdout);
+    if (out) dup2(fileno(stdout), fileno(stderr));
+    setenv("DISPLAY", m_display.c_str(), 1);
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (m_wmPid > 0 && !m_managed && std::chrono::steady_clock::now() < until) {
+    m_managed = Managed(m_display);
+    if (!m_managed) usleep(100000);
+  }
 }
 
 XServer::~XServer() {
-  if (m_pid <= 0) return;
-  kill(m_pid, SIGTERM);
-  int status = 0;
-  for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) usleep(20000);
-  if (waitpid(m_pid, &status, WNOHANG) == 0) {
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, &status, 0);
-  }
+  Stop(m_wmPid);
+  Stop(m_pid);
 }
 
 XInputPlayer::XInputPlayer(const std::string& display, pid_t program, const fs::path& data)
@@ -106,17 +155,20 @@ void XInputPlayer::Fail(const std::string& what) {
 
 namespace {
 
-// The mapped top-level window of the program (its _NET_WM_PID), or 0.
-Window ProgramWindow(Display* display, pid_t program) {
+// The mapped top-level window of the program (its _NET_WM_PID), or 0; below `depth` levels of
+// frames a window manager puts around it.
+Window ProgramWindow(Display* display, pid_t program, Window parentWindow = 0, int depth = 2) {
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
   if (pidAtom == None) return 0;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(display, parentWindow ? parentWindow : DefaultRootWindow(display), &root, &parent, &children, &count))
+    return 0;
   Window found = 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (depth > 0 && (found = ProgramWindow(display, program, children[i], depth - 1))) break;
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
@@ -143,7 +195,33 @@ bool TapKey(Display* display, KeySym sym, bool shift) {
   return true;
 }
 
-bool PlayRequest(Display* display, pid_t program, const XRequest& r) {
+// The whole screen written as a BMP file.
+bool Grab(Display* display, const fs::path& file) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, root, &attributes)) return false;
+  XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                            ZPixmap);
+  if (!image) return false;
+  bool ok = false;
+  if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, image->width, image->height, 32, SDL_PIXELFORMAT_RGB888)) {
+    for (int y = 0; y < image->height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+      for (int x = 0; x < image->width; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        row[x] = uint32_t(((p & image->red_mask) ? (p & image->red_mask) * 255 / image->red_mask : 0) << 16 |
+                          ((p & image->green_mask) ? (p & image->green_mask) * 255 / image->green_mask : 0) << 8 |
+                          ((p & image->blue_mask) ? (p & image->blue_mask) * 255 / image->blue_mask : 0));
+      }
+    }
+    ok = SDL_SaveBMP(out, file.c_str()) == 0;
+    SDL_FreeSurface(out);
+  }
+  XDestroyImage(image);
+  return ok;
+}
+
+bool PlayRequest(Display* display, pid_t program, const fs::path& data, const XRequest& r) {
   // The pointer moves as xdotool moves it: the server warps it, and the windows get their motion
   // events (no device event: no raw motion for clients listening on the root window).
   if (r.what == "move") return XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, r.x, r.y) != 0;
@@ -161,6 +239,11 @@ bool PlayRequest(Display* display, pid_t program, const XRequest& r) {
         return false;
     }
     return true;
+  }
+  if (r.what == "grab") {
+    for (const char c : r.text)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return Grab(display, data / (r.text + ".bmp"));
   }
   // focus: as a window manager gives it to a window the player clicks (once the window shows).
   Window window = ProgramWindow(display, program);
@@ -202,7 +285,7 @@ void XInputPlayer::Serve() {
         Fail("not the next request: " + line);
         continue;
       }
-      if (!PlayRequest(display, m_program, r)) Fail("could not play: " + line);
+      if (!PlayRequest(display, m_program, m_data, r)) Fail("could not play: " + line);
       XSync(display, False);
       done = r.number;
       const fs::path temporary = answer.string() + ".new";

@@ -12,8 +12,9 @@
 namespace e2e {
 
 // Files in a run's data folder: the test library appends its requests to the first, one a line
-// ("<number> move <x> <y>", "press", "release", "key <keysym name>", "type <letters>", "focus";
-// screen pixels); the player writes the number of the last one played into the second.
+// ("<number> move <x> <y>", "press", "release", "key <keysym name>", "type <letters>", "focus",
+// "grab <name>"; screen pixels); the player writes the number of the last one played into the
+// second. A grab writes the whole X screen, as a player sees it, to <name>.bmp in the data folder.
 inline constexpr const char* kXRequestFile = "e2e_x_requests.txt";
 inline constexpr const char* kXAnswerFile = "e2e_x_done.txt";
 
@@ -22,24 +23,27 @@ struct XRequest {
   long number = 0;
   std::string what;
   int x = 0, y = 0;  // move
-  std::string text;  // key, type
+  std::string text;  // key, type, grab
 };
 // False for a line that is no request.
 bool ParseXRequest(const std::string& line, XRequest& out);
 
-// Xvfb with one screen of the size, on a display number it picks itself; ended with the object
-// (or with the test program).
+// Xvfb with one screen of the size, on a display number it picks itself, and with
+// `windowManager` a window manager (openbox) on it that frames and places the windows; ended
+// with the object (or with the test program).
 class XServer {
  public:
-  XServer(int width, int height, const std::filesystem::path& output);
+  XServer(int width, int height, const std::filesystem::path& output, bool windowManager = false);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
-  bool Running() const { return m_pid > 0 && !m_display.empty(); }
+  bool Running() const { return m_pid > 0 && !m_display.empty() && m_managed; }
   const std::string& Display() const { return m_display; }  // ":N"
 
  private:
   pid_t m_pid = -1;
+  pid_t m_wmPid = -1;
+  bool m_managed = true;  // false while an asked-for window manager has not taken the screen
   std::string m_display;
 };
 

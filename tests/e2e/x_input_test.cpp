@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/e2e_harness.h"
 #include "support/test_env.h"
 
 namespace {
@@ -36,6 +37,8 @@ TEST(XInput, RequestLinesAreReadOrRefused) {
       {"3 key Escape", true, "key", 0, 0, "Escape"},
       {"4 type Player", true, "type", 0, 0, "Player"},
       {"5 focus", true, "focus", 0, 0, ""},
+      {"9 grab lantern_full_01", true, "grab", 0, 0, "lantern_full_01"},
+      {"10 grab", false, "", 0, 0, ""},
       {"6 move 150", false, "", 0, 0, ""},
       {"7 key", false, "", 0, 0, ""},
       {"8 jump", false, "", 0, 0, ""},
@@ -133,6 +136,53 @@ TEST(XInput, RequestsArePlayedInOrderOnTheProgramsWindow) {
   EXPECT_EQ(rootY, 70);
   for (int i = 0; i < 100 && player.Failures().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(player.Failures(), "not the next request: 7 jump\n");
+  XCloseDisplay(display);
+}
+
+// Under a window manager the program's window lies in a frame: it is still found and given the
+// focus, and a grab writes the whole screen, the window's pixels where the window shows.
+TEST(XInput, AFramedWindowTakesTheFocusAndAGrabWritesTheScreen) {
+  const fs::path work = testenv::MakeTempDir("x_input_framed");
+  XServer server(320, 240, work / "xvfb.out", true);
+  ASSERT_TRUE(server.Running()) << testenv::ReadFile((work / "xvfb.out").string());
+  Display* display = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(display, nullptr);
+  const Window root = DefaultRootWindow(display);
+  const Window window = XCreateSimpleWindow(display, root, 40, 40, 100, 80, 0, 0, WhitePixel(display, 0));
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XSelectInput(display, window, FocusChangeMask | ExposureMask);
+  XMapWindow(display, window);
+  // Framed: its parent is no longer the root.
+  Window parent = root;
+  for (int i = 0; i < 200 && parent == root; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Window r = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &r, &parent, &children, &count) && children) XFree(children);
+  }
+  ASSERT_NE(parent, root);
+  XSync(display, False);
+
+  XInputPlayer player(server.Display(), getpid(), work);
+  Append(work, "1 focus\n2 grab framed\n");
+  ASSERT_TRUE(Answered(work, 2));
+  EXPECT_EQ(player.Failures(), "");
+  bool focused = false;
+  while (XPending(display)) {
+    XEvent e;
+    XNextEvent(display, &e);
+    focused = focused || e.type == FocusIn;
+  }
+  EXPECT_TRUE(focused);
+  int x = 0, y = 0;
+  Window child = 0;
+  ASSERT_TRUE(XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child));
+  const std::string shot = (work / "framed.bmp").string();
+  ASSERT_TRUE(fs::exists(shot));
+  EXPECT_EQ(CountWhite(shot, {x, y, 100, 80}), 100 * 80);
+  EXPECT_LT(CountWhite(shot, {0, 0, 320, 240}), 100 * 80 + 320 * 240 / 4);
   XCloseDisplay(display);
 }
 
