@@ -1,7 +1,8 @@
 // The real program on the demo data with tests/fixtures/e2e/cellar_play_driver.lua: the cellar's
 // rune board in the story played by clicks. Clearing the first board deals the second in the same
 // panel with nothing over it; clearing the second ends the board solved and its room item takes
-// its solved record. A board left without a pair and a reshuffle says so, with the way on.
+// its solved record. A board left without a pair and a reshuffle says so, with the way on; a board
+// deals no reshuffle, so its Shuffle button takes no click.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +21,9 @@ TEST(CellarPlayEndToEnd, ClearingTheFirstRuneBoardDealsTheSecondAndTheSecondEnds
        .seconds = 300});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
-  EXPECT_TRUE(InOrder(log, {"E2E: in room cellar", "E2E: cellar first board tiles=",
-                            "E2E: cellar second board tiles=", "running=true panel=false completed=false",
+  EXPECT_TRUE(InOrder(log, {"E2E: in room cellar", "E2E: cellar first board tiles=", "shuffle live=false",
+                            "E2E: cellar second board tiles=",
+                            "running=true panel=false completed=false shuffle live=false",
                             "E2E: cellar first board cleared=true",
                             "E2E: cellar board closed solved completed=true item says [The rune stones are cleared.]",
                             "E2E: cellar second board cleared=true", "E2E: cellar play done"}))
