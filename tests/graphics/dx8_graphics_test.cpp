@@ -137,15 +137,17 @@ TEST_F(RendererTest, FullScreenQuadCoversEveryPixelExactly) {
 }
 
 // An offscreen swap never blocks: without a fence the driver would queue frames without bound.
+// The frame is kept well inside the wait's bound of two seconds, even on a loaded machine, and
+// still long enough that a present which does not wait leaves it unfinished.
 TEST_F(RendererTest, PresentLeavesTheFrameBeforeFinished) {
   auto fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
   auto getSynciv = reinterpret_cast<PFNGLGETSYNCIVPROC>(SDL_GL_GetProcAddress("glGetSynciv"));
   auto deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
   if (!fenceSync || !getSynciv || !deleteSync) GTEST_SKIP() << "no sync objects";
-  // A frame of much fill, marked at its end, then an empty one.
+  // A frame of some fill, marked at its end, then an empty one.
   g->BeginFrame();
   g->Clear(0xFF000000u, 1.0f, 0, 1, 0, 0);
-  for (int i = 0; i < 300; ++i) Quad(0x10FFFFFFu, {0, 0}, {1, 1});
+  for (int i = 0; i < 40; ++i) Quad(0x10FFFFFFu, {0, 0}, {1, 1});
   g->EndFrame();
   GLsync marker = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   EXPECT_TRUE(g->Present());
