@@ -222,11 +222,15 @@ TEST_F(GuardedLua, AStopHoldsInTheCallerUntilItsCallEnds) {
   lua_pushlightuserdata(L, other);
   lua_pushcclosure(L, &RunawayThenAnother, 1);
   lua_setglobal(L, "RunawayThenAnother");
-  // The caller was running too when the watchdog stopped: it stops where the call returns, though
-  // a script started in between.
+  // The caller was running too when the watchdog stopped: it stops where the call returns. The
+  // script started in between runs in the stopped call's time and is stopped at once; once the
+  // call has ended, the other state runs scripts again.
   EXPECT_FALSE(RunLogged("RunawayThenAnother()\nafter = 1"));
   EXPECT_TRUE(LoggedText("test:2: script stopped: it ran longer than 200 ms")) << ::testing::PrintToString(logged);
   EXPECT_EQ(Run("return after"), "nil");
+  lua_getglobal(other, "x");
+  EXPECT_TRUE(lua_isnil(other, -1)) << ::testing::PrintToString(logged);
+  EXPECT_TRUE(lua::RunChunk(other, "x = 1", "=later"));
   lua_getglobal(other, "x");
   EXPECT_EQ(lua_tointeger(other, -1), 1);
   lua_close(other);

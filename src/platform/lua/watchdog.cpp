@@ -27,8 +27,9 @@ namespace lua {
 // own processor time since then (a busy machine does not count against a script), the watchdog
 // arms the hook of every listed state (state_hook.h), and the hook raises a Lua error at the next
 // instruction that state runs, and at every one after it until the state's outermost call ends,
-// so the whole chain of calls unwinds. Hooks are not run inside compiled traces: the states the
-// engine makes keep the interpreter (KeepOnInterpreter).
+// so the whole chain of calls unwinds; a call started inside the chain after that is stopped at
+// its first instruction. Hooks are not run inside compiled traces: the states the engine makes
+// keep the interpreter (KeepOnInterpreter).
 
 namespace {
 
@@ -78,6 +79,14 @@ void TimeReason(char (&reason)[48]) {
   std::snprintf(reason, sizeof reason, "it ran longer than %d ms", static_cast<int>(Dog().limit.count()));
 }
 
+// Marks the call's state stopped and arms its hook; the mutex is held. Marked before the hook is
+// armed: the hook disarms itself before it looks.
+void Stop(Watchdog& dog, const Running& r) {
+  if (std::find(dog.stopped.begin(), dog.stopped.end(), r.id) == dog.stopped.end()) dog.stopped.push_back(r.id);
+  g_anyStopped.store(true);
+  ArmHook(r.state);
+}
+
 void WatchLoop() {
   Watchdog& dog = Dog();
   std::unique_lock<std::mutex> lock(dog.mutex);
@@ -95,14 +104,10 @@ void WatchLoop() {
         continue;
       }
     }
-    // Marked before the hooks are armed: the hook disarms itself before it looks. Armed again
-    // each second while the script still runs, in case the state changed its hook at the same
-    // moment.
-    for (const Running& r : dog.active)
-      if (std::find(dog.stopped.begin(), dog.stopped.end(), r.id) == dog.stopped.end()) dog.stopped.push_back(r.id);
-    g_anyStopped.store(true);
+    // Armed again each second while the script still runs, in case a state changed its hook at
+    // the same moment.
     g_overTime.store(true);
-    for (const Running& r : dog.active) ArmHook(r.state);
+    for (const Running& r : dog.active) Stop(dog, r);
     dog.deadline = Clock::now() + std::chrono::seconds(1);
   }
 }
@@ -118,7 +123,11 @@ void EnterScript(lua_State* L) {
   }
   const bool outermost = dog.active.empty();
   dog.active.push_back({L, StateId(L)});
-  if (!outermost) return;
+  if (!outermost) {
+    // Started inside a call past its time: stopped at its first instruction.
+    if (g_overTime.load()) Stop(dog, dog.active.back());
+    return;
+  }
   dog.scriptClock = CallingThreadClock();
   dog.startedAt = ThreadTime(dog.scriptClock);
   dog.deadline = Clock::now() + dog.limit;
