@@ -64,9 +64,8 @@ lua_State* CreateDataState() {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }
-  lua::GuardState(L);
-  lua::BoundPatternFunctions(L);
-  lua::BoundSortFunction(L);
+  if (!KeepIfGuarded(L, lua::GuardState(L) && lua::BoundPatternFunctions(L) && lua::BoundSortFunction(L)))
+    return nullptr;
   AddCommonGlobals(L);
   SetGlobalFunction(L, "dofile", &LuaDataDoFile);
   return L;

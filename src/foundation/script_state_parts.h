@@ -10,6 +10,8 @@ namespace script {
 // The base of CreateLuaState and CreateDataState: a state of lua::NewState (no libraries) with
 // the program's panic handler and the liveness that LuaObject reads; null (logged) on failure.
 lua_State* NewBaseState(size_t memoryLimit);
+// The state when its guards are in place (`guarded`); otherwise null, the state closed and logged.
+lua_State* KeepIfGuarded(lua_State* L, bool guarded);
 // The log-routed print functions and the tick count.
 void AddCommonGlobals(lua_State* L);
 void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction fn);

@@ -348,6 +348,13 @@ lua_State* NewBaseState(size_t memoryLimit) {
   return L;
 }
 
+lua_State* KeepIfGuarded(lua_State* L, bool guarded) {
+  if (guarded) return L;
+  LOG_ERROR << "Unable to guard a Lua state";
+  lua::CloseState(L);
+  return nullptr;
+}
+
 // The log-routed print functions and the tick count.
 void AddCommonGlobals(lua_State* L) {
   lua_pushcfunction(L, &LuaLog);
@@ -363,7 +370,7 @@ lua_State* CreateLuaState() {
   lua_State* L = NewBaseState(0);
   if (!L) return nullptr;
   luaL_openlibs(L);
-  lua::GuardState(L);
+  if (!KeepIfGuarded(L, lua::GuardState(L))) return nullptr;
   AddCommonGlobals(L);
   SetGlobalFunction(L, "dofile", &LuaDoFile);
   SetGlobalFunction(L, "loadstring", &LuaLoadString);

@@ -163,7 +163,7 @@ void ExpectStopsWith(const std::string& src, const std::string& error) {
       [&] {
         lua_State* L = luaL_newstate();
         luaL_openlibs(L);
-        lua::BoundPatternFunctions(L);
+        if (!lua::BoundPatternFunctions(L)) return false;
         const std::string result = luaL_dostring(L, src.c_str()) == 0 ? "no error" : lua_tostring(L, -1);
         std::fprintf(stderr, "%s\n", result.c_str());
         return result.find(error) != std::string::npos;

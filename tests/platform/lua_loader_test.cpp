@@ -167,6 +167,14 @@ struct GuardedLua : LuaFixture {
       if (l.find(text) != std::string::npos) return true;
     return false;
   }
+  // The chunk is stopped by the watchdog, the stop logged (shown on stderr), and the state runs
+  // scripts again.
+  bool StoppedAndGoesOn(const std::string& src) {
+    logged.clear();
+    const bool ran = RunLogged(src);
+    for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
+    return !ran && LoggedText("script stopped: it ran longer than 200 ms") && Run("return 40 + 2") == "42";
+  }
 };
 
 TEST_F(GuardedLua, RunawayScriptsAreStoppedAndTheStateGoesOn) {
@@ -214,14 +222,96 @@ TEST_F(GuardedLua, AStopHoldsInTheCallerUntilItsCallEnds) {
   lua_pushlightuserdata(L, other);
   lua_pushcclosure(L, &RunawayThenAnother, 1);
   lua_setglobal(L, "RunawayThenAnother");
-  // The caller was running too when the watchdog stopped: it stops where the call returns, though
-  // a script started in between.
+  // The caller was running too when the watchdog stopped: it stops where the call returns. The
+  // script started in between runs in the stopped call's time and is stopped at once; once the
+  // call has ended, the other state runs scripts again.
   EXPECT_FALSE(RunLogged("RunawayThenAnother()\nafter = 1"));
   EXPECT_TRUE(LoggedText("test:2: script stopped: it ran longer than 200 ms")) << ::testing::PrintToString(logged);
   EXPECT_EQ(Run("return after"), "nil");
   lua_getglobal(other, "x");
+  EXPECT_TRUE(lua_isnil(other, -1)) << ::testing::PrintToString(logged);
+  EXPECT_TRUE(lua::RunChunk(other, "x = 1", "=later"));
+  lua_getglobal(other, "x");
   EXPECT_EQ(lua_tointeger(other, -1), 1);
   lua_close(other);
+}
+
+// Runs the chunk of its argument as dofile does: in the calling state, an error logged, not
+// passed on.
+int RunHere(lua_State* L) {
+  lua::RunChunk(L, std::string_view(luaL_checkstring(L, 1)), "=here");
+  return 0;
+}
+
+// The same in the state of its upvalue.
+int RunThere(lua_State* L) {
+  lua::RunChunk(static_cast<lua_State*>(lua_touserdata(L, lua_upvalueindex(1))),
+                std::string_view(luaL_checkstring(L, 1)), "=there");
+  return 0;
+}
+
+// Two guarded states, each able to start chunks in itself (RunHere) and in the other
+// (RunThere), and to wait off the processor.
+struct NestedStarts : GuardedLua {
+  lua_State* other = nullptr;
+  void SetUp() override {
+    GuardedLua::SetUp();
+    other = luaL_newstate();
+    luaL_openlibs(other);
+    ASSERT_TRUE(lua::GuardState(other));
+    for (auto [from, to] : {std::pair{L, other}, std::pair{other, L}}) {
+      lua_register(from, "RunHere", &RunHere);
+      lua_pushlightuserdata(from, to);
+      lua_pushcclosure(from, &RunThere, 1);
+      lua_setglobal(from, "RunThere");
+      lua_register(from, "WaitOffTheProcessor", &WaitOffTheProcessor);
+    }
+  }
+  void TearDown() override {
+    if (other) lua_close(other);
+    GuardedLua::TearDown();
+  }
+};
+
+// The time is the outermost call's: the chunks it starts, in its own state or in another, do not
+// start it again. A hang fails in the child only.
+TEST_F(NestedStarts, ChunksStartedInsideDoNotStartTheTimeAgain) {
+  const char* runaways[] = {
+      "local n = 0 while true do n = n + 1 RunHere('x = 1') end",
+      // Each stretch is under the limit.
+      "while true do local t = os.clock() while os.clock() - t < 0.12 do end RunHere('x = 1') end",
+      "while true do RunThere('x = 1') end",
+      "while true do local t = os.clock() while os.clock() - t < 0.12 do end RunThere('x = 1') end",
+      "RunThere('while true do RunThere(\"x = 1\") end')",
+      "xpcall(function() error('x') end, function(e) while true do RunHere('x = 1') end end)",
+      "xpcall(function() error('x') end, function(e) while true do RunThere('x = 1') end end)",
+      "coroutine.wrap(function() while true do RunHere('x = 1') end end)()",
+  };
+  for (const char* src : runaways)
+    testenv::ExpectInChild([&] { return StoppedAndGoesOn(src) && lua::RunChunk(other, "y = 1", "=after"); }, src);
+}
+
+// Nor do they take the outer call's time off the processor into account.
+TEST_F(NestedStarts, TimeOffTheProcessorAroundThemDoesNotCount) {
+  EXPECT_TRUE(RunLogged("WaitOffTheProcessor(300) RunHere('WaitOffTheProcessor(300)')\n"
+                        "RunThere('WaitOffTheProcessor(300)') WaitOffTheProcessor(300) after = 1"))
+      << ::testing::PrintToString(logged);
+  EXPECT_EQ(Run("return after"), "1");
+  EXPECT_FALSE(LoggedText("script stopped"));
+}
+
+// Each state counts its own levels of nesting: a chain in one leaves the other all of its own.
+TEST_F(NestedStarts, NestingIsCountedPerState) {
+  const char* chain = "local function f(n) if n == 0 then %s return end coroutine.wrap(f)(n - 1) end f(60)";
+  char inner[160], outer[160];
+  std::snprintf(inner, sizeof inner, chain, "reached = true");
+  std::snprintf(outer, sizeof outer, chain, "RunThere(Inner)");
+  lua_pushstring(L, inner);
+  lua_setglobal(L, "Inner");
+  EXPECT_TRUE(RunLogged(outer)) << ::testing::PrintToString(logged);
+  lua_getglobal(other, "reached");
+  EXPECT_TRUE(lua_toboolean(other, -1)) << ::testing::PrintToString(logged);
+  lua_pop(other, 1);
 }
 
 TEST_F(GuardedLua, ErrorHandlersDoNotOutliveAStop) {
@@ -234,16 +324,7 @@ TEST_F(GuardedLua, ErrorHandlersDoNotOutliveAStop) {
       "coroutine.wrap(function() xpcall(function() while true do end end, function() while true do end end) end)()",
       "xpcall(function() while true do end end, function(e) local ok = pcall(function() while true do end end) end)",
   };
-  for (const char* src : runaways) {
-    testenv::ExpectInChild(
-        [&] {
-          logged.clear();
-          const bool ran = RunLogged(src);
-          for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
-          return !ran && LoggedText("script stopped: it ran longer than 200 ms") && Run("return 40 + 2") == "42";
-        },
-        src);
-  }
+  for (const char* src : runaways) testenv::ExpectInChild([&] { return StoppedAndGoesOn(src); }, src);
   // Any other error goes to the handler as before; arguments pass, a wrong handler is refused.
   EXPECT_EQ(Run("return select(2, xpcall(function() error('boom', 0) end, function(e) return 'handled ' .. e end))"),
             "handled boom");

@@ -17,6 +17,6 @@ inline constexpr int kMaxPatternSteps = 1 << 25;
 
 // Puts the bounded functions into the state's string table (the strings' methods use the same
 // table). False when the state has no string library.
-bool BoundPatternFunctions(lua_State* L);
+[[nodiscard]] bool BoundPatternFunctions(lua_State* L);
 
 }  // namespace lua

@@ -10,6 +10,6 @@ struct lua_State;
 namespace lua {
 
 // Puts the bounded sort into the state's table library; false when the state has none.
-bool BoundSortFunction(lua_State* L);
+[[nodiscard]] bool BoundSortFunction(lua_State* L);
 
 }  // namespace lua

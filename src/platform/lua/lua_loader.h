@@ -41,8 +41,9 @@ void CloseState(lua_State* L);
 
 // Calls the function below nargs arguments in protected mode. An error message (it holds the
 // chunk and line) goes to the log at the script level; false then, and nothing is left.
-// A script that runs past the time limit with no other script started meanwhile is stopped
-// with a Lua error (in states made safe with GuardState).
+// A call that runs past the time limit is stopped with a Lua error (in states made safe with
+// GuardState). The time is the outermost call's: calls started inside it, in this state or in
+// another, run in what is left of it.
 bool PCall(lua_State* L, int nargs, int nresults);
 
 // The watchdog's limit; 5000 ms unless a test sets another.
@@ -55,20 +56,26 @@ void SetScriptTimeLimit(int milliseconds);
 void CheckScriptTime(lua_State* L);
 
 // How deeply calls from C back into Lua (coroutine resumes, gsub's replacement functions and
-// tables) may nest in a guarded state: each level holds C stack.
+// tables) may nest in one guarded state: each level holds C stack.
 inline constexpr int kMaxNestedCalls = 100;
 
-// lua_call one level of nesting deeper: past kMaxNestedCalls it raises the Lua error
+// lua_call one level of nesting deeper in the state: past kMaxNestedCalls it raises the Lua error
 // "<what> nested deeper than 100" instead. Errors of the call pass on unchanged.
 void NestedCall(lua_State* L, int nargs, int nresults, const char* what);
 
-// Readies a new state (libraries open) for the watchdog and against deep C recursion: it runs
-// on the interpreter, where the watchdog's hook is seen, coroutine.resume and coroutine.wrap
-// count as nested calls, and the error handler of xpcall is not called for a stop of the
-// watchdog or of the memory bound (the stop passes on as the error), as a handler run for one
-// could not be stopped. States that read data files also take the bounded library functions
-// (bounded_patterns.h, bounded_sort.h), whose work in C the hook cannot stop.
-bool GuardState(lua_State* L);
+// The guards of a new state (libraries open), one each; false when it could not be put in place
+// (out of memory), and the state is not safe then.
+// The state runs on the interpreter, where the watchdog's hook is seen (compiled code never looks).
+void KeepOnInterpreter(lua_State* L);
+// The error handler of xpcall is not called for a stop of the watchdog or of the memory bound
+// (the stop passes on as the error), as a handler run for one could not be stopped.
+[[nodiscard]] bool PassStopsByErrorHandlers(lua_State* L);
+// coroutine.resume and coroutine.wrap count as nested calls (NestedCall).
+[[nodiscard]] bool CountResumesAsNestedCalls(lua_State* L);
+// All three, as every state the engine makes has them; false when one is missing. States that
+// read data files also take the bounded library functions (bounded_patterns.h, bounded_sort.h),
+// whose work in C the hook cannot stop.
+[[nodiscard]] bool GuardState(lua_State* L);
 
 // LoadChunk + PCall; a load error goes to the log at the script level too. `loaded`, when given,
 // tells whether the chunk loaded (false then: it did not parse).

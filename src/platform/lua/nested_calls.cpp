@@ -2,6 +2,8 @@
 // engine's stops pass.
 #include <lua.hpp>
 
+#include <unordered_map>
+
 #include "platform/lua/lua_loader.h"
 #include "platform/lua/state_hook.h"
 
@@ -9,7 +11,8 @@ namespace lua {
 
 namespace {
 
-int g_nestedCalls = 0;
+// Levels of nested calls of each state (by StateId) while it has any.
+std::unordered_map<const void*, int> g_nestedCalls;
 
 // coroutine.resume, one level of nesting deeper.
 int GuardedResume(lua_State* L) {
@@ -54,21 +57,28 @@ end
 }  // namespace
 
 void NestedCall(lua_State* L, int nargs, int nresults, const char* what) {
-  if (g_nestedCalls >= kMaxNestedCalls) luaL_error(L, "%s nested deeper than %d", what, kMaxNestedCalls);
-  ++g_nestedCalls;
+  const void* id = StateId(L);
+  if (g_nestedCalls[id] >= kMaxNestedCalls) luaL_error(L, "%s nested deeper than %d", what, kMaxNestedCalls);
+  ++g_nestedCalls[id];
   const int status = lua_pcall(L, nargs, nresults, 0);
-  --g_nestedCalls;
+  if (--g_nestedCalls[id] == 0) g_nestedCalls.erase(id);
   if (status != 0) lua_error(L);
 }
 
-bool GuardState(lua_State* L) {
-  luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-  if (luaL_loadbuffer(L, kGuardedXpcall, sizeof kGuardedXpcall - 1, "=xpcall") != 0) return false;
+bool PassStopsByErrorHandlers(lua_State* L) {
+  if (luaL_loadbuffer(L, kGuardedXpcall, sizeof kGuardedXpcall - 1, "=xpcall") != 0) {
+    lua_pop(L, 1);
+    return false;
+  }
   lua_pushcfunction(L, &LuaIsStop);
   if (lua_pcall(L, 1, 0, 0) != 0) {
     lua_pop(L, 1);
     return false;
   }
+  return true;
+}
+
+bool CountResumesAsNestedCalls(lua_State* L) {
   lua_getglobal(L, "coroutine");
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
@@ -78,7 +88,16 @@ bool GuardState(lua_State* L) {
   lua_pushcclosure(L, &GuardedResume, 1);
   lua_setfield(L, -2, "resume");
   lua_pop(L, 1);
-  return luaL_loadbuffer(L, kGuardedWrap, sizeof kGuardedWrap - 1, "=coroutine") == 0 && lua_pcall(L, 0, 0, 0) == 0;
+  if (luaL_loadbuffer(L, kGuardedWrap, sizeof kGuardedWrap - 1, "=coroutine") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+    lua_pop(L, 1);
+    return false;
+  }
+  return true;
+}
+
+bool GuardState(lua_State* L) {
+  KeepOnInterpreter(L);
+  return PassStopsByErrorHandlers(L) && CountResumesAsNestedCalls(L);
 }
 
 }  // namespace lua

@@ -17,6 +17,8 @@ void Hook(lua_State* L, lua_Debug* ar) {
 
 }  // namespace
 
+const void* StateId(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
+
 void ArmHook(lua_State* L) { lua_sethook(L, &Hook, LUA_MASKCOUNT, 1); }
 
 void DisarmHook(lua_State* L) {

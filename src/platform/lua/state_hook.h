@@ -6,6 +6,9 @@ struct lua_Debug;
 
 namespace lua {
 
+// What stands for the state and every coroutine of it: its registry.
+const void* StateId(lua_State* L);
+
 // Arms the hook for the state's next instruction (safe from another thread).
 void ArmHook(lua_State* L);
 // Disarms it when it is the state's hook (a hook a script set itself stays).

@@ -20,13 +20,16 @@
 
 namespace lua {
 
-// A thread that stops scripts which run too long. While a PCall runs, its state is listed;
-// when the thread that runs scripts has spent the time limit of its own processor time since
-// the last script started (a busy machine does not count against a script), the watchdog arms the hook of every listed
-// state (state_hook.h), and the hook raises a Lua error at the next instruction that state
-// runs, and at every one after it until the outermost call ends, so the whole chain of calls
-// unwinds. Hooks are not run inside compiled traces: the states the engine makes keep the
-// interpreter (GuardState).
+// A thread that stops scripts which run too long. While a PCall runs, its state is listed. The
+// time is the outermost call's: it starts when a call starts with no other running in any state,
+// and calls started inside it (a dofile, a chunk another state runs, a console line) neither
+// start it again nor end it. When the thread that runs scripts has spent the time limit of its
+// own processor time since then (a busy machine does not count against a script), the watchdog
+// arms the hook of every listed state (state_hook.h), and the hook raises a Lua error at the next
+// instruction that state runs, and at every one after it until the state's outermost call ends,
+// so the whole chain of calls unwinds; a call started inside the chain after that is stopped at
+// its first instruction. Hooks are not run inside compiled traces: the states the engine makes
+// keep the interpreter (KeepOnInterpreter).
 
 namespace {
 
@@ -44,9 +47,6 @@ clockid_t CallingThreadClock() {
   return pthread_getcpuclockid(pthread_self(), &clock) == 0 ? clock : CLOCK_MONOTONIC;
 }
 
-// A state's registry stands for it and for every coroutine of it.
-const void* StateId(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
-
 struct Running {
   lua_State* state;
   const void* id;
@@ -58,13 +58,13 @@ struct Watchdog {
   std::vector<Running> active;       // one entry per running PCall, innermost last
   std::vector<const void*> stopped;  // states stopped, until their outermost call ends
   Clock::time_point deadline;
-  clockid_t scriptClock = CLOCK_MONOTONIC;  // processor time of the thread of the last script started
+  clockid_t scriptClock = CLOCK_MONOTONIC;  // processor time of the thread of the outermost call
   std::chrono::nanoseconds startedAt{0};    // ... on that clock when it started
   std::chrono::milliseconds limit{5000};
   bool started = false;
 };
 
-// Set while the running script is past its time, for C code that loops on its behalf.
+// Set while the outermost call is past its time, for C code that loops on its behalf.
 std::atomic<bool> g_overTime{false};
 // Set while any state is stopped.
 std::atomic<bool> g_anyStopped{false};
@@ -77,6 +77,14 @@ Watchdog& Dog() {
 // The stop's reason, "it ran longer than N ms".
 void TimeReason(char (&reason)[48]) {
   std::snprintf(reason, sizeof reason, "it ran longer than %d ms", static_cast<int>(Dog().limit.count()));
+}
+
+// Marks the call's state stopped and arms its hook; the mutex is held. Marked before the hook is
+// armed: the hook disarms itself before it looks.
+void Stop(Watchdog& dog, const Running& r) {
+  if (std::find(dog.stopped.begin(), dog.stopped.end(), r.id) == dog.stopped.end()) dog.stopped.push_back(r.id);
+  g_anyStopped.store(true);
+  ArmHook(r.state);
 }
 
 void WatchLoop() {
@@ -96,14 +104,10 @@ void WatchLoop() {
         continue;
       }
     }
-    // Marked before the hooks are armed: the hook disarms itself before it looks. Armed again
-    // each second while the script still runs, in case the state changed its hook at the same
-    // moment.
-    for (const Running& r : dog.active)
-      if (std::find(dog.stopped.begin(), dog.stopped.end(), r.id) == dog.stopped.end()) dog.stopped.push_back(r.id);
-    g_anyStopped.store(true);
+    // Armed again each second while the script still runs, in case a state changed its hook at
+    // the same moment.
     g_overTime.store(true);
-    for (const Running& r : dog.active) ArmHook(r.state);
+    for (const Running& r : dog.active) Stop(dog, r);
     dog.deadline = Clock::now() + std::chrono::seconds(1);
   }
 }
@@ -117,7 +121,13 @@ void EnterScript(lua_State* L) {
     std::thread(&WatchLoop).detach();
     dog.started = true;
   }
+  const bool outermost = dog.active.empty();
   dog.active.push_back({L, StateId(L)});
+  if (!outermost) {
+    // Started inside a call past its time: stopped at its first instruction.
+    if (g_overTime.load()) Stop(dog, dog.active.back());
+    return;
+  }
   dog.scriptClock = CallingThreadClock();
   dog.startedAt = ThreadTime(dog.scriptClock);
   dog.deadline = Clock::now() + dog.limit;
@@ -162,6 +172,8 @@ void CheckTime(lua_State* L, lua_Debug* ar) {
   ArmHook(L);
   RaiseStop(L, ar, reason);
 }
+
+void KeepOnInterpreter(lua_State* L) { luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF); }
 
 void SetScriptTimeLimit(int milliseconds) {
   Watchdog& dog = Dog();

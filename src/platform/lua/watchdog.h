@@ -4,7 +4,8 @@ struct lua_State;
 
 namespace lua {
 
-// A guarded call on the state begins: the time limit starts again.
+// A guarded call on the state begins. The time limit starts only when no call runs in any
+// state: a call started inside another runs in the outer call's time.
 void EnterScript(lua_State* L);
 // The call on the state ended; once none runs on it, its hook is disarmed and a stop of it ends.
 void LeaveScript(lua_State* L);
