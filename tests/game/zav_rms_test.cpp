@@ -355,6 +355,14 @@ std::vector<size_t> GameMadeSave(const std::string& path, int count) {
   return slot;
 }
 
+// The file sealed with its checksum again, written to `path`.
+void SealAndWrite(const std::string& path, std::string& file) {
+  uint32_t sum = 0;
+  GameRMS::ComputeChecksum(reinterpret_cast<const uint8_t*>(file.data()), file.size(), sum);
+  util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kChecksumOffset, sum);
+  testenv::WriteFile(path, file);
+}
+
 TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
   gametest::Env env("rms_two_damaged", false);
   const std::string path = env.dir + "/corvane_brask.rms";
@@ -407,10 +415,7 @@ TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
       const size_t at = d.offset == kInventoryVersion ? slot[player + 1] - kInventoryBack : slot[player] + d.offset;
       util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + body + at, static_cast<uint32_t>(d.value));
     }
-    uint32_t sum = 0;
-    GameRMS::ComputeChecksum(reinterpret_cast<const uint8_t*>(file.data()), file.size(), sum);
-    util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kChecksumOffset, sum);
-    testenv::WriteFile(path, file);
+    SealAndWrite(path, file);
 
     testenv::LogCapture log;
     ZAVRMS rms(path);
@@ -476,8 +481,9 @@ TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamaged
   const Case cases[] = {
       {"player 0's version and the last slot's", {{0, kVersion}, {6, kVersion}}, 0, 0, {1, 2}},
       {"player 0's version, 64 bytes appended", {{0, kVersion}}, 64, 0, {1, 2}},
-      {"player 0's version with 300 look-alikes", {{0, kVersion}}, 0, 300, {1, 2}},
-      {"player 0's version with 3000 look-alikes, bytes appended", {{0, kVersion}}, 64, 3000, {1, 2}},
+      // A room count whose rooms run on leaves the search alone to find player 1.
+      {"player 0's room count with 300 look-alikes", {{0, kRoomCount}}, 0, 300, {1, 2}},
+      {"player 0's room count with 3000 look-alikes, bytes appended", {{0, kRoomCount}}, 64, 3000, {1, 2}},
       {"players 0 and 1's headers, bytes appended", {{0, kVersion}, {1, kTag}}, 64, 0, {2}},
       {"player 0's inventory into player 1's section, player 2's version, bytes appended",
        {{0, kInventoryIntoNext}, {2, kVersion}}, 64, 0, {1}},
@@ -505,10 +511,7 @@ TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamaged
       util::PutLE32(body + patch[d.kind].first, static_cast<uint32_t>(patch[d.kind].second));
     }
     file.append(c.appended, '\0');
-    uint32_t sum = 0;
-    GameRMS::ComputeChecksum(reinterpret_cast<const uint8_t*>(file.data()), file.size(), sum);
-    util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kChecksumOffset, sum);
-    testenv::WriteFile(path, file);
+    SealAndWrite(path, file);
 
     ZAVRMS rms(path);
     EXPECT_FALSE(rms.Load()) << c.what;
@@ -555,10 +558,7 @@ TEST(ZAVRMSSections, TheDamagedSaveMessageNamesWhatWasLostAndNothingMore) {
     if (c.damageFirst) util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kBlockSize + at[0] + 4, 2);
     if (c.cut > 0) file.resize(file.size() - static_cast<size_t>(c.cut));
     file.append(static_cast<size_t>(std::max(0, -c.cut)), '\0');
-    uint32_t sum = 0;
-    GameRMS::ComputeChecksum(reinterpret_cast<const uint8_t*>(file.data()), file.size(), sum);
-    util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kChecksumOffset, sum);
-    testenv::WriteFile(path, file);
+    SealAndWrite(path, file);
     ZAVRMS rms(path);
     EXPECT_FALSE(rms.Load()) << c.what;
     EXPECT_EQ(rms.TakeNotice(), "SAVE_DAMAGED") << c.what;
