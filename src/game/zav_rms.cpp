@@ -514,7 +514,7 @@ size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
     const int32_t next = i == m ? kMaxProfiles : slot[i];
     const int32_t count = first >= 0 && next >= 0 ? next - first : g.exact ? g.least : -1;
     const int32_t from = first >= 0 ? first : next - count;
-    if (g.exact && count == g.least && from >= 0) {
+    if (g.exact && count == g.least && from >= 0 && from + count <= kMaxProfiles) {
       for (int32_t t = 0; t < count; ++t)
         readDamaged(from + t, t == 0 ? g.at : g.tiles[static_cast<size_t>(t) - 1], g.tiles[static_cast<size_t>(t)]);
       if (count > 0 && from + count == kMaxProfiles) flagsAt = g.tiles[static_cast<size_t>(count) - 1];

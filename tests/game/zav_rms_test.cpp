@@ -530,6 +530,23 @@ TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamaged
   }
 }
 
+TEST(ZAVRMSSections, SectionsBehindTheSeventhAreLeftOut) {
+  // Seven whole sections, then a damaged one and a whole one before the flags.
+  std::vector<uint8_t> body = ExampleBody().b;
+  body.resize(body.size() - 27 * 4);
+  Body more;
+  more.b = body;
+  more.I(102).I(2).T("").I(100).I(1).I(0).I(103).I(1).I(0);
+  more.EmptySlot().Flags(FlagsWith({{26, 1}}));
+  const std::vector<uint8_t> file = FileWith(more.b);
+  ZAVRMS rms("unused.rms");
+  EXPECT_FALSE(rms.LoadFromMemory(file.data(), file.size()));
+  EXPECT_EQ(rms.GetProfileData(0)->roomPath, "rooms/bedroom.lua");
+  ASSERT_EQ(rms.GetProfileData(0)->rooms.size(), 1u);
+  EXPECT_EQ(rms.GetProfileData(0)->rooms[0].items.size(), 2u);
+  EXPECT_EQ(rms.GetProfileData(0)->inventory.size(), 1u);
+}
+
 TEST(ZAVRMSSections, TheDamagedSaveMessageNamesWhatWasLostAndNothingMore) {
   gametest::Env env("rms_message", false);
   const std::string path = env.dir + "/corvane_brask.rms";
