@@ -27,6 +27,7 @@
 #include "ui/sprite_set.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_progress.h"
+#include "ui/ui_text_box.h"
 #include "ui/ui_widget.h"
 
 GameApp* g_pGameApp = nullptr;
@@ -260,10 +261,11 @@ bool GameApp::Shutdown() {
   m_pScript = nullptr;
   if (m_pRMS && m_pRMS->IsLoaded() && ShouldSaveOnExit()) m_pRMS->Save();
   // What happened to the save and was not shown yet (the last save failed) is said before the end;
-  // a key the string table lacks stands for its text.
+  // a key the string table lacks stands for its text. Its words are replaced as in a text box.
   const auto text = [](const std::string& key) {
-    const std::string entry = lang::WideToUtf8(lang::StrMan::GetInstance().GetString(key));
-    return entry.empty() ? key : entry;
+    std::u16string entry = lang::StrMan::GetInstance().GetString(key);
+    ui::ReplaceWords::GetInstance().Apply(entry);
+    return entry.empty() ? key : lang::WideToUtf8Unlimited(entry);
   };
   for (std::string key = m_pRMS ? m_pRMS->TakeNotice() : std::string(); !key.empty(); key = m_pRMS->TakeNotice())
     win::ShowMessageBox(nullptr, text(key + "_TXT"), text(key), win::MB_ICONWARNING);

@@ -125,7 +125,7 @@ class GameRMS {
   bool IsLoaded() const { return m_loaded != 0; }
   // The oldest message the player is owed, each given once: the string-table key of its
   // caption ("SAVE_DAMAGED", ...; the text is the key + "_TXT"), or empty.
-  std::string TakeNotice();
+  virtual std::string TakeNotice();
   // Play in memory that is not on disk: the last save failed, or the file was left alone.
   bool HasUnsavedPlay() const { return !std::holds_alternative<OnDisk>(m_disk); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "foundation/file_io.h"
@@ -15,6 +16,7 @@
 #include "game/zav_game_item.h"
 #include "game/zav_level.h"
 #include "scene/light_layer.h"
+#include "ui/ui_text_box.h"
 
 namespace {
 
@@ -49,22 +51,6 @@ bool ReadI32(util::AbstractFile& file, int32_t& v) {
   uint8_t b[4];
   if (!file.Read(b, 4)) return false;
   v = static_cast<int32_t>(util::GetLE32(b));
-  return true;
-}
-
-// A text field: what stands before its first zero, cut inside the field.
-bool ReadText(util::AbstractFile& file, std::string& text) {
-  char field[ZAVRMS::kNameSize];
-  if (!file.Read(field, ZAVRMS::kNameSize)) return false;
-  field[ZAVRMS::kNameSize - 1] = '\0';
-  text.assign(field);
-  return true;
-}
-
-bool ReadFlag(util::AbstractFile& file, uint8_t& flag) {
-  int32_t v = 0;
-  if (!ReadI32(file, v)) return false;
-  flag = v != 0 ? 1 : 0;
   return true;
 }
 
@@ -202,126 +188,370 @@ bool ZAVRMS::WriteInventory(const ProfileData& data, util::AbstractFile& file) {
 
 namespace {
 
-// Section failures met while looking for a damaged profile's successor are not logged.
-bool g_quietSections = false;
+using ProfileData = ZAVRMS::ProfileData;
 
-class QuietSections {
+constexpr size_t kFlagBytes = ZAVRMS::kUnlockCount * 4;
+// The smallest profile section: header, room path, and empty room and inventory sections.
+constexpr size_t kLeastSection = 8 + ZAVRMS::kNameSize + 12 + 12;
+// The search for whole sections reads at most this many bytes per byte of the file. A header's
+// bytes standing in a text cost one reading of a few hundred bytes; a file of nothing but such
+// texts needs about a third of this.
+constexpr size_t kSearchBytesPerByte = 96;
+
+// One profile's section read from the bytes [at, end). The first failed check is kept as a
+// message, not logged. A loose reading takes any profile header and any section version: it
+// tells how far a section whose headers were damaged reaches.
+class SectionReader {
  public:
-  QuietSections() : m_was(std::exchange(g_quietSections, true)) {}
-  ~QuietSections() { g_quietSections = m_was; }
+  SectionReader(const std::vector<uint8_t>& bytes, size_t at, size_t end, bool loose)
+      : m_bytes(bytes.data()), m_at(at), m_end(end), m_loose(loose) {}
+
+  // False at the first failed check; what was read before it stays in `data`.
+  bool Profile(ProfileData& data) {
+    return Header("profile", ZAVRMS::TAG_PROFILE, ZAVRMS::VERSION_PROFILE) && Text(data.roomPath, "profile") &&
+           Rooms(data) && Inventory(data);
+  }
+  size_t Tell() const { return m_at; }
+  const std::string& Failure() const { return m_failure; }
+  // Warnings of a reading that went on (negative counts).
+  const std::vector<std::string>& Notes() const { return m_notes; }
 
  private:
-  bool m_was;
+  bool I32(int32_t& v) {
+    if (m_end - m_at < 4) return false;
+    v = static_cast<int32_t>(util::GetLE32(m_bytes + m_at));
+    m_at += 4;
+    return true;
+  }
+  bool Flag(uint8_t& flag) {
+    int32_t v = 0;
+    if (!I32(v)) return false;
+    flag = v != 0 ? 1 : 0;
+    return true;
+  }
+  // What stands before the field's first zero, cut inside the field.
+  bool Text(std::string& text) {
+    if (m_end - m_at < ZAVRMS::kNameSize) return false;
+    const char* field = reinterpret_cast<const char*>(m_bytes + m_at);
+    text.assign(field, strnlen(field, ZAVRMS::kNameSize - 1));
+    m_at += ZAVRMS::kNameSize;
+    return true;
+  }
+  bool Text(std::string& text, const char* section) { return Text(text) || CutShort(section); }
+  bool Fail(std::string why) {
+    m_failure = "The save's " + std::move(why);
+    return false;
+  }
+  bool CutShort(const char* section) { return Fail(std::string(section) + " section is cut short"); }
+  bool Header(const char* section, int32_t wantedTag, int32_t knownVersion) {
+    int32_t tag = 0, version = 0;
+    if (!I32(tag) || !I32(version)) return CutShort(section);
+    const bool profile = wantedTag == ZAVRMS::TAG_PROFILE;
+    if (m_loose) return profile || tag == wantedTag || Fail(std::string(section) + " section has tag " + std::to_string(tag));
+    if (tag != wantedTag)
+      return Fail(std::string(section) + " section has tag " + std::to_string(tag) + " instead of " +
+                  std::to_string(wantedTag));
+    if (version > knownVersion || (profile && version == 0))
+      return Fail(std::string(section) + " section has version " + std::to_string(version) + "; this game knows " +
+                  std::to_string(knownVersion));
+    return true;
+  }
+  // Counts are never trusted for sizes: a count larger than the bytes there fails at the
+  // first entry that is missing.
+  bool Count(const char* section, int32_t& count) {
+    if (!I32(count)) return CutShort(section);
+    if (count < 0) {
+      m_notes.push_back("The save's " + std::string(section) + " section counts " + std::to_string(count) +
+                        " entries; read as none");
+      count = 0;
+    }
+    return true;
+  }
+  bool Missing(const char* section, int32_t read, int32_t count) {
+    return Fail(std::string(section) + " section ends after " + std::to_string(read) + " of " + std::to_string(count) +
+                " entries");
+  }
+  bool Rooms(ProfileData& data) {
+    int32_t count = 0;
+    if (!Header("rooms", ZAVRMS::TAG_ROOMS, ZAVRMS::VERSION_ROOMS) || !Count("rooms", count)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      ZAVRMS::RoomRecord room;
+      if (!Text(room.name) || !I32(room.stateWord) || !Flag(room.lightEnabled) || !Flag(room.cleared))
+        return Missing("rooms", i, count);
+      if (!Items(room)) return false;
+      data.rooms.push_back(std::move(room));
+    }
+    return true;
+  }
+  bool Items(ZAVRMS::RoomRecord& room) {
+    int32_t count = 0;
+    if (!Header("items", ZAVRMS::TAG_ITEMS, ZAVRMS::VERSION_ITEMS) || !Count("items", count)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      ZAVRMS::ItemRecord item;
+      if (!Text(item.instanceName) || !Text(item.itemKey) || !Flag(item.shown) || !Flag(item.complete) ||
+          !Flag(item.reserved1) || !Flag(item.sparkling) || !Flag(item.visible) || !Flag(item.reserved2))
+        return Missing("items", i, count);
+      room.items.push_back(std::move(item));
+    }
+    return true;
+  }
+  bool Inventory(ProfileData& data) {
+    int32_t count = 0;
+    if (!Header("inventory", ZAVRMS::TAG_INVENTORY, ZAVRMS::VERSION_INVENTORY) || !Count("inventory", count))
+      return false;
+    for (int32_t i = 0; i < count; ++i) {
+      ZAVRMS::InventoryRecord r;
+      if (!Text(r.itemKey) || !I32(r.collected) || !I32(r.usesLeft)) return Missing("inventory", i, count);
+      data.inventory.push_back(std::move(r));
+    }
+    return true;
+  }
+
+  const uint8_t* m_bytes;
+  size_t m_at;
+  size_t m_end;
+  bool m_loose;
+  std::string m_failure;
+  std::vector<std::string> m_notes;
 };
 
-// Where a damaged profile's successor may start is looked for this many times at most.
-constexpr int32_t kSectionSearchTries = 256;
+bool ProfileTagAt(const std::vector<uint8_t>& bytes, size_t at) {
+  return at + 8 <= bytes.size() && static_cast<int32_t>(util::GetLE32(bytes.data() + at)) == ZAVRMS::TAG_PROFILE;
+}
+
+// A profile section read whole, where it stands.
+struct WholeSection {
+  size_t at = 0;
+  size_t end = 0;
+  ProfileData data;
+  std::vector<std::string> notes;
+};
+
+// Every profile section that reads whole, in file order and not overlapping, each read once.
+// Behind a damaged section the next one is looked for at every byte; the bytes read by the
+// search are bounded by a multiple of the file's size, whatever the file holds.
+class SectionSearch {
+ public:
+  explicit SectionSearch(const std::vector<uint8_t>& bytes)
+      : m_bytes(bytes), m_budget(kSearchBytesPerByte * bytes.size()) {}
+
+  std::vector<WholeSection> FindAll() {
+    std::vector<WholeSection> found;
+    std::optional<WholeSection> ahead;  // the whole section read at `at` already
+    size_t at = 0;
+    while (at + 8 <= m_bytes.size()) {
+      WholeSection section;
+      if (ahead && ahead->at == at) {
+        section = std::move(*ahead);
+        ahead.reset();
+      } else if (!WholeAt(at, section)) {
+        ++at;
+        continue;
+      }
+      WholeSection next;
+      if (WholeAt(section.end, next)) {
+        ahead = std::move(next);
+      } else if (WholeSection inner; Overrun(section, inner)) {
+        // A damaged count ran this section over the start of the next one, which is whole.
+        at = inner.at;
+        ahead = std::move(inner);
+        continue;
+      }
+      at = section.end;
+      found.push_back(std::move(section));
+    }
+    return found;
+  }
+  // The search stopped before the end of the file.
+  bool Spent() const { return m_spent; }
+
+ private:
+  bool Charge(size_t bytes) {
+    if (m_budget < bytes) {
+      m_budget = 0;
+      m_spent = true;
+      return false;
+    }
+    m_budget -= bytes;
+    return true;
+  }
+  bool WholeAt(size_t at, WholeSection& section) {
+    if (!ProfileTagAt(m_bytes, at)) return false;
+    const int32_t version = static_cast<int32_t>(util::GetLE32(m_bytes.data() + at + 4));
+    if (version == 0 || version > ZAVRMS::VERSION_PROFILE || m_spent) return false;
+    SectionReader in(m_bytes, at, m_bytes.size(), false);
+    ProfileData data;
+    const bool whole = in.Profile(data);
+    if (!Charge(in.Tell() - at) || !whole) return false;
+    section = WholeSection{at, in.Tell(), std::move(data), in.Notes()};
+    return true;
+  }
+  // The first whole section that starts inside `outer` and ends behind it.
+  bool Overrun(const WholeSection& outer, WholeSection& inner) {
+    for (size_t at = outer.at + 1; at < outer.end && Charge(1); ++at)
+      if (WholeAt(at, inner) && inner.end > outer.end) return true;
+    return false;
+  }
+
+  const std::vector<uint8_t>& m_bytes;
+  size_t m_budget;
+  bool m_spent = false;
+};
+
+// The bytes before, between or after the whole sections. `tiles` are the ends of the sections
+// that read loosely one after the other from its start; `exact` when they fill it (behind the
+// last whole section: when what follows them can be the unlock flags). `least` and `most`
+// bound the number of profile sections in it.
+struct Gap {
+  size_t at = 0;
+  size_t end = 0;
+  std::vector<size_t> tiles;
+  bool exact = false;
+  int32_t least = 0;
+  int32_t most = 0;
+};
+
+Gap Measure(const std::vector<uint8_t>& bytes, size_t at, size_t end, bool last) {
+  Gap gap;
+  gap.at = at;
+  gap.end = end;
+  size_t t = at;
+  while (t < end) {
+    SectionReader in(bytes, t, end, true);
+    ProfileData scratch;
+    if (!in.Profile(scratch)) break;
+    t = in.Tell();
+    gap.tiles.push_back(t);
+  }
+  gap.exact = last ? end - t >= kFlagBytes && !ProfileTagAt(bytes, t) : t == end;
+  if (gap.exact) {
+    gap.least = gap.most = static_cast<int32_t>(gap.tiles.size());
+  } else {
+    gap.least = ProfileTagAt(bytes, at) ? 1 : 0;
+    gap.most = std::max(gap.least, static_cast<int32_t>(std::min<size_t>((end - at) / kLeastSection, GameRMS::kMaxProfiles)));
+  }
+  return gap;
+}
 
 }  // namespace
 
-bool ZAVRMS::ReadProfile(ProfileData& data, util::AbstractFile& file) {
-  int32_t tag = 0, version = 0;
-  return ReadSectionHeader(file, "profile", TAG_PROFILE, VERSION_PROFILE, tag, version) &&
-         ReadText(file, data.roomPath) && ReadRooms(data, file) && ReadInventory(data, file);
-}
+// The file holds seven sections and the flags; damage may make any of them unreadable, change
+// its length, or add bytes anywhere. Every section that reads whole is found wherever it
+// stands. Its slot is the number of sections before it: exact where the bytes before it are
+// whole sections and gaps whose loose readings fill them, and otherwise bounded by what each
+// gap can hold, from the start and, for the seven in all, from the end. A whole section whose
+// slot stays open is left out, as are the slots no section is found for; a gap's sections are
+// read as far as they go, each no further than the next.
+size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
+  SectionSearch search(bytes);
+  std::vector<WholeSection> found = search.FindAll();
+  if (search.Spent())
+    LOG_ERROR << "The save's search for profile sections stopped after reading " << kSearchBytesPerByte
+              << " times its size";
+  const size_t m = found.size();
+  std::vector<Gap> gaps;
+  for (size_t j = 0; j <= m; ++j)
+    gaps.push_back(Measure(bytes, j == 0 ? 0 : found[j - 1].end, j == m ? bytes.size() : found[j].at, j == m));
 
-bool ZAVRMS::AtProfileHeader(const std::vector<uint8_t>& bytes, size_t at, size_t end) {
-  return at + 8 <= end && static_cast<int32_t>(util::GetLE32(bytes.data() + at)) == TAG_PROFILE;
-}
-
-bool ZAVRMS::FindSections(const std::vector<uint8_t>& bytes, size_t from, size_t end, int32_t most, bool toHeader,
-                          size_t& at, int32_t& count) {
-  QuietSections quiet;
-  int32_t tries = 0;
-  for (size_t p = from; p + 8 <= end && tries < kSectionSearchTries; ++p) {
-    const int32_t tag = static_cast<int32_t>(util::GetLE32(bytes.data() + p));
-    const int32_t version = static_cast<int32_t>(util::GetLE32(bytes.data() + p + 4));
-    if (tag != TAG_PROFILE || version == 0 || version > VERSION_PROFILE) continue;
-    ++tries;
-    util::ByteReader in(bytes.data(), end);
-    in.Seek(static_cast<uint32_t>(p));
-    int32_t n = 0;
-    size_t stop = p;  // where the last whole section ends
-    while (n < most && stop < end) {
-      ProfileData scratch;
-      if (!ReadProfile(scratch, in)) break;
-      ++n;
-      stop = in.Tell();
-    }
-    if (n > 0 && (stop == end || (toHeader && n < most && AtProfileHeader(bytes, stop, end)))) {
-      at = p;
-      count = n;
-      return true;
-    }
+  // The slot of found[j] is j plus the sections of gaps 0 to j.
+  int32_t leastAll = static_cast<int32_t>(m), mostAll = static_cast<int32_t>(m);
+  for (const Gap& g : gaps) {
+    leastAll += g.least;
+    mostAll += g.most;
   }
-  return false;
-}
-
-bool ZAVRMS::ReadSlots(const std::vector<uint8_t>& bytes, size_t end, int32_t endSlot, bool search) {
-  // Where each slot starts, and whether it reads whole.
-  struct Place {
-    size_t at;
-    bool whole;
-  };
-  std::vector<Place> places;
-  {
-    QuietSections quiet;
-    util::ByteReader in(bytes.data(), end);
-    while (static_cast<int32_t>(places.size()) < endSlot) {
-      const size_t at = in.Tell();
-      ProfileData scratch;
-      places.push_back({at, ReadProfile(scratch, in)});
-      if (places.back().whole) continue;
-      const int32_t left = endSlot - static_cast<int32_t>(places.size());
-      size_t next = 0;
-      int32_t count = 0;
-      if (!search || left == 0 || !FindSections(bytes, at + 1, end, left, true, next, count)) break;
-      in.Seek(static_cast<uint32_t>(next));
+  const bool seven = leastAll <= kMaxProfiles && kMaxProfiles <= mostAll;
+  std::vector<int32_t> slot(m, -1);
+  int32_t leastBefore = 0, mostBefore = 0, leastAfter = leastAll - static_cast<int32_t>(m),
+          mostAfter = mostAll - static_cast<int32_t>(m);
+  for (size_t j = 0; j < m; ++j) {
+    leastBefore += gaps[j].least;
+    mostBefore += gaps[j].most;
+    leastAfter -= gaps[j].least;
+    mostAfter -= gaps[j].most;
+    const int32_t k = static_cast<int32_t>(j);
+    int32_t low = k + leastBefore, high = k + mostBefore;
+    if (seven) {
+      const int32_t fromEnd = kMaxProfiles - (static_cast<int32_t>(m) - k);
+      low = std::max(low, fromEnd - mostAfter);
+      high = std::min(high, fromEnd - leastAfter);
     }
+    if (low == high && low < kMaxProfiles) slot[j] = low;
   }
-  // When not every slot was placed, a damaged stretch held more than one, and which one is
-  // unknown: the slots behind the first damaged one stay empty.
-  size_t placed = places.size();
-  if (placed < static_cast<size_t>(endSlot))
-    placed = static_cast<size_t>(std::find_if(places.begin(), places.end(), [](const Place& p) { return !p.whole; }) -
-                                 places.begin()) + 1;
 
-  bool whole = true;
-  m_sectionsEnd = end;
-  for (size_t slot = 0; slot < placed; ++slot) {
-    // A damaged section is read no further than the next section found.
-    const size_t bound = slot + 1 < places.size() ? places[slot + 1].at : end;
-    util::ByteReader in(bytes.data(), bound);
-    in.Seek(static_cast<uint32_t>(places[slot].at));
-    if (ReadProfile(m_profiles[slot], in)) {
-      m_sectionsEnd = in.Tell();
+  bool placed[kMaxProfiles] = {};
+  bool seen[kMaxProfiles] = {};
+  size_t flagsAt = SIZE_MAX;
+  whole = true;
+  for (size_t j = 0; j < m; ++j) {
+    for (const std::string& note : found[j].notes) LOG_WARNING << note;
+    if (slot[j] < 0) {
+      LOG_ERROR << "The save's whole profile section at byte " << static_cast<unsigned long>(kBlockSize + found[j].at)
+                << " cannot be given a slot; left out";
       continue;
     }
-    whole = false;
-    m_sectionsEnd = end;
-    LOG_ERROR << "The save's game data stops at profile slot " << slot;
-    if (slot + 1 < placed)
-      LOG_WARNING << "The save's sections from profile slot " << slot + 1 << " on are read from byte "
-                  << static_cast<unsigned long>(kBlockSize + places[slot + 1].at);
+    m_profiles[slot[j]] = std::move(found[j].data);
+    placed[slot[j]] = seen[slot[j]] = true;
+    if (slot[j] == kMaxProfiles - 1) flagsAt = found[j].end;
+    if (gaps[j].end > gaps[j].at)
+      LOG_WARNING << "The save's sections from profile slot " << slot[j] << " on are read from byte "
+                  << static_cast<unsigned long>(kBlockSize + found[j].at);
   }
-  if (placed < static_cast<size_t>(endSlot))
-    LOG_ERROR << "The save's profile slots " << placed << " to " << endSlot - 1 << " could not be found; left empty";
-  return whole;
+  // A damaged section is read as far as it goes, no further than where the next one starts.
+  const auto readDamaged = [&](int32_t s, size_t at, size_t end) {
+    SectionReader in(bytes, at, end, false);
+    m_profiles[s] = ProfileData();
+    placed[s] = in.Profile(m_profiles[s]);
+    seen[s] = true;
+    for (const std::string& note : in.Notes()) LOG_WARNING << note;
+    if (placed[s]) return;
+    LOG_ERROR << in.Failure();
+    LOG_ERROR << "The save's game data stops at profile slot " << s;
+  };
+  for (size_t i = 0; i <= m; ++i) {
+    const Gap& g = gaps[i];
+    if (i < m && g.end > g.at) whole = false;  // damage, or bytes that are no section
+    const int32_t first = i == 0 ? 0 : slot[i - 1] < 0 ? -1 : slot[i - 1] + 1;
+    const int32_t next = i == m ? kMaxProfiles : slot[i];
+    const int32_t count = first >= 0 && next >= 0 ? next - first : g.exact ? g.least : -1;
+    const int32_t from = first >= 0 ? first : next - count;
+    if (g.exact && count == g.least && from >= 0 && from + count <= kMaxProfiles) {
+      for (int32_t t = 0; t < count; ++t)
+        readDamaged(from + t, t == 0 ? g.at : g.tiles[static_cast<size_t>(t) - 1], g.tiles[static_cast<size_t>(t)]);
+      if (count > 0 && from + count == kMaxProfiles) flagsAt = g.tiles[static_cast<size_t>(count) - 1];
+    } else if (first >= 0 && first < kMaxProfiles && count != 0 && g.least > 0) {
+      // Its first section starts here. The last section of the file leaves the last bytes to
+      // the flags.
+      const bool last = i == m && count == 1 && g.tiles.empty() && g.end - g.at >= kLeastSection + kFlagBytes;
+      readDamaged(first, g.at, !g.tiles.empty() ? g.tiles[0] : last ? g.end - kFlagBytes : g.end);
+      if (last) flagsAt = g.end - kFlagBytes;
+    }
+    if (i == m && flagsAt == SIZE_MAX && g.exact) flagsAt = g.tiles.empty() ? g.at : g.tiles.back();
+  }
+  int32_t from = -1;
+  for (int32_t s = 0; s <= kMaxProfiles; ++s) {
+    if (s < kMaxProfiles && !seen[s]) {
+      if (from < 0) from = s;
+      continue;
+    }
+    if (from >= 0)
+      LOG_ERROR << "The save's profile slots " << from << " to " << s - 1 << " could not be found; left empty";
+    from = -1;
+  }
+  for (int32_t s = 0; s < kMaxProfiles; ++s) {
+    if (placed[s]) continue;
+    whole = false;
+    if (s < GetProfileC()) m_lostPlayers.push_back(GetNameFromID(s));
+  }
+  return flagsAt;
 }
 
-// Counts are never trusted for sizes: entries are read one by one and a count larger than
-// the bytes there fails at the first entry that is missing. Every failure is logged.
-// A section that cannot be read whole keeps what was read of it and costs no other profile:
-// the sections are anchored at the end of the file first (the earliest place from which whole
-// profile sections run to the unlock flags in the last bytes), so that no section is read
-// past the start of the next one, and behind a damaged section the next one is the earliest
-// place from which whole sections run to the header of another damaged one, or to that
-// anchor. Slots that cannot be placed stay empty.
 bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   for (ProfileData& data : m_profiles) {
     data.rooms.clear();
     data.inventory.clear();
   }
+  m_lostPlayers.clear();
+  m_lostUnlocks = false;
   // Flags the file does not reach are those of a fresh store.
   std::fill(std::begin(m_unlockFlags), std::end(m_unlockFlags), 0);
   m_unlockFlags[kUnlockAnimatedCursor] = 1;
@@ -330,122 +560,51 @@ bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   file.Seek(kBlockSize);
   if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) bytes.clear();
 
-  constexpr size_t kFlagBytes = kUnlockCount * 4;
-  size_t anchor = 0, flagsAt = 0;
-  int32_t anchorSlot = kMaxProfiles;
   bool whole = true;
-  if (bytes.size() >= kFlagBytes &&
-      FindSections(bytes, 0, bytes.size() - kFlagBytes, kMaxProfiles, false, anchor, anchorSlot)) {
-    anchorSlot = kMaxProfiles - anchorSlot;
-    flagsAt = bytes.size() - kFlagBytes;
-    if (anchorSlot > 0)
-      LOG_WARNING << "The save's sections from profile slot " << anchorSlot << " on are read from byte "
-                  << static_cast<unsigned long>(kBlockSize + anchor);
-    whole = ReadSlots(bytes, anchor, anchorSlot, true);
-    if (whole && m_sectionsEnd != anchor) {
-      LOG_ERROR << "The save's profile slot " << anchorSlot - 1 << " ends before its successor";
-      whole = false;
-    }
-    util::ByteReader rest(bytes.data(), flagsAt);
-    rest.Seek(static_cast<uint32_t>(anchor));
-    for (int32_t slot = anchorSlot; slot < kMaxProfiles; ++slot) ReadProfile(m_profiles[slot], rest);
-  } else {
-    // No run of whole sections ends at flags in the last bytes (a file cut short, or one with
-    // bytes after its flags): read in file order.
-    whole = ReadSlots(bytes, bytes.size(), kMaxProfiles, false);
-    flagsAt = m_sectionsEnd;
+  const size_t flagsAt = ReadProfiles(bytes, whole);
+  if (flagsAt == SIZE_MAX) {
+    LOG_ERROR << "The save's unlock flags could not be found";
+    m_lostUnlocks = true;
+    return false;
   }
   util::ByteReader flags(bytes.data(), bytes.size());
   flags.Seek(static_cast<uint32_t>(flagsAt));
   for (int32_t& flag : m_unlockFlags)
     if (!ReadI32(flags, flag)) {
       LOG_ERROR << "The save's unlock flags are cut short";
+      m_lostUnlocks = true;
       return false;
     }
+  if (flagsAt + kFlagBytes < bytes.size()) {
+    LOG_ERROR << "The save has " << static_cast<unsigned long>(bytes.size() - flagsAt - kFlagBytes)
+              << " bytes after its unlock flags";
+    return false;
+  }
   return whole;
 }
 
-bool ZAVRMS::ReadSectionHeader(util::AbstractFile& file, const char* section, int32_t wantedTag, int32_t knownVersion,
-                               int32_t& tag, int32_t& version) {
-  if (!ReadI32(file, tag) || !ReadI32(file, version)) {
-    if (!g_quietSections) LOG_ERROR << "The save's " << section << " section is cut short";
-    return false;
+std::string ZAVRMS::TakeNotice() {
+  std::string key = GameRMS::TakeNotice();
+  if (key != "SAVE_DAMAGED") return key;
+  const lang::StrMan& table = lang::StrMan::GetInstance();
+  const auto text = [&](const char* k) {
+    const std::string entry = lang::WideToUtf8(table.GetString(k));
+    return entry.empty() ? std::string(k) : entry;
+  };
+  std::vector<std::string> lost;
+  if (!m_lostPlayers.empty()) {
+    std::string names;
+    for (const std::string& name : m_lostPlayers) names += (names.empty() ? "" : ", ") + name;
+    std::string players = text("SAVE_LOST_PLAYERS");
+    if (const size_t at = players.find("%PLAYERS%"); at != std::string::npos) players.replace(at, 9, names);
+    lost.push_back(players);
   }
-  if (tag != wantedTag) {
-    if (!g_quietSections)
-      LOG_ERROR << "The save's " << section << " section has tag " << tag << " instead of " << wantedTag;
-    return false;
-  }
-  if (version > knownVersion || (wantedTag == TAG_PROFILE && version == 0)) {
-    if (!g_quietSections)
-      LOG_ERROR << "The save's " << section << " section has version " << version << "; this game knows "
-                << knownVersion;
-    return false;
-  }
-  return true;
-}
-
-bool ZAVRMS::ReadSectionCount(util::AbstractFile& file, const char* section, int32_t& count) {
-  if (!ReadI32(file, count)) {
-    if (!g_quietSections) LOG_ERROR << "The save's " << section << " section is cut short";
-    return false;
-  }
-  if (count < 0) {
-    if (!g_quietSections) LOG_WARNING << "The save's " << section << " section counts " << count << " entries; read as none";
-    count = 0;
-  }
-  return true;
-}
-
-bool ZAVRMS::EntryMissing(const char* section, int32_t read, int32_t count) {
-  if (!g_quietSections) LOG_ERROR << "The save's " << section << " section ends after " << read << " of " << count << " entries";
-  return false;
-}
-
-bool ZAVRMS::ReadRooms(ProfileData& data, util::AbstractFile& file) {
-  int32_t tag = 0, version = 0, count = 0;
-  if (!ReadSectionHeader(file, "rooms", TAG_ROOMS, VERSION_ROOMS, tag, version) ||
-      !ReadSectionCount(file, "rooms", count))
-    return false;
-  for (int32_t i = 0; i < count; ++i) {
-    RoomRecord room;
-    if (!ReadText(file, room.name) || !ReadI32(file, room.stateWord) || !ReadFlag(file, room.lightEnabled) ||
-        !ReadFlag(file, room.cleared))
-      return EntryMissing("rooms", i, count);
-    if (!ReadItems(room, file)) return false;
-    data.rooms.push_back(std::move(room));
-  }
-  return true;
-}
-
-bool ZAVRMS::ReadItems(RoomRecord& room, util::AbstractFile& file) {
-  int32_t tag = 0, version = 0, count = 0;
-  if (!ReadSectionHeader(file, "items", TAG_ITEMS, VERSION_ITEMS, tag, version) ||
-      !ReadSectionCount(file, "items", count))
-    return false;
-  for (int32_t i = 0; i < count; ++i) {
-    ItemRecord item;
-    if (!ReadText(file, item.instanceName) || !ReadText(file, item.itemKey) || !ReadFlag(file, item.shown) ||
-        !ReadFlag(file, item.complete) || !ReadFlag(file, item.reserved1) || !ReadFlag(file, item.sparkling) ||
-        !ReadFlag(file, item.visible) || !ReadFlag(file, item.reserved2))
-      return EntryMissing("items", i, count);
-    room.items.push_back(std::move(item));
-  }
-  return true;
-}
-
-bool ZAVRMS::ReadInventory(ProfileData& data, util::AbstractFile& file) {
-  int32_t tag = 0, version = 0, count = 0;
-  if (!ReadSectionHeader(file, "inventory", TAG_INVENTORY, VERSION_INVENTORY, tag, version) ||
-      !ReadSectionCount(file, "inventory", count))
-    return false;
-  for (int32_t i = 0; i < count; ++i) {
-    InventoryRecord r;
-    if (!ReadText(file, r.itemKey) || !ReadI32(file, r.collected) || !ReadI32(file, r.usesLeft))
-      return EntryMissing("inventory", i, count);
-    data.inventory.push_back(std::move(r));
-  }
-  return true;
+  if (m_lostUnlocks) lost.push_back(text("SAVE_LOST_UNLOCKS"));
+  if (lost.empty()) lost.push_back(text("SAVE_LOST_NONE"));
+  std::string all;
+  for (const std::string& part : lost) all += (all.empty() ? "" : "; ") + part;
+  ui::AddReplaceWord("SAVE_LOST", all);
+  return key;
 }
 
 // ------------------------------------------------------------------ room path

@@ -104,34 +104,25 @@ class ZAVRMS : public GameRMS {
   static bool WriteRooms(const ProfileData& data, util::AbstractFile& file);
   static bool WriteItems(const RoomRecord& room, util::AbstractFile& file);
   static bool WriteInventory(const ProfileData& data, util::AbstractFile& file);
-  static bool ReadRooms(ProfileData& data, util::AbstractFile& file);
-  static bool ReadItems(RoomRecord& room, util::AbstractFile& file);
-  static bool ReadInventory(ProfileData& data, util::AbstractFile& file);
+
+  // What the last load could not read whole: the player names whose game data was lost in
+  // whole or in part, and whether the unlock flags were.
+  const std::vector<std::string>& GetLostPlayers() const { return m_lostPlayers; }
+  bool LostUnlockFlags() const { return m_lostUnlocks; }
+  // A damaged save's notice also sets the replace word SAVE_LOST of its text to what was lost.
+  std::string TakeNotice() override;
 
  private:
-  // One profile's section: header, room path, rooms and inventory.
-  static bool ReadProfile(ProfileData& data, util::AbstractFile& file);
-  // The earliest place `at` from `from` on where `count` (1 to `most`) whole profile sections
-  // begin that run exactly to `end`, or, with `toHeader`, fewer than `most` of them that run
-  // exactly to a profile section's header (of any version).
-  static bool FindSections(const std::vector<uint8_t>& bytes, size_t from, size_t end, int32_t most, bool toHeader,
-                           size_t& at, int32_t& count);
-  static bool AtProfileHeader(const std::vector<uint8_t>& bytes, size_t at, size_t end);
-  // Reads slots 0 to endSlot - 1 from the bytes before `end`. Behind a damaged one, when
-  // `search` is set, the next slot starts where whole sections run to the next damaged one's
-  // header; slots are placed so only when every one is. True when every one was read whole.
-  bool ReadSlots(const std::vector<uint8_t>& bytes, size_t end, int32_t endSlot, bool search);
-  // Section header, count and a missing entry, each failure logged.
-  static bool ReadSectionHeader(util::AbstractFile& file, const char* section, int32_t wantedTag,
-                                int32_t knownVersion, int32_t& tag, int32_t& version);
-  static bool ReadSectionCount(util::AbstractFile& file, const char* section, int32_t& count);
-  static bool EntryMissing(const char* section, int32_t read, int32_t count);
+  // Places the whole sections found in `bytes` and reads the damaged ones as far as they go;
+  // gives where the unlock flags start, or SIZE_MAX when that is unknown.
+  size_t ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole);
   // The current profile's data when the store is loaded and the profile valid, else null.
   ProfileData* CurrentData();
   const ProfileData* CurrentData() const;
   static void ClearProfileData(ProfileData& data);
 
   ProfileData m_profiles[kMaxProfiles];
-  size_t m_sectionsEnd = 0;  // where ReadSlots stopped
+  std::vector<std::string> m_lostPlayers;
+  bool m_lostUnlocks = false;
   int32_t m_unlockFlags[kUnlockCount] = {};
 };

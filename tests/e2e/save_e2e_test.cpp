@@ -176,6 +176,40 @@ TEST(SaveEndToEnd, APlayerBetweenTwoDamagedOnesPlaysOnWhole) {
   EXPECT_TRUE(after.GetProfileData(0)->rooms.empty());
 }
 
+// The save of PlayedSave(folder, "Ada") with Ada's section and the last, unused one of a newer
+// version, and 64 zero bytes behind the flags, sealed again.
+std::string DamagedAtBothEnds(const fs::path& folder) {
+  std::string bytes = PlayedSave(folder, "Ada");
+  const size_t last = bytes.size() - ZAVRMS::kUnlockCount * 4 - (8 + ZAVRMS::kNameSize + 24);
+  for (const size_t section : {size_t(GameRMS::kBlockSize), last})
+    util::PutLE32(reinterpret_cast<uint8_t*>(bytes.data()) + section + 4, 2);
+  bytes.append(64, '\0');
+  Seal(bytes);
+  return bytes;
+}
+
+TEST(SaveEndToEnd, DamageAtBothEndsCostsOnlyTheDamagedPlayerAndTheMessageNamesIt) {
+  if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
+  RunOptions options;
+  options.before = [&](const fs::path& work) {
+    const fs::path folder = work / "home" / kSaveFolder;
+    testenv::WriteFile((folder / kSaveName).string(), DamagedAtBothEnds(folder));
+  };
+  const Played run = Play("e2e_save_both_ends", "e2e/save_driver.lua", options);
+  EXPECT_TRUE(InOrder(run.log, {"bytes after its unlock flags", "could not be read whole",
+                                "E2E: menu message=true player=Mira profile=1 of 3",
+                                "E2E: message Save damaged: Part of your saved game could not be read. Lost in whole "
+                                "or in part: the rooms and inventory of Ada. Everything else was kept",
+                                "E2E: continued in workshop=true gear=true oilcan=true", "E2E: done"}))
+      << run.log;
+  ZAVRMS after((run.save / kSaveName).string());
+  EXPECT_TRUE(after.Load());
+  EXPECT_EQ(after.GetNameFromID(1), "Mira");
+  EXPECT_EQ(after.GetProfileData(1)->rooms.size(), 2u);
+  EXPECT_EQ(after.GetProfileData(1)->inventory.size(), 2u);
+  EXPECT_TRUE(after.GetProfileData(0)->rooms.empty());
+}
+
 // A small tmpfs mounted at a folder for a test's span (needs the right to mount).
 class SmallDisk {
  public:

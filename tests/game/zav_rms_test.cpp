@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/file_io.h"
+#include "foundation/strman.h"
 #include "foundation/little_endian.h"
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
+#include "support/in_demo_data.h"
 #include "support/log_capture.h"
+#include "ui/ui_text_box.h"
 
 namespace {
 
@@ -351,6 +355,14 @@ std::vector<size_t> GameMadeSave(const std::string& path, int count) {
   return slot;
 }
 
+// The file sealed with its checksum again, written to `path`.
+void SealAndWrite(const std::string& path, std::string& file) {
+  uint32_t sum = 0;
+  GameRMS::ComputeChecksum(reinterpret_cast<const uint8_t*>(file.data()), file.size(), sum);
+  util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kChecksumOffset, sum);
+  testenv::WriteFile(path, file);
+}
+
 TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
   gametest::Env env("rms_two_damaged", false);
   const std::string path = env.dir + "/corvane_brask.rms";
@@ -382,10 +394,15 @@ TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
       {"three damaged, two between", 5,
        {{0, kProfileVersion, 2}, {2, kRoomsVersion, 2}, {4, kProfileVersion, 2}}, {1, 3},
        {0, kWhole, 0, kWhole, 0}, "The save's sections from profile slot 3 on are read from byte"},
-      // Player 1's header is unknown: where player 2 belongs cannot be told, so neither is placed.
+      // Player 1's tag is unknown, yet its section reads loosely to player 2's start.
       {"a damaged stretch of two players", 5,
-       {{0, kProfileVersion, 2}, {1, 0, 7}, {3, kProfileVersion, 2}}, {4}, {0, 0, 0, 0, kWhole},
-       "The save's profile slots 1 to 3 could not be found; left empty"},
+       {{0, kProfileVersion, 2}, {1, 0, 7}, {3, kProfileVersion, 2}}, {2, 4}, {0, 0, kWhole, 0, kWhole},
+       "The save's sections from profile slot 2 on are read from byte"},
+      // Neither stretch can be measured: where player 2 belongs cannot be told, so it is left out.
+      {"two damaged stretches of unknown length", 5,
+       {{0, kProfileVersion, 2}, {1, 0, 7}, {1, kRoomsVersion + 4, 1000000}, {3, kProfileVersion, 2},
+        {3, kRoomsVersion + 4, 1000000}},
+       {4}, {0, 0, 0, 0, kWhole}, "The save's profile slots 1 to 3 could not be found; left empty"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path);
@@ -398,10 +415,7 @@ TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
       const size_t at = d.offset == kInventoryVersion ? slot[player + 1] - kInventoryBack : slot[player] + d.offset;
       util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + body + at, static_cast<uint32_t>(d.value));
     }
-    uint32_t sum = 0;
-    GameRMS::ComputeChecksum(reinterpret_cast<const uint8_t*>(file.data()), file.size(), sum);
-    util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kChecksumOffset, sum);
-    testenv::WriteFile(path, file);
+    SealAndWrite(path, file);
 
     testenv::LogCapture log;
     ZAVRMS rms(path);
@@ -423,6 +437,156 @@ TEST(ZAVRMSSections, APlayerBetweenTwoDamagedOnesIsKeptWhole) {
         EXPECT_EQ(disk.GetProfileData(static_cast<int32_t>(k))->rooms.size(), c.roomsKept[k]) << c.what << " slot " << k;
     EXPECT_TRUE(disk.IsUnlocked(kAnimatedCursor)) << c.what;
   }
+}
+
+// A save of GameMadeSave(path, 3) whose player 0 holds `lookAlikes` copies of a profile header's
+// bytes in the texts of extra items; where each of the seven sections starts, and the flags.
+std::vector<size_t> GameMadeSaveWithLookAlikes(const std::string& path, int lookAlikes) {
+  GameMadeSave(path, 3);
+  ZAVRMS rms(path);
+  EXPECT_TRUE(rms.Load());
+  const std::string header("\x66\0\0\0\x01\0\0\0", 8);
+  for (int left = lookAlikes; left > 0;) {
+    ZAVRMS::ItemRecord item;
+    for (std::string* text : {&item.instanceName, &item.itemKey})
+      for (int k = 0; k < 31 && left > 0; ++k, --left) *text += header;
+    rms.GetProfileData(0)->rooms[0].items.push_back(item);
+  }
+  EXPECT_TRUE(rms.Save());
+  const std::string file = testenv::ReadFile(path);
+  std::vector<size_t> at;
+  for (int k = 0; k < 3; ++k) at.push_back(file.find("rooms/room" + std::to_string(k) + ".lua") - 8 - GameRMS::kBlockSize);
+  const size_t flags = file.size() - GameRMS::kBlockSize - 27 * 4;
+  for (int k = 3; k < 7; ++k) at.push_back(flags - static_cast<size_t>(7 - k) * 288);
+  at.push_back(flags);
+  return at;
+}
+
+TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamagedOrBytesAppended) {
+  gametest::Env env("rms_many_damaged", false);
+  const std::string path = env.dir + "/corvane_brask.rms";
+  // Players 0 to 2 each hold one inventory entry; slots 3 to 6 are empty.
+  enum Kind { kVersion, kTag, kRoomsVersion, kRoomCount, kInventoryVersion, kInventoryIntoNext };
+  struct Damage {
+    int slot;
+    Kind kind;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Damage> damage;
+    size_t appended;         // zero bytes behind the flags
+    int lookAlikes;          // in player 0's texts
+    std::vector<int> whole;  // the players kept whole; the others are told as lost
+  };
+  const Case cases[] = {
+      {"player 0's version and the last slot's", {{0, kVersion}, {6, kVersion}}, 0, 0, {1, 2}},
+      {"player 0's version, 64 bytes appended", {{0, kVersion}}, 64, 0, {1, 2}},
+      // A room count whose rooms run on leaves the search alone to find player 1.
+      {"player 0's room count with 300 look-alikes", {{0, kRoomCount}}, 0, 300, {1, 2}},
+      {"player 0's room count with 3000 look-alikes, bytes appended", {{0, kRoomCount}}, 64, 3000, {1, 2}},
+      {"players 0 and 1's headers, bytes appended", {{0, kVersion}, {1, kTag}}, 64, 0, {2}},
+      {"player 0's inventory into player 1's section, player 2's version, bytes appended",
+       {{0, kInventoryIntoNext}, {2, kVersion}}, 64, 0, {1}},
+      {"player 1's room count, slot 4's version and slot 6's tag", {{1, kRoomCount}, {4, kVersion}, {6, kTag}}, 0, 0,
+       {0, 2}},
+      {"player 0's rooms, player 2's inventory into slot 3, slot 5's rooms, bytes appended",
+       {{0, kRoomsVersion}, {2, kInventoryIntoNext}, {5, kRoomsVersion}}, 64, 0, {1}},
+      {"player 1's inventory, slot 3's room count and slot 6's version",
+       {{1, kInventoryVersion}, {3, kRoomCount}, {6, kVersion}}, 0, 0, {0, 2}},
+      {"players 0 and 2's room counts and slot 4's tag, bytes appended",
+       {{0, kRoomCount}, {2, kRoomCount}, {4, kTag}}, 64, 0, {1}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + ".damaged");
+    const std::vector<size_t> at = GameMadeSaveWithLookAlikes(path, c.lookAlikes);
+    std::string file = testenv::ReadFile(path);
+    auto* body = reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kBlockSize;
+    for (const Damage& d : c.damage) {
+      const size_t start = at[static_cast<size_t>(d.slot)], end = at[static_cast<size_t>(d.slot) + 1];
+      const int32_t held = d.slot < 3 ? 1 : 0;
+      const size_t inventory = end - 12 - 264 * static_cast<size_t>(held);
+      const std::pair<size_t, int32_t> patch[] = {{start + 4, 2},      {start, 7},          {start + 268, 2},
+                                                  {start + 272, 1000000}, {inventory + 4, 2}, {inventory + 8, held + 2}};
+      util::PutLE32(body + patch[d.kind].first, static_cast<uint32_t>(patch[d.kind].second));
+    }
+    file.append(c.appended, '\0');
+    SealAndWrite(path, file);
+
+    ZAVRMS rms(path);
+    EXPECT_FALSE(rms.Load()) << c.what;
+    EXPECT_EQ(rms.TakeNotice(), "SAVE_DAMAGED") << c.what;
+    std::vector<std::string> lost;
+    for (int k = 0; k < 3; ++k)
+      if (std::find(c.whole.begin(), c.whole.end(), k) == c.whole.end()) lost.push_back("P" + std::to_string(k));
+    EXPECT_EQ(rms.GetLostPlayers(), lost) << c.what;
+    EXPECT_FALSE(rms.LostUnlockFlags()) << c.what;
+    for (int k : c.whole) ExpectPlayer(rms, k, c.what);
+    // Saved so, and read back whole.
+    ZAVRMS disk(path);
+    EXPECT_TRUE(disk.Load()) << c.what;
+    for (int k : c.whole) ExpectPlayer(disk, k, c.what);
+    EXPECT_TRUE(disk.IsUnlocked(kAnimatedCursor)) << c.what;
+  }
+}
+
+TEST(ZAVRMSSections, SectionsBehindTheSeventhAreLeftOut) {
+  // Seven whole sections, then a damaged one and a whole one before the flags.
+  std::vector<uint8_t> body = ExampleBody().b;
+  body.resize(body.size() - 27 * 4);
+  Body more;
+  more.b = body;
+  more.I(102).I(2).T("").I(100).I(1).I(0).I(103).I(1).I(0);
+  more.EmptySlot().Flags(FlagsWith({{26, 1}}));
+  const std::vector<uint8_t> file = FileWith(more.b);
+  ZAVRMS rms("unused.rms");
+  EXPECT_FALSE(rms.LoadFromMemory(file.data(), file.size()));
+  EXPECT_EQ(rms.GetProfileData(0)->roomPath, "rooms/bedroom.lua");
+  ASSERT_EQ(rms.GetProfileData(0)->rooms.size(), 1u);
+  EXPECT_EQ(rms.GetProfileData(0)->rooms[0].items.size(), 2u);
+  EXPECT_EQ(rms.GetProfileData(0)->inventory.size(), 1u);
+}
+
+TEST(ZAVRMSSections, TheDamagedSaveMessageNamesWhatWasLostAndNothingMore) {
+  gametest::Env env("rms_message", false);
+  const std::string path = env.dir + "/corvane_brask.rms";
+  lang::StrMan& strings = lang::StrMan::GetInstance();
+  {
+    testenv::InDemoData data;
+    ASSERT_TRUE(strings.Load("localization/english.bin"));
+  }
+  struct Case {
+    const char* what;
+    bool damageFirst;  // player 0's version
+    int cut;           // bytes cut from the end (into the flags), or appended when negative
+    const char* lost;
+  };
+  const Case cases[] = {
+      {"a player", true, 0, "Lost in whole or in part: the rooms and inventory of P0. Everything else was kept"},
+      {"a player and the flags", true, 4,
+       "Lost in whole or in part: the rooms and inventory of P0; the unlocked arcade levels and the cursor choice."},
+      {"bytes appended", false, -64, "Lost in whole or in part: nothing your players had."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + ".damaged");
+    const std::vector<size_t> at = GameMadeSave(path, 2);
+    std::string file = testenv::ReadFile(path);
+    if (c.damageFirst) util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kBlockSize + at[0] + 4, 2);
+    if (c.cut > 0) file.resize(file.size() - static_cast<size_t>(c.cut));
+    file.append(static_cast<size_t>(std::max(0, -c.cut)), '\0');
+    SealAndWrite(path, file);
+    ZAVRMS rms(path);
+    EXPECT_FALSE(rms.Load()) << c.what;
+    EXPECT_EQ(rms.TakeNotice(), "SAVE_DAMAGED") << c.what;
+    std::u16string shown = strings.GetString("SAVE_DAMAGED_TXT");
+    ui::ReplaceWords::GetInstance().Apply(shown);
+    const std::string text = lang::WideToUtf8Unlimited(shown);
+    EXPECT_NE(text.find(c.lost), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(text.find("P1"), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(text.find("%"), std::string::npos) << c.what << ": " << text;
+  }
+  strings.LoadFromMemory(nullptr, 0, "none");  // the empty table of the other tests
 }
 
 TEST(ZAVRMSSections, DeletingAProfileMovesTheLaterSlotsDownAndSaves) {
