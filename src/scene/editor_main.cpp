@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "foundation/frame_timer.h"
