@@ -1,7 +1,6 @@
 #include "foundation/game_application.h"
 
 #include <ctime>
-#include <filesystem>
 
 #include "audio/audio_manager.h"
 #include "audio/base_audio.h"
@@ -14,6 +13,7 @@
 #include "foundation/profiler.h"
 #include "foundation/resman.h"
 #include "foundation/strman.h"
+#include "foundation/user_path.h"
 #include "foundation/vfs.h"
 #include "foundation/window_handler_win32.h"
 #include "gameflow/game_flow_manager.h"
@@ -50,12 +50,14 @@ GameApp::GameApp(WindowHandler* handler, const std::string& logPath) : m_pHandle
   log.Open(logPath);
   log.SetVerbose(true);
   log.SetFlushEach(true);
-  LOG_INIT << "Logfile created";
+  // A refused log file has said so itself; its lines go to standard error.
+  if (log.IsOpen()) LOG_INIT << "Logfile created";
 }
 
 GameApp::~GameApp() = default;
 
 bool GameApp::Init() {
+  MakeUserFolders();
   LoadConfig("config.ini");
   CreateScriptObject();
   MountArchives();
@@ -298,12 +300,18 @@ void GameApp::CreateScriptObject() {
 }
 
 std::string GameApp::UserFilePath(const std::string& relative) {
-  if (!m_pHandler || relative.empty() || relative[0] == '/') return relative;
-  if (m_userFolder.empty()) m_userFolder = m_pHandler->GetSaveFolder();
-  const std::string path = m_userFolder + relative;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  return path;
+  if (m_userFolder.empty() && m_pHandler) m_userFolder = m_pHandler->GetSaveFolder();
+  if (m_userFolder.empty()) {
+    LOG_ERROR << "The file " << relative << " is not written: there is no save folder";
+    return std::string();
+  }
+  return util::ConfinedPath(m_userFolder, relative);
+}
+
+void GameApp::MakeUserFolders() {
+  if (m_userFolder.empty() && m_pHandler) m_userFolder = m_pHandler->GetSaveFolder();
+  if (m_userFolder.empty()) return;
+  for (const char* folder : kUserFolders) util::MakeConfinedFolder(m_userFolder, folder);
 }
 
 GameRMS* GameApp::CreateRMS() {

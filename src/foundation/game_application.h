@@ -53,9 +53,12 @@ class GameApp {
 
   // A string of the table "Config" of "config.ini".
   std::string GetConfigString(const std::string& key, const std::string& def);
-  // Where a file that the player or an editor makes is written: a relative path under the save
-  // folder (its folders made), never into the data folder the game runs in.
+  // Where a file that the player, a room or an editor makes is written: the relative name under
+  // the save folder (util::ConfinedPath), never elsewhere. Empty, with a log line, for a name that
+  // would leave the save folder, a link on the way, a folder that cannot be made, or no save folder.
   std::string UserFilePath(const std::string& relative);
+  // The save folder's folders for those files (kUserFolders), made at start; a failure is logged.
+  void MakeUserFolders();
   bool StartGraphics();
   bool BeginLoadingFrame();
   bool EndLoadingFrame();
@@ -99,6 +102,9 @@ class GameApp {
   std::string m_pendingLanguageFile;
   uint8_t m_fullScreen = 0;
 };
+
+// The folders of the save folder that the player's and editors' files go to.
+inline constexpr const char* kUserFolders[] = {"screenshots", "scenes", "autosave"};
 
 // The one application of the process; set by the entry point right after construction.
 extern GameApp* g_pGameApp;

@@ -140,29 +140,30 @@ std::string CheatNameSource() {
 std::string ErrnoText() { return std::strerror(errno); }
 
 // Writes all bytes to a new file beside the target, syncs it and renames it over the target.
-// Any failure leaves the target as it was; `code` tells which step failed.
-bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& bytes, int32_t& code) {
+// Any failure leaves the target as it was; `code` tells which step failed and `failure` says it.
+bool WriteFileAtomically(const std::string& target, const std::vector<uint8_t>& bytes, int32_t& code,
+                         std::string& failure) {
   std::string temp;
   const util::TempWrite step =
       util::WriteSyncedTemp(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), temp);
   if (step == util::TempWrite::kOpenFailed) {
     code = GameRMS::ERR_OPEN_WRITE;
-    LOG_ERROR << "Unable to open save file " << target << " for writing: " << ErrnoText();
+    failure = "Unable to open save file " + target + " for writing: " + ErrnoText();
     return false;
   }
   if (step == util::TempWrite::kWriteFailed) {
     code = GameRMS::ERR_WRITE;
-    LOG_ERROR << "Unable to write save file " << target << ": " << ErrnoText();
+    failure = "Unable to write save file " + target + ": " + ErrnoText();
     return false;
   }
   if (CommitHook() && !CommitHook()(temp)) {
     code = GameRMS::ERR_WRITE;
-    LOG_ERROR << "Save of " << target << " interrupted";
+    failure = "Save of " + target + " interrupted";
     return false;
   }
   if (rename(temp.c_str(), target.c_str()) != 0) {
     code = GameRMS::ERR_WRITE;
-    LOG_ERROR << "Unable to replace save file " << target << ": " << ErrnoText();
+    failure = "Unable to replace save file " + target + ": " + ErrnoText();
     unlink(temp.c_str());
     return false;
   }
@@ -295,7 +296,14 @@ void GameRMS::SetCommitHook(CommitHookFn fn) { CommitHook() = std::move(fn); }
 
 GameRMS::GameRMS(std::string path) : m_block(std::make_unique<Block>()), m_path(std::move(path)) {}
 
-GameRMS::~GameRMS() = default;
+GameRMS::~GameRMS() { TellFailureRepeats(); }
+
+void GameRMS::TellFailureRepeats() {
+  if (m_failureRepeats > 0)
+    LOG_ERROR << "The save failed " << m_failureRepeats << " more time" << (m_failureRepeats == 1 ? "" : "s")
+              << " the same way";
+  m_failureRepeats = 0;
+}
 
 OSTREL_NO_FUZZ_COVERAGE void GameRMS::WriteBlock(const Block& b, uint8_t* out) {
   Put w{out};
@@ -557,11 +565,22 @@ bool GameRMS::Save() {
     SaveFailed();
     return false;
   }
-  if (!WriteFileAtomically(disk, bytes, code)) {
+  std::string failure;
+  if (!WriteFileAtomically(disk, bytes, code, failure)) {
+    // The same failure again (a read-only folder at every save) is logged once, and counted.
+    if (failure == m_lastFailure) {
+      ++m_failureRepeats;
+    } else {
+      TellFailureRepeats();
+      LOG_ERROR << failure;
+      m_lastFailure = failure;
+    }
     OnError(code);
     SaveFailed();
     return false;
   }
+  TellFailureRepeats();
+  m_lastFailure.clear();
   m_disk = OnDisk{};
   // A failure not told yet is over.
   std::erase(m_owed, Notice::kSaveFailed);

@@ -223,7 +223,12 @@ class GameRMS {
   std::string m_path;
   uint8_t m_loaded = 0;
   DiskState m_disk;
+  // Logs how often the last save failure logged came again since, if it did.
+  void TellFailureRepeats();
+
   std::vector<Notice> m_owed;  // oldest first
+  std::string m_lastFailure;   // the last save failure logged, until a save works
+  int32_t m_failureRepeats = 0;
 };
 
 // The application's store, or null when there is no application.

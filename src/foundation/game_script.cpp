@@ -168,7 +168,13 @@ void ToggleFilter() {
 void TakeScreenshot(const std::string& fileName, bool halfSize) {
   Graphics* g = Graphics::GetInstance();
   if (!g) return;
-  g->RequestScreenshot(g_pGameApp ? g_pGameApp->UserFilePath(kScreenshotFolder + fileName) : fileName, halfSize);
+  // Only under the save folder: without an application nothing is written.
+  if (!g_pGameApp) {
+    LOG_ERROR << "The screenshot " << fileName << " is not taken: there is no save folder";
+    return;
+  }
+  const std::string path = g_pGameApp->UserFilePath(kScreenshotFolder + fileName);
+  if (!path.empty()) g->RequestScreenshot(path, halfSize);
 }
 
 void SetFontColorMask(const std::string& fontName, const math::Vec4& mask) {

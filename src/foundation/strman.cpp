@@ -67,7 +67,8 @@ std::string StrMan::SourceOf(const std::string& fileName) {
 
 bool StrMan::LoadSource(const std::string& source, const std::string& fileName) {
   vfs::MemoryFile file;
-  if (!vfs::FileSystem::GetInstance().Load(source, file)) return false;
+  // A loose source past the bound is refused before it is read, with its one line.
+  if (!vfs::FileSystem::GetInstance().Load(source, file, kMaxSourceBytes)) return false;
   std::string table;
   SourceErrors errors;
   if (CompileStringSource(file.AsStringView(), table, errors) < 0) {

@@ -1,5 +1,11 @@
 #include "foundation/vfs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -140,7 +146,7 @@ Archive* FileSystem::MountArchive(const std::string& fileName) {
 
 void FileSystem::UnmountAll() { m_archives.clear(); }
 
-bool FileSystem::Load(const std::string& path, MemoryFile& file) {
+bool FileSystem::Load(const std::string& path, MemoryFile& file, uint64_t maxBytes) {
   if (path.empty()) return false;
   std::string key = MakeArchiveKey(path);
   uint32_t h = HashName(key, true);
@@ -150,9 +156,9 @@ bool FileSystem::Load(const std::string& path, MemoryFile& file) {
       return true;
     }
   }
-  if (LoadFromDisk(path, file)) return true;
-  LOG_ERROR << "Couldn't find file " << key << " in archives";
-  return false;
+  const DiskRead read = ReadFromDisk(path, file, maxBytes);
+  if (read == DiskRead::kMissing) LOG_ERROR << "Couldn't find file " << key << " in archives";
+  return read == DiskRead::kLoaded;
 }
 
 std::unique_ptr<MemoryFile> FileSystem::Load(const std::string& path) {
@@ -161,26 +167,52 @@ std::unique_ptr<MemoryFile> FileSystem::Load(const std::string& path) {
   return file;
 }
 
-bool FileSystem::LoadFromDisk(const std::string& path, MemoryFile& file) {
-  util::FileIO io;
-  if (!io.Open(path, util::FILE_READ | util::FILE_BINARY)) {
-    LOG_ERROR << "Unable to load file " << path;
-    return false;
+bool FileSystem::LoadFromDisk(const std::string& path, MemoryFile& file, uint64_t maxBytes) {
+  return ReadFromDisk(path, file, maxBytes) == DiskRead::kLoaded;
+}
+
+DiskRead FileSystem::ReadFromDisk(const std::string& path, MemoryFile& file, uint64_t maxBytes) {
+  const std::string disk = util::ResolveDiskPath(path);
+  // Non-blocking, so that a FIFO cannot hold the open; only a regular file is read.
+  const int fd = disk.empty() ? -1 : ::open(disk.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = disk.empty() ? ENOENT : errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      LOG_ERROR << "Unable to load file " << path;
+      return DiskRead::kMissing;
+    }
+    LOG_ERROR << "Unable to load file " << path << ": "
+              << (err == ENXIO || err == EISDIR ? "not a regular file" : std::strerror(err));
+    return DiskRead::kRefused;
   }
-  uint32_t size = io.GetSize();
-  if (size == 0xFFFFFFFFu) {
-    LOG_ERROR << "Unable to load file " << path << " : too large";
-    return false;
+  struct stat st {};
+  const char* cause = nullptr;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) cause = "not a regular file";
+  const uint64_t size = cause ? 0 : uint64_t(st.st_size);
+  if (!cause && (size > maxBytes || size > 0xFFFFFFFEu)) {
+    ::close(fd);
+    const auto bound = static_cast<unsigned long>(std::min<uint64_t>(maxBytes, 0xFFFFFFFEu));
+    LOG_ERROR << "File " << path << " is larger than " << bound << " bytes and is not read";
+    return DiskRead::kRefused;
   }
   MemoryFile loaded;
-  uint8_t* data = loaded.Allocate(size, 1);
-  if (!data || (size && !io.Read(data, size))) {
-    LOG_ERROR << "Unable to load file " << path;
-    return false;
+  uint8_t* data = cause ? nullptr : loaded.Allocate(uint32_t(size), 1);
+  if (!cause && !data) cause = "out of memory";
+  // Exactly the bytes the size gave: a file that grows meanwhile is not read past them.
+  for (uint64_t at = 0; !cause && at < size;) {
+    const ssize_t n = ::read(fd, data + at, size_t(size - at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) cause = n < 0 ? std::strerror(errno) : "shorter than its size";
+    else at += uint64_t(n);
+  }
+  ::close(fd);
+  if (cause) {
+    LOG_ERROR << "Unable to load file " << path << ": " << cause;
+    return DiskRead::kRefused;
   }
   loaded.SetName(path);
   file = std::move(loaded);
-  return true;
+  return DiskRead::kLoaded;
 }
 
 bool FileSystem::FileExists(const std::string& path) {

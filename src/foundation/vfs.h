@@ -60,6 +60,12 @@ class MemoryFile {
   bool m_bOwns = true;
 };
 
+// Far above any data file the game reads whole: a larger loose file is refused unread.
+inline constexpr uint64_t kMaxLooseFileBytes = uint64_t(128) << 20;
+
+// What reading a loose file came to.
+enum class DiskRead { kLoaded, kMissing, kRefused };
+
 class FileSystem {
  public:
   static FileSystem& GetInstance();
@@ -73,19 +79,23 @@ class FileSystem {
   void UnmountAll();
   size_t GetArchiveCount() const { return m_archives.size(); }
 
-  // The archives in mount order (by MakeArchiveKey of the path), then the disk.
-  // Not found: false, two log lines, the file unchanged.
-  bool Load(const std::string& path, MemoryFile& file);
+  // The archives in mount order (by MakeArchiveKey of the path), then the disk, where a loose
+  // file larger than maxBytes is refused before any of it is read.
+  // Not found: false, two log lines, the file unchanged; refused: false and one line.
+  bool Load(const std::string& path, MemoryFile& file, uint64_t maxBytes = kMaxLooseFileBytes);
   // The same, as a new file; null when not found.
   std::unique_ptr<MemoryFile> Load(const std::string& path);
   // The loose file only (resolved with util::ResolveDiskPath); one spare zero byte after the data.
-  bool LoadFromDisk(const std::string& path, MemoryFile& file);
+  // Only a regular file of at most maxBytes is read, and no more bytes than its size gave.
+  bool LoadFromDisk(const std::string& path, MemoryFile& file, uint64_t maxBytes = kMaxLooseFileBytes);
   bool FileExists(const std::string& path);
   // Names of the mounted archives' entries in the folder, optionally with the extension.
   int ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension);
 
  private:
   FileSystem();
+  // LoadFromDisk, telling a missing file from a refused one; one log line for either.
+  DiskRead ReadFromDisk(const std::string& path, MemoryFile& file, uint64_t maxBytes);
   std::vector<std::unique_ptr<Archive>> m_archives;
 };
 

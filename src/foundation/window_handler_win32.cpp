@@ -534,14 +534,15 @@ bool WindowHandlerWin32::SetCursorFromFile(const std::string& file) {
     data->m_fileName = file;
     vfs::MemoryFile bytes;
     win::AnimatedCursor cursor;
-    if (vfs::FileSystem::GetInstance().Load(file, bytes) &&
-        win::DecodeAnimatedCursor(bytes.GetData(), bytes.GetSize(), cursor)) {
+    std::string why;
+    const bool loaded = vfs::FileSystem::GetInstance().Load(file, bytes);
+    if (loaded && win::DecodeAnimatedCursor(bytes.GetData(), bytes.GetSize(), cursor, &why)) {
       for (const win::CursorImage& frame : cursor.frames) data->m_frames.push_back(win::CreateColorCursor(frame));
       data->m_sequence = std::move(cursor.sequence);
       data->m_durations = std::move(cursor.durations);
       data->m_hCursor = data->m_frames[data->m_sequence[0]];
     } else {
-      LOG_WARNING << "Unable to load cursor " << file;
+      LOG_WARNING << "Unable to load cursor " << file << (why.empty() ? "" : ": " + why);
     }
     if (!m_cursors.Add(file, data)) {
       delete data;

@@ -504,10 +504,13 @@ void ZAVGame::TogglePause(int32_t key) {
       if (m_pDevPanels) m_pDevPanels->OnKeyDown(key, m_pCloseUp || m_pMinigame);
       break;
     case 120:
-      // F9 saves the room's scenes under the save folder's "scenes/": a developer key.
-      if (IsCheating())
+      // F9 saves the room's scenes under the save folder's "scenes/": a developer key. The scene's
+      // name comes from the room's data: one that would leave the folder is refused.
+      if (IsCheating() && g_pGameApp)
         for (background::BGScene* s : m_Scenes)
-          if (s) s->Save(g_pGameApp->UserFilePath("scenes/" + s->GetFileName()));
+          if (const std::string path = s ? g_pGameApp->UserFilePath("scenes/" + s->GetFileName()) : std::string();
+              !path.empty())
+            s->Save(path);
       break;
     default:
       break;

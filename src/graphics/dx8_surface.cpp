@@ -64,15 +64,36 @@ void Dx8Surface::ReleaseTexture() {
   m_textureBytes.Release();
 }
 
-util::DataBudget::Lease Dx8Surface::TakeDecodeBytes(const uint8_t* data, uint32_t size) {
+static_assert(d3dx::DecodeBytesOf(d3dx::kMaxPictureSide, d3dx::kMaxPictureSide, 1).peak <= kPictureBudgetBytes / 2,
+              "the largest picture allowed must load beside the others");
+
+util::DataBudget::Lease Dx8Surface::TakeDecodeBytes(const uint8_t* data, uint32_t size, uint64_t& resident) {
   util::DataBudget& budget = PictureBudget();
-  uint64_t peak = 0;
-  // A file whose header gives no size is refused by the decoder before anything is decoded.
-  if (!d3dx::PeakDecodeBytes(data, size, peak)) return budget.Take(0);
-  util::DataBudget::Lease lease = budget.Take(peak);
-  if (!lease && budget.FirstRefusal(m_name))
-    LOG_WARNING << "Picture " << m_name << ": with the pictures already decoded it would take more than "
-                << (budget.GetLimit() >> 20) << " MB; it is left out";
+  d3dx::DecodeBytes bytes;
+  resident = 0;
+  if (!d3dx::PeakDecodeBytes(data, size, bytes)) {
+    // A picture too large to take is left out as one past the budget is; a file whose header gives
+    // no size is refused by the decoder before anything is decoded.
+    int64_t width = 0, height = 0;
+    if (!d3dx::ReadHeaderSize(d3dx::PictureKind(data, size), data, size, width, height) ||
+        (width <= d3dx::kMaxPictureSide && height <= d3dx::kMaxPictureSide))
+      return budget.Take(0);
+    if (budget.FirstRefusal(m_name))
+      LOG_WARNING << "Picture " << m_name << ": " << width << " x " << height << " is larger than "
+                  << d3dx::kMaxPictureSide << " a side; it is left out";
+    return util::DataBudget::Lease();
+  }
+  resident = bytes.resident;
+  util::DataBudget::Lease lease = budget.Take(bytes.peak);
+  if (!lease && budget.FirstRefusal(m_name)) {
+    const uint64_t mb = uint64_t(1) << 20;
+    if (bytes.peak > budget.GetLimit())
+      LOG_WARNING << "Picture " << m_name << ": decoding it alone would take " << (bytes.peak + mb - 1) / mb
+                  << " MB, more than the " << (budget.GetLimit() >> 20) << " MB for all pictures; it is left out";
+    else
+      LOG_WARNING << "Picture " << m_name << ": with the pictures already decoded it would take more than "
+                  << (budget.GetLimit() >> 20) << " MB; it is left out";
+  }
   return lease;
 }
 
@@ -100,8 +121,9 @@ bool Dx8Surface::CreateTexture() {
   std::string why;
   m_bCubeMap = d3dx::IsDdsCubeMap(data, size);
   util::DataBudget::Lease bytes;
+  uint64_t resident = 0;
   if (device) {
-    bytes = TakeDecodeBytes(data, size);
+    bytes = TakeDecodeBytes(data, size, resident);
     if (!bytes) {
       m_state = STATE_FAILED;
       return false;
@@ -147,11 +169,11 @@ bool Dx8Surface::CreateTexture() {
     ReleaseTexture();
     m_state = STATE_FAILED;
     LOG_LOAD << "DX Error: " << ErrorName(hr);
-    LOG_LOAD << "Failed to loaded texture " << m_name << (why.empty() ? "" : ": " + why);
+    LOG_LOAD << "Failed to load texture " << m_name << (why.empty() ? "" : ": " + why);
     return false;
   }
-  // The texture keeps its own bytes (a cube map one of the three copies its decoding was given).
-  bytes.ShrinkTo(m_bCubeMap ? bytes.GetAmount() / 3 : m_byteSize);
+  // The texture keeps its own bytes, the cube map's as estimated with its peak.
+  bytes.ShrinkTo(m_bCubeMap ? size_t(resident) : m_byteSize);
   m_textureBytes = std::move(bytes);
   m_state = STATE_BUILT;
   LOG_LOAD << "Loaded texture " << m_name;

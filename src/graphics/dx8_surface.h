@@ -48,9 +48,9 @@ class Dx8Surface : public Surface {
   // through an A8R8G8B8 image surface; false for other formats or when locking fails.
   bool ReadPixels(std::vector<uint32_t>& out, int32_t& width, int32_t& height, bool& unlockFailed);
 
-  // Takes what decoding the file may hold from the picture budget; an empty lease, with the
-  // file named in the log once, when it does not fit.
-  util::DataBudget::Lease TakeDecodeBytes(const uint8_t* data, uint32_t size);
+  // Takes what decoding the file may hold from the picture budget, with what its texture keeps in
+  // resident; an empty lease, with the file named in the log once, when it does not fit.
+  util::DataBudget::Lease TakeDecodeBytes(const uint8_t* data, uint32_t size, uint64_t& resident);
 
   IDirect3DBaseTexture8* m_pTexture = nullptr;
   util::DataBudget::Lease m_textureBytes;  // the texture's share of the picture budget

@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "foundation/frame_timer.h"
 #include "foundation/game_application.h"
 #include "foundation/game_script.h"
 #include "foundation/keyboard_manager.h"
+#include "foundation/log.h"
 #include "foundation/strman.h"
 #include "graphics/font_manager.h"
 #include "scene/editor_spriteset.h"
@@ -280,7 +281,9 @@ std::string EditorMain::AutosaveName(int32_t index) const {
   std::snprintf(name, sizeof(name), "auto_%03i", index);
   const std::string relative =
       m_History.empty() ? std::string("autosave/") + name : "autosave/" + HistoryFolder(m_History) + "/" + name;
-  return g_pGameApp ? g_pGameApp->UserFilePath(relative) : relative;
+  if (g_pGameApp) return g_pGameApp->UserFilePath(relative);
+  LOG_ERROR << "The autosave " << relative << " has no save folder to go to";
+  return std::string();
 }
 
 int32_t EditorMain::GetAutosaveIndex() const { return HistoryOf(m_History).index; }
@@ -290,8 +293,7 @@ void EditorMain::Autosave() {
   if (!m_pGame) return;
   History& h = HistoryOf(m_History);
   const std::string name = AutosaveName(h.index);
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
+  if (name.empty()) return;
   m_pGame->SaveAutosave(name);
   h.index = h.index + 1;
   h.count = h.index;
@@ -301,14 +303,14 @@ void EditorMain::Undo() {
   History& h = HistoryOf(m_History);
   if (h.index <= 0 || !m_pGame) return;
   h.index = h.index - 1;
-  m_pGame->LoadAutosave(AutosaveName(h.index));
+  if (const std::string name = AutosaveName(h.index); !name.empty()) m_pGame->LoadAutosave(name);
 }
 
 void EditorMain::Redo() {
   History& h = HistoryOf(m_History);
   if (h.index >= h.count - 1 || !m_pGame) return;
   h.index = h.index + 1;
-  m_pGame->LoadAutosave(AutosaveName(h.index));
+  if (const std::string name = AutosaveName(h.index); !name.empty()) m_pGame->LoadAutosave(name);
 }
 
 }  // namespace editor

@@ -62,8 +62,8 @@ std::string RleTga(uint16_t side) {
 }
 
 // Eight 8192-a-side 1-bit PNGs (a few KB each) and eight RLE TGAs of 4096 and 8192 a side as
-// decals of the garden: the pictures that fit the budget are drawn, the others are left out and
-// named, and the game goes on under 1 GB.
+// decals of the garden: the pictures that fit the budget are drawn, the others (past the largest
+// side, or past the budget) are left out and named once, and the game goes on under 1 GB.
 TEST(BudgetsEndToEnd, PicturesPastTheBudgetAreLeftOut) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   std::string decals;
@@ -82,8 +82,7 @@ TEST(BudgetsEndToEnd, PicturesPastTheBudgetAreLeftOut) {
                      },
                      .expectedFaults = {"Unable to load image"}};
   const Played run = Play("e2e_pictures", "e2e/budgets_driver.lua", options);
-  EXPECT_TRUE(InOrder(run.log, {"Picture rooms/garden/heavy0.png: with the pictures already decoded it would take more "
-                                "than 384 MB; it is left out",
+  EXPECT_TRUE(InOrder(run.log, {"Picture rooms/garden/heavy0.png: 8192 x 8192 is larger than 4096 a side; it is left out",
                                 "E2E: in room garden", "E2E: budgets garden played"}));
   // A 4096-a-side picture fits beside the demo's own; the eight-thousands never do.
   EXPECT_NE(run.log.find("Loaded texture rooms/garden/heavy8.tga"), std::string::npos);

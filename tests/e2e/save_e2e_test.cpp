@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -237,7 +238,7 @@ TEST(SaveEndToEnd, ASaveOnAFullDiskIsToldOnceAndThePlayStaysInTheGame) {
     if (!probe.Mounted()) GTEST_SKIP() << "no right to mount a small tmpfs here";
   }
   // The save folder a small disk: the save, and room for the log but not for another save.
-  std::unique_ptr<SmallDisk> disk;
+  std::unique_ptr<SmallDisk> disk, shotDisk;
   std::string saved;
   RunOptions options;
   options.before = [&](const fs::path& work) {
@@ -246,9 +247,10 @@ TEST(SaveEndToEnd, ASaveOnAFullDiskIsToldOnceAndThePlayStaysInTheGame) {
     saved = PlayedSave(made);
     disk = std::make_unique<SmallDisk>(folder, 1 << 20);
     ASSERT_TRUE(disk->Mounted());
-    // The test's screenshots, which would not fit, lie off the small disk.
-    fs::create_directories(work / "shots");
-    fs::create_directory_symlink(work / "shots", folder / kShotFolder);
+    // The test's screenshots, which would not fit, lie on a disk of their own (a link would not be
+    // followed).
+    shotDisk = std::make_unique<SmallDisk>(folder / kShotFolder, size_t(32) << 20);
+    ASSERT_TRUE(shotDisk->Mounted());
     testenv::WriteFile((folder / kSaveName).string(), saved);
     testenv::WriteFile((folder / "filler").string(), std::string((1 << 20) - saved.size() - (200 << 10), 'f'));
   };
@@ -259,16 +261,21 @@ TEST(SaveEndToEnd, ASaveOnAFullDiskIsToldOnceAndThePlayStaysInTheGame) {
                                 "is not read again", "E2E: back in the menu message=false",
                                 "E2E: continued in workshop=false bedroom=true", "E2E: done"}))
       << run.log;
-  // Each later save point tried again, and said nothing more.
-  size_t tries = 0;
+  // Each later save point tried again, and said nothing more: the failure is logged once, and how
+  // often it came again once at the end.
+  size_t lines = 0;
   for (size_t at = run.log.find("Unable to write save file"); at != std::string::npos;
        at = run.log.find("Unable to write save file", at + 1))
-    ++tries;
-  EXPECT_GE(tries, 3u) << run.log;
+    ++lines;
+  EXPECT_EQ(lines, 1u) << run.log;
+  const size_t again = run.log.find("The save failed ");
+  ASSERT_NE(again, std::string::npos) << run.log;
+  EXPECT_GE(std::atoi(run.log.c_str() + again + 16), 2) << run.log;
   EXPECT_GE(CountWhite((run.shots / "not_saved.bmp").string(), {314, 260, 398, 100}), 300);
   EXPECT_EQ(testenv::ReadFile((run.save / kSaveName).string()), saved);
   // The folder as the disk left it, for the report of a failed run.
   const std::string log = testenv::ReadFile((run.save / "corvane_brask.log").string());
+  shotDisk.reset();
   disk.reset();
   testenv::WriteFile((run.save / "corvane_brask.log").string(), log);
 }

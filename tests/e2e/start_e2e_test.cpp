@@ -58,7 +58,7 @@ TEST(StartEndToEnd, AFifoLogAndCutPicturesDoNotHoldTheStart) {
   EXPECT_NE(code, -1) << "the program did not finish in time";
   EXPECT_LT(said.size(), size_t(4) << 20);
   EXPECT_EQ(Occurrences(said, "The log file " + log.string() + " is not written (not a regular file)"), 1u);
-  EXPECT_TRUE(InOrder(said, {"Unable to load cursor cursors/", "Failed to loaded texture ui_img/menu_bg.png: PNG file cut short inside a chunk",
+  EXPECT_TRUE(InOrder(said, {"Unable to load cursor cursors/", "Failed to load texture ui_img/menu_bg.png: PNG file cut short inside a chunk",
                              "UI panel ART_Menu loaded"}))
       << LastLines(said, 30);
   EXPECT_EQ(said.find("libpng"), std::string::npos);

@@ -1,5 +1,6 @@
 // What a player or an editor makes goes under the save folder, never into the data folder the game
-// runs in: a developer's run (tests/fixtures/e2e/user_files_driver.lua) takes screenshots, saves
+// runs in: a developer's run (tests/fixtures/e2e/user_files_driver.lua) asks for screenshots under
+// names that would leave the save folder (all refused), takes screenshots, saves
 // a room's scenes and opens the scene editor (its autosave), and its copy of the demo is left
 // file for file as it was (but for the test library's own files).
 #include <gtest/gtest.h>
@@ -20,6 +21,12 @@ std::map<std::string, FileMark> DataListing(const fs::path& folder) {
   return files;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // The files below a folder of the save folder.
 int FilesIn(const fs::path& folder) {
   int count = 0;
@@ -35,6 +42,14 @@ TEST(UserFilesEndToEnd, ScreenshotsAutosavesAndSceneSavesLeaveTheDataFolderAsItW
                           {.config = DeveloperConfig("Maker"),
                            .before = [&](const fs::path& work) { before = DataListing(work / "data"); }});
   ASSERT_FALSE(run.log.empty());
+  // Names that would leave the save folder are refused, each with its line, and nothing is written
+  // anywhere in the run's folder but where it belongs.
+  for (const char* why : {"a \"..\" component", "an absolute path", "a backslash", "a drive letter"})
+    EXPECT_EQ(Count(run.log, std::string("is refused (") + why + ")"), 1u) << why;
+  EXPECT_TRUE(InOrder(run.log, {"is refused (a drive letter)", "E2E: user files escapes tried"}));
+  for (const auto& entry : fs::recursive_directory_iterator(run.data.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find("escape_probe"), std::string::npos) << entry.path();
+  EXPECT_FALSE(fs::exists("/tmp/escape_probe.bmp"));
   EXPECT_TRUE(InOrder(run.log, {run.Saved("screenshot_001.bmp"), run.Saved("mini_001.bmp"), "E2E: user files menu shots",
                                 "E2E: in room cellar", "E2E: user files scenes saved", run.Saved("screenshot_002.bmp"),
                                 "E2E: user files made"}));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/window/display.h"
 #include "platform/window/system.h"
 #include "support/fake_graphics.h"
+#include "support/log_capture.h"
 #include "support/minimal_app.h"
 #include "support/test_env.h"
 
@@ -107,6 +109,49 @@ TEST_F(GameAppTest, LanguageFollowsSystemOnFirstStartThenTheSaveFile) {
     EXPECT_EQ(app.m_pRMS->GetLanguage(), "german");
     app.Shutdown();
   }
+}
+
+// The save folder's folders for the player's files are made at start; one that cannot be had (a
+// file or a link in its place) is logged and left as it is, and no file is named under it.
+TEST_F(GameAppTest, UserFoldersAreMadeAtStartAndAFailureIsLogged) {
+  namespace fs = std::filesystem;
+  TestHandler h;
+  TestApp app(&h, dir + "/test.log");
+  g_pGameApp = &app;
+  const std::string save = dir + "/share/Halvex/apptest/";
+  fs::create_directories(save);
+  fs::create_directories(dir + "/elsewhere");
+  testenv::WriteFile(save + "scenes", "a file");
+  fs::create_directory_symlink(dir + "/elsewhere", save + "autosave");
+  testenv::LogCapture log;
+  app.MakeUserFolders();
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(save + "screenshots")));
+  EXPECT_EQ(log.Count("The folder scenes is not made: " + save + "scenes is not a folder"), 1) << log.All();
+  EXPECT_EQ(log.Count("The folder autosave is not made: " + save + "autosave is a link"), 1) << log.All();
+  EXPECT_TRUE(fs::is_regular_file(save + "scenes"));
+  EXPECT_TRUE(fs::is_symlink(save + "autosave"));
+
+  EXPECT_EQ(app.UserFilePath("screenshots/a/shot"), save + "screenshots/a/shot");
+  EXPECT_TRUE(fs::is_directory(save + "screenshots/a"));
+  EXPECT_EQ(app.UserFilePath("scenes/backgrounds/cellar.lua"), "");
+  EXPECT_EQ(app.UserFilePath("autosave/h/auto_000"), "");
+  EXPECT_TRUE(fs::is_empty(dir + "/elsewhere"));
+  app.Shutdown();
+}
+
+// A log file that is refused (a FIFO in its place) or not asked for is not said to be created.
+TEST_F(GameAppTest, OnlyALogFileThatOpensIsSaidToBeCreated) {
+  ASSERT_EQ(mkfifo((dir + "/fifo.log").c_str(), 0644), 0);
+  const std::pair<std::string, bool> cases[] = {{dir + "/fifo.log", false}, {"", false}, {dir + "/own.log", true}};
+  TestHandler h;
+  for (const auto& [path, created] : cases) {
+    SCOPED_TRACE(path);
+    util::Log::GetInstance().Close();
+    testenv::LogCapture log;
+    TestApp app(&h, path);
+    EXPECT_EQ(log.Has("Logfile created"), created) << log.All();
+  }
+  util::Log::GetInstance().Close();
 }
 
 TEST_F(GameAppTest, ShutdownSavesOnlyWhenAsked) {

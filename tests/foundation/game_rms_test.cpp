@@ -436,10 +436,12 @@ TEST_F(RmsTest, ASaveThatFailsIsToldOnceAndTriedAgainAtTheNextSave) {
       EXPECT_EQ(r.errors.back(), c.code) << c.what;
       EXPECT_TRUE(r.HasUnsavedPlay());
       EXPECT_EQ(Notices(r), Keys{"SAVE_FAILED"}) << c.what;
-      // Once until a save succeeds: later failures are not told again.
+      // Once until a save succeeds: later failures are not told again, nor logged again.
       r.SetInt(9, 3);
       EXPECT_FALSE(r.Save()) << c.what;
+      EXPECT_FALSE(r.Save()) << c.what;
       EXPECT_EQ(Notices(r), Keys{}) << c.what;
+      EXPECT_EQ(log.Count(" save file " + path), 1) << log.All();
       // The menu's load does not read the file over the play.
       EXPECT_FALSE(r.Load()) << c.what;
       EXPECT_EQ(r.GetProfileC(), 2) << c.what;
@@ -449,6 +451,7 @@ TEST_F(RmsTest, ASaveThatFailsIsToldOnceAndTriedAgainAtTheNextSave) {
     }
     EXPECT_TRUE(r.Save()) << c.what;
     EXPECT_FALSE(r.HasUnsavedPlay());
+    EXPECT_EQ(log.Count(" more times the same way"), 1) << log.All();
     TestRMS disk(path);
     EXPECT_TRUE(disk.Load()) << c.what;
     EXPECT_EQ(disk.GetNameFromID(1), "bert") << c.what;

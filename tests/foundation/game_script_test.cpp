@@ -314,6 +314,68 @@ TEST_F(GameScriptTest, SavingRedrawFilterScreenshotAndHardQuit) {
   EXPECT_EQ(app->quits, 1);
 }
 
+// A screenshot's name from a script stays inside the save folder: a name that would leave it (an
+// absolute path, "..", a backslash or a drive letter, which the disk lookup would honour) or a
+// link on the way out is refused with a log line, nothing requested and no folder made outside.
+TEST_F(GameScriptTest, ScreenshotNamesStayInsideTheSaveFolder) {
+  namespace fs = std::filesystem;
+  const std::string save = dir + "/share/Halvex/scripttest/";
+  const std::string outside = dir + "/outside";
+  fs::create_directories(outside + "/deep");
+  struct Case {
+    const char* name;
+    const char* refused;  // the reason logged, or null when the name is taken
+    const char* link;     // a link made first, in the save folder's screenshots, to the outside
+  };
+  const Case cases[] = {
+      {"shot_001", nullptr, nullptr},
+      {"menu/shot_###", nullptr, nullptr},
+      {"./plain", nullptr, nullptr},
+      {"../../../../../escape_probe", "a \"..\" component", nullptr},
+      {"deep/../../x", "a \"..\" component", nullptr},
+      {"/tmp/absolute", "an absolute path", nullptr},
+      {"..\\..\\escape", "a backslash", nullptr},
+      {"C:/escape", "a drive letter", nullptr},
+      {"c:escape", "a drive letter", nullptr},
+      {"", "no name", nullptr},
+      {"out/x", "is a link", "out"},
+      {"x", "is a link", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("name ") + c.name);
+    fs::remove_all(save + "screenshots");
+    if (c.link && *c.link) {
+      fs::create_directories(save + "screenshots");
+      fs::create_directory_symlink(outside, save + "screenshots/" + c.link);
+    } else if (c.link) {
+      fs::create_directory_symlink(outside, save + "screenshots");
+    }
+    graphics->screenshotName.clear();
+    LogCapture log;
+    EXPECT_EQ(Run("TakeScreenshot([==[" + std::string(c.name) + "]==], false)"), "nil");
+    if (!c.refused) {
+      EXPECT_EQ(graphics->Screenshot(), save + "screenshots/" + c.name);
+      EXPECT_FALSE(log.Has("refused")) << log.All();
+    } else {
+      EXPECT_EQ(graphics->Screenshot(), "");
+      EXPECT_EQ(log.Count(c.refused), 1) << log.All();
+    }
+    // Nothing was made outside the save folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(dir + "/share/escape_probe.bmp") || fs::exists(dir + "/escape"));
+  }
+
+  // Without an application there is no save folder: nothing is asked for, not even in the
+  // working folder.
+  g_pGameApp = nullptr;
+  graphics->screenshotName.clear();
+  LogCapture log;
+  Run("TakeScreenshot('orphan', false)");
+  g_pGameApp = app.get();
+  EXPECT_EQ(graphics->Screenshot(), "");
+  EXPECT_TRUE(log.Has("The screenshot orphan is not taken: there is no save folder")) << log.All();
+}
+
 TEST_F(GameScriptTest, LanguagesLoadByNameOrPath) {
   testenv::WriteFile("localization/german.bin", testenv::LanguageFile({{u"HELLO", u"Hallo"}}));
   mkdir("data", 0755);

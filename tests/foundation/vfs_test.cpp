@@ -1,6 +1,8 @@
 #include "foundation/vfs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +10,8 @@
 
 #include "foundation/file_io.h"
 #include "foundation/log.h"
+#include "foundation/strman.h"
+#include "foundation/string_source.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -166,6 +170,58 @@ TEST(FileSystem, DiskLoadAndMissingFile) {
   EXPECT_TRUE(log.lines.empty());
   EXPECT_TRUE(fsys.FileExists(dir + "/SCRIPTS/boot.lua"));
   EXPECT_FALSE(fsys.FileExists(dir + "/scripts/none.lua"));
+}
+
+// A loose file is judged before any of it is read: one past its bound (a sparse file of 2 GB, in
+// a process that could not hold it) and anything but a regular file (a FIFO, which would hold the
+// read, a folder) are refused with one line, and never said to be missing from the archives.
+TEST(FileSystem, LooseFilesAreJudgedBeforeTheyAreRead) {
+  namespace fs = std::filesystem;
+  auto& fsys = vfs::FileSystem::GetInstance();
+  fsys.UnmountAll();
+  const std::string dir = testenv::MakeTempDir("fsbound");
+  for (const char* sparse : {"/huge.txt", "/english.txt"}) {
+    testenv::WriteFile(dir + sparse, "");
+    fs::resize_file(dir + sparse, std::uintmax_t(2) << 30);  // sparse: no disk taken
+  }
+  testenv::WriteFile(dir + "/small.txt", std::string(100, 's'));
+  ASSERT_EQ(mkfifo((dir + "/pipe.lua").c_str(), 0600), 0);
+  fs::create_directory(dir + "/folder.lua");
+  struct Case {
+    std::string name;
+    uint64_t bound;
+    const char* logged;  // the one line, or null when the file loads
+  };
+  const Case cases[] = {
+      {"huge.txt", vfs::kMaxLooseFileBytes, "is larger than 134217728 bytes and is not read"},
+      {"small.txt", 99, "is larger than 99 bytes and is not read"},
+      {"small.txt", 100, nullptr},
+      {"pipe.lua", vfs::kMaxLooseFileBytes, "pipe.lua: not a regular file"},
+      {"folder.lua", vfs::kMaxLooseFileBytes, "folder.lua: not a regular file"},
+  };
+  testenv::ExpectInChild(
+      [&] {
+        const rlimit space{rlim_t(1) << 30, rlim_t(1) << 30};
+        if (setrlimit(RLIMIT_AS, &space) != 0) return false;
+        bool ok = true;
+        for (const Case& c : cases) {
+          LogCapture log;
+          vfs::MemoryFile file;
+          const bool loaded = fsys.Load(dir + "/" + c.name, file, c.bound);
+          const bool right = c.logged ? !loaded && log.lines.size() == 1 && log.Has(c.logged)
+                                      : loaded && file.GetSize() == 100 && log.lines.empty();
+          if (!right) std::fprintf(stderr, "%s: %s\n", c.name.c_str(), log.All().c_str());
+          ok &= right;
+        }
+        // A language table's source is read only within its own bound.
+        LogCapture log;
+        const bool refused = !lang::StrMan::GetInstance().Load(dir + "/english.bin") && log.lines.size() == 1 &&
+                             log.Has("english.txt is larger than " + std::to_string(lang::kMaxSourceBytes) +
+                                     " bytes and is not read");
+        if (!refused) std::fprintf(stderr, "english.txt: %s\n", log.All().c_str());
+        return ok && refused;
+      },
+      "loose files past their bound");
 }
 
 }  // namespace

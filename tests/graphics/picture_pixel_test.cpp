@@ -321,20 +321,20 @@ TEST_F(PicturePixels, FactoriesAndFailures) {
   Write("pics/broken.png", testpic::EncodeArgb(std::vector<uint32_t>(64, kRed), 8, 8, true).substr(0, 60));
   log.lines.clear();
   EXPECT_EQ(g->LoadImage("pics/broken.png"), nullptr);
-  EXPECT_TRUE(log.Has("Failed to loaded texture pics/broken.png"));
+  EXPECT_TRUE(log.Has("Failed to load texture pics/broken.png"));
   EXPECT_EQ(res::ResMan::GetInstance().GetResources().Find("pics/broken.png"), nullptr);
   // The line that names a picture refused by the reader gives the reader's reason, once.
   std::string wide = testpic::EncodeArgb(std::vector<uint32_t>(64, kRed), 8, 8, true);
   wide.replace(16, 4, std::string("\0\0\x23\x28", 4));  // 9000 pixels wide
   Write("pics/wide.png", wide);
   const std::pair<const char*, const char*> refused[] = {
-      {"pics/broken.png", "PNG file cut short inside a chunk"},
-      {"pics/wide.png", "picture of 9000 x 8 is larger than 8192 a side"},
+      {"pics/broken.png", "Failed to load texture pics/broken.png: PNG file cut short inside a chunk"},
+      {"pics/wide.png", "Picture pics/wide.png: 9000 x 8 is larger than 4096 a side; it is left out"},
   };
   for (const auto& [name, why] : refused) {
     log.lines.clear();
     EXPECT_EQ(g->LoadImage(name), nullptr);
-    EXPECT_EQ(log.Count("Failed to loaded texture " + std::string(name) + ": " + why), 1) << log.All();
+    EXPECT_EQ(log.Count(why), 1) << log.All();
   }
   Write("pics/empty.png", "");
   EXPECT_EQ(g->LoadImage("pics/empty.png"), nullptr);
@@ -373,14 +373,46 @@ TEST_F(PicturePixels, DecodedPicturesShareOneBudget) {
   util::DataBudget& budget = PictureBudget();
   const size_t before = budget.GetUsed();
   LogCapture log;
-  // A file of a few KB that decoding alone would turn into three copies of 256 MB.
-  Write("pics/huge.png", testpic::EncodeOneBitPng(8192, 8192));
-  EXPECT_EQ(g->LoadImage("pics/huge.png"), nullptr);
+  // The largest picture allowed, a file of a few KB that decoding turns into three copies of
+  // 64 MB: it fits beside what is decoded, but not once the budget is nearly taken.
+  Write("pics/huge.png", testpic::EncodeOneBitPng(4096, 4096));
+  {
+    util::DataBudget::Lease most = budget.Take(budget.GetLimit() - before - (size_t(100) << 20));
+    ASSERT_TRUE(most);
+    EXPECT_EQ(g->LoadImage("pics/huge.png"), nullptr);
+  }
   EXPECT_EQ(budget.GetUsed(), before);
   EXPECT_TRUE(log.Has("Picture pics/huge.png: with the pictures already decoded it would take more than 384 MB; "
                       "it is left out"))
       << log.All();
-  EXPECT_FALSE(log.Has("Failed to loaded texture pics/huge.png"));
+  EXPECT_FALSE(log.Has("Failed to load texture pics/huge.png"));
+  {
+    std::unique_ptr<Image> largest(g->LoadImage("pics/huge.png"));
+    EXPECT_NE(largest, nullptr);
+  }
+  res::ResMan::GetInstance().UnloadResource("pics/huge.png");
+  EXPECT_EQ(budget.GetUsed(), before);
+
+  // A cube map counts its six faces: a small one keeps six levels once built, and one whose
+  // decoding alone would take more than the budget is told so (its header is enough).
+  testpic::DdsSpec cubeSpec{4, 4};
+  cubeSpec.caps2 = 0xFE00;
+  Write("pics/cube.dds", testpic::MakeDds(cubeSpec, std::string(6 * 4 * 4 * 4, '\x7F')));
+  {
+    std::unique_ptr<Image> cube(g->LoadImage("pics/cube.dds"));
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetSurface()->GetState(), res::ResourceFile::STATE_BUILT);
+    EXPECT_EQ(budget.GetUsed(), before + 6 * 4 * 4 * 4);
+  }
+  res::ResMan::GetInstance().UnloadResource("pics/cube.dds");
+  cubeSpec.width = cubeSpec.height = 4096;
+  Write("pics/bigcube.dds", testpic::MakeDds(cubeSpec, ""));
+  EXPECT_EQ(g->LoadImage("pics/bigcube.dds"), nullptr);
+  EXPECT_EQ(log.Count("Picture pics/bigcube.dds: decoding it alone would take 1152 MB, more than the 384 MB for all "
+                      "pictures; it is left out"),
+            1)
+      << log.All();
+  EXPECT_EQ(budget.GetUsed(), before);
 
   // Room is left for decoding one 256 x 256 picture, and a little more.
   const size_t level = size_t(256) * 256 * 4;

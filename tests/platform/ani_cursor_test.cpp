@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "foundation/window_handler_win32.h"
 #include "platform/window/cursor_file.h"
 #include "support/ani_files.h"
+#include "support/log_capture.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
 
@@ -80,6 +84,32 @@ TEST(AniCursor, ACutPngPictureIsRefusedAtOnce) {
         return refused && said.empty();
       },
       "cursors holding a cut PNG");
+}
+
+// The reason a cursor's PNG picture is refused reaches the line that names the cursor.
+TEST(AniCursor, ARefusedCursorIsLoggedWithTheReason) {
+  const std::string png = testpic::CutPng();
+  const testani::Bytes cur = testani::MakeCurOf(testani::Bytes(png.begin(), png.end()), 32, 32);
+  const std::string dir = testenv::MakeTempDir("anirefused");
+  const std::pair<std::string, testani::Bytes> files[] = {{"/cut.cur", cur}, {"/cut.ani", MakeAni(AniSpec{}, cur)}};
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    win::AnimatedCursor cursor;
+    std::string why = "stale";
+    EXPECT_FALSE(win::DecodeAnimatedCursor(bytes.data(), bytes.size(), cursor, &why));
+    EXPECT_EQ(why, "PNG file cut short inside a chunk");
+    testenv::WriteFile(dir + name, testani::AsString(bytes));
+    testenv::LogCapture log;
+    WindowHandlerWin32 h;
+    h.SetCursorFromFile(dir + name);
+    EXPECT_EQ(log.Count("Unable to load cursor " + dir + name + ": PNG file cut short inside a chunk"), 1) << log.All();
+  }
+  // A file that is no cursor has no reason to give.
+  const testani::Bytes junk(64, 7);
+  win::AnimatedCursor cursor;
+  std::string why = "stale";
+  EXPECT_FALSE(win::DecodeAnimatedCursor(junk.data(), junk.size(), cursor, &why));
+  EXPECT_EQ(why, "");
 }
 
 TEST(AniCursor, TheWindowHandlerSwitchesFramesByTheirDurations) {

@@ -2,6 +2,7 @@
 // keys, clicks (pickers through the UI manager), undo and redo over the autosaves, the file
 // dialogs, and the framework's snapping, history and picker scrolling on a recording object.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "foundation/keyboard_manager.h"
 #include "foundation/mouse_manager.h"
 #include "foundation/vfs.h"
+#include "foundation/window_handler_win32.h"
 #include "platform/window/file_dialog.h"
 #include "platform/window/virtual_keys.h"
 #include "scene/bg_decal.h"
@@ -27,6 +29,7 @@
 #include "scene/vfx_drops.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
+#include "support/minimal_app.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -41,6 +44,11 @@ using math::Vec2;
 
 constexpr int kF2 = 113, kF9 = 120, kF10 = 121, kCtrl = 17, kSpace = 32;
 
+class SaveFolderHandler : public WindowHandlerWin32 {
+ public:
+  std::string GetSaveFolderName() override { return "editortest"; }
+};
+
 class SceneEditor : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -49,6 +57,16 @@ class SceneEditor : public ::testing::Test {
     for (const char* sub : {"decals", "effects", "bganim", "backgrounds", "ui", "ui_img", "infos"})
       fs::copy(data / sub, fs::path(s_dir) / sub, fs::copy_options::recursive);
     ASSERT_EQ(chdir(s_dir.c_str()), 0);
+    // The autosaves go under the application's save folder.
+    setenv("XDG_DATA_HOME", (s_dir + "/share").c_str(), 1);
+    s_handler = new SaveFolderHandler();
+    s_app = new testapp::MinimalApp(s_handler, "", "editor.rms");
+    g_pGameApp = s_app;
+  }
+  static void TearDownTestSuite() {
+    g_pGameApp = nullptr;
+    delete s_app;
+    delete s_handler;
   }
   void TearDown() override {
     win::SetDialogRunner(nullptr);
@@ -122,12 +140,18 @@ class SceneEditor : public ::testing::Test {
     });
   }
 
+  static std::string InSaveFolder(const std::string& name) { return s_dir + "/share/Halvex/editortest/" + name; }
+
   static std::string s_dir;
   static Vec2 s_pointer;
+  static SaveFolderHandler* s_handler;
+  static testapp::MinimalApp* s_app;
   fakegfx::FakeGraphics gfx;
 };
 
 std::string SceneEditor::s_dir;
+SaveFolderHandler* SceneEditor::s_handler = nullptr;
+testapp::MinimalApp* SceneEditor::s_app = nullptr;
 Vec2 SceneEditor::s_pointer{0.0f, 0.0f};
 
 TEST_F(SceneEditor, EditorKeyOpensWithHelpAndAutosaveAndClosesAgain) {
@@ -139,7 +163,7 @@ TEST_F(SceneEditor, EditorKeyOpensWithHelpAndAutosaveAndClosesAgain) {
   EXPECT_EQ(std::string(BGEditor::kHelpText).size(), 398u);
   EXPECT_EQ(scene.GetEditor()->GetHelpText(), BGEditor::kHelpText);
   // The history is the scene file's own.
-  EXPECT_TRUE(fs::exists("autosave/backgrounds_garden_lua/auto_000"));
+  EXPECT_TRUE(fs::exists(InSaveFolder("autosave/backgrounds_garden_lua/auto_000")));
   Key(scene, 85);  // U: interface drawing off
   EXPECT_FALSE(ui::GetUIMan().GetShowUI());
   Key(scene, 119);  // F8 has no brush
@@ -732,9 +756,9 @@ TEST_F(SceneEditor, HistoryCutsAfterAnUndo) {
   win::SetVirtualKeyDown(VK_LCONTROL, true);
   ed.OnKeyDown(88);
   win::SetVirtualKeyDown(VK_LCONTROL, false);
-  EXPECT_EQ(game.calls, (std::vector<std::string>{"save autosave/history/auto_000", "save autosave/history/auto_001",
-                                                  "save autosave/history/auto_002", "load autosave/history/auto_002",
-                                                  "save autosave/history/auto_002"}));
+  const std::string at = InSaveFolder("autosave/history/auto_00");
+  EXPECT_EQ(game.calls, (std::vector<std::string>{"save " + at + "0", "save " + at + "1", "save " + at + "2",
+                                                  "load " + at + "2", "save " + at + "2"}));
   EXPECT_EQ(ed.GetAutosaveCount(), 3);
 }
 

@@ -105,30 +105,57 @@ inline std::string CutPng() {
   return png.substr(0, 33) + std::string("\0\0\0\x64tEXt", 8);
 }
 
-// A black-and-white PNG of w x h, every pixel black: a large picture in a file of a few KB.
-inline std::string EncodeOneBitPng(uint32_t w, uint32_t h) {
-  auto putBE = [](std::string& s, uint32_t v) {
-    for (int i = 3; i >= 0; --i) s.push_back(char((v >> (8 * i)) & 0xFF));
-  };
-  auto chunk = [&](std::string& file, const char* type, const std::string& body) {
-    putBE(file, uint32_t(body.size()));
-    const std::string typed = std::string(type, 4) + body;
-    file += typed;
-    putBE(file, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
-  };
+inline void PutBE32(std::string& s, uint32_t v) {
+  for (int i = 3; i >= 0; --i) s.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+// One PNG chunk: length, type, body and CRC.
+inline void PngChunk(std::string& file, const char* type, const std::string& body) {
+  PutBE32(file, uint32_t(body.size()));
+  const std::string typed = std::string(type, 4) + body;
+  file += typed;
+  PutBE32(file, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+// A PNG of w x h whose rows (each a filter byte of 0, then `rowBytes` bytes of `row`) are packed,
+// with `ihdrTail` (bit depth, colour type, ...) after the size and `before` as the chunks that
+// come before the picture data.
+inline std::string EncodePngRows(uint32_t w, uint32_t h, const std::string& ihdrTail, const std::string& before,
+                                 const std::vector<uint8_t>& rows) {
   std::string header;
-  putBE(header, w);
-  putBE(header, h);
-  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, greyscale, deflate, no filter, no interlace
-  const std::vector<uint8_t> rows(size_t(h) * ((w + 7) / 8 + 1), 0);
+  PutBE32(header, w);
+  PutBE32(header, h);
+  header += ihdrTail;
   std::vector<uint8_t> packed(compressBound(uLong(rows.size())));
   uLongf packedSize = uLongf(packed.size());
   compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
   std::string file("\x89PNG\r\n\x1a\n", 8);
-  chunk(file, "IHDR", header);
-  chunk(file, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
-  chunk(file, "IEND", "");
+  PngChunk(file, "IHDR", header);
+  file += before;
+  PngChunk(file, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
+  PngChunk(file, "IEND", "");
   return file;
+}
+
+// A black-and-white PNG of w x h, every pixel black: a large picture in a file of a few KB.
+inline std::string EncodeOneBitPng(uint32_t w, uint32_t h) {
+  // 1 bit, greyscale, deflate, no filter, no interlace
+  return EncodePngRows(w, h, std::string("\x01\x00\x00\x00\x00", 5), "",
+                       std::vector<uint8_t>(size_t(h) * ((w + 7) / 8 + 1), 0));
+}
+
+// A PNG of one row of 8-bit palette indices, its palette given as 0xAARRGGBB: PLTE holds the
+// colours, and each string of `transparency` is the body of one tRNS chunk, in order.
+inline std::string EncodePalettePng(const std::vector<uint32_t>& palette, const std::vector<uint8_t>& indices,
+                                    const std::vector<std::string>& transparency) {
+  std::string colours, chunks;
+  for (uint32_t c : palette) colours += {char(c >> 16), char(c >> 8), char(c)};
+  PngChunk(chunks, "PLTE", colours);
+  for (const std::string& t : transparency) PngChunk(chunks, "tRNS", t);
+  std::vector<uint8_t> row{0};
+  row.insert(row.end(), indices.begin(), indices.end());
+  // 8 bits, palette, deflate, no filter, no interlace
+  return EncodePngRows(uint32_t(indices.size()), 1, std::string("\x08\x03\x00\x00\x00", 5), chunks, row);
 }
 
 }  // namespace testpic

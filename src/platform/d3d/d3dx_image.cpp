@@ -82,13 +82,12 @@ FileFormat PictureKind(const uint8_t* data, size_t size) {
   return kind;
 }
 
-bool PeakDecodeBytes(const uint8_t* data, size_t size, uint64_t& bytes) {
+bool PeakDecodeBytes(const uint8_t* data, size_t size, DecodeBytes& bytes) {
   int64_t width = 0, height = 0;
   if (!ReadHeaderSize(PictureKind(data, size), data, size, width, height) || width <= 0 || height <= 0 ||
       width > kMaxPictureSide || height > kMaxPictureSide)
     return false;
-  const uint64_t level = uint64_t(NextPow2(uint32_t(width))) * NextPow2(uint32_t(height)) * 4;
-  bytes = level * 3 * (IsDdsCubeMap(data, size) ? 6 : 1);
+  bytes = DecodeBytesOf(NextPow2(uint32_t(width)), NextPow2(uint32_t(height)), IsDdsCubeMap(data, size) ? 6 : 1);
   return true;
 }
 

@@ -34,12 +34,22 @@ bool DecodePicture(const uint8_t* data, size_t size, Picture& out, std::string* 
 // Unknown for no data.
 FileFormat PictureKind(const uint8_t* data, size_t size);
 
-// What decoding a picture file into a texture may hold at once at most, from the size its header
-// gives and before any pixel is decoded: three copies of the top level padded to powers of two,
-// four bytes a texel (the decoded picture, its conversion or padding, the texture), six times
-// that for a cube map. False when the header gives no size or a side above kMaxPictureSide
-// (DecodePicture refuses those itself).
-bool PeakDecodeBytes(const uint8_t* data, size_t size, uint64_t& bytes);
+// What decoding a picture file into a texture takes, from the size its header gives and before
+// any pixel is decoded, four bytes a texel of the top level padded to powers of two: at its peak
+// three copies (the decoded picture, its conversion or padding, the texture), of which the
+// texture's one stays; six times both for a cube map.
+struct DecodeBytes {
+  uint64_t peak = 0;
+  uint64_t resident = 0;
+};
+inline constexpr uint64_t kDecodeCopies = 3;
+constexpr DecodeBytes DecodeBytesOf(uint32_t paddedWidth, uint32_t paddedHeight, uint32_t faces) {
+  const uint64_t resident = uint64_t(paddedWidth) * paddedHeight * 4 * faces;
+  return {resident * kDecodeCopies, resident};
+}
+// The same for a picture file. False when the header gives no size or a side above
+// kMaxPictureSide (DecodePicture refuses those itself).
+bool PeakDecodeBytes(const uint8_t* data, size_t size, DecodeBytes& bytes);
 
 // The smallest power of two at least n (1 for n <= 1).
 uint32_t NextPow2(uint32_t n);

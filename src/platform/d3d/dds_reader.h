@@ -40,8 +40,9 @@ size_t LevelSize(uint32_t format, int32_t width, int32_t height);
 // Rows of a level as laid out in memory: height, or block rows for DXT.
 int32_t RowCount(uint32_t format, int32_t height);
 
-// Largest side accepted from a picture file.
-constexpr int32_t kMaxPictureSide = 8192;
+// Largest side accepted from a picture file. Decoding the largest picture allowed takes at most
+// half of what all pictures share (kPictureBudgetBytes), so that it loads beside the others.
+constexpr int32_t kMaxPictureSide = 4096;
 
 // The top level (and the six faces of a cube map) of a DDS file, rows packed.
 struct DdsImage {

@@ -16,14 +16,14 @@ namespace {
 
 constexpr int32_t kMaxSide = 256;
 
-// A PNG image inside an icon directory; its size is checked in its header first.
-bool DecodePng(const uint8_t* data, size_t size, CursorImage& out) {
+// A PNG image inside an icon directory; its size is checked in its header first. A PNG its decoder
+// is not to read has the reason in why.
+bool DecodePng(const uint8_t* data, size_t size, CursorImage& out, std::string& why) {
   int64_t width = 0, height = 0;
   if (!d3dx::ReadHeaderSize(d3dx::FileFormat::Png, data, size, width, height) || width <= 0 || height <= 0 ||
       width > kMaxSide || height > kMaxSide)
     return false;
   std::vector<uint8_t> png;
-  std::string why;
   if (!d3dx::PngDecoderChunks(data, size, png, why)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
   if (!rw) return false;
@@ -119,7 +119,7 @@ bool DecodeDib(const uint8_t* data, size_t size, CursorImage& out) {
 }
 
 // An icon or cursor directory: the largest image wins.
-bool DecodeIconDir(const uint8_t* data, size_t size, CursorImage& out) {
+bool DecodeIconDir(const uint8_t* data, size_t size, CursorImage& out, std::string& why) {
   if (size < 6 || util::GetLE16(data) != 0) return false;
   const uint16_t type = util::GetLE16(data + 2);
   const uint16_t count = util::GetLE16(data + 4);
@@ -141,7 +141,7 @@ bool DecodeIconDir(const uint8_t* data, size_t size, CursorImage& out) {
   const uint8_t* e = data + 6 + best * 16;
   const uint32_t bytes = util::GetLE32(e + 8), offset = util::GetLE32(e + 12);
   const uint8_t* img = data + offset;
-  bool ok = bytes >= 8 && std::memcmp(img, "\x89PNG", 4) == 0 ? DecodePng(img, bytes, out) : DecodeDib(img, bytes, out);
+  bool ok = bytes >= 8 && std::memcmp(img, "\x89PNG", 4) == 0 ? DecodePng(img, bytes, out, why) : DecodeDib(img, bytes, out);
   if (!ok) return false;
   if (type == 2) {
     out.hotX = util::GetLE16(e + 4);
@@ -158,7 +158,7 @@ constexpr float kJiffy = 1.0f / 60.0f;
 
 // An animated cursor: RIFF "ACON" with a header, optional rates and sequence, and a "fram"
 // list of icon chunks. Every count is checked against the bytes that are there.
-bool DecodeAni(const uint8_t* data, size_t size, AnimatedCursor& out) {
+bool DecodeAni(const uint8_t* data, size_t size, AnimatedCursor& out, std::string& why) {
   out = AnimatedCursor();
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "ACON", 4) != 0) return false;
   const size_t end = std::min<size_t>(size, static_cast<size_t>(util::GetLE32(data + 4)) + 8);
@@ -199,7 +199,7 @@ bool DecodeAni(const uint8_t* data, size_t size, AnimatedCursor& out) {
         if (std::memcmp(data + p, "icon", 4) == 0) {
           if (out.frames.size() >= static_cast<size_t>(kMaxCursorFrames)) return false;
           CursorImage img;
-          if (!DecodeIconDir(data + p + 8, clen, img)) return false;
+          if (!DecodeIconDir(data + p + 8, clen, img, why)) return false;
           out.frames.push_back(std::move(img));
         }
         p += 8 + clen + (clen & 1);
@@ -230,12 +230,18 @@ bool DecodeAni(const uint8_t* data, size_t size, AnimatedCursor& out) {
 
 }  // namespace
 
-bool DecodeAnimatedCursor(const uint8_t* data, size_t size, AnimatedCursor& out) {
+bool DecodeAnimatedCursor(const uint8_t* data, size_t size, AnimatedCursor& out, std::string* why) {
   out = AnimatedCursor();
+  std::string reason;
+  if (why) why->clear();
   if (!data || size == 0) return false;
-  if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return DecodeAni(data, size, out);
+  const bool ani = size >= 4 && std::memcmp(data, "RIFF", 4) == 0;
   CursorImage img;
-  if (!DecodeIconDir(data, size, img)) return false;
+  if (ani ? !DecodeAni(data, size, out, reason) : !DecodeIconDir(data, size, img, reason)) {
+    if (why) *why = reason;
+    return false;
+  }
+  if (ani) return true;
   out.frames.push_back(std::move(img));
   out.sequence.push_back(0);
   out.durations.push_back(kJiffy);

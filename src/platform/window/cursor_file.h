@@ -32,8 +32,9 @@ inline constexpr int32_t kMaxCursorSteps = 1024;
 // cursor gives the frame of its first step.
 bool DecodeCursorFile(const uint8_t* data, size_t size, CursorImage& out);
 // Decodes a cursor file with every frame: RIFF "ACON" with its "anih", "rate" and "seq "
-// chunks, or a still ".cur"/".ico" as one step.
-bool DecodeAnimatedCursor(const uint8_t* data, size_t size, AnimatedCursor& out);
+// chunks, or a still ".cur"/".ico" as one step. Refused, why gets the reason where one is known
+// (a PNG frame its decoder is not to read), else is left empty.
+bool DecodeAnimatedCursor(const uint8_t* data, size_t size, AnimatedCursor& out, std::string* why = nullptr);
 // A colour cursor of one image; null when it cannot be made.
 SDL_Cursor* CreateColorCursor(const CursorImage& image);
 // Loads a cursor file from disk; null when it cannot be loaded.

@@ -272,10 +272,11 @@ TEST(PictureDecode, SizeIsTakenFromTheHeaderBeforeDecoding) {
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 5);
     EXPECT_EQ(PictureKind(Bytes(c.file), c.file.size()), c.kind);
-    // Three 32-bit copies of the 4 x 8 level the picture is padded to.
-    uint64_t peak = 0;
+    // Three 32-bit copies of the 4 x 8 level the picture is padded to, of which the texture's stays.
+    DecodeBytes peak;
     ASSERT_TRUE(PeakDecodeBytes(Bytes(c.file), c.file.size(), peak));
-    EXPECT_EQ(peak, 4u * 8u * 4u * 3u);
+    EXPECT_EQ(peak.peak, 4u * 8u * 4u * 3u);
+    EXPECT_EQ(peak.resident, 4u * 8u * 4u);
     Picture pic;
     std::string err;
     ASSERT_TRUE(DecodePicture(Bytes(c.file), c.file.size(), pic, &err)) << err;
@@ -288,11 +289,13 @@ TEST(PictureDecode, SizeIsTakenFromTheHeaderBeforeDecoding) {
       const Field& f = wide ? c.width : c.height;
       (f.bigEndian ? PutBE : PutLE)(big, f.at, 9000, f.bytes);
       EXPECT_FALSE(DecodePicture(Bytes(big), big.size(), pic, &err));
-      EXPECT_EQ(err, wide ? "picture of 9000 x 5 is larger than 8192 a side" : "picture of 3 x 9000 is larger than 8192 a side");
+      EXPECT_EQ(err, wide ? "picture of 9000 x 5 is larger than 4096 a side" : "picture of 3 x 9000 is larger than 4096 a side");
       EXPECT_FALSE(PeakDecodeBytes(Bytes(big), big.size(), peak));
-      (f.bigEndian ? PutBE : PutLE)(big, f.at, 8192, f.bytes);
+      (f.bigEndian ? PutBE : PutLE)(big, f.at, 4097, f.bytes);
+      EXPECT_FALSE(PeakDecodeBytes(Bytes(big), big.size(), peak));
+      (f.bigEndian ? PutBE : PutLE)(big, f.at, 4096, f.bytes);
       ASSERT_TRUE(PeakDecodeBytes(Bytes(big), big.size(), peak));
-      EXPECT_EQ(peak, (wide ? 8192u * 8u : 4u * 8192u) * 4u * 3u);
+      EXPECT_EQ(peak.peak, (wide ? 4096u * 8u : 4u * 4096u) * 4u * 3u);
     }
     std::string cut = c.file.substr(0, c.kind == FileFormat::Jpg ? 4 : 17);
     EXPECT_FALSE(ReadHeaderSize(c.kind, Bytes(cut), cut.size(), w, h));
@@ -308,17 +311,20 @@ TEST(PictureDecode, SizeIsTakenFromTheHeaderBeforeDecoding) {
   EXPECT_FALSE(DecodePicture(Bytes(noFrame), noFrame.size(), pic, &err));
   EXPECT_EQ(err, "no picture size in the header");
 
-  // A DDS file gives its size in its own header; a cube map's six faces count six times.
+  // A DDS file gives its size in its own header; a cube map's six faces count six times, at the
+  // peak and in the texture.
   const std::string dds = MakeDds(DdsSpec{3, 5}, std::string(3 * 5 * 4, '\x7F'));
-  uint64_t peak = 0;
+  DecodeBytes peak;
   EXPECT_EQ(PictureKind(Bytes(dds), dds.size()), FileFormat::Dds);
   ASSERT_TRUE(PeakDecodeBytes(Bytes(dds), dds.size(), peak));
-  EXPECT_EQ(peak, 4u * 8u * 4u * 3u);
+  EXPECT_EQ(peak.peak, 4u * 8u * 4u * 3u);
+  EXPECT_EQ(peak.resident, 4u * 8u * 4u);
   DdsSpec cubeSpec{4, 4};
   cubeSpec.caps2 = 0xFE00;
   const std::string cube = MakeDds(cubeSpec, std::string(6 * 4 * 4 * 4, '\x7F'));
   ASSERT_TRUE(PeakDecodeBytes(Bytes(cube), cube.size(), peak));
-  EXPECT_EQ(peak, 4u * 4u * 4u * 3u * 6u);
+  EXPECT_EQ(peak.peak, 4u * 4u * 4u * 3u * 6u);
+  EXPECT_EQ(peak.resident, 4u * 4u * 4u * 6u);
   EXPECT_FALSE(PeakDecodeBytes(Bytes(dds), 19, peak));
 }
 
@@ -367,6 +373,34 @@ TEST(PictureDecode, DamagedChunksThePictureDoesNotUseAreQuiet) {
   const std::string critical = plain.substr(0, 33) + std::string("\0\0\0\x01RUST!\1\2\3\4", 13) + plain.substr(33);
   testenv::StderrOf([&] { ok = DecodePicture(Bytes(critical), critical.size(), pic, &err); });
   EXPECT_FALSE(ok);
+}
+
+// A palette picture takes its transparency from its first tRNS chunk, which reaches the decoder; a
+// second one (which the decoder would only warn about) does not.
+TEST(PictureDecode, APalettePictureKeepsItsTransparency) {
+  const std::vector<uint32_t> palette = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+  const std::vector<uint8_t> indices = {0, 1, 2, 1};
+  const std::string once = testpic::EncodePalettePng(palette, indices, {std::string("\x00\x80", 2)});
+  const std::string twice =
+      testpic::EncodePalettePng(palette, indices, {std::string("\x00\x80", 2), std::string("\xFF\xFF", 2)});
+  for (const std::string* file : {&once, &twice}) {
+    std::vector<uint8_t> chunks;
+    std::string why;
+    ASSERT_TRUE(PngDecoderChunks(Bytes(*file), file->size(), chunks, why)) << why;
+    const std::string handed(chunks.begin(), chunks.end());
+    EXPECT_EQ(handed.find("tRNS"), handed.rfind("tRNS"));
+    EXPECT_NE(handed.find(std::string("tRNS\x00\x80", 6)), std::string::npos);
+    Picture pic;
+    std::string err;
+    bool ok = false;
+    const std::string said = testenv::StderrOf([&] { ok = DecodePicture(Bytes(*file), file->size(), pic, &err); });
+    ASSERT_TRUE(ok) << err;
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(pic.format, kFmtA8R8G8B8);
+    EXPECT_EQ(PixelAt(pic, 0, 0), 0x00FF0000u);
+    EXPECT_EQ(PixelAt(pic, 1, 0), 0x8000FF00u);
+    EXPECT_EQ(PixelAt(pic, 2, 0), 0xFF0000FFu);  // past the tRNS entries: opaque
+  }
 }
 
 TEST(PictureDecode, PaddingPutsThePictureTopLeft) {
