@@ -133,12 +133,19 @@ FileSystem::~FileSystem() = default;
 
 Archive* FileSystem::MountArchive(const std::string& fileName) {
   auto archive = std::make_unique<Archive>();
-  if (!archive->LoadArchive(fileName)) return nullptr;
+  if (!archive->LoadArchive(fileName)) {
+    if (archive->IsMissing()) m_missingArchives.push_back(fileName);
+    return nullptr;
+  }
   m_archives.push_back(std::move(archive));
   return m_archives.back().get();
 }
 
-void FileSystem::UnmountAll() { m_archives.clear(); }
+void FileSystem::UnmountAll() {
+  m_archives.clear();
+  m_missingArchives.clear();
+  m_toldMissing = false;
+}
 
 bool FileSystem::Load(const std::string& path, MemoryFile& file) {
   if (path.empty()) return false;
@@ -151,6 +158,10 @@ bool FileSystem::Load(const std::string& path, MemoryFile& file) {
     }
   }
   if (LoadFromDisk(path, file)) return true;
+  if (!m_missingArchives.empty() && !m_toldMissing) {
+    m_toldMissing = true;
+    LOG_WARNING << "No archive " << m_missingArchives.front() << ", and " << key << " is no loose file either";
+  }
   LOG_ERROR << "Couldn't find file " << key << " in archives";
   return false;
 }

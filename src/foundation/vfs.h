@@ -68,13 +68,16 @@ class FileSystem {
   FileSystem& operator=(const FileSystem&) = delete;
 
   // Loads an archive's header and table and appends it to the mounted list; null on failure.
+  // A data folder may hold loose files instead: an archive that is not there at all is told
+  // as a warning only once a file is missing from the disk too.
   Archive* MountArchive(const std::string& fileName);
-  // Drops every mounted archive (shutdown and tests).
+  // Drops every mounted archive, and what was missing (shutdown and tests).
   void UnmountAll();
   size_t GetArchiveCount() const { return m_archives.size(); }
 
   // The archives in mount order (by MakeArchiveKey of the path), then the disk.
-  // Not found: false, two log lines, the file unchanged.
+  // Not found: false, two log lines (a third the first time while an archive is missing), the
+  // file unchanged.
   bool Load(const std::string& path, MemoryFile& file);
   // The same, as a new file; null when not found.
   std::unique_ptr<MemoryFile> Load(const std::string& path);
@@ -87,6 +90,8 @@ class FileSystem {
  private:
   FileSystem();
   std::vector<std::unique_ptr<Archive>> m_archives;
+  std::vector<std::string> m_missingArchives;
+  bool m_toldMissing = false;
 };
 
 // "rooms\hall\door.lua" -> "hall/door.lua"; "file.lua" -> "file.lua".
