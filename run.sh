@@ -8,6 +8,7 @@ bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target ostrel demo_data
-# Huge pages for the allocator: fewer page faults while the pictures load.
+# Huge pages for the allocator, as the installed launcher gives them: a start costs no more
+# processor time with them, and fewer page faults (bench/README.md, startup_bench).
 export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 cd build/data && exec ../ostrel

@@ -11,16 +11,17 @@
 # Usage: bench/pacing_goals.sh BUILD_DIR [UNPACED_PROGRAM [CORES]]
 # UNPACED_PROGRAM is the same program built with the loop's wait for the next refresh taken out
 # (only the pacer's 1 ms sleep left), BUILD_DIR/bench/ostrel_unpaced by default; CORES a taskset list,
-# 0-3 by default.
+# by default every core this script may run on. The run names the cores it used.
 set -euo pipefail
 build=$(realpath "$1")
 unpaced=$(realpath "${2:-$build/bench/ostrel_unpaced}")
-cores=${3:-0-3}
+cores=${3:-$(taskset -pc $$ | sed 's/.*: *//')}
 TMPDIR=$(mktemp -d)
 export TMPDIR
 tunables="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
 
+echo "== cores $cores ($(nproc --all) on the machine)"
 echo "== without busy loops; $(load)"
 GLIBC_TUNABLES=$tunables "$build/bench/startup_bench" --benchmark_filter='BM_StartToMenu/1'
 "$build/bench/first_seconds_bench"

@@ -9,13 +9,19 @@ file(GLOB_RECURSE ostrel_data_files CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/*)
 list(FILTER ostrel_data_files EXCLUDE REGEX "\\.(arc|bin|bpp)$")
 list(FILTER ostrel_data_files EXCLUDE REGEX "/\\.[^/]*$")
 
-# The copy, brought up to date whenever a file of data/ changes, comes or goes.
+# The copy, brought up to date whenever a file of data/ changes, comes or goes. A file's time
+# tells only of a change: one that goes leaves the list of dependencies, and one that comes back
+# (mv, cp -p, tar x) may bring a time older than the last copy. The list of data/'s files, which
+# the glob above reads again at every build and which is written only when it differs, tells both.
 set(ostrel_data_copy ${OSTREL_BUILD_DATA_DIR}/.copied)
+set(ostrel_data_sources ${CMAKE_BINARY_DIR}/data_sources.txt)
+list(JOIN ostrel_data_files "\n" ostrel_data_sources_text)
+file(GENERATE OUTPUT ${ostrel_data_sources} CONTENT "${ostrel_data_sources_text}\n")
 add_custom_command(
   OUTPUT ${ostrel_data_copy}
   COMMAND ${CMAKE_COMMAND} -DFROM=${OSTREL_DATA_DIR} -DTO=${OSTREL_BUILD_DATA_DIR}
     -P ${CMAKE_CURRENT_SOURCE_DIR}/copy_data.cmake
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/copy_data.cmake ${ostrel_data_files}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/copy_data.cmake ${ostrel_data_sources} ${ostrel_data_files}
   COMMENT "Copying data/ into the build's data folder"
   VERBATIM)
 

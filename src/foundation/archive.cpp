@@ -37,11 +37,13 @@ bool Archive::LoadArchive(const std::string& fileName) {
   m_file.Close();
   Clear();
   m_fileName = fileName;
+  m_missing = false;
   if (!m_file.Open(fileName, util::FILE_READ | util::FILE_BINARY)) {
-    // No archive at all (a data folder that was not packed): the loose files serve.
+    // No archive at all (a data folder of loose files, as installed): the loose files serve.
     std::error_code ec;
-    if (!std::filesystem::exists(util::ResolveDiskPath(fileName), ec) && !ec)
-      LOG_WARNING << "No archive " << fileName << ": the loose files are read";
+    m_missing = !std::filesystem::exists(util::ResolveDiskPath(fileName), ec) && !ec;
+    if (m_missing)
+      LOG_COMMENT << "No archive " << fileName << ": the loose files are read";
     else
       LOG_ERROR << "Unable to load archive " << fileName;
     return false;

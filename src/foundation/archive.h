@@ -47,6 +47,8 @@ class Archive : public num::NamedSet<ArchiveFileEntry*> {
   int ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension) const;
 
   const std::string& GetFileName() const { return m_fileName; }
+  // The last LoadArchive found no file of that name at all.
+  bool IsMissing() const { return m_missing; }
 
  private:
   bool ReadEntry(FileEntry& entry, uint8_t* out);
@@ -56,6 +58,7 @@ class Archive : public num::NamedSet<ArchiveFileEntry*> {
   std::string m_fileName;
   uint32_t m_fileSize = 0;
   uint32_t m_dataEnd = 0;
+  bool m_missing = false;
   std::vector<uint8_t> m_scratch;
 };
 

@@ -139,12 +139,19 @@ FileSystem::~FileSystem() = default;
 
 Archive* FileSystem::MountArchive(const std::string& fileName) {
   auto archive = std::make_unique<Archive>();
-  if (!archive->LoadArchive(fileName)) return nullptr;
+  if (!archive->LoadArchive(fileName)) {
+    if (archive->IsMissing()) m_missingArchives.push_back(fileName);
+    return nullptr;
+  }
   m_archives.push_back(std::move(archive));
   return m_archives.back().get();
 }
 
-void FileSystem::UnmountAll() { m_archives.clear(); }
+void FileSystem::UnmountAll() {
+  m_archives.clear();
+  m_missingArchives.clear();
+  m_toldMissing = false;
+}
 
 bool FileSystem::Load(const std::string& path, MemoryFile& file, uint64_t maxBytes) {
   if (path.empty()) return false;
@@ -157,8 +164,13 @@ bool FileSystem::Load(const std::string& path, MemoryFile& file, uint64_t maxByt
     }
   }
   const DiskRead read = ReadFromDisk(path, file, maxBytes);
-  if (read == DiskRead::kMissing) LOG_ERROR << "Couldn't find file " << key << " in archives";
-  return read == DiskRead::kLoaded;
+  if (read != DiskRead::kMissing) return read == DiskRead::kLoaded;
+  if (!m_missingArchives.empty() && !m_toldMissing) {
+    m_toldMissing = true;
+    LOG_WARNING << "No archive " << m_missingArchives.front() << ", and " << key << " is no loose file either";
+  }
+  LOG_ERROR << "Couldn't find file " << key << " in archives";
+  return false;
 }
 
 std::unique_ptr<MemoryFile> FileSystem::Load(const std::string& path) {

@@ -74,14 +74,17 @@ class FileSystem {
   FileSystem& operator=(const FileSystem&) = delete;
 
   // Loads an archive's header and table and appends it to the mounted list; null on failure.
+  // A data folder may hold loose files instead: an archive that is not there at all is told
+  // as a warning only once a file is missing from the disk too.
   Archive* MountArchive(const std::string& fileName);
-  // Drops every mounted archive (shutdown and tests).
+  // Drops every mounted archive, and what was missing (shutdown and tests).
   void UnmountAll();
   size_t GetArchiveCount() const { return m_archives.size(); }
 
   // The archives in mount order (by MakeArchiveKey of the path), then the disk, where a loose
   // file larger than maxBytes is refused before any of it is read.
-  // Not found: false, two log lines, the file unchanged; refused: false and one line.
+  // Not found: false, two log lines (a third the first time while an archive is missing), the
+  // file unchanged; refused: false and one line.
   bool Load(const std::string& path, MemoryFile& file, uint64_t maxBytes = kMaxLooseFileBytes);
   // The same, as a new file; null when not found.
   std::unique_ptr<MemoryFile> Load(const std::string& path);
@@ -97,6 +100,8 @@ class FileSystem {
   // LoadFromDisk, telling a missing file from a refused one; one log line for either.
   DiskRead ReadFromDisk(const std::string& path, MemoryFile& file, uint64_t maxBytes);
   std::vector<std::unique_ptr<Archive>> m_archives;
+  std::vector<std::string> m_missingArchives;
+  bool m_toldMissing = false;
 };
 
 // "rooms\hall\door.lua" -> "hall/door.lua"; "file.lua" -> "file.lua".

@@ -143,12 +143,19 @@ bool WindowHandlerWin32::CreateAppWindow(const std::string& className, const std
 
 bool WindowHandlerWin32::TakeInstanceLock(const std::string& className) {
   if (m_instanceLock && m_lockName == className) return !m_otherInstance;
-  // One running copy: the lock lives in the runtime folder, else beside the save files.
-  std::string fallback;
-  if (win::GetUserDataFolder(fallback)) fallback += "/Halvex";
+  // One running copy a save folder: the lock bears the save folder's name and lives in the user's
+  // runtime folder ($XDG_RUNTIME_DIR/Halvex), else beside the save folder.
+  std::string folder = win::SingleInstance::RuntimeFolder("");
+  if (folder.empty() && !win::GetUserDataFolder(folder)) folder.clear();
+  if (!folder.empty()) {
+    folder += "/Halvex";
+    win::CreateFolder(folder);
+  }
+  const std::string saveName = GetSaveFolderName();
   m_instanceLock = std::make_unique<win::SingleInstance>();
   m_lockName = className;
-  m_otherInstance = !m_instanceLock->Acquire(win::SingleInstance::RuntimeFolder(fallback), className);
+  // Without a folder there is no lock to take: the copy runs, unguarded.
+  m_otherInstance = !folder.empty() && !m_instanceLock->Acquire(folder, saveName.empty() ? className : saveName);
   return !m_otherInstance;
 }
 

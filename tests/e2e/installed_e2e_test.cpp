@@ -52,7 +52,8 @@ TEST(InstalledEndToEnd, TheReadOnlyTreeIsLeftAsInstalledAndTheScreenshotGoesToTh
   // A start hook of the test's own: a screenshot once the interface is up, then the end.
   {
     std::ofstream console(data / "scripts/console.lua", std::ios::app);
-    console << "\nlocal InstalledOnInitUI = OnInitUI\nfunction OnInitUI()\n\tInstalledOnInitUI()\n"
+    console << "\nLOG('E2E: allocator ' .. tostring(os.getenv('GLIBC_TUNABLES')))\n"
+               "local InstalledOnInitUI = OnInitUI\nfunction OnInitUI()\n\tInstalledOnInitUI()\n"
                "\tDelayScript(\"TakeScreenshot('installed_###', true)\", 0.5)\n"
                "\tDelayScript(\"LOG('E2E: installed quits'); HardQuitGame()\", 2)\nend\n";
   }
@@ -69,6 +70,13 @@ TEST(InstalledEndToEnd, TheReadOnlyTreeIsLeftAsInstalledAndTheScreenshotGoesToTh
   const fs::path shot = save / kShotFolder / "installed_001.bmp";
   EXPECT_TRUE(InOrder(log, {"Saving screenshot at " + shot.string(), "E2E: installed quits"})) << log;
   EXPECT_TRUE(fs::is_regular_file(shot));
+  // The launcher gives the allocator huge pages, as run.sh does; the loose files, installed by
+  // design, are no cause for a warning.
+  EXPECT_NE(log.find("E2E: allocator glibc.malloc.hugetlb=1"), std::string::npos) << log;
+  for (const std::string& line : testenv::Lines((save / "corvane_brask.log").string()))
+    if (line.find("No archive") != std::string::npos) {
+      EXPECT_EQ(line.find("[MSG_WARNING]"), std::string::npos) << line;
+    }
   for (const char* fault : {"[MSG_FATAL]", "Unable to", "Couldn't find file"})
     EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
   EXPECT_TRUE(before == after) << "the installed tree was changed";

@@ -288,12 +288,12 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneLine) {
     EXPECT_EQ(arc.Count(), 0u) << c.what;
     EXPECT_EQ(vfs::FileSystem::GetInstance().MountArchive(dir + "/bad.arc"), nullptr) << c.what;
   }
-  // No archive at all is a warning (the loose files serve); one that is there but cannot be
-  // opened is an error.
+  // No archive at all is a comment (a folder of loose files, as installed); one that is there but
+  // cannot be opened is an error.
   std::filesystem::create_directories(dir + "/folder.arc");
   const struct {
     std::string name, line, level;
-  } unopened[] = {{"none.arc", "No archive " + dir + "/none.arc: the loose files are read", "[MSG_WARNING]"},
+  } unopened[] = {{"none.arc", "No archive " + dir + "/none.arc: the loose files are read", "[MSG_COMMENT]"},
                   {"folder.arc", "Unable to load archive " + dir + "/folder.arc", "[MSG_ERROR]"}};
   util::Log& logger = util::Log::GetInstance();
   const bool verbose = logger.IsVerbose();
@@ -308,6 +308,31 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithOneLine) {
   }
   logger.SetVerbose(verbose);
   EXPECT_EQ(vfs::FileSystem::GetInstance().GetArchiveCount(), 0u);
+}
+
+// Without its archive the game runs on loose files, silently while they hold what it reads; the
+// first file missing from the disk too is told once as the archive it was expected in.
+TEST_F(ArchiveTest, AMissingArchiveIsToldWhenALooseFileIsMissingToo) {
+  const std::string dir = testenv::MakeTempDir("arc_missing");
+  testenv::WriteFile(dir + "/ui/x.lua", "loose");
+  auto& fsys = vfs::FileSystem::GetInstance();
+  LogCapture log;
+  EXPECT_EQ(fsys.MountArchive(dir + "/none.arc"), nullptr);
+  vfs::MemoryFile f;
+  ASSERT_TRUE(fsys.Load(dir + "/ui/x.lua", f));
+  EXPECT_EQ(f.AsStringView(), "loose");
+  const std::string told = "No archive " + dir + "/none.arc, and ";
+  EXPECT_EQ(log.Count(told), 0);
+  EXPECT_FALSE(fsys.Load(dir + "/ui/y.lua", f));
+  EXPECT_EQ(log.Count(told + "ui/y.lua is no loose file either"), 1);
+  EXPECT_FALSE(fsys.Load(dir + "/ui/z.lua", f));
+  EXPECT_EQ(log.Count(told), 1);
+  EXPECT_EQ(log.Count("Couldn't find file ui/z.lua in archives"), 1);
+  // With the archive there, a missing file is only the file's own error.
+  fsys.UnmountAll();
+  ASSERT_NE(fsys.MountArchive(Pack(dir, {{"ui/w.lua", "packed"}})), nullptr);
+  EXPECT_FALSE(fsys.Load(dir + "/ui/y.lua", f));
+  EXPECT_EQ(log.Count(told), 1);
 }
 
 // Rewrites the table with one field of one record changed.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/keyboard_manager.h"
@@ -312,6 +313,48 @@ TEST(WindowHandler, SecondInstanceIsRefused) {
   ASSERT_EQ(SDL_PushEvent(&ev), 1);
   third.PumpMessages(0.0f);
   EXPECT_TRUE(third.IsQuitRequested());
+}
+
+// A handler with a save folder of its own name, as the game's.
+class NamedSaveHandler : public WindowHandlerWin32 {
+ public:
+  explicit NamedSaveHandler(std::string name) : m_name(std::move(name)) {}
+  std::string GetSaveFolderName() override { return m_name; }
+
+ private:
+  std::string m_name;
+};
+
+// One running copy a save folder: the lock bears the save folder's name, whatever the window's,
+// in the runtime folder when there is one, else beside the save folder; a copy of another save
+// folder runs beside it.
+TEST(WindowHandler, OneCopyASaveFolder) {
+  const char* oldRuntime = getenv("XDG_RUNTIME_DIR");
+  const char* oldData = getenv("XDG_DATA_HOME");
+  const std::string keptRuntime = oldRuntime ? oldRuntime : "", keptData = oldData ? oldData : "";
+  const std::string home = testenv::MakeTempDir("instance_lock");
+  ASSERT_EQ(mkdir((home + "/data").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((home + "/run").c_str(), 0700), 0);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  const struct {
+    bool runtime;
+    std::string lockFolder;
+  } cases[] = {{true, home + "/run/Halvex"}, {false, home + "/data/Halvex"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lockFolder);
+    if (c.runtime) setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    NamedSaveHandler first("saves_a"), second("saves_a"), other("saves_b");
+    ASSERT_TRUE(first.TakeInstanceLock("Game"));
+    struct stat st {};
+    EXPECT_EQ(stat((c.lockFolder + "/saves_a.lock").c_str(), &st), 0);
+    EXPECT_FALSE(second.TakeInstanceLock("Game, another window"));
+    EXPECT_TRUE(other.TakeInstanceLock("Game"));
+  }
+  if (oldRuntime) setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+  if (oldData) setenv("XDG_DATA_HOME", keptData.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 TEST(WindowHandler, QuitSignalEndsThroughTheQuitFlag) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -91,18 +92,26 @@ TEST_F(DemoData, EveryItemHasItsTextsIconsAndCursor) {
   }
 }
 
-TEST_F(DemoData, TheFiveRoomsLoadWithTheirPicturesAndItems) {
+// Every file of rooms/ (the rooms, the close-ups opened over them, the hidden-object room) is
+// checked from the moment it is there: it loads, its first layer is its own picture (a room's
+// background, the panel a close-up shows), every other layer is an item of the table or the room's
+// animated scene, and its pictures are power-of-two canvases that hold their layers.
+TEST_F(DemoData, EveryRoomLoadsWithItsPicturesAndItems) {
   fakegfx::FakeGraphics gfx;
+  std::map<std::string, size_t> layers;
   std::set<std::string> placed;
-  // The five rooms and the tower's attic, played as a hidden-object room.
-  for (const char* room : {"bedroom", "workshop", "garden", "cellar", "tower", "ho_tower"}) {
+  for (const fs::directory_entry& file : fs::directory_iterator("rooms")) {
+    if (file.path().extension() != ".lua") continue;
+    const std::string room = file.path().stem().string();
     SCOPED_TRACE(room);
-    const std::string path = std::string("rooms/") + room + ".lua";
     ZAVLevel level;
-    ASSERT_TRUE(level.Load(path));
+    ASSERT_TRUE(level.Load("rooms/" + room + ".lua"));
     EXPECT_EQ(level.m_Name, room);
-    ASSERT_GE(level.m_Items.size(), 5u);
-    EXPECT_EQ(level.m_Items.front()->m_Name, std::string(room) + "_background");  // drawn first
+    ASSERT_GE(level.m_Items.size(), 2u);
+    layers[room] = level.m_Items.size();
+    const ZAVGameItem* own = level.m_Items.front();  // drawn first
+    EXPECT_EQ(own->m_Name.rfind(room + "_", 0), 0u) << own->m_Name;
+    EXPECT_EQ(own->m_pItemData, nullptr) << own->m_Name;
     for (const ZAVGameItem* item : level.m_Items) {
       if (item->m_Name == room) {  // the room's "$" layer: its animated scene, no picture
         EXPECT_NE(item->m_pScene, nullptr);
@@ -113,20 +122,19 @@ TEST_F(DemoData, TheFiveRoomsLoadWithTheirPicturesAndItems) {
       EXPECT_TRUE(IsPow2(w) && IsPow2(h)) << item->m_ImagePath << " " << w << " x " << h;
       EXPECT_GE(w, static_cast<int>(item->m_Sprite.m_Size.x * 1024.0f + 0.5f)) << item->m_ImagePath;
       EXPECT_GE(h, static_cast<int>(item->m_Sprite.m_Size.y * 768.0f + 0.5f)) << item->m_ImagePath;
-      if (item->m_Name != std::string(room) + "_background") {
+      if (item != own) {
         EXPECT_NE(item->m_pItemData, nullptr) << item->m_Name;
         placed.insert(item->m_Name);
       }
     }
   }
-  // The close-ups are rooms too: their first layer is the panel they show.
+  // The demo's five rooms and the tower's attic (played as a hidden-object room) hold at least
+  // five layers each; its close-ups are there.
+  for (const char* room : {"bedroom", "workshop", "garden", "cellar", "tower", "ho_tower"}) {
+    EXPECT_GE(layers[room], 5u) << room;
+  }
   for (const char* closeUp : {"cu001_item001", "cu001_item010", "cu001_item006", "cu001_item006b"}) {
-    SCOPED_TRACE(closeUp);
-    ZAVLevel level;
-    ASSERT_TRUE(level.Load(std::string("rooms/") + closeUp + ".lua"));
-    ASSERT_GE(level.m_Items.size(), 2u);
-    for (const ZAVGameItem* item : level.m_Items)
-      if (item->m_pItemData) placed.insert(item->m_Name);
+    EXPECT_TRUE(layers.count(closeUp)) << closeUp;
   }
   // Every item that is not only carried lies in some room.
   for (const ItemData* item : db.GetItems())

@@ -1,5 +1,5 @@
 #pragma once
-// One running copy per user: a lock file and a local socket beside it through which a
+// One running copy per name: a lock file and a local socket beside it through which a
 // second start asks the first to come forward.
 #include <string>
 
