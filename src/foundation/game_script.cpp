@@ -265,6 +265,11 @@ bool LoadLanguage(const std::string& nameOrPath) {
   return ok;
 }
 
+std::string GetLocalizedText(const std::string& key) {
+  const std::u16string& text = lang::StrMan::GetInstance().GetString(key);
+  return text.empty() ? key : lang::WideToUtf8Unlimited(text);
+}
+
 }  // namespace gamescript
 
 // ---- registration ----------------------------------------------------------------------------------
@@ -300,6 +305,7 @@ void RegisterEngineLuaBindings(lua_State* L) {
   lua::Def(L, "HardQuitGame", &HardQuitGame);
   lua::Def(L, "LoadDefaultLanguage", &LoadDefaultLanguage);
   lua::Def(L, "LoadLanguage", &LoadLanguage);
+  lua::Def(L, "GetLocalizedText", &GetLocalizedText);
 
   if (g_pGameApp) GameRMS::RegisterLuaClass(L);
   script::FileList::RegisterLua(L);

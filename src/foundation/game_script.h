@@ -27,7 +27,7 @@ class GameScript {
 // The language the fonts are made for ("english" from program start); written by SetLocale.
 extern std::string g_currentLanguage;
 
-// Class "Script", "GetScript", the math classes, the twenty globals, then (with an
+// Class "Script", "GetScript", the math classes, the twenty-one globals, then (with an
 // application) "GameRMS"/"GetRMS", "FileList"/"SearchDir", the UI manager's, the audio
 // back end's and the flow manager's classes, and "Archive"/"CreateArchive".
 void RegisterEngineLuaBindings(lua_State* L);
@@ -57,5 +57,8 @@ bool FullScreenMode();
 void HardQuitGame();
 std::string LoadDefaultLanguage();
 bool LoadLanguage(const std::string& nameOrPath);
+// The text of a key in the current language, as a widget given the key shows it: the key
+// itself when it has no text.
+std::string GetLocalizedText(const std::string& key);
 
 }  // namespace gamescript

@@ -33,6 +33,7 @@
 #include "graphics/graphics.h"
 #include "minigame/butterflies.h"
 #include "minigame/combination_kinds.h"
+#include "minigame/count_game.h"
 #include "minigame/room_minigame_data.h"
 #include "minigame/zav_minigame_collapse.h"
 #include "minigame/zav_minigame_jigsaw.h"
@@ -177,6 +178,7 @@ void ZAVApp::LoadGameData() {
   // The minigames' script classes, sprite sets and popups.
   RegisterTripeaksLua();
   ZAVMinigameJigsaw::RegisterLuaBindings(L);
+  ZAVMinigameCountBase::RegisterLuaBindings(L);
   LoadDwarvenGame(L);
   RegisterMahjongGame(L);
   LoadCombinationSprites();

@@ -176,6 +176,10 @@ class ZAVGame : public ZAVLevel, public ZAVMinigameWorld, public lua::WeakTarget
   ZAVGameZoomin* GetCloseUp() const { return m_pCloseUp; }
   ZAVMinigameBase* GetMinigame() const { return m_pMinigame; }
   bool IsMinigameRunning() const { return m_pMinigame != nullptr; }
+  // The running minigame is solved (by play or skipped); false without one.
+  bool IsMinigameSolved() const;
+  // The dialogue's portrait has slid in to rest: its page turns at a click.
+  bool IsDialogueReading() const;
   ZAVCutscene* GetDialogue() const { return m_pDialogue; }
 
   ZAVGameUI* m_pUI = nullptr;  // owned, except in a close-up

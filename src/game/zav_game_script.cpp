@@ -20,6 +20,7 @@
 #include "audio/audio_manager.h"
 #include "gameflow/game_flow_manager.h"
 #include "minigame/zav_animation.h"
+#include "minigame/zav_minigame_base.h"
 #include "platform/lua/bind.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -232,6 +233,10 @@ void ZAVGame::StartTutorial() {
   if (ZAVTutorial* tutorial = GetTutorial()) tutorial->SetStep(4);
 }
 
+bool ZAVGame::IsMinigameSolved() const { return m_pMinigame && m_pMinigame->m_bSolved; }
+
+bool ZAVGame::IsDialogueReading() const { return m_pDialogue && m_pDialogue->m_State == ZAVCutscene::kReading; }
+
 void ZAVGame::BlockFirstCloseUpClicks() {
   const ZAVTutorial* tutorial = GetTutorial();
   if (tutorial && tutorial->GetStep() != ZAVTutorial::kFinished) m_bFirstCloseUpBlock = true;
@@ -281,5 +286,8 @@ void ZAVGame::RegisterLua(lua_State* L) {
       .Method("LoadLevel", &ZAVGame::LoadLevel)
       .Method("ShowRandomFailText", &ZAVGame::ShowRandomFailText)
       .Method("SkipTutorial", &ZAVGame::SkipTutorial)
-      .Method("StartTutorial", &ZAVGame::StartTutorial);
+      .Method("StartTutorial", &ZAVGame::StartTutorial)
+      .Method("IsMinigameRunning", &ZAVGame::IsMinigameRunning)
+      .Method("IsMinigameSolved", &ZAVGame::IsMinigameSolved)
+      .Method("IsDialogueReading", &ZAVGame::IsDialogueReading);
 }

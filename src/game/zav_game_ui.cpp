@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int32_t kVarScroll = 54;
-constexpr int32_t kVarFairyEarned = 650;
 constexpr int32_t kVarHintCharge = 1001;
 
 const math::Vec2 kJournalEffectPos{0.05738f, 0.858f};
@@ -488,7 +487,7 @@ void ZAVGameUI::SetHiddenObjectPanelVisible(bool visible) {
 void ZAVGameUI::WireHintButton() {
   if (!m_pHintBtn) return;
   m_pHintBtn->SetEventHandler(ui::EVENT_LMB_RELEASE, ui::EventHandler{this, &ZAVGameUI::OnHintReleased});
-  m_pHintBtn->SetIsVisible(ZAVVars::GetInt(kVarFairyEarned) == 1);
+  m_pHintBtn->SetIsVisible(ZAVVars::GetInt(ZAVVars::kFairyEarned) == 1);
 }
 
 void ZAVGameUI::OnHintReleased(void* receiver, int32_t, ui::UIWidget*) { static_cast<ZAVGameUI*>(receiver)->OnHintButton(); }

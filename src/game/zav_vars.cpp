@@ -3,8 +3,10 @@
 #include <lua.hpp>
 
 #include <limits>
+#include <utility>
 
 #include "foundation/game_rms.h"
+#include "game/zav_tutorial.h"
 #include "platform/lua/bind.h"
 
 namespace {
@@ -107,6 +109,12 @@ void ZAVVars::RegisterLua(lua_State* L) {
   for (const luaL_Reg* f = kFunctions; f->name; ++f) {
     lua_pushcfunction(L, f->func);
     lua_setfield(L, -2, f->name);
+  }
+  const std::pair<const char*, int32_t> kNames[] = {{"TUTORIAL_STEP", ZAVTutorial::kStepVar},
+                                                    {"FAIRY_EARNED", kFairyEarned}};
+  for (const auto& [name, index] : kNames) {
+    lua_pushinteger(L, index);
+    lua_setfield(L, -2, name);
   }
   lua_setglobal(L, "ZAVVars");
 }

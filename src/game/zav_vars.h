@@ -11,6 +11,8 @@ class ZAVVars {
   static constexpr int32_t kLockBase = 500;
   static constexpr int32_t kTriggerBase = 550;
   static constexpr int32_t kHintSwitch = 1000;
+  // 1 once the fairy has joined: her hint button shows.
+  static constexpr int32_t kFairyEarned = 650;
 
   static int32_t GetInt(int32_t index);
   static void SetInt(int32_t index, int32_t value);
@@ -29,6 +31,7 @@ class ZAVVars {
   static bool TestBit(int32_t index, int32_t n);
 
   // The script scope "ZAVVars": Unlock, Lock, SetHintEnabled, IsHintEnabled, ToggleTrigger,
-  // SetInt, GetInt.
+  // SetInt, GetInt, and the numbers of the variables scripts read by name: TUTORIAL_STEP,
+  // FAIRY_EARNED.
   static void RegisterLua(lua_State* L);
 };

@@ -4,15 +4,33 @@
 #include "foundation/random.h"
 #include "minigame/simon_says_kinds.h"
 #include "minigame/zav_minigame_world.h"
+#include "platform/lua/bind.h"
 #include "ui/ui_widget.h"
 
 namespace {
 // Random picks tried before the free hot spots are searched in order.
 constexpr int kPickTries = 64;
+
+ZAVMinigameCountBase* s_pCurrent = nullptr;
+ZAVMinigameCountBase* GetCountGame() { return s_pCurrent; }
 }  // namespace
 
 ZAVMinigameCountBase::ZAVMinigameCountBase(ZAVMinigameWorld* world, const std::string& panelName, int32_t number)
-    : ZAVMinigameBase(world, panelName, number) {}
+    : ZAVMinigameBase(world, panelName, number) {
+  s_pCurrent = this;
+}
+
+ZAVMinigameCountBase::~ZAVMinigameCountBase() {
+  if (s_pCurrent == this) s_pCurrent = nullptr;
+}
+
+void ZAVMinigameCountBase::RegisterLuaBindings(lua_State* L) {
+  if (!L) return;
+  lua::Class<ZAVMinigameCountBase>(L, "CountGame")
+      .Method("IsShowingOrder", &ZAVMinigameCountBase::IsShowingOrder)
+      .Method("IsFadedIn", +[](ZAVMinigameCountBase* game) { return game->IsFadedIn(); });
+  lua::Def(L, "GetCountGame", &GetCountGame);
+}
 
 void ZAVMinigameCountBase::InitUI() {
   if (ui::UIWidget* spots = minigame::FindKindWidget(m_pPanel, "hot_spot_panel")) {

@@ -8,6 +8,8 @@
 
 #include "minigame/zav_minigame_base.h"
 
+struct lua_State;
+
 class ZAVMinigameCountBase : public ZAVMinigameBase {
  public:
   enum CountPhase : int32_t {
@@ -26,6 +28,7 @@ class ZAVMinigameCountBase : public ZAVMinigameBase {
   };
 
   ZAVMinigameCountBase(ZAVMinigameWorld* world, const std::string& panelName, int32_t number);
+  ~ZAVMinigameCountBase() override;
 
   void InitUI() override;
   void StartLevel() override;
@@ -45,6 +48,11 @@ class ZAVMinigameCountBase : public ZAVMinigameBase {
 
   // A random hot spot no item of the round uses, or -1 when none is free (logged).
   int32_t PickFreeHotSpot();
+  // The round's order shows: an item of it is drawn lit.
+  virtual bool IsShowingOrder() const { return m_Phase == PHASE_PREVIEW && m_PreviewIndex >= 0; }
+  // The Lua class "CountGame" (IsShowingOrder, IsFadedIn) and the global "GetCountGame" (the
+  // running counting game, or nil).
+  static void RegisterLuaBindings(lua_State* L);
   // The index of the item on a hot spot, or -1.
   int32_t FindItemOfHotSpot(int32_t hotSpot) const;
   void InitTextBubbles();

@@ -24,6 +24,10 @@ class ZAVMinigameCountChimes : public ZAVMinigameCountBase {
   void NextPreviewItem() override;
   void OnWrong() override;
   void OnCorrect() override;
+  // Not before the start delay: the chimes are drawn from then on.
+  bool IsShowingOrder() const override {
+    return !m_bSolved && m_StartDelay <= 0.0f && m_PreviewIndex >= 0;
+  }
   virtual void OnChimeClicked(int32_t event, ui::UIWidget* widget);
 
   std::vector<ui::UIWidget*> m_Chimes;

@@ -385,7 +385,7 @@ void ZAVMinigameBase::UpdateCompletion(float dt) {
     m_pCompletedPanel->SetIsVisible(true);
     ui::AddUIPartFade(m_pCompletedPanel, 0.0f, 0.15f, 0.0f, 1.0f, kPopupEffect, "");
   }
-  ZAVVars::SetInt(650, 1);
+  ZAVVars::SetInt(ZAVVars::kFairyEarned, 1);
   ZAVVars::SetInt(1001, static_cast<int32_t>(script::GetConstant("HINT_BUTTON_DELAY", 30.0f) * 1000.0f));
   if (m_CompletedHold > 0.0f) {
     m_bInputAllowed = false;

@@ -169,7 +169,8 @@ TEST_F(GameScriptTest, TheWholeSurfaceIsRegistered) {
                            "ForceRedraw", "StartPlayTestSound", "ForceSave", "ReloadImages", "ToggleFilter",
                            "TakeScreenshot", "SetFontColorMask", "SetFontBorder", "ResizeFont", "CreateFont",
                            "IsFullscreenMode", "WindowedMode", "FullScreenMode", "HardQuitGame",
-                           "LoadDefaultLanguage", "LoadLanguage", "GetRMS", "SearchDir", "CreateArchive", "GetUIMan"}) {
+                           "LoadDefaultLanguage", "LoadLanguage", "GetLocalizedText", "GetRMS", "SearchDir",
+                           "CreateArchive", "GetUIMan"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Run(std::string("return type(") + name + ")"), "function");
   }
@@ -383,6 +384,9 @@ TEST_F(GameScriptTest, LanguagesLoadByNameOrPath) {
 
   EXPECT_EQ(Run("return LoadLanguage('german')"), "true");
   EXPECT_EQ(lang::StrMan::GetInstance().GetString("HELLO"), u"Hallo");
+  // Scripts read a key's text in the loaded language; a key without one reads as itself.
+  EXPECT_EQ(Run("return GetLocalizedText('HELLO')"), "Hallo");
+  EXPECT_EQ(Run("return GetLocalizedText('NO_SUCH_KEY')"), "NO_SUCH_KEY");
   EXPECT_EQ(Run("return LoadLanguage('data/x.bin')"), "true");
   EXPECT_EQ(lang::StrMan::GetInstance().GetString("HELLO"), u"Salut");
   EXPECT_EQ(Run("return LoadLanguage('en.us')"), "false");  // a path, and no such file

@@ -52,6 +52,18 @@ TEST_F(WorldDialogue, AStartedDialogueStaysOpenUntilRead) {
   EXPECT_TRUE(world->IsDialogueOpen());
 }
 
+TEST_F(WorldDialogue, ItIsReadOnceItsPortraitHasSlidIn) {
+  EXPECT_FALSE(world->IsDialogueReading());
+  world->StartCutscene("rm001_fairy_2a");
+  world->Tick(0.016f);
+  world->Tick(0.016f);
+  EXPECT_FALSE(world->IsDialogueReading());  // the portrait still slides in
+  for (int i = 0; i < 60; ++i) world->Tick(0.016f);
+  EXPECT_TRUE(world->IsDialogueReading());
+  world->GetDialogue()->m_State = ZAVCutscene::kSlidingOut;
+  EXPECT_FALSE(world->IsDialogueReading());
+}
+
 TEST_F(WorldDialogue, ADialogueStartedOverAnotherLeavesNoDimmingBehind) {
   // The running dialogue is of another size than the next, so the next never takes its address.
   struct Larger : ZAVCutscene {

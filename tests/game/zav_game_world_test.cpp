@@ -161,11 +161,13 @@ TEST_F(WorldTest, TheFirstSkipOfAProfileOnlyWarns) {
   world->SkipMinigame();
   EXPECT_EQ(ZAVVars::GetInt(52), 1);
   EXPECT_FALSE(world->GetMinigame()->m_bSolved);
+  EXPECT_FALSE(world->IsMinigameSolved());
   const script::LuaObject asked = script::GetGlobal(console::Console::GetInstance().GetLuaState(), "Asked");
   ASSERT_EQ(asked.GetLength(), 1);
   EXPECT_EQ(asked[1].GetString(), "SKIP_SUBGAME_WARNING_TXT|GetWorld():SkipMinigame()");
   world->SkipMinigame();
   EXPECT_TRUE(world->GetMinigame()->m_bSolved);
+  EXPECT_TRUE(world->IsMinigameSolved());
   EXPECT_EQ(script::GetGlobal(console::Console::GetInstance().GetLuaState(), "Asked").GetLength(), 1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/scripthelper.h"
 #include "game/game_test_env.h"
+#include "game/zav_tutorial.h"
 
 namespace {
 
@@ -62,6 +63,14 @@ TEST_F(ZAVVarsTest, LocksTriggersAndHintsThroughTheScriptScope) {
   EXPECT_EQ(Run("return ZAVVars.GetInt(-1)"), 0);
   // A wrong argument is a script error, not a crash.
   EXPECT_NE(luaL_dostring(L, "ZAVVars.Unlock('three')"), 0);
+}
+
+TEST_F(ZAVVarsTest, ScriptsNameTheVariablesTheGameKeeps) {
+  gametest::Env env("vars_names");
+  ZAVVars::SetInt(ZAVTutorial::kStepVar, 9);
+  ZAVVars::SetInt(ZAVVars::kFairyEarned, 1);
+  EXPECT_EQ(Run("return ZAVVars.GetInt(ZAVVars.TUTORIAL_STEP)"), 9);
+  EXPECT_EQ(Run("return ZAVVars.GetInt(ZAVVars.FAIRY_EARNED)"), 1);
 }
 
 TEST_F(ZAVVarsTest, BitsAreTakenModulo32AndBit31ReadsBack) {

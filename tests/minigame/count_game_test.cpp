@@ -193,6 +193,8 @@ TEST_F(CountGameTest, ChimesShowTheirOrderOneAfterAnotherThenGoDark) {
     for (int32_t h : lit)
       if (!before.count(h)) shown.push_back(h);
     before = lit;
+    // Scripts are told the order shows exactly while a chime is drawn lit.
+    EXPECT_EQ(game->IsShowingOrder(), !lit.empty());
     return game->m_Phase == ZAVMinigameCountBase::PHASE_INPUT;
   }));
   std::vector<int32_t> order;
@@ -200,6 +202,7 @@ TEST_F(CountGameTest, ChimesShowTheirOrderOneAfterAnotherThenGoDark) {
   EXPECT_EQ(shown, order);
   game->Render(math::Vec2(0, 0), math::Vec2(1, 1));
   EXPECT_TRUE(redChimes().empty());
+  EXPECT_FALSE(game->IsShowingOrder());
 }
 
 TEST_F(CountGameTest, GoblinDoorsSlitLightsNotesAndEyes) {
