@@ -657,7 +657,38 @@ function ShowTourStepText(step)
 	end
 end
 
+-- The window's step: any click ends its spotlight and pop-up (the step goes on until the window's
+-- view has been seen), so its words stay on the info bar meanwhile whenever the bar has nothing
+-- else to say. The bedroom starts this as it opens too, for a step stored in the profile.
+TOUR_WINDOW = { step = 17, text = "TUTORIAL_TEXT_11", room = "rm001_window", every = 0.5 }
+local windowWatch, windowText = 0, nil
+
+function KeepWindowStepText(id)
+	if id == nil then
+		windowWatch = windowWatch + 1
+		id = windowWatch
+	end
+	local room, screen = GetRoom(), GetUIMan():GetPanel("game_screen")
+	if id ~= windowWatch or room == nil or screen == nil or ZAVVars.GetInt(25) ~= TOUR_WINDOW.step
+		or not room:ItemExists(TOUR_WINDOW.room) then
+		return
+	end
+	local popup = GetUIMan():GetPanel("tutorial_popup")
+	local bar = screen:GetWidgetByName("info_bar_text")
+	if bar ~= nil and not (popup ~= nil and popup:GetIsVisible()) then
+		local text = bar:GetText()
+		if text == "" or text == windowText then
+			room:SetInfoBarText(TOUR_WINDOW.text, false)
+			windowText = bar:GetText()
+		end
+	end
+	AddUIDelayScript(screen, TOUR_WINDOW.every, string.format("KeepWindowStepText(%d)", id))
+end
+
 function OnTutorialStep(step)
+	if step == TOUR_WINDOW.step then
+		KeepWindowStepText()
+	end
 	if TOUR_STEP_TEXTS[step] then
 		AddUIDelayScript(GetUIMan():GetPanel("game_screen"), TOUR_TEXT_DELAY, string.format("ShowTourStepText(%d)", step))
 	end
