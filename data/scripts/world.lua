@@ -698,3 +698,80 @@ function OnTutorialStep(step)
 		WhenCloseUpLeft(NOTES.item, "RetellKeeperNotes", NOTES.tries)
 	end
 end
+
+-- The clock's chimes tell the scripts their round's moments (the "round_scripts" of their panel):
+-- the instruction line says whether the order is showing or the player's turn has come, one
+-- lantern lights for each chime of the order, and a strike that came before the turn is answered
+-- with a sound and said on the line (and again as the turn comes).
+CHIMES = {
+	panel = "ct009",
+	watch = "CT009_INSTRUCTIONS",
+	turn = "CT009_TURN",
+	turnAfterEarly = "CT009_TURN_EARLY",
+	early = "CT009_EARLY",
+	turnSound = "hint_appear",
+	earlySound = "subgame_piece_soft",
+	lanterns = 5,
+	darkLantern = 0.3,
+}
+-- A strike came too soon in the order showing now.
+local chimesEarly = false
+
+local function ChimesWidget(name)
+	local helper = GetUIMan():GetPanel("minigame_render_helper")
+	local panel = helper and helper:GetWidgetByName(CHIMES.panel)
+	return panel and panel:GetWidgetByName(name)
+end
+
+-- The instruction line, which the minigame keeps on the info bar; `now` puts it there at once
+-- (also while a round's bubble holds the game) and for a moment over what was there.
+local function SayChimes(key, now)
+	local line = ChimesWidget("instructions")
+	if line ~= nil then
+		line:SetText(key)
+	end
+	local world = GetWorld()
+	if now and world ~= nil then
+		world:SetInfoBarText(key, true)
+	end
+end
+
+local function LightLantern(i, lit)
+	local lantern = ChimesWidget("lantern_" .. i)
+	if lantern ~= nil then
+		local shade = lit and 1 or CHIMES.darkLantern
+		lantern:SetColor(shade, shade, shade, 1)
+	end
+end
+
+-- The order about to show: said, and every lantern dark. Told as a round is built and again as
+-- its first chime lights (a panel just opened is reached only then).
+local function ShowingOrder()
+	SayChimes(CHIMES.watch)
+	for i = 1, CHIMES.lanterns do
+		LightLantern(i, false)
+	end
+end
+
+function ChimesOrder(count)
+	chimesEarly = false
+	ShowingOrder()
+end
+
+function ChimesLit(chime, index, count)
+	if index == 1 then
+		ShowingOrder()
+	end
+	LightLantern(index, true)
+end
+
+function ChimesTurn(count)
+	SayChimes(chimesEarly and CHIMES.turnAfterEarly or CHIMES.turn, true)
+	GetAudioMan():PlaySound(CHIMES.turnSound, true)
+end
+
+function ChimesEarly(chime)
+	chimesEarly = true
+	SayChimes(CHIMES.early, true)
+	GetAudioMan():PlaySound(CHIMES.earlySound, true)
+end
