@@ -657,7 +657,38 @@ function ShowTourStepText(step)
 	end
 end
 
+-- The window's step: any click ends its spotlight and pop-up (the step goes on until the window's
+-- view has been seen), so its words stay on the info bar meanwhile whenever the bar has nothing
+-- else to say. The bedroom starts this as it opens too, for a step stored in the profile.
+TOUR_WINDOW = { step = 17, text = "TUTORIAL_TEXT_11", room = "rm001_window", every = 0.5 }
+local windowWatch, windowText = 0, nil
+
+function KeepWindowStepText(id)
+	if id == nil then
+		windowWatch = windowWatch + 1
+		id = windowWatch
+	end
+	local room, screen = GetRoom(), GetUIMan():GetPanel("game_screen")
+	if id ~= windowWatch or room == nil or screen == nil or ZAVVars.GetInt(25) ~= TOUR_WINDOW.step
+		or not room:ItemExists(TOUR_WINDOW.room) then
+		return
+	end
+	local popup = GetUIMan():GetPanel("tutorial_popup")
+	local bar = screen:GetWidgetByName("info_bar_text")
+	if bar ~= nil and not (popup ~= nil and popup:GetIsVisible()) then
+		local text = bar:GetText()
+		if text == "" or text == windowText then
+			room:SetInfoBarText(TOUR_WINDOW.text, false)
+			windowText = bar:GetText()
+		end
+	end
+	AddUIDelayScript(screen, TOUR_WINDOW.every, string.format("KeepWindowStepText(%d)", id))
+end
+
 function OnTutorialStep(step)
+	if step == TOUR_WINDOW.step then
+		KeepWindowStepText()
+	end
 	if TOUR_STEP_TEXTS[step] then
 		AddUIDelayScript(GetUIMan():GetPanel("game_screen"), TOUR_TEXT_DELAY, string.format("ShowTourStepText(%d)", step))
 	end
@@ -666,4 +697,81 @@ function OnTutorialStep(step)
 	elseif step == TOUR_NOTES_STEP and notesReadBefore then
 		WhenCloseUpLeft(NOTES.item, "RetellKeeperNotes", NOTES.tries)
 	end
+end
+
+-- The clock's chimes tell the scripts their round's moments (the "round_scripts" of their panel):
+-- the instruction line says whether the order is showing or the player's turn has come, one
+-- lantern lights for each chime of the order, and a strike that came before the turn is answered
+-- with a sound and said on the line (and again as the turn comes).
+CHIMES = {
+	panel = "ct009",
+	watch = "CT009_INSTRUCTIONS",
+	turn = "CT009_TURN",
+	turnAfterEarly = "CT009_TURN_EARLY",
+	early = "CT009_EARLY",
+	turnSound = "hint_appear",
+	earlySound = "subgame_piece_soft",
+	lanterns = 5,
+	darkLantern = 0.3,
+}
+-- A strike came too soon in the order showing now.
+local chimesEarly = false
+
+local function ChimesWidget(name)
+	local helper = GetUIMan():GetPanel("minigame_render_helper")
+	local panel = helper and helper:GetWidgetByName(CHIMES.panel)
+	return panel and panel:GetWidgetByName(name)
+end
+
+-- The instruction line, which the minigame keeps on the info bar; `now` puts it there at once
+-- (also while a round's bubble holds the game) and for a moment over what was there.
+local function SayChimes(key, now)
+	local line = ChimesWidget("instructions")
+	if line ~= nil then
+		line:SetText(key)
+	end
+	local world = GetWorld()
+	if now and world ~= nil then
+		world:SetInfoBarText(key, true)
+	end
+end
+
+local function LightLantern(i, lit)
+	local lantern = ChimesWidget("lantern_" .. i)
+	if lantern ~= nil then
+		local shade = lit and 1 or CHIMES.darkLantern
+		lantern:SetColor(shade, shade, shade, 1)
+	end
+end
+
+-- The order about to show: said, and every lantern dark. Told as a round is built and again as
+-- its first chime lights (a panel just opened is reached only then).
+local function ShowingOrder()
+	SayChimes(CHIMES.watch)
+	for i = 1, CHIMES.lanterns do
+		LightLantern(i, false)
+	end
+end
+
+function ChimesOrder(count)
+	chimesEarly = false
+	ShowingOrder()
+end
+
+function ChimesLit(chime, index, count)
+	if index == 1 then
+		ShowingOrder()
+	end
+	LightLantern(index, true)
+end
+
+function ChimesTurn(count)
+	SayChimes(chimesEarly and CHIMES.turnAfterEarly or CHIMES.turn, true)
+	GetAudioMan():PlaySound(CHIMES.turnSound, true)
+end
+
+function ChimesEarly(chime)
+	chimesEarly = true
+	SayChimes(CHIMES.early, true)
+	GetAudioMan():PlaySound(CHIMES.earlySound, true)
 end

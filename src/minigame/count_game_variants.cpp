@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/console.h"
 #include "foundation/script_constants.h"
 #include "minigame/simon_says_kinds.h"
 #include "minigame/zav_minigame_world.h"
@@ -16,6 +17,17 @@ using minigame::PlayKindSound;
 namespace {
 
 int32_t Tuning(const char* name, float def) { return static_cast<int32_t>(script::GetConstant(name, def)); }
+
+// A text as a Lua string literal.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\\' || c == '\'') out += '\\';
+    if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out + "'";
+}
 
 void CreatePicture(ui::UISprite& sprite, const std::string& image) {
   sprite.Create(image, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), false);
@@ -80,6 +92,31 @@ void ZAVMinigameCountChimes::InitUI() {
   if (ui::UIWidget* lights = FindKindWidget(m_pPanel, "lights_panel")) lights->GetChildren(m_Lights);
   InitTextBubbles();
   TakeNoteRoot();
+  // Optional: a panel without it plays the same, unannounced.
+  if (ui::UIWidget* host = m_pPanel ? m_pPanel->GetWidgetByName("round_scripts") : nullptr) {
+    std::vector<ui::UIWidget*> children;
+    host->GetChildren(children);
+    for (ui::UIWidget* w : children) {
+      m_RoundScripts[w->GetName()] = w->GetSourceText();
+      w->SetIsVisible(false);
+    }
+    host->SetIsVisible(false);
+  }
+}
+
+void ZAVMinigameCountChimes::Tell(const std::string& moment, const std::string& args) const {
+  const auto it = m_RoundScripts.find(moment);
+  if (it == m_RoundScripts.end() || it->second.empty()) return;
+  const std::string& fn = it->second;
+  console::Console::GetInstance().Do("if " + fn + " then " + fn + "(" + args + ") end");
+}
+
+void ZAVMinigameCountChimes::TellLit() {
+  if (m_PreviewIndex < 0 || m_PreviewIndex >= static_cast<int32_t>(m_Items.size())) return;
+  const int32_t h = m_Items[m_PreviewIndex].hotSpot;
+  if (h < 0 || h >= static_cast<int32_t>(m_Chimes.size())) return;
+  Tell("lit", Quoted(m_Chimes[h]->GetName()) + ", " + std::to_string(m_PreviewIndex + 1) + ", " +
+                  std::to_string(m_Count));
 }
 
 void ZAVMinigameCountChimes::NewRound() {
@@ -90,6 +127,8 @@ void ZAVMinigameCountChimes::NewRound() {
   m_bFadingIn = true;
   m_ItemAlpha = 0.0f;
   m_Phase = PHASE_PREVIEW;
+  m_bFirstLitTold = false;
+  Tell("order", std::to_string(m_Count));
 }
 
 void ZAVMinigameCountChimes::Update(float dt) {
@@ -102,6 +141,11 @@ void ZAVMinigameCountChimes::Update(float dt) {
 }
 
 void ZAVMinigameCountChimes::PreviewTick(float dt) {
+  // The first chime lights as the order's clock starts (after the start delay and the bubble).
+  if (!m_bFirstLitTold) {
+    m_bFirstLitTold = true;
+    TellLit();
+  }
   if (m_ItemTimer > 0.0f) m_ItemTimer -= dt;
   else NextPreviewItem();
 }
@@ -112,11 +156,13 @@ void ZAVMinigameCountChimes::NextPreviewItem() {
     m_ItemAlpha = 0.0f;
     m_ItemTimer = m_ItemTime;
     m_bFadingIn = true;
+    TellLit();
   } else {
     // The chimes lit one after another go dark for the player's turn: no chime shows the order
     // then but the ones struck.
     m_PreviewIndex = -1;
     m_Phase = PHASE_INPUT;
+    Tell("turn", std::to_string(m_Count));
   }
 }
 
@@ -135,6 +181,11 @@ void ZAVMinigameCountChimes::RenderRound() {
 }
 
 void ZAVMinigameCountChimes::OnChimeClicked(int32_t, ui::UIWidget* widget) {
+  if (!AcceptsStrike()) {
+    // Struck while the order shows, between rounds or in a round's bubble: let go by, and said.
+    if (m_Phase != PHASE_IDLE && !m_bSolved && widget) Tell("early", Quoted(widget->GetName()));
+    return;
+  }
   for (size_t h = 0; h < m_Chimes.size(); ++h) {
     if (m_Chimes[h] != widget) continue;
     const int32_t i = FindItemOfHotSpot(static_cast<int32_t>(h));
@@ -147,7 +198,7 @@ void ZAVMinigameCountChimes::OnChimeClicked(int32_t, ui::UIWidget* widget) {
 }
 
 void ZAVMinigameCountChimes::OnHotSpotClicked(int32_t item) {
-  if (m_Phase != PHASE_INPUT) return;
+  if (!AcceptsStrike()) return;
   if (item < 0) {
     OnWrong();
     return;

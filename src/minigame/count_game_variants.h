@@ -1,6 +1,7 @@
 #pragma once
 // The three counting games: chimes (clicked directly, rounds of 3 to 5), goblin doors (doors lit
 // behind a sliding slit, with notes and eyes) and mushrooms (popping up one by one).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,22 @@ class ZAVMinigameCountChimes : public ZAVMinigameCountBase {
   }
   virtual void OnChimeClicked(int32_t event, ui::UIWidget* widget);
 
+  // Strikes are judged only in the player's turn.
+  bool AcceptsStrike() const { return m_Phase == PHASE_INPUT; }
+
   std::vector<ui::UIWidget*> m_Chimes;
   std::vector<ui::UIWidget*> m_Lights;
   float m_StartDelay = 1.0f;
+  // Script functions named by the children of "round_scripts", by moment: "order" (a round is
+  // built: its size), "lit" (a chime of the order lights: its name, its place from 1, the
+  // round's size), "turn" (the order has gone dark: the round's size), "early" (a strike let go
+  // by before the turn: the chime's name).
+  std::map<std::string, std::string> m_RoundScripts;
+  bool m_bFirstLitTold = false;
+
+ private:
+  void Tell(const std::string& moment, const std::string& args) const;
+  void TellLit();
 };
 
 class ZAVMinigameCountGoblin : public ZAVMinigameCountBase {

@@ -1,7 +1,7 @@
 // The real program on the demo data with drivers that play a new profile's tutorial through the
 // bedroom by window events, from its first step to its end: in the tour's own order
-// (tests/fixtures/e2e/tutorial_driver.lua), every change of its step logged as it happens and three
-// spotlights photographed, and with the lens, the notes and the key taken before the tour
+// (tests/fixtures/e2e/tutorial_driver.lua), every change of its step logged as it happens, three
+// spotlights photographed and every step with a ring clicked beside it first, and with the lens, the notes and the key taken before the tour
 // (tutorial_orders_driver.lua).
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -29,30 +29,39 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             "E2E: dialogue line=You came back!", "E2E: step 0 -> 1",
                             // The lock left without its key: the spotlight on the empty key hook.
                             "E2E: lock open", "E2E: step 1 -> 2", run.Saved("tutorial_hook.bmp"),
+                            // Clicked beside the ring first: it stays.
+                            "E2E: beside ring 2 step=2 popup=false",
                             "E2E: info bar=The key's hook is empty.",
                             // The key opens the lock; the lantern lands and the tour is accepted.
                             "E2E: lock open with key", "E2E: step 2 -> 3", "E2E: tutorial question step=3",
                             "E2E: step 3 -> 4", "E2E: tutorial tour step=4 popup=true",
                             "E2E: popup text=Things that shine can be looked at more closely.",
                             run.Saved("tutorial_chest.bmp"),
+                            "E2E: beside ring 4 step=4 popup=true text=Things that shine",
                             // The open chest's inside, its pop-up closed, left.
                             "E2E: step 4 -> 5", "E2E: popup text=This is a close-up.", "E2E: step 5 -> 6",
                             "E2E: info bar=The lantern's lens frame.", "E2E: step 6 -> 7",
                             // The lamp, its text in the pop-up; the three pieces of the lens.
                             "E2E: tutorial chest left step=7 popup=true",
-                            "E2E: popup text=Click the lamp inside the circle.", "E2E: step 7 -> 8", "E2E: info bar=The lamp's glow catches glints", "E2E: step 8 -> 9",
+                            "E2E: popup text=Click the lamp inside the circle.",
+                            "E2E: beside ring 7 step=7 popup=true text=Click the lamp inside the circle.", "E2E: step 7 -> 8", "E2E: info bar=The lamp's glow catches glints", "E2E: step 8 -> 9",
                             // The whole lens into its frame, whose lock it solves.
-                            "E2E: popup text=All the pieces are together.", "E2E: frame open", "E2E: step 9 -> 10", "E2E: step 10 -> 11",
+                            "E2E: popup text=All the pieces are together.",
+                            "E2E: beside ring 9 step=9 popup=true text=All the pieces are together.", "E2E: frame open", "E2E: step 9 -> 10", "E2E: step 10 -> 11",
                             "E2E: tutorial frame closed step=11 popup=true", "E2E: popup text=The pieces fit",
                             "E2E: frame solved=true",
                             // The shelf and the keeper's notes; the fairy's dialogue on them.
                             "E2E: step 11 -> 12", "E2E: tutorial shelf shown step=12 popup=true",
                             "E2E: popup text=Something else lies on the shelf.",
-                            run.Saved("tutorial_shelf.bmp"), "E2E: step 12 -> 13",
+                            run.Saved("tutorial_shelf.bmp"),
+                            "E2E: beside ring 12 step=12 popup=true text=Something else lies on the shelf.",
+                            "E2E: step 12 -> 13",
                             "E2E: info bar=The keeper's handwriting", "E2E: step 13 -> 14",
                             "E2E: dialogue line=His notes!", "E2E: dialogue line=The door to the workshop",
                             "E2E: step 14 -> 17", "E2E: tutorial notes told step=17 popup=true",
                             run.Saved("tutorial_window.bmp"),
+                            // Any click ends the window's ring: its words stay on the info bar.
+                            "E2E: beside ring 17 step=17 popup=false", "bar=Look out of the window: click it,",
                             // The window's view of the tower; its close ends the tour.
                             "E2E: tutorial window step=17 popup=false", "E2E: info bar=Across the bay",
                             "E2E: tutorial tour end step=18", "E2E: tutorial end step=19",
@@ -71,6 +80,11 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
   EXPECT_TRUE(AreaLooksLike(shots / "tutorial_hook.bmp", {70, 470, 250, 100}, "tutorial_dimmed_expected.png"));
   EXPECT_TRUE(AreaLooksLike(shots / "tutorial_chest.bmp", {195, 25, 640, 160}, "tutorial_chest_expected.png"));
   EXPECT_TRUE(AreaLooksLike(shots / "tutorial_window.bmp", {195, 332, 640, 160}, "tutorial_window_expected.png"));
+  // The room stays dimmed around each ring a click beside it left.
+  for (const char* shot : {"beside_2.bmp", "beside_4.bmp", "beside_7.bmp", "beside_9.bmp", "beside_12.bmp"}) {
+    SCOPED_TRACE(shot);
+    EXPECT_TRUE(AreaLooksLike(shots / shot, {70, 470, 250, 80}, "tutorial_beside_expected.png"));
+  }
 }
 
 TEST(TutorialEndToEnd, EveryStepShowsItsTextAndTakesWhatThePlayerHoldsFromBefore) {
@@ -89,7 +103,10 @@ TEST(TutorialEndToEnd, EveryStepShowsItsTextAndTakesWhatThePlayerHoldsFromBefore
                             "E2E: orders step=12 popup=Something else lies on the shelf.", "E2E: orders step=14",
                             // The notes read before: the fairy tells of them as the shelf is left.
                             "E2E: orders dialogue line=His notes!", "E2E: orders shelf=step=17",
-                            "E2E: orders step=17 popup=Click anywhere", "E2E: orders told=Click me whenever you are stuck",
+                            "E2E: orders step=17 popup=Look out of the window",
+                            // Clicked beside its ring, left and come back to: its words on the info bar.
+                            "E2E: orders window beside popup=false bar=Look out of the window",
+                            "E2E: orders window back step=17 bar=Look out of the window", "E2E: orders told=Click me whenever you are stuck",
                             "E2E: orders told=The journal keeps everything we learn.",
                             "E2E: orders window=step=19 popup=false", "E2E: orders done"}));
   EXPECT_EQ(log.find("stack traceback"), std::string::npos);

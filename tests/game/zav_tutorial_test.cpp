@@ -28,7 +28,8 @@ class TutorialTest : public ::testing::Test {
     console::Console::GetInstance().Do(
         "calls = '' function START_POPUP(n) calls = calls .. 'start:' .. n .. ';' end "
         "function END_POPUP(n) calls = calls .. 'end:' .. n .. ';' end "
-        "function QueryYesNo(t, y, n) calls = calls .. 'ask:' .. t .. '|' .. y .. '|' .. n .. ';' end");
+        "function QueryYesNo(t, y, n) calls = calls .. 'ask:' .. t .. '|' .. y .. '|' .. n .. ';' end "
+        "entered = '' function OnTutorialStep(s) entered = entered .. s .. ';' end");
     key.Name = "ITEM_rm001_item_011";
     key.MaxQuantity = 3;
     key.CollectedCount = 3;
@@ -67,31 +68,32 @@ TEST_F(TutorialTest, TheGuidedWalkFromStepZeroToEighteen) {
     int32_t step;
     bool popup;
     bool spot;
+    const char* entered;  // the steps the game's scripts were told of
   };
   auto click = [&](float x, float y) { return [&t, x, y] { t.OnClick(math::Vec2(x, y)); }; };
   // Each row: the event, then what shows once the spotlight has settled.
   const std::vector<Row> walk = {
-      {"fairy talks", [&] { t.OnDialogueClosed("RM001_FAIRY_2A"); }, 1, false, false},
-      {"chest close-up shut", [&] { t.OnViewClosed("cu001_item001"); }, 2, false, true},
-      {"click on the chest", click(0.49f, 0.53f), 2, false, false},
-      {"chest opened", [&] { t.OnMinigameFinished("cu001_item001"); }, 3, false, false},
-      {"yes to the guide", [&] { t.SetStep(4); }, 4, true, true},
-      {"click on the desk", click(0.63f, 0.69f), 4, false, false},
-      {"desk close-up opens", [&] { t.OnViewOpened("cu001_item010"); }, 5, true, false},
-      {"pop-up clicked away", click(far.x, far.y), 6, false, false},
-      {"desk close-up shut", [&] { t.OnViewClosed("cu001_item010"); }, 7, false, true},
-      {"click on the lamp", click(0.762f, 0.575f), 8, false, false},
-      {"last part lands", [&] { t.OnItemArrived(&key); }, 9, false, true},
-      {"click on the desk again", click(0.63f, 0.69f), 9, false, false},
-      {"part used", [&] { t.OnItemUsed(&key); }, 10, true, false},
-      {"lock solved", [&] { t.OnMinigameFinished("CB001A"); }, 11, true, false},
-      {"pop-up clicked away", click(far.x, far.y), 12, false, true},
-      {"click on the shelf", click(0.1f, 0.43f), 12, false, false},
-      {"shelf close-up opens", [&] { t.OnViewOpened("cu001_item006"); }, 13, false, false},
-      {"shelf close-up shut", [&] { t.OnViewClosed("cu001_item006"); }, 14, false, false},
-      {"fairy talks again", [&] { t.OnDialogueClosed("rm001_fairy_3a"); }, 17, true, true},
-      {"any click", click(far.x, far.y), 17, false, false},
-      {"box close-up shut", [&] { t.OnViewClosed("cu001_item006b"); }, 18, false, false},
+      {"fairy talks", [&] { t.OnDialogueClosed("RM001_FAIRY_2A"); }, 1, false, false, "1;"},
+      {"chest close-up shut", [&] { t.OnViewClosed("cu001_item001"); }, 2, false, true, "2;"},
+      {"click on the chest", click(0.49f, 0.53f), 2, false, false, ""},
+      {"chest opened", [&] { t.OnMinigameFinished("cu001_item001"); }, 3, false, false, "3;"},
+      {"yes to the guide", [&] { t.SetStep(4); }, 4, true, true, "4;"},
+      {"click on the desk", click(0.63f, 0.69f), 4, false, false, ""},
+      {"desk close-up opens", [&] { t.OnViewOpened("cu001_item010"); }, 5, true, false, "5;"},
+      {"pop-up clicked away", click(far.x, far.y), 6, false, false, "6;"},
+      {"desk close-up shut", [&] { t.OnViewClosed("cu001_item010"); }, 7, false, true, "7;"},
+      {"click on the lamp", click(0.762f, 0.575f), 8, false, false, "8;"},
+      {"last part lands", [&] { t.OnItemArrived(&key); }, 9, false, true, "9;"},
+      {"click on the desk again", click(0.63f, 0.69f), 9, false, false, ""},
+      {"part used", [&] { t.OnItemUsed(&key); }, 10, true, false, "10;"},
+      {"lock solved", [&] { t.OnMinigameFinished("CB001A"); }, 11, true, false, "11;"},
+      {"pop-up clicked away", click(far.x, far.y), 12, false, true, "12;"},
+      {"click on the shelf", click(0.1f, 0.43f), 12, false, false, ""},
+      {"shelf close-up opens", [&] { t.OnViewOpened("cu001_item006"); }, 13, false, false, "13;"},
+      {"shelf close-up shut", [&] { t.OnViewClosed("cu001_item006"); }, 14, false, false, "14;"},
+      {"fairy talks again", [&] { t.OnDialogueClosed("rm001_fairy_3a"); }, 17, true, true, "17;"},
+      {"any click", click(far.x, far.y), 17, false, false, ""},
+      {"box close-up shut", [&] { t.OnViewClosed("cu001_item006b"); }, 18, false, false, "18;"},
   };
   for (const Row& row : walk) {
     SCOPED_TRACE(row.what);
@@ -102,6 +104,8 @@ TEST_F(TutorialTest, TheGuidedWalkFromStepZeroToEighteen) {
     EXPECT_EQ(ZAVVars::GetInt(ZAVTutorial::kStepVar), row.step);
     EXPECT_EQ(t.IsPopupVisible(), row.popup);
     EXPECT_EQ(t.m_bSpotlight, row.spot);
+    EXPECT_EQ(gametest::ConsoleString("entered"), row.entered);
+    console::Console::GetInstance().Do("entered = ''");
   }
   EXPECT_EQ(t.m_pTextLabel->GetSourceText(), "TUTORIAL_TEXT_11");
   EXPECT_FLOAT_EQ(t.m_pPopupPanel->GetPosition().y, 0.4f);
@@ -172,8 +176,10 @@ TEST_F(TutorialTest, EventsAheadOfTheTourLeaveItsStepAndTheWholeLensIsNotWaitedF
   t.SetStep(8);
   EXPECT_EQ(t.GetStep(), 8);
   lens.CollectedCount = 3;
+  console::Console::GetInstance().Do("entered = ''");
   t.SetStep(8);
   EXPECT_EQ(t.GetStep(), 9);
+  EXPECT_EQ(gametest::ConsoleString("entered"), "9;");  // the frame's step, told once
   EXPECT_EQ(ZAVVars::GetInt(ZAVTutorial::kStepVar), 9);
   EXPECT_TRUE(t.m_bSpotlight);
   inventory.SetItemUsed("rm001_item_011");

@@ -14,6 +14,7 @@
 
 #include "audio/audio_manager.h"
 #include "audio/fake_audio.h"
+#include "foundation/console.h"
 #include "foundation/random.h"
 #include "game/game_test_env.h"
 #include "game/zav_audio_data.h"
@@ -68,7 +69,10 @@ class CountGameTest : public ::testing::Test {
                                  "} }, { Name = 'portrait', Text = 'keeper' },"
                                  "{ Name = 'text_bubbles', Children = { { Name = 'text_bubble_1', Text = 'first' },"
                                  "{ Name = 'text_bubble_2', Text = 'second' }, { Name = 'Text_Bubble_3' } } },"
-                                 "{ Name = 'note_sound_root_name', Text = 'subgame_music_metal_' } } }");
+                                 "{ Name = 'note_sound_root_name', Text = 'subgame_music_metal_' },"
+                                 "{ Name = 'round_scripts', Children = { { Name = 'order', Text = 'Order' },"
+                                 "{ Name = 'lit', Text = 'Lit' }, { Name = 'turn', Text = 'Turn' },"
+                                 "{ Name = 'early', Text = 'Early' } } } } }");
     env.Write("ui/ct014a.ui", "Panel = { Name = 'ct014a', Size = {1, 1}, Children = {"
                               "{ Name = 'hot_spot_panel', Children = {" +
                                   Row("door_%d", 9, 0.4f, "") + "} }, { Name = 'lights_panel', Children = {" +
@@ -203,6 +207,46 @@ TEST_F(CountGameTest, ChimesShowTheirOrderOneAfterAnotherThenGoDark) {
   game->Render(math::Vec2(0, 0), math::Vec2(1, 1));
   EXPECT_TRUE(redChimes().empty());
   EXPECT_FALSE(game->IsShowingOrder());
+}
+
+// The scripts named in the panel hear of each round's moments; a strike before the player's turn
+// (while the order shows, or between rounds) is let go by and told to them.
+TEST_F(CountGameTest, ChimesTellTheScriptsTheOrderTheTurnAndEarlyStrikes) {
+  console::Console::GetInstance().Init("scripts/no_console_here.lua");
+  console::Console::GetInstance().Do(
+      "told = '' function Order(n) told = told .. 'order ' .. n .. ';' end "
+      "function Lit(c, i, n) told = told .. 'lit ' .. c .. ' ' .. i .. '/' .. n .. ';' end "
+      "function Turn(n) told = told .. 'turn ' .. n .. ';' end "
+      "function Early(c) told = told .. 'early ' .. c .. ';' end");
+  auto game = Build<ZAVMinigameCountChimes>("count_chimes");
+  ASSERT_NE(game, nullptr);
+  auto told = [] {
+    const std::string t = gametest::ConsoleString("told");
+    console::Console::GetInstance().Do("told = ''");
+    return t;
+  };
+  auto name = [&](int32_t item) { return game->m_Chimes[game->m_Items[item].hotSpot]->GetName(); };
+  auto strike = [&](int32_t item) { game->m_Chimes[game->m_Items[item].hotSpot]->FireEvent(ui::EVENT_LMB_RELEASE); };
+  EXPECT_EQ(told(), "order 3;");
+  const std::vector<int32_t> order = InOrder(*game);
+  // Struck while the order shows: let go by, the round unchanged.
+  ASSERT_TRUE(RunUntil(*game, [&] { return game->m_PreviewIndex == 1; }));
+  strike(order[0]);
+  EXPECT_EQ(game->m_Phase, ZAVMinigameCountBase::PHASE_PREVIEW);
+  EXPECT_FALSE(game->m_Items[order[0]].clicked);
+  EXPECT_EQ(told(), "lit " + name(order[0]) + " 1/3;lit " + name(order[1]) + " 2/3;early " + name(order[0]) + ";");
+  ASSERT_TRUE(RunToInput(*game));
+  EXPECT_EQ(told(), "lit " + name(order[2]) + " 3/3;turn 3;");
+  // The turn: strikes are judged, and told nothing more.
+  for (int32_t i : order) strike(i);
+  EXPECT_EQ(game->m_Phase, ZAVMinigameCountBase::PHASE_CORRECT_DELAY);
+  EXPECT_EQ(told(), "");
+  // Right after the solved round: let go by, and the next round is one longer.
+  strike(order[0]);
+  EXPECT_EQ(told(), "early " + name(order[0]) + ";");
+  ASSERT_TRUE(RunUntil(*game, [&] { return game->m_Phase == ZAVMinigameCountBase::PHASE_PREVIEW; }));
+  EXPECT_EQ(told(), "order 4;");
+  EXPECT_EQ(game->m_Items.size(), 4u);
 }
 
 TEST_F(CountGameTest, GoblinDoorsSlitLightsNotesAndEyes) {
