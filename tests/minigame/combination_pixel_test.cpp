@@ -120,7 +120,8 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
 }
 
 // The signal box as its pinned note sets it: levers, then the bells' tune, then the rune code.
-// The levers and the tune alone leave it shut; a wrong code is heard and puts the levers back.
+// The levers and the tune alone leave it shut; a wrong code puts the levers back. The box itself
+// plays no sound for it (the demo's signal box says it from its dials' scripts).
 TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   testaudio::FakeAudio sound;
   audio::AudioManager& audio = *audio::AudioManager::GetInstance();
@@ -158,7 +159,7 @@ TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   EXPECT_EQ(wrongs(), 0);
   enter({0});
   EXPECT_FALSE(box->m_bSolved);
-  EXPECT_EQ(wrongs(), 1);
+  EXPECT_EQ(wrongs(), 0);
   box->Update(0.6f);
   EXPECT_NE(box->m_Switches[0].widget->GetStateImage(0).GetImageName(), box->m_SwitchSolutions[0]);
   EXPECT_FALSE(box->m_DialLights[0]->GetIsVisible());
@@ -166,7 +167,7 @@ TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   // Triangle, circle, cross: the second dial, the first, the third.
   enter({1, 0, 2});
   EXPECT_TRUE(box->m_bSolved);
-  EXPECT_EQ(wrongs(), 1);
+  EXPECT_EQ(wrongs(), 0);
   audio.SetBackEnd(nullptr);
 }
 
