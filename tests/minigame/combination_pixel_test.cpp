@@ -171,6 +171,33 @@ TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   audio.SetBackEnd(nullptr);
 }
 
+// Presses on each lever's rod until it stands as the box's solution.
+void SetLevers(ZAVMinigameCombinationBase& box) {
+  for (size_t i = 0; i < box.m_Switches.size(); ++i) {
+    ui::UIWidget* w = box.m_Switches[i].widget;
+    const math::Vec2 rod = w->GetPosition() + math::Vec2(48.0f / 1024.0f, 195.0f / 768.0f);
+    for (int n = 0; n < 3 && w->GetStateImage(0).GetImageName() != box.m_SwitchSolutions[i]; ++n) box.OnMouseDown(0, rod);
+  }
+}
+
+// Played from the Minigames list (no world), a wrong code still goes out half a second later,
+// so the box takes the next code and opens with its own.
+TEST_F(CombinationPixels, WithoutAWorldTheSignalBoxTakesACodeAfterAWrongOne) {
+  auto box = std::unique_ptr<ZAVMinigameCombinationBase>(
+      dynamic_cast<ZAVMinigameCombinationBase*>(CreateMinigame("combination[cb020a]", nullptr)));
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->m_Dials.size(), 3u);
+  SetLevers(*box);
+  for (auto& bell : box->m_CorrectNotes) box->OnNoteReleased(bell.widget);
+  for (int d : {0, 0, 0}) box->OnDialReleased(box->m_Dials[size_t(d)]);
+  EXPECT_FALSE(box->m_bSolved);
+  box->Update(0.6f);
+  for (ui::UIWidget* light : box->m_DialLights) EXPECT_FALSE(light->GetIsVisible());
+  SetLevers(*box);
+  for (int d : {1, 0, 2}) box->OnDialReleased(box->m_Dials[size_t(d)]);
+  EXPECT_TRUE(box->m_bSolved);
+}
+
 TEST_F(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {
   {
     auto bench = Open("experiment[ex001a]", world);
