@@ -845,11 +845,10 @@ end
 -- The workshop's signal box ("cb020a"): its last rune tests the whole box, and a wrong try puts
 -- the levers back and the runes out half a second later, in silence. Each dial's release runs
 -- SignalBoxDial() after the box has taken it; once the code is complete, a look a moment later
--- tells a wrong try (the runes out again) from the open box. A wrong one is heard and written
--- under the dials until the next code is begun or a while has passed; the open box says that a
--- click goes on.
+-- tells a wrong try (the runes out again) from the open box (which closes), and a wrong one is
+-- heard and written under the dials until the next code is begun or a while has passed.
 SIGNAL_BOX = { panel = "cb020a", runes = { "rune_1", "rune_2", "rune_3" }, note = "wrong_code",
-	text = "CB020A_WRONG_CODE", open = "CB020A_OPEN", sound = "subgame_sequence_wrong", look = 0.8, shown = 6 }
+	text = "CB020A_WRONG_CODE", sound = "subgame_sequence_wrong", look = 0.8, shown = 6 }
 local signalBoxNotes = 0
 
 local function SignalBoxRunesLit()
@@ -883,12 +882,7 @@ end
 function SignalBoxLook()
 	local box = MinigameWidget(SIGNAL_BOX.panel, SIGNAL_BOX.note)
 	local panel = box and box:GetParent()
-	local lit = SignalBoxRunesLit()
-	if panel == nil or not panel:GetIsVisible() or (lit > 0 and lit < #SIGNAL_BOX.runes) then
-		return
-	elseif lit > 0 then
-		-- Open, the box waits for a click, also where no info bar says so (the Minigames list).
-		SignalBoxNote(SIGNAL_BOX.open)
+	if panel == nil or not panel:GetIsVisible() or SignalBoxRunesLit() > 0 then
 		return
 	end
 	local note = SignalBoxNote(SIGNAL_BOX.text)
