@@ -518,7 +518,32 @@ function StartReplay(i)
 	local demo = GetMinigameDemo()
 	if entry and demo then
 		demo:StartMinigame(entry.Id)
+		ShowReplayInstruction()
 	end
+end
+
+-- A widget of the running minigame's panel (drawn by its render helper), or of a panel of that
+-- name in the interface; nil without one.
+function MinigameWidget(panelName, name)
+	local ui = GetUIMan()
+	local helper = ui:GetPanel("minigame_render_helper")
+	local panel = helper and helper:GetWidgetByName(panelName) or ui:GetPanel(panelName)
+	return panel and panel:GetWidgetByName(name)
+end
+
+-- Without the game screen's info bar, the replay's controls tell the running minigame's
+-- instruction (its panel's "instructions" text); a minigame without one leaves the line hidden.
+function ShowReplayInstruction()
+	local controls = GetUIMan():GetPanel("replay_controls")
+	local line = controls and controls:GetWidgetByName("replay_instructions")
+	if line == nil then
+		return
+	end
+	local helper = GetUIMan():GetPanel("minigame_render_helper")
+	local instruction = helper and helper:GetWidgetByName("instructions")
+	local text = instruction and instruction:GetText() or ""
+	line:SetText(text)
+	line:SetIsVisible(text ~= "")
 end
 
 -- ------------------------------------------------------------------ language
@@ -743,6 +768,32 @@ function Tripeaks_Undo()
 	if t then t:Undo() end
 end
 
+-- The no-moves notice at the tripeaks table names what the player can still do: reshuffle while
+-- the table has reshuffles left (its counter beside the button), undo and restart. The well's
+-- notice keeps its own text.
+local function NoMovesText()
+	if TripeaksTable() == nil then
+		return "NO_MOVES_LEFT_TXT"
+	end
+	local left = MinigameWidget("tripeaks", "tripeaks_reshuffle_val")
+	if left and tonumber(left:GetText()) == 0 then
+		return "TRIPEAKS_NO_MOVES_NO_RESHUFFLE_TXT"
+	end
+	return "TRIPEAKS_NO_MOVES_TXT"
+end
+
+local StartPopupBeforeNoMoves = START_POPUP
+function START_POPUP(name, ...)
+	if string.lower(name or "") == "no_moves_left" then
+		local panel = GetUIMan():GetPanel("no_moves_left")
+		local text = panel and panel:GetWidgetByName("no_moves_text")
+		if text then
+			text:SetText(NoMovesText())
+		end
+	end
+	return StartPopupBeforeNoMoves(name, ...)
+end
+
 -- The table editor's keys (developer profiles only): the next or previous numbered layout, an
 -- empty board, leaving the editor and the brushes.
 function Tripeaks_LoadNext(forward)
@@ -787,6 +838,66 @@ function EditTPTransients()
 		local t = TripeaksTable()
 		if t then t:SetTransient(image) end
 	end)
+end
+
+-- ------------------------------------------------------------------ the signal box
+
+-- The workshop's signal box ("cb020a"): its last rune tests the whole box, and a wrong try puts
+-- the levers back and the runes out half a second later, in silence. Each dial's release runs
+-- SignalBoxDial() after the box has taken it; once the code is complete, a look a moment later
+-- tells a wrong try (the runes out again) from the open box (which closes), and a wrong one is
+-- heard and written under the dials until the next code is begun or a while has passed.
+SIGNAL_BOX = { panel = "cb020a", runes = { "rune_1", "rune_2", "rune_3" }, note = "wrong_code",
+	text = "CB020A_WRONG_CODE", sound = "subgame_sequence_wrong", look = 0.8, shown = 6 }
+local signalBoxNotes = 0
+
+local function SignalBoxRunesLit()
+	local lit = 0
+	for _, name in ipairs(SIGNAL_BOX.runes) do
+		local rune = MinigameWidget(SIGNAL_BOX.panel, name)
+		if rune and rune:GetIsVisible() then
+			lit = lit + 1
+		end
+	end
+	return lit
+end
+
+local function SignalBoxNote(text)
+	local note = MinigameWidget(SIGNAL_BOX.panel, SIGNAL_BOX.note)
+	if note then
+		note:SetText(text)
+	end
+	signalBoxNotes = signalBoxNotes + 1
+	return signalBoxNotes
+end
+
+function SignalBoxDial()
+	if SignalBoxRunesLit() < #SIGNAL_BOX.runes then
+		SignalBoxNote("")
+	else
+		DelayScript("SignalBoxLook()", SIGNAL_BOX.look)
+	end
+end
+
+function SignalBoxLook()
+	local box = MinigameWidget(SIGNAL_BOX.panel, SIGNAL_BOX.note)
+	local panel = box and box:GetParent()
+	if panel == nil or not panel:GetIsVisible() or SignalBoxRunesLit() > 0 then
+		return
+	end
+	local note = SignalBoxNote(SIGNAL_BOX.text)
+	local audio = GetAudioMan and GetAudioMan()
+	if audio then
+		audio:PlaySound(SIGNAL_BOX.sound, true)
+	end
+	DelayScript("SignalBoxNoteDone(" .. note .. ")", SIGNAL_BOX.shown)
+end
+
+-- The note goes after its while, unless a newer one took its place.
+function SignalBoxNoteDone(note)
+	if note == signalBoxNotes then
+		SignalBoxNote("")
+	end
 end
 
 -- ------------------------------------------------------------------ the dwarven well editor

@@ -86,13 +86,6 @@ void ZAVMiniDemoState::StartMinigame(const std::string& id) {
     return;
   }
   ShowList(false);
-  // Without the game screen's info bar, the replay's controls tell the minigame's instruction.
-  if (ui::UIWidget* controls = ui::GetUIMan().GetPanel(kControls))
-    if (ui::UIWidget* line = controls->GetWidgetByName("replay_instructions")) {
-      const ui::UIWidget* instruction = m_pMinigame->m_pInstructions;
-      line->SetText(instruction ? instruction->GetSourceText() : std::string());
-      line->SetIsVisible(instruction != nullptr);
-    }
   if (ui::UIWidget* controls = ui::GetUIMan().GetPanel("minigame_control_panel"))
     ui::GetUIMan().PushPanelToFront(controls);
   if (ui::UIWidget* controls = ui::GetUIMan().GetPanel(kControls)) ui::GetUIMan().PushPanelToFront(controls);

@@ -277,8 +277,6 @@ bool UIPopupManager::CreatePrompt(const std::string& name, const std::string& me
   }
   popup->ClearNavigation();
   popup->AddNavigationWidget("btn_ok");
-  // Return, when no text entry takes it, answers as OK does.
-  popup->GetPanel()->SetEventHandler(ui::EVENT_TEXT_ENTER, this, &UIPopupManager::OnPromptOk);
   ShowPopup("Prompt");
   m_Prompt = ok;
   return true;

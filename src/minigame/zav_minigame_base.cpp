@@ -232,6 +232,15 @@ void ZAVMinigameBase::Init() {
   if (m_pWorld && !m_pWorld->GetPreviousMinigame() && m_pPoofBorder && m_pPoof) EmitOpeningPoof();
 }
 
+void ZAVMinigameBase::CountResetDelay(float dt) {
+  if (m_ResetDelay <= 0.0f) return;
+  m_ResetDelay -= dt;
+  if (m_ResetDelay <= 0.0f) {
+    m_ResetDelay = 0.0f;
+    ResetPuzzle();
+  }
+}
+
 void ZAVMinigameBase::EmitOpeningPoof() {
   const math::Vec2 p0 = m_pPoofBorder->GetPosition();
   EmitPoofOutline(*m_pPoof, p0, p0 + m_pPoofBorder->GetSize());
@@ -279,6 +288,9 @@ void ZAVMinigameBase::Update(float dt) {
       m_Scale = m_ScaleTarget;
       m_Alpha = m_AlphaTarget;
     }
+    // Played from the Minigames list a failed test still puts the puzzle back, or a code box
+    // would keep its wrong code and take no other.
+    CountResetDelay(dt);
     return;
   }
   if (m_pInstructions) m_pWorld->SetInfoBarText(m_pInstructions->GetText(), false, false);
@@ -315,13 +327,7 @@ void ZAVMinigameBase::Update(float dt) {
     hover = true;
     m_pWorld->SetInfoBarText(w->GetName(), false, false);
   }
-  if (m_ResetDelay > 0.0f) {
-    m_ResetDelay -= dt;
-    if (m_ResetDelay <= 0.0f) {
-      m_ResetDelay = 0.0f;
-      ResetPuzzle();
-    }
-  }
+  CountResetDelay(dt);
   if (m_CursorRequest == 0) {
     if (m_pBackPanel) m_CursorRequest = IsUnder(m_pBackPanel, m_Cursor) && !m_pWorld->IsInputBlocked() ? 2 : 0;
     if (m_CursorRequest == 0 && m_bHoverCursor) m_CursorRequest = hover ? 1 : 0;

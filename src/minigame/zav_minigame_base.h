@@ -192,6 +192,8 @@ class ZAVMinigameBase {
   // Rewards in turn, or leaving when there are none.
   void GiveRewardsOrLeave();
   void EmitOpeningPoof();
+  // The reset delay after a failed test counts down; at its end the puzzle is put back.
+  void CountResetDelay(float dt);
 };
 
 // Two poof particles every 0.04 along the rectangle's top and bottom edges, then along its left

@@ -187,8 +187,6 @@ void ZAVMinigameCombinationBase::OnDialReleased(ui::UIWidget* widget) {
   const std::string name = light->GetStateImage(0).GetImageName();
   light->SetImage(0, WithNumber(name.empty() ? name : name.substr(0, name.size() - 1), number));
   light->SetIsVisible(true);
-  // The last rune tests the whole box: a wrong try is heard as the box springs back.
-  const bool wrong = int32_t(k) == int32_t(m_Dials.size()) - 1 && !CheckSolution(false);
+  if (int32_t(k) == int32_t(m_Dials.size()) - 1) CheckSolution(false);
   PlayPending(kSoundPieceGem);
-  if (wrong) Play("subgame_sequence_wrong");
 }

@@ -363,10 +363,5 @@ void ZAVMinigamePictureSwap::RenderTokens() {
 
 void ZAVMinigamePictureSwap::OnSolved() {
   ZAVMinigameBase::OnSolved();
-  if (!m_pPicture) return;
-  // The whole picture takes the tiles' place: the tiles, laid with gaps between them, reach past
-  // its right and bottom edges (and lie anywhere when the game was skipped).
-  m_pPicture->SetIsVisible(true);
-  for (ui::UIWidget* token : m_Tokens)
-    if (token) token->SetIsVisible(false);
+  if (m_pPicture) m_pPicture->SetIsVisible(true);
 }

@@ -16,6 +16,7 @@
 #include "foundation/game_rms.h"
 #include "foundation/keyboard_manager.h"
 #include "foundation/log.h"
+#include "foundation/scripthelper.h"
 #include "game/zav_mini_demo_state.h"
 #include "game/zav_rms.h"
 #include "game/zav_vars.h"
@@ -152,6 +153,23 @@ TEST_F(MenuTest, WithoutProfilesTheNameEntryOpensAndANameIsTakenOnce) {
   Settle();
   EXPECT_FALSE(Shown("Prompt"));
   EXPECT_EQ(ui.GetEditBox(), &Widget("create_profile", "NameField")->GetTextBox());
+}
+
+// The demo's prompt answers Return as its OK does: released with no text entry in use, Return
+// releases the front pop-up at its centre, where the prompt's OK button lies.
+TEST_F(MenuTest, ReturnAnswersTheDemosPromptAsItsOk) {
+  console::Console& console = console::Console::GetInstance();
+  console.Do("promptAnswered = false");
+  console.Do("CreatePrompt('SAVE_DAMAGED', 'SAVE_DAMAGED_TXT', 'promptAnswered = true')");
+  for (int i = 0; i < 8; ++i) ui::GetUIMan().Update(0.5f);
+  ASSERT_TRUE(Shown("Prompt"));
+  ASSERT_FALSE(Shown("create_profile"));  // no name entry takes the key
+  input::KeyState enter;
+  enter.key = VK_RETURN;
+  ui::GetUIMan().KeyUp(enter);
+  for (int i = 0; i < 8; ++i) ui::GetUIMan().Update(0.5f);
+  EXPECT_TRUE(script::GetGlobal(console.GetLuaState(), "promptAnswered").GetBoolean());
+  EXPECT_FALSE(Shown("Prompt"));
 }
 
 TEST_F(MenuTest, ProfilesArePickedFromTheListAndDeleted) {

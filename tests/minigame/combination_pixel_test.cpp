@@ -120,7 +120,8 @@ TEST_F(CombinationPixels, TheChestTakesTheKeyDroppedOnItsLockAndIsSolved) {
 }
 
 // The signal box as its pinned note sets it: levers, then the bells' tune, then the rune code.
-// The levers and the tune alone leave it shut; a wrong code is heard and puts the levers back.
+// The levers and the tune alone leave it shut; a wrong code puts the levers back. The box itself
+// plays no sound for it (the demo's signal box says it from its dials' scripts).
 TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   testaudio::FakeAudio sound;
   audio::AudioManager& audio = *audio::AudioManager::GetInstance();
@@ -158,7 +159,7 @@ TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   EXPECT_EQ(wrongs(), 0);
   enter({0});
   EXPECT_FALSE(box->m_bSolved);
-  EXPECT_EQ(wrongs(), 1);
+  EXPECT_EQ(wrongs(), 0);
   box->Update(0.6f);
   EXPECT_NE(box->m_Switches[0].widget->GetStateImage(0).GetImageName(), box->m_SwitchSolutions[0]);
   EXPECT_FALSE(box->m_DialLights[0]->GetIsVisible());
@@ -166,8 +167,35 @@ TEST_F(CombinationPixels, TheSignalBoxOpensOnlyWithItsCodeEnteredLast) {
   // Triangle, circle, cross: the second dial, the first, the third.
   enter({1, 0, 2});
   EXPECT_TRUE(box->m_bSolved);
-  EXPECT_EQ(wrongs(), 1);
+  EXPECT_EQ(wrongs(), 0);
   audio.SetBackEnd(nullptr);
+}
+
+// Presses on each lever's rod until it stands as the box's solution.
+void SetLevers(ZAVMinigameCombinationBase& box) {
+  for (size_t i = 0; i < box.m_Switches.size(); ++i) {
+    ui::UIWidget* w = box.m_Switches[i].widget;
+    const math::Vec2 rod = w->GetPosition() + math::Vec2(48.0f / 1024.0f, 195.0f / 768.0f);
+    for (int n = 0; n < 3 && w->GetStateImage(0).GetImageName() != box.m_SwitchSolutions[i]; ++n) box.OnMouseDown(0, rod);
+  }
+}
+
+// Played from the Minigames list (no world), a wrong code still goes out half a second later,
+// so the box takes the next code and opens with its own.
+TEST_F(CombinationPixels, WithoutAWorldTheSignalBoxTakesACodeAfterAWrongOne) {
+  auto box = std::unique_ptr<ZAVMinigameCombinationBase>(
+      dynamic_cast<ZAVMinigameCombinationBase*>(CreateMinigame("combination[cb020a]", nullptr)));
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->m_Dials.size(), 3u);
+  SetLevers(*box);
+  for (auto& bell : box->m_CorrectNotes) box->OnNoteReleased(bell.widget);
+  for (int d : {0, 0, 0}) box->OnDialReleased(box->m_Dials[size_t(d)]);
+  EXPECT_FALSE(box->m_bSolved);
+  box->Update(0.6f);
+  for (ui::UIWidget* light : box->m_DialLights) EXPECT_FALSE(light->GetIsVisible());
+  SetLevers(*box);
+  for (int d : {1, 0, 2}) box->OnDialReleased(box->m_Dials[size_t(d)]);
+  EXPECT_TRUE(box->m_bSolved);
 }
 
 TEST_F(CombinationPixels, TheExperimentIsDarkButUnderThePointersLamp) {

@@ -96,15 +96,15 @@ TEST_F(PictureSwapPixels, ATokenInItsPlaceStandsOutFromTheDimmedOnes) {
   }
 }
 
-// Skipped, the game shows its whole picture and no tile: the shuffled tiles, laid with gaps
-// between them, would show their edges past the picture's right and bottom sides.
+// Skipped, the game shows its whole picture and no tile beside it: the shuffled tiles, laid with
+// gaps between them, reach past the picture's right and bottom sides, where the demo's panel
+// shows the backdrop again with the picture.
 TEST_F(PictureSwapPixels, ASkippedGameShowsTheWholePictureWithNoTileEdgeBesideIt) {
   const math::Vec2 tile = game->m_Tokens[0]->GetSize();
   const math::Vec2 end = game->CellPosition(8) + tile;  // the grid's bottom right corner
   const math::Vec2 picture = game->m_PictureOrigin + math::Vec2(game->m_PictureSize.x / 1024.0f, game->m_PictureSize.y / 768.0f);
   ASSERT_GT(end.x, picture.x + 1.5f / 1024.0f);
   game->Skip();
-  for (ui::UIWidget* token : game->m_Tokens) EXPECT_FALSE(token->GetIsVisible()) << token->GetName();
   ASSERT_TRUE(game->m_pPicture->GetIsVisible());
   const std::vector<uint32_t> px = testgfx::PanelFrame(g, game->m_pPanel);
   // The strip right of the picture matches the strip above the grid's corner cell's right edge,
@@ -113,6 +113,12 @@ TEST_F(PictureSwapPixels, ASkippedGameShowsTheWholePictureWithNoTileEdgeBesideIt
   const int x = int(picture.x * 1024.0f) + 2;
   const int above = int(game->m_PictureOrigin.y * 768.0f) - 6;
   EXPECT_TRUE(testenv::NearColour(px[size_t(y) * 1024 + size_t(x)], px[size_t(above) * 1024 + size_t(x)], 40));
+  // Right of the picture and below it, the backdrop's own pixels (the top 768 rows of its square
+  // file fill the screen).
+  const auto backdrop = [](int sx, int sy) { return testgfx::FilePixel("minigames/backdrop.jpg", sx, sy); };
+  EXPECT_TRUE(testenv::NearColour(px[size_t(y) * 1024 + size_t(x)], backdrop(x, y), 24));
+  const int below = int(picture.y * 768.0f) + 2, belowX = int(game->m_PictureOrigin.x * 1024.0f) + 100;
+  EXPECT_TRUE(testenv::NearColour(px[size_t(below) * 1024 + size_t(belowX)], backdrop(belowX, below), 24));
   const int inX = int(game->m_PictureOrigin.x * 1024.0f) + 256, inY = int(game->m_PictureOrigin.y * 768.0f) + 256;
   EXPECT_TRUE(testenv::NearColour(px[size_t(inY) * 1024 + size_t(inX)], testgfx::FilePixel(game->m_PictureFile, 256, 256), 24));
 }
