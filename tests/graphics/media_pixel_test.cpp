@@ -120,18 +120,17 @@ TEST_F(MediaPixels, RenderTargetIsDrawnIntoAndSampledUpright) {
   EXPECT_EQ(target->GetWidth(), 256);
   EXPECT_EQ(g->GetImageCaches().size(), 1u);
 
-  ScreenOffsetX = 7;
-  ScreenOffsetY = 5;
+  SetScreenOffset(7, 5);
   ASSERT_TRUE(target->Begin());
-  EXPECT_EQ(ScreenOffsetX, 0);
+  EXPECT_EQ(GetScreenOffsetX(), 0);
   target->Clear(kRed);
   Untextured();
   Quad(0, 0, 256, 64, kGreen);     // band along the top
   Quad(0, 192, 64, 64, kBlue);     // block at the bottom left
   target->End();
-  EXPECT_EQ(ScreenOffsetX, 7);
-  EXPECT_EQ(ScreenOffsetY, 5);
-  ScreenOffsetX = ScreenOffsetY = 0;
+  EXPECT_EQ(GetScreenOffsetX(), 7);
+  EXPECT_EQ(GetScreenOffsetY(), 5);
+  SetScreenOffset(0, 0);
 
   Begin();
   target->Bind(0);
@@ -169,10 +168,10 @@ TEST_F(MediaPixels, RenderTargetBeginFailsWhileTheDeviceIsLost) {
   g->GetDevice()->Faults().beginSceneFailures = 1;
   EXPECT_FALSE(g->BeginFrame());
   ASSERT_TRUE(g->IsDeviceLost());
-  ScreenOffsetX = 9;
+  SetScreenOffset(9, 0);
   EXPECT_FALSE(cache->Begin());
-  EXPECT_EQ(ScreenOffsetX, 9);
-  ScreenOffsetX = 0;
+  EXPECT_EQ(GetScreenOffsetX(), 9);
+  SetScreenOffset(0, 0);
 }
 
 TEST(RenderTargetSize, PowerOfTwoDevicesGetAdjustedSizesAndFormats) {
