@@ -9,6 +9,7 @@
 
 #include "foundation/log.h"
 #include "platform/lua/lua_loader.h"
+#include "support/lua_run.h"
 
 namespace {
 
@@ -189,19 +190,7 @@ struct BindFixture : ::testing::Test {
     util::Log::GetInstance().SetCallback(nullptr);
     if (L) lua_close(L);
   }
-  std::string Run(const std::string& src) {
-    if (lua::LoadChunk(L, src.data(), src.size(), "=t") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      std::string e = std::string("ERR:") + lua_tostring(L, -1);
-      lua_settop(L, 0);
-      return e;
-    }
-    lua_getglobal(L, "tostring");
-    lua_insert(L, -2);
-    lua_call(L, 1, 1);
-    std::string r = lua_tostring(L, -1);
-    lua_settop(L, 0);
-    return r;
-  }
+  std::string Run(const std::string& src) { return testenv::RunChunk(L, src, "=t"); }
 };
 
 struct Case {

@@ -11,6 +11,7 @@
 
 #include "foundation/log.h"
 #include "platform/lua/bounded_patterns.h"
+#include "support/lua_run.h"
 #include "support/test_env.h"
 
 namespace {
@@ -29,24 +30,7 @@ struct LuaFixture : ::testing::Test {
     lua_close(L);
   }
   // Runs the chunk; its first result as a string, or "ERR:" + the error text.
-  std::string Run(const std::string& src) {
-    if (lua::LoadChunk(L, src.data(), src.size(), "=test") != 0) {
-      std::string e = std::string("ERR:") + lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return e;
-    }
-    if (lua_pcall(L, 0, 1, 0) != 0) {
-      std::string e = std::string("ERR:") + lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return e;
-    }
-    lua_getglobal(L, "tostring");
-    lua_insert(L, -2);
-    lua_call(L, 1, 1);
-    std::string r = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return r;
-  }
+  std::string Run(const std::string& src) { return testenv::RunChunk(L, src, "=test"); }
 };
 
 struct Case {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/lua/lua_loader.h"
+
 namespace testenv {
 
 // The chunk's first result as a string (its type's name when it is not one), or "ERR:" + the
@@ -15,6 +17,22 @@ inline std::string RunLua(lua_State* L, const std::string& src) {
     return e;
   }
   std::string r = lua_isstring(L, -1) ? lua_tostring(L, -1) : lua_typename(L, lua_type(L, -1));
+  lua_pop(L, 1);
+  return r;
+}
+
+// The chunk loaded through the project's loader (named chunkName) and run: its first result
+// through Lua's tostring, or "ERR:" + the error.
+inline std::string RunChunk(lua_State* L, const std::string& src, const char* chunkName) {
+  if (lua::LoadChunk(L, src.data(), src.size(), chunkName) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+    std::string e = std::string("ERR:") + lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return e;
+  }
+  lua_getglobal(L, "tostring");
+  lua_insert(L, -2);
+  lua_call(L, 1, 1);
+  std::string r = lua_tostring(L, -1);
   lua_pop(L, 1);
   return r;
 }
