@@ -130,15 +130,10 @@ int Sum(int a, int b) { return a + b; }
 int Clamp(int v) { return v; }
 unsigned Colour(unsigned v) { return v; }
 
-struct BindFixture : ::testing::Test {
-  lua_State* L = nullptr;
-  std::vector<std::string> logged;
+struct BindFixture : testenv::LuaFixture {
+  BindFixture() { chunkName = "=t"; }
   void SetUp() override {
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* s) { logged.push_back(s); });
-
+    LuaFixture::SetUp();
     lua::Class<Vec>(L, "Vec")
         .Ctor<>()
         .Ctor<float, float>()
@@ -186,11 +181,6 @@ struct BindFixture : ::testing::Test {
     lua::Def(L, "Colour", &Colour);
     lua::Class<Tag>(L, "Tag").Ctor<>().Method("Name", &Tag::Name);
   }
-  void TearDown() override {
-    util::Log::GetInstance().SetCallback(nullptr);
-    if (L) lua_close(L);
-  }
-  std::string Run(const std::string& src) { return testenv::RunChunk(L, src, "=t"); }
 };
 
 struct Case {

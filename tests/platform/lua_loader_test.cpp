@@ -16,22 +16,7 @@
 
 namespace {
 
-struct LuaFixture : ::testing::Test {
-  lua_State* L = nullptr;
-  std::vector<std::string> logged;
-  void SetUp() override {
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* s) { logged.push_back(s); });
-  }
-  void TearDown() override {
-    util::Log::GetInstance().SetCallback(nullptr);
-    lua_close(L);
-  }
-  // Runs the chunk; its first result as a string, or "ERR:" + the error text.
-  std::string Run(const std::string& src) { return testenv::RunChunk(L, src, "=test"); }
-};
+using testenv::LuaFixture;
 
 struct Case {
   const char* name;

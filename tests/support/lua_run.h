@@ -1,9 +1,12 @@
 #pragma once
 // Runs Lua source in a test's state.
+#include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
+#include "foundation/log.h"
 #include "platform/lua/lua_loader.h"
 
 namespace testenv {
@@ -36,5 +39,23 @@ inline std::string RunChunk(lua_State* L, const std::string& src, const char* ch
   lua_pop(L, 1);
   return r;
 }
+
+// A fresh state with the standard libraries for each test, the log's lines gathered meanwhile.
+struct LuaFixture : ::testing::Test {
+  lua_State* L = nullptr;
+  std::vector<std::string> logged;
+  const char* chunkName = "=test";  // of the chunks Run runs
+  void SetUp() override {
+    L = luaL_newstate();
+    luaL_openlibs(L);
+    util::Log::GetInstance().SetDebuggerOutput(false);
+    util::Log::GetInstance().SetCallback([this](const char* s) { logged.push_back(s); });
+  }
+  void TearDown() override {
+    util::Log::GetInstance().SetCallback(nullptr);
+    if (L) lua_close(L);
+  }
+  std::string Run(const std::string& src) { return RunChunk(L, src, chunkName); }
+};
 
 }  // namespace testenv
