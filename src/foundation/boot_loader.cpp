@@ -131,9 +131,9 @@ void BootLoader::Step(float dt) {
   if (m_current < 0) GoToPage(0);
   if (m_done) return;
 
-  const float alpha = GetAlpha();
   if (!m_fadeIn.IsDone()) {
     m_fadeIn.Advance(dt);
+    if (dt != 0.0f) Redraw();
     Page* page = m_pages[m_current];
     if (m_fadeIn.IsDone() && !page->m_sound.empty()) {
       if (audio::Audio* audio = BackEnd()) page->m_channel = audio->PlaySoundEvent(page->m_sound, 1.0f);
@@ -142,10 +142,10 @@ void BootLoader::Step(float dt) {
     m_stay.Advance(dt);
   } else if (!m_fadeOut.IsDone()) {
     m_fadeOut.Advance(dt);
+    if (dt != 0.0f) Redraw();
   } else {
     GoToPage(m_current + 1);
   }
-  RedrawIfFaded(alpha);
 
   if (IsValidPage(m_current)) {
     Page* page = m_pages[m_current];
@@ -205,12 +205,14 @@ void BootLoader::PollOneMessage() {
 void BootLoader::Skip() {
   if (m_skipping) return;
   if (IsValidPage(m_current) && !m_pages[m_current]->m_allowSkip) return;
-  const float alpha = GetAlpha();
-  if (!m_fadeIn.IsDone()) m_fadeOut.SetRemaining(m_fadeIn.GetProgress() * m_fadeOut.GetDuration());
+  // The fade-out starts from the strength reached: a held page shows the same.
+  if (!m_fadeIn.IsDone()) {
+    m_fadeOut.SetRemaining(m_fadeIn.GetProgress() * m_fadeOut.GetDuration());
+    Redraw();
+  }
   m_fadeIn.SetRemaining(-1.0f);
   m_stay.SetRemaining(-1.0f);
   m_skipping = 1;
-  RedrawIfFaded(alpha);
 }
 
 float BootLoader::GetAlpha() const {
@@ -235,12 +237,8 @@ void BootLoader::Render() {
   if (!g) return;
   Page* page = m_pages[m_current];
   dd::DebugDraw& outlines = dd::DebugDraw::GetInstance();
-  const uint32_t clipChanges = page->m_pVideo ? page->m_pVideo->GetFrameChanges() : 0;
-  if (clipChanges != m_clipChangesDrawn || outlines.GetChanges() != m_outlineChangesDrawn) Redraw();
-  if (!m_changed) return;
-  m_clipChangesDrawn = clipChanges;
-  // Drawing the outlines empties their queue, a change: the next frame is drawn without them.
-  m_outlineChangesDrawn = outlines.GetChanges();
+  Generations shown{m_generation, page->m_pVideo ? page->m_pVideo->GetFrameChanges() : 0, outlines.GetChanges()};
+  if (shown == m_presented) return;
   const float alpha = GetAlpha();
 
   const bool filtering = g->IsLinearFiltering();
@@ -267,9 +265,10 @@ void BootLoader::Render() {
         g->DrawVertices(v, n, Graphics::TriangleList);
       }
     }
+    // Drawing the outlines empties their queue, a change: the next frame is drawn without them.
     outlines.Render();
     g->EndFrame();
-    m_changed = !g->Present();
+    if (g->Present()) m_presented = shown;
   }
   g->SetTextureFiltering(filtering);
 }

@@ -46,7 +46,7 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   // last frame presented; otherwise the display keeps showing that one.
   void Render();
   // The next frame is drawn (the page changed, or a message came: the window may need it again).
-  void Redraw() { m_changed = true; }
+  void Redraw() { ++m_generation; }
   // Cuts the current page short: it fades out from the strength it reached.
   void Skip();
   void GoToPage(int32_t index);
@@ -82,12 +82,16 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   // Takes at most one queued window message; releases skip.
   void PollOneMessage();
 
-  // Marks the frame when the fade strength is no longer the one given.
-  void RedrawIfFaded(float alphaBefore) {
-    if (GetAlpha() != alphaBefore) Redraw();
-  }
+  // What a frame shows, as the generations of what it draws: the loader's own, the clip's and
+  // the outlines'.
+  struct Generations {
+    uint32_t page = 0;
+    uint32_t clip = 0;
+    uint32_t outlines = 0;
+    bool operator==(const Generations&) const = default;
+  };
 
-  // The phase state changes only through Step, Skip and GoToPage, which mark the frame.
+  // The phase state changes only through Step, Skip and GoToPage, which redraw what they change.
   int32_t m_current = -1;
   math::Counter m_fadeIn;
   math::Counter m_stay;
@@ -96,10 +100,8 @@ class BootLoader : public input::KeyboardListener, public input::MouseListener {
   uint8_t m_allowSkip = 0;
   uint8_t m_skipping = 0;
   FramePacer m_pacer;
-  // Set by whatever changes what the page shows; cleared by a frame presented.
-  bool m_changed = true;
-  // The clip's and the outline queue's change counts at the last frame drawn: they change
-  // without telling the loader.
-  uint32_t m_clipChangesDrawn = 0;
-  uint32_t m_outlineChangesDrawn = 0;
+  // Bumped by whatever changes what the page shows (page, fade, picture frame) and by messages.
+  uint32_t m_generation = 1;
+  // At the last frame presented.
+  Generations m_presented;
 };

@@ -146,16 +146,14 @@ bool GameApp::StartGraphics() {
   };
   int32_t ox = centre(h->m_width, h->GetGameWidth());
   int32_t oy = centre(h->m_height, h->GetGameHeight());
-  ScreenOffsetX = ox;
-  ScreenOffsetY = oy;
+  SetScreenOffset(ox, oy);
   bool ok = g->CreateDevice(h->m_width, h->m_height, m_fullScreen != 0, false);
   if (!ok && m_fullScreen) {
     LOG_ERROR << "**** UNABLE TO START FULLSCREEN ****";
     LOG_ERROR << "**** Forcing windowed mode ****";
     m_fullScreen = 0;
     if (h->m_desktopChanged) h->RestoreDesktop();
-    ScreenOffsetX = 0;
-    ScreenOffsetY = 0;
+    SetScreenOffset(0, 0);
     h->m_width = h->GetGameWidth();
     h->m_height = h->GetGameHeight();
     ok = g->CreateDevice(h->m_width, h->m_height, false, false);

@@ -32,17 +32,6 @@ namespace {
 
 constexpr uint32_t kWindowStyle = 0x82CA0000u;
 
-// The letterbox offsets in use by the 2D drawing.
-void GetScreenOffset(float& x, float& y) {
-  x = static_cast<float>(ScreenOffsetX);
-  y = static_cast<float>(ScreenOffsetY);
-}
-
-void SetScreenOffset(int32_t x, int32_t y) {
-  ScreenOffsetX = x;
-  ScreenOffsetY = y;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- WindowHandler
@@ -398,15 +387,13 @@ math::Vec2 WindowHandlerWin32::Normalise(int32_t x, int32_t y, const Rect& area,
 
 math::Vec2 WindowHandlerWin32::NormalisePosition(int32_t x, int32_t y) {
   UpdateScreenRect();
-  float ox, oy;
-  GetScreenOffset(ox, oy);
+  const float ox = static_cast<float>(GetScreenOffsetX()), oy = static_cast<float>(GetScreenOffsetY());
   return Normalise(x, y, m_screenRect, m_width, m_height, ox, oy);
 }
 
 void WindowHandlerWin32::DenormalisePosition(const math::Vec2& pos, int32_t& x, int32_t& y) {
   UpdateScreenRect();
-  float ox, oy;
-  GetScreenOffset(ox, oy);
+  const float ox = static_cast<float>(GetScreenOffsetX()), oy = static_cast<float>(GetScreenOffsetY());
   Denormalise(pos, m_screenRect, m_width, m_height, ox, oy, x, y);
 }
 

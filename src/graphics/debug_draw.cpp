@@ -7,8 +7,8 @@
 #include "graphics/graphics.h"
 
 void MakeScreenVertex(ScreenVertex& v, uint32_t colour, float x, float y, float u, float v_) {
-  v.x = x + float(ScreenOffsetX);
-  v.y = y + float(ScreenOffsetY);
+  v.x = x + float(GetScreenOffsetX());
+  v.y = y + float(GetScreenOffsetY());
   v.z = 0.0f;
   v.rhw = 1.0f;
   v.colour = colour;

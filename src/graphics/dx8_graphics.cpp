@@ -698,12 +698,12 @@ bool Dx8Graphics::BeginFrame() {
   }
   HRESULT hr = m_pDevice->TestCooperativeLevel();
   if (D3DSucceeded(hr)) {
-    if (m_windowed) ScreenOffsetX = ScreenOffsetY = 0;
+    if (m_windowed) SetScreenOffset(0, 0);
     D3DVIEWPORT8 vp;
     vp.X = 0;
     vp.Y = 0;
-    vp.Width = static_cast<uint32_t>(m_width + 2 * ScreenOffsetX);
-    vp.Height = static_cast<uint32_t>(m_height + 2 * ScreenOffsetY);
+    vp.Width = static_cast<uint32_t>(m_width + 2 * GetScreenOffsetX());
+    vp.Height = static_cast<uint32_t>(m_height + 2 * GetScreenOffsetY());
     vp.MinZ = 0.0f;
     vp.MaxZ = 1.0f;
     m_pDevice->SetViewport(&vp);
@@ -725,7 +725,7 @@ bool Dx8Graphics::BeginFrame() {
 }
 
 void Dx8Graphics::DrawBorders() {
-  const int32_t ox = ScreenOffsetX, oy = ScreenOffsetY;
+  const int32_t ox = GetScreenOffsetX(), oy = GetScreenOffsetY();
   if (ox < 1 && oy < 1) return;
   const float w = static_cast<float>(ScreenMetrics.Width), h = static_cast<float>(ScreenMetrics.Height);
   const float fx = static_cast<float>(ox), fy = static_cast<float>(oy);

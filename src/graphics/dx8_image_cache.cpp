@@ -98,10 +98,9 @@ bool DX8ImageCache::Begin() {
   Viewport vp;
   DesignSize(vp.width, vp.height);
   g->SetViewport(vp);
-  m_savedOffsetX = ScreenOffsetX;
-  m_savedOffsetY = ScreenOffsetY;
-  ScreenOffsetX = 0;
-  ScreenOffsetY = 0;
+  m_savedOffsetX = GetScreenOffsetX();
+  m_savedOffsetY = GetScreenOffsetY();
+  SetScreenOffset(0, 0);
   g->SetDefaultRenderStates();
   m_pRenderer->BeginScene(m_pSurface, nullptr);
   return true;
@@ -111,8 +110,7 @@ void DX8ImageCache::End() {
   if (!m_pRenderer) return;
   if (Dx8Graphics* g = Dx8Graphics::GetInstance()) g->DrawQuadBatch();
   m_pRenderer->EndScene();
-  ScreenOffsetX = m_savedOffsetX;
-  ScreenOffsetY = m_savedOffsetY;
+  SetScreenOffset(m_savedOffsetX, m_savedOffsetY);
 }
 
 void DX8ImageCache::Release() {

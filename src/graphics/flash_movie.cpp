@@ -43,7 +43,7 @@ void FlashMovie::Render(const math::Vec2& position, const math::Vec2& size) {
   Graphics* g = Graphics::GetInstance();
   if (m_root && g) {
     const float w = float(ScreenMetrics.Width), h = float(ScreenMetrics.Height);
-    const int32_t ox = ScreenOffsetX, oy = ScreenOffsetY;
+    const int32_t ox = GetScreenOffsetX(), oy = GetScreenOffsetY();
     m_root->set_display_viewport(static_cast<int32_t>(position.x * w) + ox, static_cast<int32_t>(position.y * h) + oy,
                                  static_cast<int32_t>(size.x * w), static_cast<int32_t>(size.y * h));
     m_root->set_background_alpha(0.0f);

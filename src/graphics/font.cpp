@@ -263,8 +263,8 @@ void Font::DrawLines(const math::Vec2& position, const math::Vec2& box, uint32_t
   ScreenVertex* vertices = draw ? GetScratchVertices() : nullptr;
   int32_t vertexCount = 0;
   bool any = false;
-  const float ox = static_cast<float>(ScreenOffsetX);
-  const float oy = static_cast<float>(ScreenOffsetY);
+  const float ox = static_cast<float>(GetScreenOffsetX());
+  const float oy = static_cast<float>(GetScreenOffsetY());
   const float texW = static_cast<float>(m_textureWidth);
   const float texH = static_cast<float>(m_textureHeight);
   const GlyphData* space = HeldGlyph(0x20);

@@ -7,8 +7,16 @@
 #include <type_traits>
 
 ScreenMetricsValues ScreenMetrics = {800, 600, 0.75f, 800.0f / 600.0f, 1.0f / 800.0f, 1.0f / 600.0f};
-int32_t ScreenOffsetX = 0;
-int32_t ScreenOffsetY = 0;
+namespace {
+int32_t g_screenOffsetX = 0;
+int32_t g_screenOffsetY = 0;
+}  // namespace
+int32_t GetScreenOffsetX() { return g_screenOffsetX; }
+int32_t GetScreenOffsetY() { return g_screenOffsetY; }
+void SetScreenOffset(int32_t x, int32_t y) {
+  g_screenOffsetX = x;
+  g_screenOffsetY = y;
+}
 bool PixelSnapping = true;
 
 namespace {
@@ -117,7 +125,7 @@ int32_t BuildRectQuad(ScreenVertex* out, const math::Vec2* uvCorners, const math
   static const math::Vec2 kDefaultUV[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
   const math::Vec2* uv = uvCorners ? uvCorners : kDefaultUV;
   const float W = static_cast<float>(ScreenMetrics.Width), H = static_cast<float>(ScreenMetrics.Height);
-  const float ox = static_cast<float>(ScreenOffsetX), oy = static_cast<float>(ScreenOffsetY);
+  const float ox = static_cast<float>(GetScreenOffsetX()), oy = static_cast<float>(GetScreenOffsetY());
   auto put = [&](ScreenVertex& v, int i) {
     PutVertex(v, W * corners[i].x - 0.5f + ox, H * corners[i].y - 0.5f + oy, colours ? colours[i] : 0xFFFFFFFFu,
               uv[i].x, uv[i].y);
@@ -139,8 +147,8 @@ int32_t BuildRotatedQuad(const math::Vec2& centre, const math::Vec2& size, float
   const float a = angleDegrees * 0.01745f;
   const float c = std::cos(a), s = std::sin(a);
   const float hx = W * size.x / 2.0f, hy = H * size.y / 2.0f;
-  const float cx = W * centre.x + static_cast<float>(ScreenOffsetX);
-  const float cy = H * centre.y + static_cast<float>(ScreenOffsetY);
+  const float cx = W * centre.x + static_cast<float>(GetScreenOffsetX());
+  const float cy = H * centre.y + static_cast<float>(GetScreenOffsetY());
   auto corner = [&](ScreenVertex& v, float px, float py, float u, float tv) {
     PutVertex(v, cx + px * c + py * s, cy - px * s + py * c, colour, u, tv);
   };
@@ -179,7 +187,7 @@ int32_t BuildTexturedLineCorners(const math::Vec2& from, const math::Vec2& to, f
   float l = std::sqrt(dx * dx + dy * dy);
   if (l == 0.0f) l = 1.0f;
   const float nx = W * thickness * dy / l, ny = -W * thickness * dx / l;
-  const float ox = static_cast<float>(ScreenOffsetX), oy = static_cast<float>(ScreenOffsetY);
+  const float ox = static_cast<float>(GetScreenOffsetX()), oy = static_cast<float>(GetScreenOffsetY());
   const float fx = W * from.x + ox, fy = H * from.y + oy, tx = W * to.x + ox, ty = H * to.y + oy;
   const float uL = texTopLeft.x, vT = texTopLeft.y, uR = texBottomRight.x, vB = texBottomRight.y;
   PutVertex(out[0], fx + nx, fy + ny, colour, uL, vB);

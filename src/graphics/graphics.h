@@ -287,11 +287,13 @@ struct ScreenMetricsValues {
   float InvHeight;
 };
 extern ScreenMetricsValues ScreenMetrics;
-// The offsets of the centred picture inside the back buffer, in pixels, kept here alone: set by
-// the application frame and the window handler when they pick a back-buffer size, 0 for a
-// windowed frame (the renderer's BeginFrame sees to it) and while a render target is drawn.
-extern int32_t ScreenOffsetX;
-extern int32_t ScreenOffsetY;
+// The offsets of the centred picture inside the back buffer, in pixels, changed only through
+// SetScreenOffset: by the application frame and the window handler when they pick a back-buffer
+// size, to 0 for a windowed frame (the renderer's BeginFrame sees to it) and while a render
+// target is drawn.
+int32_t GetScreenOffsetX();
+int32_t GetScreenOffsetY();
+void SetScreenOffset(int32_t x, int32_t y);
 // Quads built by BuildQuad are snapped to whole pixels while this is set.
 extern bool PixelSnapping;
 
@@ -319,7 +321,7 @@ inline PixelRect QuadPixelRect(const math::Vec2& position, const math::Vec2& siz
     width = std::ceil(width - 0.0005f);
     height = std::ceil(height - 0.0005f);
   }
-  const float ox = static_cast<float>(ScreenOffsetX) - 0.5f, oy = static_cast<float>(ScreenOffsetY) - 0.5f;
+  const float ox = static_cast<float>(GetScreenOffsetX()) - 0.5f, oy = static_cast<float>(GetScreenOffsetY()) - 0.5f;
   return {left + ox, top + oy, left + width + ox, top + height + oy};
 }
 

@@ -178,7 +178,7 @@ void LightLayer::Composite() {
     // The target's texels fall one to one on the screen's pixels. Where the lights were drawn the
     // target is composited point-sampled (the same pixels for less work); everywhere else it
     // holds the ambient colour, which the stage takes as its constant instead of reading it.
-    const float ox = float(ScreenOffsetX) - 0.5f, oy = float(ScreenOffsetY) - 0.5f;
+    const float ox = float(GetScreenOffsetX()) - 0.5f, oy = float(GetScreenOffsetY()) - 0.5f;
     const float tw = float(m_Width), th = float(m_Height);
     auto put = [&](ScreenVertex* out, const PixelRect& r) {
       PutRect(out, r.x0 + ox, r.y0 + oy, r.x1 + ox, r.y1 + oy, 0x80808080u, r.x0 / tw, r.y0 / th, r.x1 / tw, r.y1 / th);

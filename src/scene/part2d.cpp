@@ -297,8 +297,8 @@ bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::
   };
 
   if (first->m_bAdditive) SetAdditiveBlend(*gfx, true);
-  // Four corners a particle, written straight into the renderer's quad batch, asked for in runs
-  // of as many particles as are live.
+  // Four corners a particle, written straight into the renderer's quad batch, asked for in runs:
+  // a group's live count is the number of its live particles, so the runs hold them exactly.
   constexpr int32_t kMostQuads = Graphics::kMaxBatchVertices / 4;
   Image* texture = first->m_Sprite.LoadedImage();
   ScreenVertex* out = nullptr;
@@ -314,10 +314,6 @@ bool PartGroup::RenderBatch(PartGroup* const* groups, size_t count, const math::
     out += 4;
     --room;
   });
-  // Corners asked for past the last live particle draw nothing.
-  ScreenVertex none{};
-  none.rhw = 1.0f;
-  std::fill(out, out + room * 4, none);
   gfx->DrawQuadBatch();
   if (first->m_bAdditive) SetAdditiveBlend(*gfx, false);
   return true;

@@ -193,7 +193,7 @@ void VFXShatterFXBase::WriteCorners(VFXShatterPiece& piece, const math::Vec2& sc
     }
   }
   const float W = float(ScreenMetrics.Width), H = float(ScreenMetrics.Height);
-  const float ox = float(ScreenOffsetX) - 0.5f, oy = float(ScreenOffsetY) - 0.5f;
+  const float ox = float(GetScreenOffsetX()) - 0.5f, oy = float(GetScreenOffsetY()) - 0.5f;
   for (int32_t k = 0; k < orderCount; ++k) {
     const int i = order[k];
     ScreenVertex& out = vertices[count++];

@@ -28,8 +28,8 @@ void UIBipedWidget::SetFigure(const std::string& name) {
   m_bDirty = true;
 }
 
-bool UIBipedWidget::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIBipedWidget::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   const std::string name = script::GetString(table, "Biped", "");
   m_Offset = script::GetVec2(table, "BipedOffset", math::Vec2(0.0f, 0.0f));
   m_FigureScale = script::GetFloat(table, "BipedScale", 1.0f);

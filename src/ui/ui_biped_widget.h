@@ -12,7 +12,8 @@ class UIBipedWidget : public UIWidget {
   UIBipedWidget(UIWidget* parent, const std::string& name);
   ~UIBipedWidget() override;
 
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
   UIWidget* Clone() override;

@@ -48,8 +48,8 @@ void UICalendar::SetRange(int32_t startDay, int32_t, bool sundayFirst) {
   }
 }
 
-bool UICalendar::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UICalendar::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   m_Weeks = script::GetInt(table, "WeeksCount", 4);
   const math::Vec2 uv1(0.0f, 0.0f), uv2(1.0f, 1.0f);
   const struct {

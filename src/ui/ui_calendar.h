@@ -17,7 +17,8 @@ class UICalendar : public UIWidget {
   ~UICalendar() override;
 
   bool Create(const std::string& name, const math::Vec2& position, const math::Vec2& size) override;
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
   void RefreshFont() override;

@@ -19,8 +19,8 @@ bool UICheckBox::Create(const std::string& name, const math::Vec2& position, con
   return true;
 }
 
-bool UICheckBox::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UICheckBox::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   m_bChecked = script::GetBool(table, "IsChecked", false);
   const std::string unchecked = script::GetString(table, "UncheckedImg", "");
   const std::string checked = script::GetString(table, "CheckedImg", "");

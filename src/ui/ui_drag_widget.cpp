@@ -56,8 +56,8 @@ UIDragWidget::~UIDragWidget() {
 
 UIWidget* UIDragWidget::GetDraggedWidget() { return Dragged(); }
 
-bool UIDragWidget::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIDragWidget::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   m_StartScript = script::GetString(table, "StartDragScript", "");
   m_EndScript = script::GetString(table, "EndDragScript", "");
   m_bDoNotPushToFront = script::GetBool(table, "DoNotPushToFront", false);

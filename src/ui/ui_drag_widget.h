@@ -12,7 +12,8 @@ class UIDragWidget : public UIWidget {
   UIDragWidget(UIWidget* parent, const std::string& name);
   ~UIDragWidget() override;
 
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool OnClick(const math::Vec2& point, int32_t button) override;
   UIWidget* Clone() override;

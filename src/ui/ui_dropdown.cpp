@@ -25,8 +25,8 @@ bool UIDropDown::Create(const std::string& name, const math::Vec2& position, con
   return UIWidget::Create(name, position, size);
 }
 
-bool UIDropDown::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIDropDown::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   const script::LuaObject options = script::GetField(table, "Options");
   const int32_t count = options.GetLength();
   for (int32_t i = 1; i <= count; ++i) {

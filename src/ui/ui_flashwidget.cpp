@@ -18,8 +18,8 @@ UIFlashWidget::UIFlashWidget(UIWidget* parent, const std::string& name) : UIWidg
 
 UIFlashWidget::~UIFlashWidget() = default;
 
-bool UIFlashWidget::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIFlashWidget::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   const std::string movie = script::GetString(table, "FlashMovie", "");
   const bool looping = script::GetBool(table, "Looping", false);
   SetFlashClip(movie);

@@ -16,7 +16,8 @@ class UIFlashWidget : public UIWidget {
   UIFlashWidget(UIWidget* parent, const std::string& name);
   ~UIFlashWidget() override;
 
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
   void OnDeviceReset() override;

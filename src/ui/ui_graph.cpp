@@ -45,8 +45,8 @@ bool UIGraph::Create(const std::string& name, const math::Vec2& position, const 
   return UIWidget::Create(name, position, size);
 }
 
-bool UIGraph::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIGraph::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   using script::GetBool;
   using script::GetFloat;
   using script::GetString;
@@ -242,8 +242,8 @@ bool UIPolyLine::Create(const std::string& name, const math::Vec2& position, con
   return UIWidget::Create(name, position, size);
 }
 
-bool UIPolyLine::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIPolyLine::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   m_LineWidth = script::GetVec2(table, "LineWidth", Pixels(1.0f, 1.0f));
   const script::LuaObject points = script::GetField(table, "Points");
   if (points.GetLength() >= 2)

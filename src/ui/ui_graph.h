@@ -30,7 +30,8 @@ class UIGraph : public UIWidget {
   ~UIGraph() override;
 
   bool Create(const std::string& name, const math::Vec2& position, const math::Vec2& size) override;
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
 
@@ -88,7 +89,8 @@ class UIPolyLine : public UIWidget {
   ~UIPolyLine() override;
 
   bool Create(const std::string& name, const math::Vec2& position, const math::Vec2& size) override;
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
 

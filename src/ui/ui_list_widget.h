@@ -67,7 +67,8 @@ class UIListWidget : public UIWidget {
   ~UIListWidget() override;
 
   bool Create(const std::string& name, const math::Vec2& position, const math::Vec2& size) override;
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
   bool OnRelease(const math::Vec2& point, int32_t button) override;

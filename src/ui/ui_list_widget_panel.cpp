@@ -31,8 +31,8 @@ void WriteFlag(WriteLua& w, const char* key, bool set) { w.WriteInt(key, set ? 1
 
 }  // namespace
 
-bool UIListWidget::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIListWidget::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   LoadListKeys(table);
   return true;
 }

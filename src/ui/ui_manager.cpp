@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/console.h"
 #include "foundation/log.h"
@@ -154,13 +155,15 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
   }
   UIWidget* result = nullptr;
   {
-    PanelLoad load(file, m_pPanelLoad);
     script::LuaObject panel = script::GetGlobal(L, "Panel");
     if (!panel.IsTable()) {
       LOG_ERROR << "Unable to load UI panel " << file << "!";
       script::CloseLuaState(L);
       return nullptr;
     }
+    // A panel its scripts load meanwhile nests on from this load's depth.
+    PanelLoad load(file, m_pPanelLoad);
+    PanelLoad* const outer = std::exchange(m_pPanelLoad, &load);
     const std::string name = script::GetString(panel, "Name", "");
     if (name == "_TipsPanel") {
       if (UIWidget* old = m_pTipsPanel) {
@@ -184,6 +187,7 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
         result->SetSourceFile(file);
       }
     }
+    m_pPanelLoad = outer;
   }
   script::CloseLuaState(L);
   return result;

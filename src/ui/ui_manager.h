@@ -43,10 +43,8 @@ inline constexpr int kMaxPanelWidgets = 1000;
 inline constexpr int kMaxPanelDepth = 200;
 class PanelLoad {
  public:
-  // Starts the load of file (empty: a bare table) within the load innermost names (null: none)
-  // and stands as the innermost there until it ends.
-  PanelLoad(std::string file, PanelLoad*& innermost);
-  ~PanelLoad();
+  // Starts the load of file (empty: a bare table) within the load outer (null: none).
+  explicit PanelLoad(std::string file, const PanelLoad* outer = nullptr);
   PanelLoad(const PanelLoad&) = delete;
   PanelLoad& operator=(const PanelLoad&) = delete;
 
@@ -63,8 +61,6 @@ class PanelLoad {
   int m_Depth;  // of the table being made
   bool m_bFull = false;
   bool m_bTooDeepLogged = false;
-  PanelLoad*& m_rInnermost;
-  PanelLoad* m_pOuter;
 };
 
 // Told about widgets that leave for good, so that holders of widget pointers (states,

@@ -23,8 +23,8 @@ void UIMovieWidget::CloseClip() {
   m_pClip = nullptr;
 }
 
-bool UIMovieWidget::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIMovieWidget::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   const std::string clip = script::GetString(table, "Clip", "");
   const bool looping = script::GetBool(table, "Looping", true);
   SetClip(clip);

@@ -14,7 +14,8 @@ class UIMovieWidget : public UIWidget {
   UIMovieWidget(UIWidget* parent, const std::string& name);
   ~UIMovieWidget() override;
 
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
   UIWidget* Clone() override;

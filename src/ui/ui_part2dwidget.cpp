@@ -23,8 +23,8 @@ bool UIPart2DWidget::Create(const std::string& name, const math::Vec2& position,
   return UIWidget::Create(name, position, size);
 }
 
-bool UIPart2DWidget::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIPart2DWidget::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   const std::string file = script::GetString(table, "Partsys", "");
   m_bForceOnTop = script::GetBool(table, "ForceOnTop", false);
   SetPartFile(file);

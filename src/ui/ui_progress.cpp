@@ -44,8 +44,8 @@ bool UIProgress::Create(const std::string& name, const math::Vec2& position, con
 
 void UIProgress::SetProgress(float progress) { m_Progress = Clamp01(progress); }
 
-bool UIProgress::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UIProgress::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   const std::string full = script::GetString(table, "ProgressFull", "");
   const std::string empty = script::GetString(table, "ProgressEmpty", "");
   m_FullColor = m_EmptyColor = m_Color;

@@ -65,8 +65,8 @@ bool UISlider::Create(const std::string& name, const math::Vec2& position, const
   return true;
 }
 
-bool UISlider::Load(const script::LuaObject& table) {
-  UIWidget::Load(table);
+bool UISlider::Load(const script::LuaObject& table, PanelLoad& load) {
+  UIWidget::Load(table, load);
   LoadSlider(*this, m_Data, table);
   return true;
 }

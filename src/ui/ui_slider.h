@@ -23,7 +23,8 @@ class UISlider : public UIWidget {
   ~UISlider() override;
 
   bool Create(const std::string& name, const math::Vec2& position, const math::Vec2& size) override;
-  bool Load(const script::LuaObject& table) override;
+  using UIWidget::Load;
+  bool Load(const script::LuaObject& table, PanelLoad& load) override;
   bool Tick(float dt) override;
   bool Render(bool force) override;
   bool OnDrag(const math::Vec2& pressPoint, const math::Vec2& point) override;

@@ -213,7 +213,7 @@ bool UISprite::CoversScreenAt(const math::Vec2& pos, const math::Vec2& size, uin
   if (!IsLoaded() || m_bAdditive || (colour >> 24) != 0xFFu || !IsUprightOrientation(m_Orientation)) return false;
   if (pos.x > 0.0f || pos.y > 0.0f || pos.x + size.x < 1.0f || pos.y + size.y < 1.0f) return false;
   Graphics* g = Graphics::GetInstance();
-  if (!g || ScreenOffsetX != 0 || ScreenOffsetY != 0 || g->GetWidth() != ScreenMetrics.Width ||
+  if (!g || GetScreenOffsetX() != 0 || GetScreenOffsetY() != 0 || g->GetWidth() != ScreenMetrics.Width ||
       g->GetHeight() != ScreenMetrics.Height)
     return false;
   Surface* surface = m_pImage ? m_pImage->GetSurface() : nullptr;

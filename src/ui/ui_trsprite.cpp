@@ -94,8 +94,8 @@ void TrSprite::SetColour(uint32_t colour) {
 }
 
 void TrSprite::WriteVertex(ScreenVertex& out, int corner, float rhw, float u, float v) const {
-  out.x = float(ScreenMetrics.Width) * m_Corners[corner].x - 0.5f + float(ScreenOffsetX);
-  out.y = float(ScreenMetrics.Height) * m_Corners[corner].y - 0.5f + float(ScreenOffsetY);
+  out.x = float(ScreenMetrics.Width) * m_Corners[corner].x - 0.5f + float(GetScreenOffsetX());
+  out.y = float(ScreenMetrics.Height) * m_Corners[corner].y - 0.5f + float(GetScreenOffsetY());
   out.z = 0.0f;
   out.rhw = rhw;
   out.colour = m_Colours[corner];

@@ -106,7 +106,10 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
   // Virtual operations, in slot order.
   ~UIWidget() override;                                                                    // 0
   virtual bool Create(const std::string& name, const math::Vec2& position, const math::Vec2& size);  // 1
-  virtual bool Load(const script::LuaObject& table);                                       // 2
+  // Reads the widget from a panel-file table, its children made under load.
+  virtual bool Load(const script::LuaObject& table, PanelLoad& load);                      // 2
+  // The same as a load of its own (bounded from zero).
+  bool Load(const script::LuaObject& table);
   virtual void PostLoad();                                                                 // 3
   virtual bool Save(WriteLua& writer);                                                     // 4
   virtual bool Tick(float dt);                                                             // 5
@@ -322,9 +325,6 @@ class UIWidget : public num::NamedList<UIWidget*>, public lua::WeakTarget {
   void MoveFocusTo(const std::string& name);
 
  private:
-  friend class PanelLoad;
-
-  PanelLoad* m_pPanelLoad = nullptr;  // the load making this widget and its children, while Load runs
   bool m_bDoomed = false;
   UIMover* m_pTickingMover = nullptr;
   bool m_bDeleteTickingMover = false;

@@ -36,7 +36,12 @@ void WriteColour(WriteLua& w, const char* key, uint32_t c) {
                   text[3].c_str());
 }
 
-bool UIWidget::Load(const script::LuaObject& t) {
+bool UIWidget::Load(const script::LuaObject& table) {
+  PanelLoad load("");
+  return Load(table, load);
+}
+
+bool UIWidget::Load(const script::LuaObject& t, PanelLoad& load) {
   using namespace script;
   SetPosition(GetVec2(t, "Pos", math::Vec2(0.0f, 0.0f)));
   m_UV1 = GetVec2(t, "UV1", math::Vec2(0.0f, 0.0f));
@@ -111,9 +116,9 @@ bool UIWidget::Load(const script::LuaObject& t) {
   if (children.IsTable()) {
     for (int i = 1; i <= children.GetLength(); ++i) {
       const LuaObject table = children.GetByIndex(i);
-      UIWidget* child = m_pPanelLoad ? m_pPanelLoad->Make(table, this) : CreateWidgetFromTable(table, this);
+      UIWidget* child = load.Make(table, this);
       if (child) AdoptLoadedChild(child);
-      else if (m_pPanelLoad && !m_pPanelLoad->TakesChildren()) break;
+      else if (!load.TakesChildren()) break;
       else LOG_WARNING << "Unable to create child!";
     }
   }

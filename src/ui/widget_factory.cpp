@@ -66,19 +66,11 @@ std::vector<std::string> WidgetTypeNames() {
   return names;
 }
 
-PanelLoad::PanelLoad(std::string file, PanelLoad*& innermost)
-    : m_File(std::move(file)),
-      m_Depth(innermost ? innermost->m_Depth : 0),
-      m_rInnermost(innermost),
-      m_pOuter(innermost) {
-  innermost = this;
-}
-
-PanelLoad::~PanelLoad() { m_rInnermost = m_pOuter; }
+PanelLoad::PanelLoad(std::string file, const PanelLoad* outer)
+    : m_File(std::move(file)), m_Depth(outer ? outer->m_Depth : 0) {}
 
 UIWidget* CreateWidgetFromTable(const script::LuaObject& table, UIWidget* parent) {
-  PanelLoad* none = nullptr;
-  PanelLoad load("", none);
+  PanelLoad load("");
   return load.Make(table, parent);
 }
 
@@ -100,14 +92,9 @@ UIWidget* PanelLoad::Make(const script::LuaObject& table, UIWidget* parent) {
   ++m_Widgets;
   ++m_Depth;
   UIWidget* w = CreateWidgetOfType(parent, script::GetString(table, "Type", "Widget"));
-  if (w) {
-    w->m_pPanelLoad = this;
-    const bool loaded = w->Load(table);
-    w->m_pPanelLoad = nullptr;
-    if (!loaded) {
-      delete w;
-      w = nullptr;
-    }
+  if (w && !w->Load(table, *this)) {
+    delete w;
+    w = nullptr;
   }
   --m_Depth;
   return w;

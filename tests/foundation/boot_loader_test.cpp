@@ -231,6 +231,20 @@ TEST_F(BootLoaderTest, AStillPageIsPresentedOnceAndAChangeDrawsItAgain) {
   EXPECT_LT(gfx.draws.back().vertices[0].colour >> 24, 255u);
 }
 
+// A frame whose present failed never reached the display: the next one is drawn again, though
+// nothing changed.
+TEST_F(BootLoaderTest, AFailedPresentIsDrawnAgain) {
+  BootLoader loader(true);
+  OnePage(loader, 10.0f, 0.0f, 1.0f);
+  loader.Step(0.1f);
+  gfx.presentFails = true;
+  loader.Render();
+  gfx.presentFails = false;
+  loader.Render();
+  loader.Render();
+  EXPECT_EQ(gfx.presents, 2);
+}
+
 // Any message the window or the player sends (a pointer move, an exposure, a release that may
 // not skip) draws the still page again.
 TEST_F(BootLoaderTest, MessagesDrawTheStillPageAgain) {

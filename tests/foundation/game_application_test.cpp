@@ -241,8 +241,8 @@ TEST_F(GameAppTest, FullScreenNotAllowedStartsWindowed) {
   EXPECT_TRUE(app.StartGraphics());
   EXPECT_EQ(app.m_fullScreen, 0);
   EXPECT_EQ(h.m_fullScreen, 0);
-  EXPECT_EQ(ScreenOffsetX, 0);
-  EXPECT_EQ(ScreenOffsetY, 0);
+  EXPECT_EQ(GetScreenOffsetX(), 0);
+  EXPECT_EQ(GetScreenOffsetY(), 0);
   app.Shutdown();
   EXPECT_EQ(Graphics::GetInstance(), nullptr);
 }
@@ -314,8 +314,8 @@ TEST_F(GameAppTest, FullScreenFailureFallsBackToAWindow) {
     EXPECT_EQ(h.m_fullScreen, 0);
     EXPECT_EQ(h.m_width, 1024);
     EXPECT_EQ(h.m_height, 768);
-    EXPECT_EQ(ScreenOffsetX, 0);
-    EXPECT_EQ(ScreenOffsetY, 0);
+    EXPECT_EQ(GetScreenOffsetX(), 0);
+    EXPECT_EQ(GetScreenOffsetY(), 0);
     int unable = 0, forcing = 0;
     for (const std::string& l : logged) {
       unable += l.find("**** UNABLE TO START FULLSCREEN ****  [MSG_ERROR]") != std::string::npos;

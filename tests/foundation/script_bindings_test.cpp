@@ -10,6 +10,7 @@
 #include "foundation/scripthelper.h"
 #include "platform/lua/bind.h"
 #include "platform/lua/lua_loader.h"
+#include "support/lua_run.h"
 #include "support/test_env.h"
 
 namespace {
@@ -23,19 +24,7 @@ struct BindingsFixture : ::testing::Test {
     script::RegisterArchiveLua(L);
   }
   void TearDown() override { script::CloseLuaState(L); }
-  std::string Run(const std::string& src) {
-    if (lua::LoadChunk(L, src.data(), src.size(), "=t") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      std::string e = std::string("ERR:") + lua_tostring(L, -1);
-      lua_settop(L, 0);
-      return e;
-    }
-    lua_getglobal(L, "tostring");
-    lua_insert(L, -2);
-    lua_call(L, 1, 1);
-    std::string r = lua_tostring(L, -1);
-    lua_settop(L, 0);
-    return r;
-  }
+  std::string Run(const std::string& src) { return testenv::RunChunk(L, src, "=t"); }
 };
 
 TEST_F(BindingsFixture, MathClasses) {

@@ -42,7 +42,7 @@ class RendererTest : public ::testing::Test {
   }
   void TearDown() override {
     testgfx::DestroyDevice(g);
-    ScreenOffsetX = ScreenOffsetY = 0;
+    SetScreenOffset(0, 0);
   }
 
   IDirect3DDevice8* Dev() { return g->GetDevice(); }
@@ -253,12 +253,11 @@ TEST_F(RendererTest, MirroredQuadIsCulledUnlessCullingIsOff) {
 }
 
 TEST_F(RendererTest, WideBackBufferShowsBlackBands) {
-  ScreenOffsetX = 128;
-  ScreenOffsetY = 0;
+  SetScreenOffset(128, 0);
   ASSERT_TRUE(g->ResetDevice(1280, 768, true));
   g->SetDefaultRenderStates();
   ASSERT_TRUE(g->BeginFrame());
-  EXPECT_EQ(ScreenOffsetX, 128);
+  EXPECT_EQ(GetScreenOffsetX(), 128);
   g->Clear(0xFF336699u, 1.0f, 0, 1, 0, 0);
   g->EndFrame();
   uint32_t w, h;
@@ -274,7 +273,7 @@ TEST_F(RendererTest, WideBackBufferShowsBlackBands) {
   // Windowed, the offsets are not used whatever they were.
   ASSERT_TRUE(g->ResetDevice(1024, 768, false));
   ASSERT_TRUE(g->BeginFrame());
-  EXPECT_EQ(ScreenOffsetX, 0);
+  EXPECT_EQ(GetScreenOffsetX(), 0);
   g->EndFrame();
 }
 

@@ -20,18 +20,14 @@
 #include "platform/d3d/d3dx_render_target.h"
 #include "support/log_capture.h"
 #include "support/offscreen_device.h"
+#include "support/pixel_fixture.h"
 #include "support/test_env.h"
 
 namespace {
 
 using math::Vec2;
-
-constexpr uint32_t kBack = 0xFF202020u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-
 using testenv::LogCapture;
+using testgfx::kBack, testgfx::kRed, testgfx::kGreen, testgfx::kBlue;
 
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3) {
   return testenv::NearColour(actual, expected, tolerance);
@@ -48,37 +44,17 @@ void SettleFrameTime() {
   ASSERT_NEAR(t.GetFrameTime(), 0.1f, 1e-4f);
 }
 
-class MediaPixels : public ::testing::Test {
+class MediaPixels : public testgfx::PixelFixture {
  protected:
   static void SetUpTestSuite() {
-    s_window = testgfx::OpenWindow("media");
-    ASSERT_NE(s_window, nullptr);
+    PixelFixture::SetUpTestSuite();
     s_dir = testenv::MakeTempDir("media");
     ASSERT_EQ(chdir(s_dir.c_str()), 0);
     std::string error;
     ASSERT_TRUE(aviwriter::WriteAvi(s_dir + "/clip.avi", 32, 16, 10, 25, 1, aviwriter::Codec::Raw, ClipPixel, &error))
         << error;
   }
-  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
 
-  void SetUp() override {
-    g = testgfx::CreateDevice(s_window);
-    ASSERT_NE(g, nullptr);
-    g->SetDefaultRenderStates();
-    PixelSnapping = false;
-  }
-  void TearDown() override { testgfx::DestroyDevice(g); }
-
-  void Begin() {
-    ASSERT_TRUE(g->BeginFrame());
-    g->Clear(kBack, 1.0f, 0, 1, 0, 0);
-    g->SetDefaultRenderStates();
-  }
-  void End() {
-    g->EndFrame();
-    px = testgfx::ReadBackBuffer(g);
-  }
-  uint32_t At(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
   static Vec2 Px(float x, float y) { return Vec2(x / 1024.0f, y / 768.0f); }
 
   // A quad of one colour, textured with whatever stage 0 holds.
@@ -104,14 +80,8 @@ class MediaPixels : public ::testing::Test {
     return out;
   }
 
-  static SDL_Window* s_window;
-  static std::string s_dir;
-  Dx8Graphics* g = nullptr;
-  std::vector<uint32_t> px;
+  static inline std::string s_dir;
 };
-
-SDL_Window* MediaPixels::s_window = nullptr;
-std::string MediaPixels::s_dir;
 
 TEST_F(MediaPixels, RenderTargetIsDrawnIntoAndSampledUpright) {
   std::unique_ptr<ImageCache> cache(g->CreateImageCache(256, 256, 32));
@@ -120,18 +90,17 @@ TEST_F(MediaPixels, RenderTargetIsDrawnIntoAndSampledUpright) {
   EXPECT_EQ(target->GetWidth(), 256);
   EXPECT_EQ(g->GetImageCaches().size(), 1u);
 
-  ScreenOffsetX = 7;
-  ScreenOffsetY = 5;
+  SetScreenOffset(7, 5);
   ASSERT_TRUE(target->Begin());
-  EXPECT_EQ(ScreenOffsetX, 0);
+  EXPECT_EQ(GetScreenOffsetX(), 0);
   target->Clear(kRed);
   Untextured();
   Quad(0, 0, 256, 64, kGreen);     // band along the top
   Quad(0, 192, 64, 64, kBlue);     // block at the bottom left
   target->End();
-  EXPECT_EQ(ScreenOffsetX, 7);
-  EXPECT_EQ(ScreenOffsetY, 5);
-  ScreenOffsetX = ScreenOffsetY = 0;
+  EXPECT_EQ(GetScreenOffsetX(), 7);
+  EXPECT_EQ(GetScreenOffsetY(), 5);
+  SetScreenOffset(0, 0);
 
   Begin();
   target->Bind(0);
@@ -169,10 +138,10 @@ TEST_F(MediaPixels, RenderTargetBeginFailsWhileTheDeviceIsLost) {
   g->GetDevice()->Faults().beginSceneFailures = 1;
   EXPECT_FALSE(g->BeginFrame());
   ASSERT_TRUE(g->IsDeviceLost());
-  ScreenOffsetX = 9;
+  SetScreenOffset(9, 0);
   EXPECT_FALSE(cache->Begin());
-  EXPECT_EQ(ScreenOffsetX, 9);
-  ScreenOffsetX = 0;
+  EXPECT_EQ(GetScreenOffsetX(), 9);
+  SetScreenOffset(0, 0);
 }
 
 TEST(RenderTargetSize, PowerOfTwoDevicesGetAdjustedSizesAndFormats) {

@@ -19,19 +19,15 @@
 #include "support/log_capture.h"
 #include "support/offscreen_device.h"
 #include "support/picture_files.h"
+#include "support/pixel_fixture.h"
 #include "support/test_env.h"
 #include "ui/ui_sprite.h"
 
 namespace {
 
 using math::Vec2;
-
-constexpr uint32_t kBack = 0xFF202020u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-
 using testenv::LogCapture;
+using testgfx::kBack, testgfx::kRed, testgfx::kGreen, testgfx::kBlue;
 
 // w x h picture: left half a, right half b.
 std::vector<uint32_t> Halves(int w, int h, uint32_t a, uint32_t b) {
@@ -45,40 +41,20 @@ std::vector<uint32_t> Halves(int w, int h, uint32_t a, uint32_t b) {
   return testenv::NearColour(actual, expected, tolerance);
 }
 
-class PicturePixels : public ::testing::Test {
+// Textures belong to each test's device: the next test builds them again on its own.
+class PicturePixels : public testgfx::PixelFixture {
  protected:
   static void SetUpTestSuite() {
-    s_window = testgfx::OpenWindow("pictures");
-    ASSERT_NE(s_window, nullptr);
+    PixelFixture::SetUpTestSuite();
     s_dir = testenv::MakeTempDir("pictures");
     ASSERT_EQ(chdir(s_dir.c_str()), 0);
   }
-  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
-
-  void SetUp() override {
-    g = testgfx::CreateDevice(s_window);
-    ASSERT_NE(g, nullptr);
-    g->SetDefaultRenderStates();
-    PixelSnapping = false;
-  }
-  // Textures belong to this device: the next test builds them again on its own.
-  void TearDown() override { testgfx::DestroyDevice(g); }
 
   void Write(const std::string& name, const std::string& bytes) { testenv::WriteFile(s_dir + "/" + name, bytes); }
   void WritePng(const std::string& name, const std::vector<uint32_t>& px, int w, int h) {
     Write(name, testpic::EncodeArgb(px, w, h, true));
   }
 
-  void Begin() {
-    ASSERT_TRUE(g->BeginFrame());
-    g->Clear(kBack, 1.0f, 0, 1, 0, 0);
-    g->SetDefaultRenderStates();
-  }
-  void End() {
-    g->EndFrame();
-    px = testgfx::ReadBackBuffer(g);
-  }
-  uint32_t At(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
   // Any pixel within one of (x, y) has the colour.
   bool AnyNear(int x, int y, uint32_t c) const {
     for (int dy = -1; dy <= 1; ++dy)
@@ -89,14 +65,8 @@ class PicturePixels : public ::testing::Test {
 
   static Vec2 Px(float x, float y) { return Vec2(x / 1024.0f, y / 768.0f); }
 
-  static SDL_Window* s_window;
-  static std::string s_dir;
-  Dx8Graphics* g = nullptr;
-  std::vector<uint32_t> px;
+  static inline std::string s_dir;
 };
-
-SDL_Window* PicturePixels::s_window = nullptr;
-std::string PicturePixels::s_dir;
 
 TEST_F(PicturePixels, DdsTwinIsLoadedAndDrawn) {
   WritePng("pics/hero.png", std::vector<uint32_t>(32 * 32, kRed), 32, 32);

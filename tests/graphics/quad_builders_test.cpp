@@ -13,7 +13,7 @@ namespace {
 struct MetricsGuard {
   ~MetricsGuard() {
     UpdateScreenMetrics(1024, 768);
-    ScreenOffsetX = ScreenOffsetY = 0;
+    SetScreenOffset(0, 0);
     PixelSnapping = true;
   }
 };
@@ -51,7 +51,7 @@ TEST(PackColourTest, TruncatesAndWraps) {
 TEST(BuildQuadTest, FullScreenSpansHalfPixelOutside) {
   MetricsGuard guard;
   UpdateScreenMetrics(1024, 768);
-  ScreenOffsetX = ScreenOffsetY = 0;
+  SetScreenOffset(0, 0);
   ScreenVertex v[6];
   ASSERT_EQ(BuildQuad(v, 0xFF123456u, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}), 6);
   // BL, TL, BR, TR, BR, TL.
@@ -90,8 +90,7 @@ TEST(BuildQuadTest, SnappingAndOffsets) {
     EXPECT_NEAR(v[2].x, c.right, 1e-3f) << c.sizePixels;
   }
   PixelSnapping = true;
-  ScreenOffsetX = 128;
-  ScreenOffsetY = 4;
+  SetScreenOffset(128, 4);
   ScreenVertex v[6];
   BuildQuad(v, 0, {0.0f, 0.0f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
   EXPECT_FLOAT_EQ(v[1].x, 127.5f);

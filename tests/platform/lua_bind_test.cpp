@@ -9,6 +9,7 @@
 
 #include "foundation/log.h"
 #include "platform/lua/lua_loader.h"
+#include "support/lua_run.h"
 
 namespace {
 
@@ -129,15 +130,10 @@ int Sum(int a, int b) { return a + b; }
 int Clamp(int v) { return v; }
 unsigned Colour(unsigned v) { return v; }
 
-struct BindFixture : ::testing::Test {
-  lua_State* L = nullptr;
-  std::vector<std::string> logged;
+struct BindFixture : testenv::LuaFixture {
+  BindFixture() { chunkName = "=t"; }
   void SetUp() override {
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* s) { logged.push_back(s); });
-
+    LuaFixture::SetUp();
     lua::Class<Vec>(L, "Vec")
         .Ctor<>()
         .Ctor<float, float>()
@@ -184,23 +180,6 @@ struct BindFixture : ::testing::Test {
     lua::Def(L, "Clamp", &Clamp);
     lua::Def(L, "Colour", &Colour);
     lua::Class<Tag>(L, "Tag").Ctor<>().Method("Name", &Tag::Name);
-  }
-  void TearDown() override {
-    util::Log::GetInstance().SetCallback(nullptr);
-    if (L) lua_close(L);
-  }
-  std::string Run(const std::string& src) {
-    if (lua::LoadChunk(L, src.data(), src.size(), "=t") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      std::string e = std::string("ERR:") + lua_tostring(L, -1);
-      lua_settop(L, 0);
-      return e;
-    }
-    lua_getglobal(L, "tostring");
-    lua_insert(L, -2);
-    lua_call(L, 1, 1);
-    std::string r = lua_tostring(L, -1);
-    lua_settop(L, 0);
-    return r;
   }
 };
 

@@ -11,43 +11,12 @@
 
 #include "foundation/log.h"
 #include "platform/lua/bounded_patterns.h"
+#include "support/lua_run.h"
 #include "support/test_env.h"
 
 namespace {
 
-struct LuaFixture : ::testing::Test {
-  lua_State* L = nullptr;
-  std::vector<std::string> logged;
-  void SetUp() override {
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    util::Log::GetInstance().SetDebuggerOutput(false);
-    util::Log::GetInstance().SetCallback([this](const char* s) { logged.push_back(s); });
-  }
-  void TearDown() override {
-    util::Log::GetInstance().SetCallback(nullptr);
-    lua_close(L);
-  }
-  // Runs the chunk; its first result as a string, or "ERR:" + the error text.
-  std::string Run(const std::string& src) {
-    if (lua::LoadChunk(L, src.data(), src.size(), "=test") != 0) {
-      std::string e = std::string("ERR:") + lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return e;
-    }
-    if (lua_pcall(L, 0, 1, 0) != 0) {
-      std::string e = std::string("ERR:") + lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return e;
-    }
-    lua_getglobal(L, "tostring");
-    lua_insert(L, -2);
-    lua_call(L, 1, 1);
-    std::string r = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return r;
-  }
-};
+using testenv::LuaFixture;
 
 struct Case {
   const char* name;

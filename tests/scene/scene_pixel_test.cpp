@@ -16,6 +16,7 @@
 #include "scene/vfx_drops.h"
 #include "support/log_capture.h"
 #include "support/offscreen_device.h"
+#include "support/pixel_fixture.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
 #include "ui/sprite_set.h"
@@ -25,17 +26,13 @@ namespace {
 
 using math::Vec2;
 
-constexpr uint32_t kBack = 0xFF202020u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+using testgfx::kBack, testgfx::kRed, testgfx::kGreen, testgfx::kBlue;
 constexpr uint32_t kGrey = 0xFF808080u;
 
-class ScenePixels : public ::testing::Test {
+class ScenePixels : public testgfx::PixelFixture {
  protected:
   static void SetUpTestSuite() {
-    s_window = testgfx::OpenWindow("scene");
-    ASSERT_NE(s_window, nullptr);
+    PixelFixture::SetUpTestSuite();
     s_dir = testenv::MakeTempDir("scenepixels");
     ASSERT_EQ(chdir(s_dir.c_str()), 0);
     auto solid = [](const char* name, uint32_t colour, int w, int h) {
@@ -56,35 +53,16 @@ AnimationData = { { Name = "b", DefaultImg = "green.png",
   Frames = { { Pos = { -32, 0 }, Rot = 0 }, { Pos = { 32, 32 }, Rot = 0 } } } }
 )");
   }
-  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
-
-  void SetUp() override {
-    g = testgfx::CreateDevice(s_window);
-    ASSERT_NE(g, nullptr);
-    PixelSnapping = false;
-  }
-  void TearDown() override { testgfx::DestroyDevice(g); }
 
   template <typename Draw>
   void Frame(Draw draw) {
-    ASSERT_TRUE(g->BeginFrame());
-    g->Clear(kBack, 1.0f, 0, 1, 0, 0);
-    g->SetDefaultRenderStates();
+    Begin();
     draw();
-    g->EndFrame();
-    px = testgfx::ReadBackBuffer(g);
+    End();
   }
-  // Pixel at (x, y) in pixels.
-  uint32_t At(int x, int y) const { return px[size_t(y) * 1024 + size_t(x)]; }
 
-  static SDL_Window* s_window;
-  static std::string s_dir;
-  Dx8Graphics* g = nullptr;
-  std::vector<uint32_t> px;
+  static inline std::string s_dir;
 };
-
-SDL_Window* ScenePixels::s_window = nullptr;
-std::string ScenePixels::s_dir;
 
 ::testing::AssertionResult Near(uint32_t a, uint32_t b) { return testenv::NearColour(a, b, 3); }
 

@@ -86,7 +86,7 @@ class FakeGraphics : public Graphics {
   bool BeginFrame() override { return true; }
   void EndFrame() override {}
   void Clear(uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t) override {}
-  bool Present() override { return ++presents > 0; }
+  bool Present() override { return ++presents > 0 && !presentFails; }
   void SetDefaultRenderStates() override {}
   void SetDefaultTextureStageStates() override {}
   void SetTextureStageState(int32_t stage, int32_t kind, int32_t value) override {
@@ -172,6 +172,7 @@ class FakeGraphics : public Graphics {
   uint32_t textureFactor = 0xFFFFFFFFu;
   int binds = 0;
   int presents = 0;
+  bool presentFails = false;  // Present counts and reports a failure
   bool loadable = true;
   int32_t loadWidth = 256, loadHeight = 256;
   uint16_t width = 0, height = 0;

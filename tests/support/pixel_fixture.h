@@ -12,6 +12,12 @@
 
 namespace testgfx {
 
+// Colours the pixel tests draw with, over the backdrop kBack.
+inline constexpr uint32_t kBack = 0xFF202020u;
+inline constexpr uint32_t kRed = 0xFFFF0000u;
+inline constexpr uint32_t kGreen = 0xFF00FF00u;
+inline constexpr uint32_t kBlue = 0xFF0000FFu;
+
 class PixelFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -29,7 +35,7 @@ class PixelFixture : public ::testing::Test {
   void TearDown() override { DestroyDevice(g); }
 
   // Begins a frame cleared to the backdrop colour.
-  void Begin(uint32_t backdrop) {
+  void Begin(uint32_t backdrop = kBack) {
     ASSERT_TRUE(g->BeginFrame());
     g->Clear(backdrop, 1.0f, 0, 1, 0, 0);
     g->SetDefaultRenderStates();

@@ -217,6 +217,18 @@ TEST_F(UIManagerTest, PanelFileBoundsItsWidgetsAndTheirDepth) {
   EXPECT_EQ(g.draws.size(), 2u);
 }
 
+// A widget loaded from a table on its own is one load: the bound counts its whole tree, not
+// each child's afresh.
+TEST_F(UIManagerTest, AWidgetLoadedOnItsOwnIsBoundedAsOneLoad) {
+  // Each level holds itself twice.
+  uitest::Table t("{ Children = {} } T.Children[1] = T T.Children[2] = T");
+  LogCapture log;
+  UIWidget w(nullptr, "Top");
+  EXPECT_TRUE(w.Load(t.Get()));
+  EXPECT_EQ(CountWidgets(&w), 1001);
+  EXPECT_EQ(log.Count("A panel table holds more than 1000 widgets: the rest are left out"), 1) << log.All();
+}
+
 // A panel a panel's script loads while it loads nests on from where that script ran: the two
 // together stay within the depth bound.
 TEST_F(UIManagerTest, APanelLoadedWhileAnotherLoadsNestsOnFromItsDepth) {

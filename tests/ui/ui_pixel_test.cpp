@@ -16,6 +16,7 @@
 #include "graphics/dx8_graphics.h"
 #include "support/log_capture.h"
 #include "support/offscreen_device.h"
+#include "support/pixel_fixture.h"
 #include "support/picture_files.h"
 #include "support/test_env.h"
 #include "foundation/mouse_manager.h"
@@ -29,17 +30,16 @@ namespace {
 
 using math::Vec2;
 
-constexpr uint32_t kBack = 0xFF202020u;
+using testgfx::kBack;
 
 ::testing::AssertionResult Near(uint32_t a, uint32_t b, int tolerance = 3) {
   return testenv::NearColour(a, b, tolerance);
 }
 
-class UIPixels : public ::testing::Test {
+class UIPixels : public testgfx::PixelFixture {
  protected:
   static void SetUpTestSuite() {
-    s_window = testgfx::OpenWindow("ui");
-    ASSERT_NE(s_window, nullptr);
+    PixelFixture::SetUpTestSuite();
     s_dir = testenv::MakeTempDir("uipixels");
     console::Console& c = console::Console::GetInstance();
     c.Init("no_console.lua");
@@ -48,37 +48,20 @@ class UIPixels : public ::testing::Test {
     ui::UIManager::RegisterLua(c.GetLuaState());
     gameflow::GameFlowManager::RegisterLua(c.GetLuaState());
   }
-  static void TearDownTestSuite() { testgfx::CloseWindow(s_window); }
-
-  void SetUp() override {
-    g = testgfx::CreateDevice(s_window);
-    ASSERT_NE(g, nullptr);
-    g->SetDefaultRenderStates();
-    PixelSnapping = false;
-  }
   void TearDown() override {
     ui::GetUIMan().Shutdown();
-    testgfx::DestroyDevice(g);
+    PixelFixture::TearDown();
   }
 
   void Frame() {
-    ASSERT_TRUE(g->BeginFrame());
-    g->Clear(kBack, 1.0f, 0, 1, 0, 0);
-    g->SetDefaultRenderStates();
+    Begin();
     ui::GetUIMan().Render();
-    g->EndFrame();
-    px = testgfx::ReadBackBuffer(g);
+    End();
   }
-  uint32_t At(float x, float y) const { return px[size_t(y * 768.0f) * 1024 + size_t(x * 1024.0f)]; }
+  uint32_t At(float x, float y) const { return PixelFixture::At(int(x * 1024.0f), int(y * 768.0f)); }
 
-  static SDL_Window* s_window;
-  static std::string s_dir;
-  Dx8Graphics* g = nullptr;
-  std::vector<uint32_t> px;
+  static inline std::string s_dir;
 };
-
-SDL_Window* UIPixels::s_window = nullptr;
-std::string UIPixels::s_dir;
 
 TEST_F(UIPixels, PanelDrawsItsWidgetsFrontToBack) {
   ASSERT_EQ(chdir(s_dir.c_str()), 0);
