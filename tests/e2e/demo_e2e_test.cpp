@@ -76,7 +76,7 @@ TEST(DemoEndToEnd, StartsClicksThroughTheMenusAndSavesOnQuit) {
                             run.Saved("replay_cooking.bmp"), "E2E: replay list back=true",
                             "Exiting game state minidemo", "Entering game state menu",
                             "Entering game state credits",
-                            "Geschichte und Texte | F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder",
+                            "F\xC3\xBCr diese Demo vom Projekt geschrieben | Bilder | Mit Cairo von den eigenen Werkzeugen",
                             "Exiting game state credits", "Entering game state menu", "Profile deleted: Tester",
                             "E2E: state=menu profiles=0", "E2E: click YesWidget", "Server connection shutdown",
                             "Exiting game state menu", "Gameflow manager shutdown", "Font manager shutdown",
