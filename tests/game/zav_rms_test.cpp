@@ -539,7 +539,8 @@ TEST(ZAVRMSSections, SectionsBehindTheSeventhAreLeftOut) {
   more.I(102).I(2).T("").I(100).I(1).I(0).I(103).I(1).I(0);
   more.EmptySlot().Flags(FlagsWith({{26, 1}}));
   const std::vector<uint8_t> file = FileWith(more.b);
-  ZAVRMS rms("unused.rms");
+  gametest::Env env("rms_behind", false);  // a failed load saves what was read into this folder
+  ZAVRMS rms(env.dir + "/corvane_brask.rms");
   EXPECT_FALSE(rms.LoadFromMemory(file.data(), file.size()));
   EXPECT_EQ(rms.GetProfileData(0)->roomPath, "rooms/bedroom.lua");
   ASSERT_EQ(rms.GetProfileData(0)->rooms.size(), 1u);
