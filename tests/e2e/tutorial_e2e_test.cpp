@@ -1,8 +1,8 @@
-// The real program on the demo data with drivers that play a new profile's tutorial through the
-// bedroom by window events, from its first step to its end: in the tour's own order
-// (tests/fixtures/e2e/tutorial_driver.lua), every change of its step logged as it happens, three
-// spotlights photographed and every step with a ring clicked beside it first, and with the lens, the notes and the key taken before the tour
-// (tutorial_orders_driver.lua).
+// The real program on the demo data, on an X server of its own, with drivers that play a new
+// profile's tutorial through the bedroom by real X input, from its first step to its end: in the
+// tour's own order (tests/fixtures/e2e/tutorial_driver.lua), every change of its step logged as
+// it happens, three spotlights photographed and every step with a ring clicked beside it first;
+// and with the lens, the notes and the key taken before the tour (tutorial_orders_driver.lua).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using namespace e2e;
 
 TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
-  const Played run = Play("e2e_tutorial", "e2e/tutorial_driver.lua");
+  const Played run = Play("e2e_tutorial", "e2e/tutorial_driver.lua", {.x = {1280, 1024}});
   const fs::path& shots = run.shots;
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
@@ -89,7 +89,7 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
 
 TEST(TutorialEndToEnd, EveryStepShowsItsTextAndTakesWhatThePlayerHoldsFromBefore) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
-  const Played run = Play("e2e_tutorial_orders", "e2e/tutorial_orders_driver.lua");
+  const Played run = Play("e2e_tutorial_orders", "e2e/tutorial_orders_driver.lua", {.x = {1280, 1024}});
   const std::string& log = run.log;
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"E2E: orders pieces=3 step=0", "E2E: orders dialogue line=His notes!",
