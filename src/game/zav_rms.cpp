@@ -525,8 +525,18 @@ size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
       readDamaged(first, g.at, !g.tiles.empty() ? g.tiles[0] : last ? g.end - kFlagBytes : g.end);
       if (last) flagsAt = g.end - kFlagBytes;
     }
-    if (i == m && flagsAt == SIZE_MAX && g.exact) flagsAt = g.tiles.empty() ? g.at : g.tiles.back();
+    if (i == m && flagsAt == SIZE_MAX && g.exact) {
+      // Behind the sections read loosely, unless the slots still wait for sections that did
+      // not read even so: they stand before the flags, which are the last bytes then.
+      const size_t behind = g.tiles.empty() ? g.at : g.tiles.back();
+      const bool missing = count > static_cast<int32_t>(g.tiles.size()) && g.end - behind > kFlagBytes;
+      flagsAt = missing ? g.end - kFlagBytes : behind;
+    }
   }
+  // A profile section's header where the flags would start: the sections behind the seventh are
+  // left out, and the flags are the last bytes.
+  if (flagsAt != SIZE_MAX && flagsAt + kFlagBytes < bytes.size() && ProfileTagAt(bytes, flagsAt))
+    flagsAt = bytes.size() - kFlagBytes;
   int32_t from = -1;
   for (int32_t s = 0; s <= kMaxProfiles; ++s) {
     if (s < kMaxProfiles && !seen[s]) {
