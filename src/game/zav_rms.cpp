@@ -497,7 +497,10 @@ size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
                   << static_cast<unsigned long>(kBlockSize + found[j].at);
   }
   // A damaged section is read as far as it goes, no further than where the next one starts.
+  // A slot that holds a section already keeps it (the counts disagree when sections stand
+  // behind the seventh).
   const auto readDamaged = [&](int32_t s, size_t at, size_t end) {
+    if (seen[s]) return;
     SectionReader in(bytes, at, end, false);
     m_profiles[s] = ProfileData();
     placed[s] = in.Profile(m_profiles[s]);

@@ -558,6 +558,26 @@ TEST(ZAVRMSSections, SectionsBehindTheSeventhAreLeftOut) {
   for (int32_t f = 0; f < ZAVRMS::kUnlockCount; ++f) EXPECT_EQ(rms.GetUnlockFlag(f), f == 26 ? 1 : 0) << f;
 }
 
+TEST(ZAVRMSSections, ASectionBehindTheSeventhIsGivenNoSlotOfAWholeOne) {
+  // Seven whole sections, each with its room path; behind them a damaged one, a whole one and
+  // a damaged one again before the flags.
+  Body g;
+  const auto section = [&](const std::string& room, int32_t version) {
+    g.I(102).I(version).T(room).I(100).I(1).I(0).I(103).I(1).I(0);
+  };
+  for (int k = 0; k < 7; ++k) section("rooms/room" + std::to_string(k) + ".lua", 1);
+  section("rooms/behind1.lua", 2);
+  section("rooms/behind2.lua", 1);
+  section("rooms/behind3.lua", 2);
+  g.Flags(FlagsWith({{26, 1}}));
+  const std::vector<uint8_t> file = FileWith(g.b);
+  gametest::Env env("rms_behind_two", false);
+  ZAVRMS rms(env.dir + "/corvane_brask.rms");
+  EXPECT_FALSE(rms.LoadFromMemory(file.data(), file.size()));
+  for (int k = 0; k < 7; ++k)
+    EXPECT_EQ(rms.GetProfileData(k)->roomPath, "rooms/room" + std::to_string(k) + ".lua") << k;
+}
+
 TEST(ZAVRMSSections, TheDamagedSaveMessageNamesWhatWasLostAndNothingMore) {
   gametest::Env env("rms_message", false);
   const std::string path = env.dir + "/corvane_brask.rms";
