@@ -532,7 +532,8 @@ size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
       // Behind the sections read loosely, unless the slots still wait for sections that did
       // not read even so: they stand before the flags, which are the last bytes then.
       const size_t behind = g.tiles.empty() ? g.at : g.tiles.back();
-      const bool missing = count > static_cast<int32_t>(g.tiles.size()) && g.end - behind > kFlagBytes;
+      const bool missing =
+          count > static_cast<int32_t>(g.tiles.size()) && g.end - behind >= kLeastSection + kFlagBytes;
       flagsAt = missing ? g.end - kFlagBytes : behind;
     }
   }
