@@ -497,7 +497,10 @@ size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
                   << static_cast<unsigned long>(kBlockSize + found[j].at);
   }
   // A damaged section is read as far as it goes, no further than where the next one starts.
+  // A slot that holds a section already keeps it (the counts disagree when sections stand
+  // behind the seventh).
   const auto readDamaged = [&](int32_t s, size_t at, size_t end) {
+    if (seen[s]) return;
     SectionReader in(bytes, at, end, false);
     m_profiles[s] = ProfileData();
     placed[s] = in.Profile(m_profiles[s]);
@@ -525,8 +528,19 @@ size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
       readDamaged(first, g.at, !g.tiles.empty() ? g.tiles[0] : last ? g.end - kFlagBytes : g.end);
       if (last) flagsAt = g.end - kFlagBytes;
     }
-    if (i == m && flagsAt == SIZE_MAX && g.exact) flagsAt = g.tiles.empty() ? g.at : g.tiles.back();
+    if (i == m && flagsAt == SIZE_MAX && g.exact) {
+      // Behind the sections read loosely, unless the slots still wait for sections that did
+      // not read even so: they stand before the flags, which are the last bytes then.
+      const size_t behind = g.tiles.empty() ? g.at : g.tiles.back();
+      const bool missing =
+          count > static_cast<int32_t>(g.tiles.size()) && g.end - behind >= kLeastSection + kFlagBytes;
+      flagsAt = missing ? g.end - kFlagBytes : behind;
+    }
   }
+  // A profile section's header where the flags would start: the sections behind the seventh are
+  // left out, and the flags are the last bytes.
+  if (flagsAt != SIZE_MAX && flagsAt + kFlagBytes < bytes.size() && ProfileTagAt(bytes, flagsAt))
+    flagsAt = bytes.size() - kFlagBytes;
   int32_t from = -1;
   for (int32_t s = 0; s <= kMaxProfiles; ++s) {
     if (s < kMaxProfiles && !seen[s]) {

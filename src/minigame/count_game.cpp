@@ -21,6 +21,7 @@ ZAVMinigameCountBase::ZAVMinigameCountBase(ZAVMinigameWorld* world, const std::s
 }
 
 ZAVMinigameCountBase::~ZAVMinigameCountBase() {
+  InvalidateWeakRefs();
   if (s_pCurrent == this) s_pCurrent = nullptr;
 }
 

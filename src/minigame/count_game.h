@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "minigame/zav_minigame_base.h"
+#include "platform/lua/weak_target.h"
 
 struct lua_State;
 
-class ZAVMinigameCountBase : public ZAVMinigameBase {
+// Scripts reach it through GetCountGame and may keep it: a call on it once it is gone is a
+// script error.
+class ZAVMinigameCountBase : public ZAVMinigameBase, public lua::WeakTarget {
  public:
   enum CountPhase : int32_t {
     PHASE_IDLE = 0,

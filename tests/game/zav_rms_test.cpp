@@ -452,6 +452,7 @@ std::vector<size_t> GameMadeSaveWithLookAlikes(const std::string& path, int look
       for (int k = 0; k < 31 && left > 0; ++k, --left) *text += header;
     rms.GetProfileData(0)->rooms[0].items.push_back(item);
   }
+  rms.SetUnlockFlag(3, 1);
   EXPECT_TRUE(rms.Save());
   const std::string file = testenv::ReadFile(path);
   std::vector<size_t> at;
@@ -495,6 +496,10 @@ TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamaged
        {{1, kInventoryVersion}, {3, kRoomCount}, {6, kVersion}}, 0, 0, {0, 2}},
       {"players 0 and 2's room counts and slot 4's tag, bytes appended",
        {{0, kRoomCount}, {2, kRoomCount}, {4, kTag}}, 64, 0, {1}},
+      // The last sections read not even loosely: the flags stay the last bytes, not theirs.
+      {"slot 6's tag and room count", {{6, kTag}, {6, kRoomCount}}, 0, 0, {0, 1, 2}},
+      {"slot 5's version, slot 6's tag and room count", {{5, kVersion}, {6, kTag}, {6, kRoomCount}}, 0, 0,
+       {0, 1, 2}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path);
@@ -521,6 +526,8 @@ TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamaged
       if (std::find(c.whole.begin(), c.whole.end(), k) == c.whole.end()) lost.push_back("P" + std::to_string(k));
     EXPECT_EQ(rms.GetLostPlayers(), lost) << c.what;
     EXPECT_FALSE(rms.LostUnlockFlags()) << c.what;
+    for (int32_t f = 0; f < ZAVRMS::kUnlockCount; ++f)
+      EXPECT_EQ(rms.GetUnlockFlag(f), f == 3 || f == kAnimatedCursor ? 1 : 0) << c.what << " flag " << f;
     for (int k : c.whole) ExpectPlayer(rms, k, c.what);
     // Saved so, and read back whole.
     ZAVRMS disk(path);
@@ -546,6 +553,29 @@ TEST(ZAVRMSSections, SectionsBehindTheSeventhAreLeftOut) {
   ASSERT_EQ(rms.GetProfileData(0)->rooms.size(), 1u);
   EXPECT_EQ(rms.GetProfileData(0)->rooms[0].items.size(), 2u);
   EXPECT_EQ(rms.GetProfileData(0)->inventory.size(), 1u);
+  // The flags are the last bytes, not the section behind the seventh.
+  EXPECT_FALSE(rms.LostUnlockFlags());
+  for (int32_t f = 0; f < ZAVRMS::kUnlockCount; ++f) EXPECT_EQ(rms.GetUnlockFlag(f), f == 26 ? 1 : 0) << f;
+}
+
+TEST(ZAVRMSSections, ASectionBehindTheSeventhIsGivenNoSlotOfAWholeOne) {
+  // Seven whole sections, each with its room path; behind them a damaged one, a whole one and
+  // a damaged one again before the flags.
+  Body g;
+  const auto section = [&](const std::string& room, int32_t version) {
+    g.I(102).I(version).T(room).I(100).I(1).I(0).I(103).I(1).I(0);
+  };
+  for (int k = 0; k < 7; ++k) section("rooms/room" + std::to_string(k) + ".lua", 1);
+  section("rooms/behind1.lua", 2);
+  section("rooms/behind2.lua", 1);
+  section("rooms/behind3.lua", 2);
+  g.Flags(FlagsWith({{26, 1}}));
+  const std::vector<uint8_t> file = FileWith(g.b);
+  gametest::Env env("rms_behind_two", false);
+  ZAVRMS rms(env.dir + "/corvane_brask.rms");
+  EXPECT_FALSE(rms.LoadFromMemory(file.data(), file.size()));
+  for (int k = 0; k < 7; ++k)
+    EXPECT_EQ(rms.GetProfileData(k)->roomPath, "rooms/room" + std::to_string(k) + ".lua") << k;
 }
 
 TEST(ZAVRMSSections, TheDamagedSaveMessageNamesWhatWasLostAndNothingMore) {

@@ -249,6 +249,21 @@ TEST_F(CountGameTest, ChimesTellTheScriptsTheOrderTheTurnAndEarlyStrikes) {
   EXPECT_EQ(game->m_Items.size(), 4u);
 }
 
+// A script may keep the game it was given: once the game is gone, a call on it is a script
+// error, not a reading of freed memory.
+TEST_F(CountGameTest, ACountGameKeptByAScriptIsGoneWithIt) {
+  console::Console& console = console::Console::GetInstance();
+  console.Init("scripts/no_console_here.lua");
+  ZAVMinigameCountBase::RegisterLuaBindings(console.GetLuaState());
+  auto game = Build<ZAVMinigameCountChimes>("count_chimes");
+  ASSERT_NE(game, nullptr);
+  console.Do("kept = GetCountGame() shown = tostring(kept:IsShowingOrder())");
+  EXPECT_EQ(gametest::ConsoleString("shown"), "false");
+  game.reset();
+  console.Do("shown = tostring(GetCountGame()) .. ' ' .. tostring((pcall(function() return kept:IsShowingOrder() end)))");
+  EXPECT_EQ(gametest::ConsoleString("shown"), "nil false");
+}
+
 TEST_F(CountGameTest, GoblinDoorsSlitLightsNotesAndEyes) {
   auto game = Build<ZAVMinigameCountGoblin>("count_goblin[anything]");
   ASSERT_NE(game, nullptr);
