@@ -153,9 +153,8 @@ void ZAVTutorial::OnClick(const math::Vec2& point) {
 
 void ZAVTutorial::OnDialogueClosed(const std::string& story) {
   if (m_Step == kFinished) return;
-  // Heard out of the tour's order, a dialogue leaves the step as it is.
-  if (m_Step == 0 && lang::EqualNoCase(story, "rm001_fairy_2a")) SetStep(1);
-  else if (OneOf(m_Step, {12, 13, 14}) && lang::EqualNoCase(story, "rm001_fairy_3a")) SetStep(17);
+  if (lang::EqualNoCase(story, "rm001_fairy_2a")) SetStep(1);
+  else if (lang::EqualNoCase(story, "rm001_fairy_3a")) SetStep(17);
 }
 
 void ZAVTutorial::OnViewOpened(const std::string& name) {
@@ -181,7 +180,9 @@ void ZAVTutorial::OnMinigameFinished(const std::string& panel) {
 void ZAVTutorial::OnItemArrived(const ItemData* record) {
   if (m_Step == kFinished || !record) return;
   if (lang::EqualNoCase(record->Name, kLensName) && IsComplete(record)) {
-    // Before the tour has shown the lamp, the whole lens is waited for at step 8.
+    // Only the lamp's step waits for it. A lens made whole before the tour (its pieces lie free in
+    // the room) would ring the locked chest's frame and, once the chest is open, skip the tour's
+    // question; the lamp's step goes on by itself when the lens is whole already (SetStep).
     if (m_Step == 8) SetStep(9);
   } else if (lang::EqualNoCase(record->Name, "ITEM_rm001_item_008") && (m_Step == 2 || m_Step == 3)) {
     console::Console::GetInstance().Do(
