@@ -94,7 +94,9 @@ void ZAVTutorial::SetStep(int32_t step) {
     HidePopupPanel();
     m_bSpotlight = false;
   }
-  // The game's scripts follow the walk: texts of the steps that open no pop-up of their own.
+  // The game's scripts follow the walk (texts of the steps that open no pop-up of their own, the
+  // words a waiting step keeps on the info bar) without polling the step through delayed scripts,
+  // each of which the console would echo.
   console::Console::GetInstance().Do("if OnTutorialStep then OnTutorialStep(" + std::to_string(step) + ") end");
 }
 
@@ -181,8 +183,8 @@ void ZAVTutorial::OnItemArrived(const ItemData* record) {
   if (m_Step == kFinished || !record) return;
   if (lang::EqualNoCase(record->Name, kLensName) && IsComplete(record)) {
     // Only the lamp's step waits for it. A lens made whole before the tour (its pieces lie free in
-    // the room) would ring the locked chest's frame and, once the chest is open, skip the tour's
-    // question; the lamp's step goes on by itself when the lens is whole already (SetStep).
+    // the room) would put the frame's ring and words on the still locked chest, holding every
+    // click outside it; the lamp's step goes on by itself when the lens is whole already.
     if (m_Step == 8) SetStep(9);
   } else if (lang::EqualNoCase(record->Name, "ITEM_rm001_item_008") && (m_Step == 2 || m_Step == 3)) {
     console::Console::GetInstance().Do(
