@@ -13,7 +13,7 @@ ITEMS =
 	{ StringID = "rm001_lens_2", Name = "ITEM_rm001_lens", IsShown = true, ShowHint = true, SelectScript = "PickupPart", DragDropScript = "NothingToUse", InventoryItem = "rm001_item_011", Cursor = "hand" },
 	{ StringID = "rm001_lens_3", Name = "ITEM_rm001_lens", IsShown = true, ShowHint = true, SelectScript = "PickupPart", DragDropScript = "NothingToUse", InventoryItem = "rm001_item_011", Cursor = "hand" },
 	{ StringID = "rm001_candle", Name = "ITEM_rm001_candle", IsShown = true, IsGlowing = true, SelectScript = "ShowItemText('TEXT_rm001_candle')", DragDropScript = "NothingToUse" },
-	{ StringID = "rm001_fairy", Name = "ITEM_rm001_fairy", IsShown = true, IsGlowing = true, SelectScript = "StartDialogue('rm001_fairy_2a')", DragDropScript = "NothingToUse", Cursor = "text_bubble" },
+	{ StringID = "rm001_fairy", Name = "ITEM_rm001_fairy", IsShown = true, IsGlowing = true, SelectScript = "TalkToFairy()", DragDropScript = "NothingToUse", Cursor = "text_bubble" },
 	{ StringID = "rm001_lantern_lit", Name = "ITEM_rm001_lantern_lit", Description = "DESC_rm001_lantern_lit", IsInventoryItem = true, IsVisible = false, SmallIcon = "inventory/lantern_lit_small.png", LargeIcon = "inventory/lantern_lit_large.png", ActionItem = "rm005_beacon" },
 	{ StringID = "rm001_door", Name = "ITEM_rm001_door", IsHidden = true, IsShown = true, SelectScript = "GoToRoom('workshop')", DragDropScript = "NothingToUse", Cursor = "right" },
 	-- The tutorial's tour of the bedroom: the opened chest (searched, then holding the lens frame

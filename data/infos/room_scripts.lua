@@ -16,6 +16,6 @@ ROOM_SCRIPTS = {
 	-- The bedroom's chest as its locks left it, and the tutorial's tour ended once it is through.
 	{ Room = "bedroom", Script = "RestoreChest()", Delay = 0, AlwaysRunScript = true },
 	{ Room = "bedroom", Script = "EndTutorialTour()", Delay = 0, AlwaysRunScript = true },
-	-- The tour's window step, come back to: its words on the info bar again.
-	{ Room = "bedroom", Script = "KeepWindowStepText()", Delay = 0, AlwaysRunScript = true },
+	-- A step of the tour come back to: its words on the info bar again.
+	{ Room = "bedroom", Script = "KeepTourStepText()", Delay = 0, AlwaysRunScript = true },
 }

@@ -562,27 +562,42 @@ function WhenCloseUpLeft(item, name, tries)
 end
 
 -- The keeper's notes on the shelf: once read, the fairy talks about them when the close-up is left.
+-- The game moves the tutorial on to the window's step when the dialogue named `dialogue` closes:
+-- heard away from the tour's shelf, the same lines come under the name `aside`.
 NOTES =
 {
 	dialogue = "rm001_fairy_3a",
+	aside = "rm001_fairy_3a_aside",
 	seen = 22,
 	item = "cu001_notes",
 	tries = 600,
 }
+-- The notes read, their dialogue waiting for the close-up to be left.
+local notesPending = false
 
 function ReadKeeperNotes()
 	ShowItemText("TEXT_cu001_notes")
 	if ZAVVars.GetInt(550 + NOTES.seen) ~= 1 then
+		notesPending = true
 		WhenCloseUpLeft(NOTES.item, "StartNotesDialogue", NOTES.tries)
 	end
 end
 
 function StartNotesDialogue()
+	notesPending = false
 	if ZAVVars.GetInt(550 + NOTES.seen) == 1 then
 		return
 	end
 	ZAVVars.SetInt(550 + NOTES.seen, 1)
-	StartDialogue(NOTES.dialogue)
+	StartDialogue(IsTourAtShelf() and NOTES.dialogue or NOTES.aside)
+end
+
+-- The fairy's greeting: the game moves the tutorial on from its first step when the dialogue named
+-- `greeting` closes; once the tutorial has gone on, the same lines come under the name `again`.
+FAIRY_GREETING = { greeting = "rm001_fairy_2a", again = "rm001_fairy_2a_again" }
+
+function TalkToFairy()
+	StartDialogue(ZAVVars.GetInt(ZAVVars.TUTORIAL_STEP) == 0 and FAIRY_GREETING.greeting or FAIRY_GREETING.again)
 end
 
 -- The window's view of the dark tower; the tutorial's tour ends when it is left.
@@ -645,49 +660,110 @@ TOUR_TEXT_DELAY = 0.1
 -- Notes read before the tour came to the shelf: the fairy tells of them once the shelf is left.
 local notesReadBefore = false
 
+local function TourStep()
+	return ZAVVars.GetInt(ZAVVars.TUTORIAL_STEP)
+end
+
+-- The tour waits at the shelf, or for the notes read there.
+function IsTourAtShelf()
+	local step = TourStep()
+	return TOUR_SHELF_STEPS[step] == true or step == TOUR_NOTES_STEP
+end
+
 function RetellKeeperNotes()
-	if ZAVVars.GetInt(25) == TOUR_NOTES_STEP then
+	if TourStep() == TOUR_NOTES_STEP then
 		StartDialogue(NOTES.dialogue)
 	end
 end
 
 function ShowTourStepText(step)
-	if ZAVVars.GetInt(25) == step and GetRoom() ~= nil then
+	if TourStep() == step and GetRoom() ~= nil then
 		ShowTourText(TOUR_STEP_TEXTS[step])
 	end
 end
 
--- The window's step: any click ends its spotlight and pop-up (the step goes on until the window's
--- view has been seen), so its words stay on the info bar meanwhile whenever the bar has nothing
--- else to say. The bedroom starts this as it opens too, for a step stored in the profile.
-TOUR_WINDOW = { step = 17, text = "TUTORIAL_TEXT_11", room = "rm001_window", every = 0.5 }
-local windowWatch, windowText = 0, nil
+-- The words of the tour's steps that wait for the player: a click that ended the step's ring (any
+-- click does at the window's step), a close-up or minigame it opened and left, or the room come
+-- back to leaves neither ring nor pop-up, so the words stay on the info bar meanwhile whenever the
+-- bar has nothing else to say, until the step is done. Step 14 waits for the notes to be read.
+TOUR_STEP_WORDS = {
+	[4] = "TUTORIAL_BAR_4",
+	[8] = "TUTORIAL_BAR_8",
+	[9] = "TUTORIAL_BAR_9",
+	[12] = "TUTORIAL_BAR_12",
+	[14] = "TUTORIAL_BAR_14",
+	[17] = "TUTORIAL_TEXT_11",
+}
+TOUR_WORDS = { room = "rm001_window", every = 0.5 }
+local wordsWatch, wordsShown = 0, nil
 
-function KeepWindowStepText(id)
-	if id == nil then
-		windowWatch = windowWatch + 1
-		id = windowWatch
+local function TourStepWords(step)
+	if step == TOUR_NOTES_STEP and (notesPending or ZAVVars.GetInt(550 + NOTES.seen) == 1) then
+		return nil
 	end
-	local room, screen = GetRoom(), GetUIMan():GetPanel("game_screen")
-	if id ~= windowWatch or room == nil or screen == nil or ZAVVars.GetInt(25) ~= TOUR_WINDOW.step
-		or not room:ItemExists(TOUR_WINDOW.room) then
+	return TOUR_STEP_WORDS[step]
+end
+
+local function TourWordsBar()
+	local screen = GetUIMan():GetPanel("game_screen")
+	return screen and screen:GetWidgetByName("info_bar_text")
+end
+
+-- Started as such a step begins and as the bedroom opens; looks every `every` seconds. The bar's
+-- text widget times it, so that the game screen's own delayed scripts do not queue behind it.
+function KeepTourStepText(id)
+	local bar = TourWordsBar()
+	if bar == nil then
 		return
 	end
-	local popup = GetUIMan():GetPanel("tutorial_popup")
-	local bar = screen:GetWidgetByName("info_bar_text")
-	if bar ~= nil and not (popup ~= nil and popup:GetIsVisible()) then
-		local text = bar:GetText()
-		if text == "" or text == windowText then
-			room:SetInfoBarText(TOUR_WINDOW.text, false)
-			windowText = bar:GetText()
+	if id == nil then
+		wordsWatch = wordsWatch + 1
+		bar:ClearMovers()
+		if TOUR_STEP_WORDS[TourStep()] == nil then
+			return
 		end
+		AddUIDelayScript(bar, TOUR_WORDS.every, string.format("KeepTourStepText(%d)", wordsWatch))
+		return
 	end
-	AddUIDelayScript(screen, TOUR_WINDOW.every, string.format("KeepWindowStepText(%d)", id))
+	local room = GetRoom()
+	if id ~= wordsWatch or room == nil or not room:ItemExists(TOUR_WORDS.room) or TOUR_STEP_WORDS[TourStep()] == nil then
+		return
+	end
+	local text = bar:GetText()
+	local ours = wordsShown ~= nil and text == wordsShown
+	local words = TourStepWords(TourStep())
+	local popup = GetUIMan():GetPanel("tutorial_popup")
+	if words == nil or (popup ~= nil and popup:GetIsVisible()) then
+		-- Its pop-up says it, or the notes are read: the bar's words go.
+		if ours then
+			room:SetInfoBarText("", false)
+		end
+	elseif text == "" or ours then
+		room:SetInfoBarText(words, false)
+		wordsShown = bar:GetText()
+	end
+	AddUIDelayScript(bar, TOUR_WORDS.every, string.format("KeepTourStepText(%d)", id))
+end
+
+-- The step is done: nothing looks any more, and its words leave the bar.
+function StopTourStepText()
+	local bar = TourWordsBar()
+	wordsWatch = wordsWatch + 1
+	if bar == nil then
+		return
+	end
+	bar:ClearMovers()
+	local room = GetRoom()
+	if room ~= nil and wordsShown ~= nil and bar:GetText() == wordsShown then
+		room:SetInfoBarText("", false)
+	end
 end
 
 function OnTutorialStep(step)
-	if step == TOUR_WINDOW.step then
-		KeepWindowStepText()
+	if TOUR_STEP_WORDS[step] then
+		KeepTourStepText()
+	else
+		StopTourStepText()
 	end
 	if TOUR_STEP_TEXTS[step] then
 		AddUIDelayScript(GetUIMan():GetPanel("game_screen"), TOUR_TEXT_DELAY, string.format("ShowTourStepText(%d)", step))

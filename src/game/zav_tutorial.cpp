@@ -94,7 +94,9 @@ void ZAVTutorial::SetStep(int32_t step) {
     HidePopupPanel();
     m_bSpotlight = false;
   }
-  // The game's scripts follow the walk: texts of the steps that open no pop-up of their own.
+  // The game's scripts follow the walk (texts of the steps that open no pop-up of their own, the
+  // words a waiting step keeps on the info bar) without polling the step through delayed scripts,
+  // each of which the console would echo.
   console::Console::GetInstance().Do("if OnTutorialStep then OnTutorialStep(" + std::to_string(step) + ") end");
 }
 
@@ -153,9 +155,8 @@ void ZAVTutorial::OnClick(const math::Vec2& point) {
 
 void ZAVTutorial::OnDialogueClosed(const std::string& story) {
   if (m_Step == kFinished) return;
-  // Heard out of the tour's order, a dialogue leaves the step as it is.
-  if (m_Step == 0 && lang::EqualNoCase(story, "rm001_fairy_2a")) SetStep(1);
-  else if (OneOf(m_Step, {12, 13, 14}) && lang::EqualNoCase(story, "rm001_fairy_3a")) SetStep(17);
+  if (lang::EqualNoCase(story, "rm001_fairy_2a")) SetStep(1);
+  else if (lang::EqualNoCase(story, "rm001_fairy_3a")) SetStep(17);
 }
 
 void ZAVTutorial::OnViewOpened(const std::string& name) {
@@ -181,7 +182,9 @@ void ZAVTutorial::OnMinigameFinished(const std::string& panel) {
 void ZAVTutorial::OnItemArrived(const ItemData* record) {
   if (m_Step == kFinished || !record) return;
   if (lang::EqualNoCase(record->Name, kLensName) && IsComplete(record)) {
-    // Before the tour has shown the lamp, the whole lens is waited for at step 8.
+    // Only the lamp's step waits for it. A lens made whole before the tour (its pieces lie free in
+    // the room) would put the frame's ring and words on the still locked chest, holding every
+    // click outside it; the lamp's step goes on by itself when the lens is whole already.
     if (m_Step == 8) SetStep(9);
   } else if (lang::EqualNoCase(record->Name, "ITEM_rm001_item_008") && (m_Step == 2 || m_Step == 3)) {
     console::Console::GetInstance().Do(

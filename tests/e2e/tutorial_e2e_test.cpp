@@ -1,8 +1,9 @@
 // The real program on the demo data, on an X server of its own, with drivers that play a new
 // profile's tutorial through the bedroom by real X input, from its first step to its end: in the
 // tour's own order (tests/fixtures/e2e/tutorial_driver.lua), every change of its step logged as
-// it happens, three spotlights photographed and every step with a ring clicked beside it first;
-// and with the lens, the notes and the key taken before the tour (tutorial_orders_driver.lua).
+// it happens, three spotlights photographed, every step with a ring clicked beside it first, and
+// wrong moves that leave a step's words on the info bar; and with the lens, the notes and the key
+// taken before the tour (tutorial_orders_driver.lua), a wrong item on the chest first.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -44,10 +45,19 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             // The lamp, its text in the pop-up; the three pieces of the lens.
                             "E2E: tutorial chest left step=7 popup=true",
                             "E2E: popup text=Click the lamp inside the circle.",
-                            "E2E: beside ring 7 step=7 popup=true text=Click the lamp inside the circle.", "E2E: step 7 -> 8", "E2E: info bar=The lamp's glow catches glints", "E2E: step 8 -> 9",
+                            "E2E: beside ring 7 step=7 popup=true text=Click the lamp inside the circle.",
+                            // The lantern dropped on the lamp: on to the next step, which says
+                            // what to take; the lamp lit after it.
+                            "E2E: step 7 -> 8",
+                            "E2E: wrong move 7=step=8 popup=false bar=Take the three pieces of the lens",
+                            "E2E: info bar=The lamp's glow catches glints", "E2E: step 8 -> 9",
                             // The whole lens into its frame, whose lock it solves.
                             "E2E: popup text=All the pieces are together.",
-                            "E2E: beside ring 9 step=9 popup=true text=All the pieces are together.", "E2E: frame open", "E2E: step 9 -> 10", "E2E: step 10 -> 11",
+                            "E2E: beside ring 9 step=9 popup=true text=All the pieces are together.",
+                            // The lantern dropped on the chest opened the frame's lock; left, the
+                            // step's words are on the info bar.
+                            "E2E: wrong move 9=step=9 popup=false bar=Take the whole lens from the bar",
+                            "E2E: frame open", "E2E: step 9 -> 10", "E2E: step 10 -> 11",
                             "E2E: tutorial frame closed step=11 popup=true", "E2E: popup text=The pieces fit",
                             "E2E: frame solved=true",
                             // The shelf and the keeper's notes; the fairy's dialogue on them.
@@ -55,8 +65,11 @@ TEST(TutorialEndToEnd, ANewProfileFollowsTheTourToItsEndByRealInput) {
                             "E2E: popup text=Something else lies on the shelf.",
                             run.Saved("tutorial_shelf.bmp"),
                             "E2E: beside ring 12 step=12 popup=true text=Something else lies on the shelf.",
-                            "E2E: step 12 -> 13",
-                            "E2E: info bar=The keeper's handwriting", "E2E: step 13 -> 14",
+                            "E2E: wrong move 12=step=12 popup=false bar=Something else lies on the shelf: click",
+                            "E2E: step 12 -> 13", "E2E: step 13 -> 14",
+                            // The shelf left unread: the step says to read the notes.
+                            "E2E: wrong move 14=step=14 popup=false bar=The keeper's notes lie on the shelf",
+                            "E2E: info bar=The keeper's handwriting",
                             "E2E: dialogue line=His notes!", "E2E: dialogue line=The door to the workshop",
                             "E2E: step 14 -> 17", "E2E: tutorial notes told step=17 popup=true",
                             run.Saved("tutorial_window.bmp"),
@@ -94,7 +107,9 @@ TEST(TutorialEndToEnd, EveryStepShowsItsTextAndTakesWhatThePlayerHoldsFromBefore
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(InOrder(log, {"E2E: orders pieces=3 step=0", "E2E: orders dialogue line=His notes!",
                             "E2E: orders notes=1 step=0", "E2E: orders lock=step=3 asked=true",
-                            "E2E: orders step=4 popup=Things that shine", "E2E: orders step=5 popup=This is a close-up.",
+                            "E2E: orders step=4 popup=Things that shine",
+                            // The lantern dropped on the chest: ring and pop-up gone, the words stay.
+                            "E2E: orders wrong item=step=4 popup=false bar=Things that shine can be looked at more closely: click", "E2E: orders step=5 popup=This is a close-up.",
                             "E2E: orders lens on the close-up's frame=The lens fits this frame.",
                             "E2E: orders close-up=step=7", "E2E: orders step=7 popup=Click the lamp",
                             // The whole lens in the bar: the lamp leads on to the frame at once.

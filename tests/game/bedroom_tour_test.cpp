@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "game/demo_scripts_fixture.h"
+#include "game/zav_dialogue.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
+#include "game/zav_game_ui.h"
 #include "game/zav_tutorial.h"
 #include "game/zav_vars.h"
 #include "ui/ui_manager.h"
@@ -22,6 +24,15 @@ constexpr int32_t kLockVar = 200, kFrameVar = 205, kSearchedVar = 571, kNotesVar
 class BedroomTour : public gametest::DemoScriptsTest {
  protected:
   bool Enter(ZAVGame& world) { return DemoScriptsTest::Enter(world, "bedroom"); }
+  // Frames of the world and of the interface, whose delayed scripts time the tour's texts.
+  void Play(ZAVGame& world, float seconds) {
+    for (float t = 0.0f; t < seconds; t += 0.05f) {
+      Frames(world, 1);
+      ui::GetUIMan().Update(0.05f);
+    }
+  }
+  // The words the info bar shows (the world keeps the last it was asked for).
+  static std::string Bar(const ZAVGame& world) { return world.m_pUI ? world.m_pUI->GetInfoBarText() : std::string(); }
   static std::string RecordOf(const ZAVGame& world, const std::string& item) {
     const ZAVGameItem* found = world.FindItem(item);
     return found && found->m_pItemData ? found->m_pItemData->StringID : std::string();
@@ -160,6 +171,99 @@ TEST_F(BedroomTour, TheTourTellsWhatItsSpotlightsAndTheHudsButtonsAreFor) {
   frames();
   EXPECT_TRUE(popup->GetIsVisible());
   EXPECT_EQ(label->GetSourceText(), "TUTORIAL_TEXT_10");
+}
+
+// The fairy's greeting and her dialogue on the keeper's notes move the tutorial on only where the
+// tour waits for them: elsewhere the demo has her say the same lines under other names.
+TEST_F(BedroomTour, TheFairysDialoguesMoveTheTourOnlyWhereItWaitsForThem) {
+  const struct {
+    const char* what;
+    int32_t step;
+    bool notes;
+    int32_t after;
+  } rows[] = {
+      {"greeting at the start", 0, false, 1},     {"greeting before the question", 3, false, 3},
+      {"greeting at the lamp", 8, false, 8},      {"notes before the tour", 0, true, 0},
+      {"notes at the lamp", 8, true, 8},          {"notes at the shelf", 13, true, 17},
+      {"notes after the tour", 19, true, 19},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ZAVVars::SetInt(kNotesVar, 0);
+    ZAVVars::SetInt(kStepVar, row.step);
+    ZAVGame world;
+    ASSERT_TRUE(Enter(world));
+    ZAVTutorial* tutorial = world.GetTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_EQ(tutorial->GetStep(), row.step);
+    if (row.notes) console::Console::GetInstance().Do("ReadKeeperNotes()");  // no close-up open: at once
+    else Click(world, Centre(world.FindItem("rm001_fairy")));
+    ASSERT_TRUE(world.IsDialogueOpen());
+    delete world.m_pDialogue;  // heard out
+    world.m_pDialogue = nullptr;
+    EXPECT_EQ(tutorial->GetStep(), row.after);
+  }
+}
+
+// A step of the tour that waits for the player keeps its words on the info bar once its ring and
+// pop-up are gone (a click that ended the ring, a close-up or minigame left, the room come back
+// to), and takes them away when the step is done; the steps in a close-up say nothing there.
+TEST_F(BedroomTour, EveryWaitingStepKeepsItsWordsOnceItsRingIsGone) {
+  const struct {
+    int32_t step;
+    const char* words;
+  } rows[] = {{4, "TUTORIAL_BAR_4"},   {8, "TUTORIAL_BAR_8"},   {9, "TUTORIAL_BAR_9"}, {12, "TUTORIAL_BAR_12"},
+              {13, ""},                {14, "TUTORIAL_BAR_14"}, {17, "TUTORIAL_TEXT_11"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.step);
+    ZAVVars::SetInt(kNotesVar, 0);
+    ZAVGame world;
+    ASSERT_TRUE(Enter(world));
+    world.SetInfoBarText("", false, true);
+    ZAVTutorial* tutorial = world.GetTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->SetStep(row.step);
+    Play(world, 1.5f);
+    if (tutorial->IsPopupVisible()) {
+      EXPECT_EQ(Bar(world), "");  // the pop-up says it
+      tutorial->OnClick(tutorial->m_Centre);  // the ring ends with its pop-up
+    }
+    tutorial->m_bSpotlight = false;
+    Play(world, 1.5f);
+    EXPECT_EQ(Bar(world), row.words);
+  }
+  // Step 14 waits for the notes: read, their dialogue comes instead of the words.
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world));
+  world.GetTutorial()->SetStep(14);
+  Play(world, 1.5f);
+  ASSERT_EQ(Bar(world), "TUTORIAL_BAR_14");
+  ZAVVars::SetInt(kNotesVar, 1);
+  Play(world, 1.5f);
+  EXPECT_NE(Bar(world), "TUTORIAL_BAR_14");
+}
+
+// The lens frame's step: another item dropped on the chest ends the ring and opens the frame's
+// lock; once the lock is left without the lens, the step's words are on the info bar.
+TEST_F(BedroomTour, TheFramesStepHasItsWordsAfterAWrongItemOpenedTheLock) {
+  ZAVVars::SetInt(kLockVar, kCompleted);
+  ZAVVars::SetInt(kSearchedVar, 1);
+  inventory.AddItemByName("rm001_item_008", false, false);
+  ZAVGame world;
+  ASSERT_TRUE(Enter(world));
+  ZAVTutorial* tutorial = world.GetTutorial();
+  tutorial->SetStep(9);
+  Play(world, 1.5f);
+  ASSERT_TRUE(tutorial->IsPopupVisible());
+  Drop(world, "rm001_item_008", Centre(world.FindItem("rm001_chest_open")));
+  ASSERT_TRUE(world.IsMinigameRunning());
+  EXPECT_FALSE(tutorial->IsPopupVisible());
+  world.EndMinigame();
+  world.CancelDrag();
+  world.OnMouseMove(Centre(world.FindItem("rm001_chest_open")), math::Vec2(0.3f, 0.7f));  // off the chest
+  Play(world, 2.0f);
+  EXPECT_EQ(tutorial->GetStep(), 9);
+  EXPECT_EQ(Bar(world), "TUTORIAL_BAR_9");
 }
 
 // The keeper's notes read: the fairy's dialogue about them starts once the shelf is left, once.

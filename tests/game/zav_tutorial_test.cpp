@@ -136,9 +136,10 @@ TEST_F(TutorialTest, TheSkipQuestionAndSkippingEndEverything) {
   EXPECT_FALSE(t.IsActive());
 }
 
-// Orders a player can take: the lens whole, the fairy greeted or the notes read before the tour
-// asks for them. Each row: the step, the event, the step after it.
-TEST_F(TutorialTest, EventsAheadOfTheTourLeaveItsStepAndTheWholeLensIsNotWaitedFor) {
+// Orders a player can take: the lens made whole before the lamp's step leaves the step as it is,
+// while the fairy's two dialogues move the tour on at any step (the game's data chooses when they
+// are heard under these names). Each row: the step, the event, the step after it.
+TEST_F(TutorialTest, TheWholeLensCountsAtTheLampsStepOnlyAndTheDialoguesAtAnyStep) {
   struct Row {
     const char* what;
     int32_t from;
@@ -149,12 +150,13 @@ TEST_F(TutorialTest, EventsAheadOfTheTourLeaveItsStepAndTheWholeLensIsNotWaitedF
       {"lens whole before the tour", 1, [&](ZAVTutorial& t) { t.OnItemArrived(&key); }, 1},
       {"lens whole at the question", 3, [&](ZAVTutorial& t) { t.OnItemArrived(&key); }, 3},
       {"lens whole at the lamp", 8, [&](ZAVTutorial& t) { t.OnItemArrived(&key); }, 9},
-      {"greeted after the lock", 3, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_2a"); }, 3},
-      {"greeted during the tour", 8, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_2a"); }, 8},
-      {"notes told before the tour", 1, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 1},
-      {"notes told at the lamp", 8, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 8},
+      {"greeted after the lock", 3, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_2a"); }, 1},
+      {"greeted during the tour", 8, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_2a"); }, 1},
+      {"notes told before the tour", 1, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 17},
+      {"notes told at the lamp", 8, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 17},
       {"notes told at the shelf", 12, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 17},
       {"notes told after the shelf", 14, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a"); }, 17},
+      {"another dialogue", 12, [](ZAVTutorial& t) { t.OnDialogueClosed("rm001_fairy_3a_aside"); }, 12},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
