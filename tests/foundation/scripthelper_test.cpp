@@ -13,6 +13,7 @@
 
 #include "foundation/file_io.h"
 #include "foundation/log.h"
+#include "foundation/script_state_parts.h"
 #include "foundation/state_holder.h"
 #include "foundation/vfs.h"
 #include "platform/lua/lua_loader.h"
@@ -255,6 +256,22 @@ TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
         c.line);
   }
   lua::SetScriptTimeLimit(5000);
+}
+
+// A state whose guards could not all be put in place is closed, never handed out.
+TEST_F(ScriptFixture, AStateWithoutItsGuardsIsNotKept) {
+  lua_State* unguarded = script::NewBaseState(0);
+  ASSERT_NE(unguarded, nullptr);
+  lua_pushinteger(unguarded, 7);
+  const script::LuaObject held(unguarded, -1);
+  ASSERT_EQ(held.GetState(), unguarded);
+  logged.clear();
+  EXPECT_EQ(script::KeepIfGuarded(unguarded, false), nullptr);
+  EXPECT_TRUE(LoggedPart("Unable to guard a Lua state"));
+  EXPECT_EQ(held.GetState(), nullptr);  // the state is closed
+  lua_State* guarded = script::NewBaseState(0);
+  EXPECT_EQ(script::KeepIfGuarded(guarded, true), guarded);
+  script::CloseLuaState(guarded);
 }
 
 TEST_F(ScriptFixture, NumberClampNamesThePlaceInTimeLinearInTheFile) {
