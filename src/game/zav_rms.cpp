@@ -434,6 +434,13 @@ Gap Measure(const std::vector<uint8_t>& bytes, size_t at, size_t end, bool last)
   return gap;
 }
 
+// Where the unlock flags start (SIZE_MAX: unknown); `lastBytes` when they are taken as the file's
+// last bytes because a section before them could not be measured.
+struct FlagsPlace {
+  size_t at = SIZE_MAX;
+  bool lastBytes = false;
+};
+
 // A whole section, the gap of bytes before it, and its slot (-1 while it has none).
 struct Found {
   WholeSection whole;
@@ -543,15 +550,15 @@ class SlotFiller {
 
   // Every gap's sections, read as far as they go into the slots between the whole sections
   // around it; gives where the last gap that holds the seventh slot's section puts the flags
-  // (SIZE_MAX: none does).
-  size_t ReadGaps(const Layout& layout) {
-    size_t flagsAt = SIZE_MAX;
+  // (at SIZE_MAX: none does).
+  FlagsPlace ReadGaps(const Layout& layout) {
+    FlagsPlace flags;
     for (size_t i = 0; i <= layout.found.size(); ++i) {
       const bool tail = i == layout.found.size();
-      const size_t claimed = ReadGap(tail ? layout.tail : layout.found[i].before, SlotsOfGap(layout, i), tail);
-      if (claimed != SIZE_MAX) flagsAt = claimed;
+      const FlagsPlace claimed = ReadGap(tail ? layout.tail : layout.found[i].before, SlotsOfGap(layout, i), tail);
+      if (claimed.at != SIZE_MAX) flags = claimed;
     }
-    return flagsAt;
+    return flags;
   }
 
   // Logs each run of slots that no section was found for.
@@ -579,17 +586,17 @@ class SlotFiller {
   // Where a gap's loose readings fill it, each of its sections is read up to the next, and the
   // seventh's end is where the flags start. Otherwise only its first section is, up to the
   // first loose end or, as the file's last section, up to the flags in the last bytes.
-  size_t ReadGap(const Gap& g, const GapSlots& s, bool tail) {
+  FlagsPlace ReadGap(const Gap& g, const GapSlots& s, bool tail) {
     if (g.exact && s.count == g.least && s.from >= 0 && s.from + s.count <= kSlots) {
       for (int32_t t = 0; t < s.count; ++t)
         ReadDamaged(s.from + t, t == 0 ? g.at : g.tiles[static_cast<size_t>(t) - 1], g.tiles[static_cast<size_t>(t)]);
-      if (s.count > 0 && s.from + s.count == kSlots) return g.tiles[static_cast<size_t>(s.count) - 1];
+      if (s.count > 0 && s.from + s.count == kSlots) return {g.tiles[static_cast<size_t>(s.count) - 1], false};
     } else if (s.first >= 0 && s.first < kSlots && s.count != 0 && g.least > 0) {
       const bool last = tail && s.count == 1 && g.tiles.empty() && g.end - g.at >= kLeastSection + kFlagBytes;
       ReadDamaged(s.first, g.at, !g.tiles.empty() ? g.tiles[0] : last ? g.end - kFlagBytes : g.end);
-      if (last) return g.end - kFlagBytes;
+      if (last) return {g.end - kFlagBytes, true};
     }
-    return SIZE_MAX;
+    return {};
   }
 
   // A damaged section is read as far as it goes, no further than where the next one starts. A
@@ -618,20 +625,21 @@ class SlotFiller {
 // unless slots still wait for sections that did not read even so: those stand before the flags,
 // which are the last bytes then. A profile section's header where the flags would start means
 // sections stand behind the seventh: they are left out, and the flags are the last bytes.
-size_t FindFlags(const std::vector<uint8_t>& bytes, const Layout& layout, size_t gapFlags) {
-  size_t at = gapFlags;
-  if (at == SIZE_MAX)
+FlagsPlace FindFlags(const std::vector<uint8_t>& bytes, const Layout& layout, FlagsPlace gapFlags) {
+  FlagsPlace flags = gapFlags;
+  if (flags.at == SIZE_MAX)
     for (const Found& f : layout.found)
-      if (f.slot == kSlots - 1) at = f.whole.end;
+      if (f.slot == kSlots - 1) flags = {f.whole.end, false};
   const Gap& tail = layout.tail;
-  if (at == SIZE_MAX && tail.exact) {
+  if (flags.at == SIZE_MAX && tail.exact) {
     const size_t behind = tail.tiles.empty() ? tail.at : tail.tiles.back();
     const bool missing = SlotsOfGap(layout, layout.found.size()).count > static_cast<int32_t>(tail.tiles.size()) &&
                          tail.end - behind >= kLeastSection + kFlagBytes;
-    at = missing ? tail.end - kFlagBytes : behind;
+    flags = missing ? FlagsPlace{tail.end - kFlagBytes, true} : FlagsPlace{behind, false};
   }
-  if (at != SIZE_MAX && at + kFlagBytes < bytes.size() && ProfileTagAt(bytes, at)) at = bytes.size() - kFlagBytes;
-  return at;
+  if (flags.at != SIZE_MAX && flags.at + kFlagBytes < bytes.size() && ProfileTagAt(bytes, flags.at))
+    flags = {bytes.size() - kFlagBytes, false};
+  return flags;
 }
 
 }  // namespace
@@ -640,12 +648,12 @@ size_t FindFlags(const std::vector<uint8_t>& bytes, const Layout& layout, size_t
 // its length, or add bytes anywhere. Every section that reads whole is found wherever it
 // stands and given the slot the gaps around it allow; each gap's sections are read as far as
 // they go, each no further than the next; then the flags are found behind the seventh.
-size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
+size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole, bool& lastBytes) {
   Layout layout = FindWholeSections(bytes);
   GiveSlots(layout);
   SlotFiller slots(bytes, m_profiles);
   slots.PlaceWhole(layout);
-  const size_t flagsAt = FindFlags(bytes, layout, slots.ReadGaps(layout));
+  const FlagsPlace flags = FindFlags(bytes, layout, slots.ReadGaps(layout));
   slots.TellUnfound();
   // Bytes between whole sections are damage, or bytes that are no section.
   whole = std::none_of(layout.found.begin(), layout.found.end(), [](const Found& f) { return f.before.end > f.before.at; });
@@ -654,7 +662,8 @@ size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
     whole = false;
     if (s < GetProfileC()) m_lostPlayers.push_back(GetNameFromID(s));
   }
-  return flagsAt;
+  lastBytes = flags.lastBytes;
+  return flags.at;
 }
 
 bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
@@ -664,6 +673,7 @@ bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   }
   m_lostPlayers.clear();
   m_lostUnlocks = false;
+  m_unsureUnlocks = false;
   // Flags the file does not reach are those of a fresh store.
   std::fill(std::begin(m_unlockFlags), std::end(m_unlockFlags), 0);
   m_unlockFlags[kUnlockAnimatedCursor] = 1;
@@ -673,11 +683,18 @@ bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) bytes.clear();
 
   bool whole = true;
-  const size_t flagsAt = ReadProfiles(bytes, whole);
+  bool lastBytes = false;
+  const size_t flagsAt = ReadProfiles(bytes, whole, lastBytes);
   if (flagsAt == SIZE_MAX) {
     LOG_ERROR << "The save's unlock flags could not be found";
     m_lostUnlocks = true;
     return false;
+  }
+  if (lastBytes) {
+    LOG_WARNING << "The save's unlock flags are taken from its last bytes: the section before them could not be "
+                   "measured, so they may be lost";
+    m_unsureUnlocks = true;
+    whole = false;
   }
   util::ByteReader flags(bytes.data(), bytes.size());
   flags.Seek(static_cast<uint32_t>(flagsAt));
@@ -712,6 +729,7 @@ std::string ZAVRMS::TakeNotice() {
     lost.push_back(players);
   }
   if (m_lostUnlocks) lost.push_back(text("SAVE_LOST_UNLOCKS"));
+  else if (m_unsureUnlocks) lost.push_back(text("SAVE_MAYBE_LOST_UNLOCKS"));
   if (lost.empty()) lost.push_back(text("SAVE_LOST_NONE"));
   std::string all;
   for (const std::string& part : lost) all += (all.empty() ? "" : "; ") + part;
