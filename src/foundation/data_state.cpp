@@ -59,8 +59,7 @@ lua_State* CreateDataState() {
     lua_pushcfunction(L, open);
     lua_call(L, 0, 0);
   }
-  // newproxy gives userdata finalizers, which run where neither a call nor the watchdog guards them.
-  for (const char* name : {"load", "loadfile", "loadstring", "dofile", "require", "module", "newproxy"}) {
+  for (const char* name : {"load", "loadfile", "loadstring", "dofile", "require", "module"}) {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }

@@ -19,7 +19,8 @@ class MemoryFile;
 
 namespace script {
 
-// A new state (null on failure): standard libraries, the program's allocator, and the
+// A new state (null on failure): standard libraries (less what lua::GuardState takes away, so
+// that no script code runs where the watchdog cannot stop it), the program's allocator, and the
 // globals "LOG" = "_ALERT" = "print", "dofile" (through the file system), "loadstring"
 // (through the chunk loader), "GetTickCount", "LuaDumpGlobals", "LuaDumpObject", "LuaDumpFile".
 lua_State* CreateLuaState();

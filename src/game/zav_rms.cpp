@@ -190,6 +190,7 @@ namespace {
 
 using ProfileData = ZAVRMS::ProfileData;
 
+constexpr int32_t kSlots = GameRMS::kMaxProfiles;
 constexpr size_t kFlagBytes = ZAVRMS::kUnlockCount * 4;
 // The smallest profile section: header, room path, and empty room and inventory sections.
 constexpr size_t kLeastSection = 8 + ZAVRMS::kNameSize + 12 + 12;
@@ -415,148 +416,254 @@ Gap Measure(const std::vector<uint8_t>& bytes, size_t at, size_t end, bool last)
   Gap gap;
   gap.at = at;
   gap.end = end;
-  size_t t = at;
-  while (t < end) {
-    SectionReader in(bytes, t, end, true);
+  size_t reached = at;
+  while (reached < end) {
+    SectionReader in(bytes, reached, end, true);
     ProfileData scratch;
     if (!in.Profile(scratch)) break;
-    t = in.Tell();
-    gap.tiles.push_back(t);
+    reached = in.Tell();
+    gap.tiles.push_back(reached);
   }
-  gap.exact = last ? end - t >= kFlagBytes && !ProfileTagAt(bytes, t) : t == end;
+  gap.exact = last ? end - reached >= kFlagBytes && !ProfileTagAt(bytes, reached) : reached == end;
   if (gap.exact) {
     gap.least = gap.most = static_cast<int32_t>(gap.tiles.size());
   } else {
     gap.least = ProfileTagAt(bytes, at) ? 1 : 0;
-    gap.most = std::max(gap.least, static_cast<int32_t>(std::min<size_t>((end - at) / kLeastSection, GameRMS::kMaxProfiles)));
+    gap.most = std::max(gap.least, static_cast<int32_t>(std::min<size_t>((end - at) / kLeastSection, kSlots)));
   }
   return gap;
+}
+
+// Where the unlock flags start (SIZE_MAX: unknown); `lastBytes` when they are taken as the file's
+// last bytes because a section before them could not be measured.
+struct FlagsPlace {
+  size_t at = SIZE_MAX;
+  bool lastBytes = false;
+};
+
+// A whole section, the gap of bytes before it, and its slot (-1 while it has none).
+struct Found {
+  WholeSection whole;
+  Gap before;
+  int32_t slot = -1;
+};
+
+// The game sections as the search found them: the whole sections in file order, and the gap
+// behind the last one, which ends with the flags.
+struct Layout {
+  std::vector<Found> found;
+  Gap tail;
+};
+
+Layout FindWholeSections(const std::vector<uint8_t>& bytes) {
+  SectionSearch search(bytes);
+  std::vector<WholeSection> sections = search.FindAll();
+  if (search.Spent())
+    LOG_ERROR << "The save's search for profile sections stopped after reading " << kSearchBytesPerByte
+              << " times its size";
+  Layout layout;
+  size_t from = 0;
+  for (WholeSection& section : sections) {
+    Gap before = Measure(bytes, from, section.at, false);
+    from = section.end;
+    layout.found.push_back({std::move(section), std::move(before)});
+  }
+  layout.tail = Measure(bytes, from, bytes.size(), true);
+  return layout;
+}
+
+// A whole section's slot is the number of sections before it, each gap holding from `least` to
+// `most` of them. Counted from the start and, when the file can hold the seven in all, from the
+// end too: where the bounds meet below seven, that is its slot; otherwise it has none.
+void GiveSlots(Layout& layout) {
+  const int32_t wholeCount = static_cast<int32_t>(layout.found.size());
+  int32_t leastAll = wholeCount + layout.tail.least, mostAll = wholeCount + layout.tail.most;
+  for (const Found& f : layout.found) {
+    leastAll += f.before.least;
+    mostAll += f.before.most;
+  }
+  const bool seven = leastAll <= kSlots && kSlots <= mostAll;
+  // The sections of the gaps before the current whole section, and of those behind it.
+  int32_t leastBefore = 0, mostBefore = 0;
+  int32_t leastBehind = leastAll - wholeCount, mostBehind = mostAll - wholeCount;
+  for (int32_t k = 0; k < wholeCount; ++k) {
+    Found& f = layout.found[static_cast<size_t>(k)];
+    leastBefore += f.before.least;
+    mostBefore += f.before.most;
+    leastBehind -= f.before.least;
+    mostBehind -= f.before.most;
+    int32_t low = k + leastBefore, high = k + mostBefore;
+    if (seven) {
+      const int32_t fromEnd = kSlots - (wholeCount - k);
+      low = std::max(low, fromEnd - mostBehind);
+      high = std::min(high, fromEnd - leastBehind);
+    }
+    if (low == high && low < kSlots) f.slot = low;
+  }
+}
+
+// The slots of a gap's sections. `first` is the slot after the whole section before the gap (0
+// at the start of the file, -1 when that section has none); they end before the slot of the
+// whole section behind it (the end of the seven for the tail). `count` is how many they are: the
+// slots between the two, or, where a neighbour has no slot, as many as the gap holds exactly (-1
+// when that is unknown). `from` is the first of them: `first`, or counted back from the slot
+// behind.
+struct GapSlots {
+  int32_t first = 0;
+  int32_t from = 0;
+  int32_t count = 0;
+};
+
+// The slots of the gap before found[i]; i == found.size(): the tail's.
+GapSlots SlotsOfGap(const Layout& layout, size_t i) {
+  const std::vector<Found>& found = layout.found;
+  const Gap& gap = i < found.size() ? found[i].before : layout.tail;
+  GapSlots s;
+  s.first = i == 0 ? 0 : found[i - 1].slot < 0 ? -1 : found[i - 1].slot + 1;
+  const int32_t next = i == found.size() ? kSlots : found[i].slot;
+  s.count = s.first >= 0 && next >= 0 ? next - s.first : gap.exact ? gap.least : -1;
+  s.from = s.first >= 0 ? s.first : next - s.count;
+  return s;
+}
+
+// The seven slots as the sections are read into them.
+class SlotFiller {
+ public:
+  SlotFiller(const std::vector<uint8_t>& bytes, ProfileData (&profiles)[kSlots]) : m_bytes(bytes), m_profiles(profiles) {}
+
+  // Each whole section goes to its slot; one that has none is left out.
+  void PlaceWhole(Layout& layout) {
+    for (Found& f : layout.found) {
+      for (const std::string& note : f.whole.notes) LOG_WARNING << note;
+      if (f.slot < 0) {
+        LOG_ERROR << "The save's whole profile section at byte "
+                  << static_cast<unsigned long>(GameRMS::kBlockSize + f.whole.at) << " cannot be given a slot; left out";
+        continue;
+      }
+      m_profiles[f.slot] = std::move(f.whole.data);
+      m_slots[f.slot] = {true, true};
+      if (f.before.end > f.before.at)
+        LOG_WARNING << "The save's sections from profile slot " << f.slot << " on are read from byte "
+                    << static_cast<unsigned long>(GameRMS::kBlockSize + f.whole.at);
+    }
+  }
+
+  // Every gap's sections, read as far as they go into the slots between the whole sections
+  // around it; gives where the last gap that holds the seventh slot's section puts the flags
+  // (at SIZE_MAX: none does).
+  FlagsPlace ReadGaps(const Layout& layout) {
+    FlagsPlace flags;
+    for (size_t i = 0; i <= layout.found.size(); ++i) {
+      const bool tail = i == layout.found.size();
+      const FlagsPlace claimed = ReadGap(tail ? layout.tail : layout.found[i].before, SlotsOfGap(layout, i), tail);
+      if (claimed.at != SIZE_MAX) flags = claimed;
+    }
+    return flags;
+  }
+
+  // Logs each run of slots that no section was found for.
+  void TellUnfound() const {
+    int32_t from = -1;
+    for (int32_t s = 0; s <= kSlots; ++s) {
+      if (s < kSlots && !m_slots[s].seen) {
+        if (from < 0) from = s;
+        continue;
+      }
+      if (from >= 0)
+        LOG_ERROR << "The save's profile slots " << from << " to " << s - 1 << " could not be found; left empty";
+      from = -1;
+    }
+  }
+
+  bool Placed(int32_t slot) const { return m_slots[slot].placed; }
+
+ private:
+  struct Slot {
+    bool seen = false;    // a section was read into it
+    bool placed = false;  // ... whole
+  };
+
+  // Where a gap's loose readings fill it, each of its sections is read up to the next, and the
+  // seventh's end is where the flags start. Otherwise only its first section is, up to the
+  // first loose end or, as the file's last section, up to the flags in the last bytes.
+  FlagsPlace ReadGap(const Gap& g, const GapSlots& s, bool tail) {
+    if (g.exact && s.count == g.least && s.from >= 0 && s.from + s.count <= kSlots) {
+      for (int32_t t = 0; t < s.count; ++t)
+        ReadDamaged(s.from + t, t == 0 ? g.at : g.tiles[static_cast<size_t>(t) - 1], g.tiles[static_cast<size_t>(t)]);
+      if (s.count > 0 && s.from + s.count == kSlots) return {g.tiles[static_cast<size_t>(s.count) - 1], false};
+    } else if (s.first >= 0 && s.first < kSlots && s.count != 0 && g.least > 0) {
+      const bool last = tail && s.count == 1 && g.tiles.empty() && g.end - g.at >= kLeastSection + kFlagBytes;
+      ReadDamaged(s.first, g.at, !g.tiles.empty() ? g.tiles[0] : last ? g.end - kFlagBytes : g.end);
+      if (last) return {g.end - kFlagBytes, true};
+    }
+    return {};
+  }
+
+  // A damaged section is read as far as it goes, no further than where the next one starts. A
+  // slot that holds a section already keeps it (the counts disagree when sections stand behind
+  // the seventh).
+  void ReadDamaged(int32_t s, size_t at, size_t end) {
+    Slot& slot = m_slots[s];
+    if (slot.seen) return;
+    SectionReader in(m_bytes, at, end, false);
+    m_profiles[s] = ProfileData();
+    slot.placed = in.Profile(m_profiles[s]);
+    slot.seen = true;
+    for (const std::string& note : in.Notes()) LOG_WARNING << note;
+    if (slot.placed) return;
+    LOG_ERROR << in.Failure();
+    LOG_ERROR << "The save's game data stops at profile slot " << s;
+  }
+
+  const std::vector<uint8_t>& m_bytes;
+  ProfileData (&m_profiles)[kSlots];
+  Slot m_slots[kSlots];
+};
+
+// Where the unlock flags start: behind the seventh slot's section, as a gap's reading found it
+// (`gapFlags`) or a whole one. Else, when the tail's loose readings fill it, behind them,
+// unless slots still wait for sections that did not read even so: those stand before the flags,
+// which are the last bytes then. A profile section's header where the flags would start means
+// sections stand behind the seventh: they are left out, and the flags are the last bytes.
+FlagsPlace FindFlags(const std::vector<uint8_t>& bytes, const Layout& layout, FlagsPlace gapFlags) {
+  FlagsPlace flags = gapFlags;
+  if (flags.at == SIZE_MAX)
+    for (const Found& f : layout.found)
+      if (f.slot == kSlots - 1) flags = {f.whole.end, false};
+  const Gap& tail = layout.tail;
+  if (flags.at == SIZE_MAX && tail.exact) {
+    const size_t behind = tail.tiles.empty() ? tail.at : tail.tiles.back();
+    const bool missing = SlotsOfGap(layout, layout.found.size()).count > static_cast<int32_t>(tail.tiles.size()) &&
+                         tail.end - behind >= kLeastSection + kFlagBytes;
+    flags = missing ? FlagsPlace{tail.end - kFlagBytes, true} : FlagsPlace{behind, false};
+  }
+  if (flags.at != SIZE_MAX && flags.at + kFlagBytes < bytes.size() && ProfileTagAt(bytes, flags.at))
+    flags = {bytes.size() - kFlagBytes, false};
+  return flags;
 }
 
 }  // namespace
 
 // The file holds seven sections and the flags; damage may make any of them unreadable, change
 // its length, or add bytes anywhere. Every section that reads whole is found wherever it
-// stands. Its slot is the number of sections before it: exact where the bytes before it are
-// whole sections and gaps whose loose readings fill them, and otherwise bounded by what each
-// gap can hold, from the start and, for the seven in all, from the end. A whole section whose
-// slot stays open is left out, as are the slots no section is found for; a gap's sections are
-// read as far as they go, each no further than the next.
-size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole) {
-  SectionSearch search(bytes);
-  std::vector<WholeSection> found = search.FindAll();
-  if (search.Spent())
-    LOG_ERROR << "The save's search for profile sections stopped after reading " << kSearchBytesPerByte
-              << " times its size";
-  const size_t m = found.size();
-  std::vector<Gap> gaps;
-  for (size_t j = 0; j <= m; ++j)
-    gaps.push_back(Measure(bytes, j == 0 ? 0 : found[j - 1].end, j == m ? bytes.size() : found[j].at, j == m));
-
-  // The slot of found[j] is j plus the sections of gaps 0 to j.
-  int32_t leastAll = static_cast<int32_t>(m), mostAll = static_cast<int32_t>(m);
-  for (const Gap& g : gaps) {
-    leastAll += g.least;
-    mostAll += g.most;
-  }
-  const bool seven = leastAll <= kMaxProfiles && kMaxProfiles <= mostAll;
-  std::vector<int32_t> slot(m, -1);
-  int32_t leastBefore = 0, mostBefore = 0, leastAfter = leastAll - static_cast<int32_t>(m),
-          mostAfter = mostAll - static_cast<int32_t>(m);
-  for (size_t j = 0; j < m; ++j) {
-    leastBefore += gaps[j].least;
-    mostBefore += gaps[j].most;
-    leastAfter -= gaps[j].least;
-    mostAfter -= gaps[j].most;
-    const int32_t k = static_cast<int32_t>(j);
-    int32_t low = k + leastBefore, high = k + mostBefore;
-    if (seven) {
-      const int32_t fromEnd = kMaxProfiles - (static_cast<int32_t>(m) - k);
-      low = std::max(low, fromEnd - mostAfter);
-      high = std::min(high, fromEnd - leastAfter);
-    }
-    if (low == high && low < kMaxProfiles) slot[j] = low;
-  }
-
-  bool placed[kMaxProfiles] = {};
-  bool seen[kMaxProfiles] = {};
-  size_t flagsAt = SIZE_MAX;
-  whole = true;
-  for (size_t j = 0; j < m; ++j) {
-    for (const std::string& note : found[j].notes) LOG_WARNING << note;
-    if (slot[j] < 0) {
-      LOG_ERROR << "The save's whole profile section at byte " << static_cast<unsigned long>(kBlockSize + found[j].at)
-                << " cannot be given a slot; left out";
-      continue;
-    }
-    m_profiles[slot[j]] = std::move(found[j].data);
-    placed[slot[j]] = seen[slot[j]] = true;
-    if (slot[j] == kMaxProfiles - 1) flagsAt = found[j].end;
-    if (gaps[j].end > gaps[j].at)
-      LOG_WARNING << "The save's sections from profile slot " << slot[j] << " on are read from byte "
-                  << static_cast<unsigned long>(kBlockSize + found[j].at);
-  }
-  // A damaged section is read as far as it goes, no further than where the next one starts.
-  // A slot that holds a section already keeps it (the counts disagree when sections stand
-  // behind the seventh).
-  const auto readDamaged = [&](int32_t s, size_t at, size_t end) {
-    if (seen[s]) return;
-    SectionReader in(bytes, at, end, false);
-    m_profiles[s] = ProfileData();
-    placed[s] = in.Profile(m_profiles[s]);
-    seen[s] = true;
-    for (const std::string& note : in.Notes()) LOG_WARNING << note;
-    if (placed[s]) return;
-    LOG_ERROR << in.Failure();
-    LOG_ERROR << "The save's game data stops at profile slot " << s;
-  };
-  for (size_t i = 0; i <= m; ++i) {
-    const Gap& g = gaps[i];
-    if (i < m && g.end > g.at) whole = false;  // damage, or bytes that are no section
-    const int32_t first = i == 0 ? 0 : slot[i - 1] < 0 ? -1 : slot[i - 1] + 1;
-    const int32_t next = i == m ? kMaxProfiles : slot[i];
-    const int32_t count = first >= 0 && next >= 0 ? next - first : g.exact ? g.least : -1;
-    const int32_t from = first >= 0 ? first : next - count;
-    if (g.exact && count == g.least && from >= 0 && from + count <= kMaxProfiles) {
-      for (int32_t t = 0; t < count; ++t)
-        readDamaged(from + t, t == 0 ? g.at : g.tiles[static_cast<size_t>(t) - 1], g.tiles[static_cast<size_t>(t)]);
-      if (count > 0 && from + count == kMaxProfiles) flagsAt = g.tiles[static_cast<size_t>(count) - 1];
-    } else if (first >= 0 && first < kMaxProfiles && count != 0 && g.least > 0) {
-      // Its first section starts here. The last section of the file leaves the last bytes to
-      // the flags.
-      const bool last = i == m && count == 1 && g.tiles.empty() && g.end - g.at >= kLeastSection + kFlagBytes;
-      readDamaged(first, g.at, !g.tiles.empty() ? g.tiles[0] : last ? g.end - kFlagBytes : g.end);
-      if (last) flagsAt = g.end - kFlagBytes;
-    }
-    if (i == m && flagsAt == SIZE_MAX && g.exact) {
-      // Behind the sections read loosely, unless the slots still wait for sections that did
-      // not read even so: they stand before the flags, which are the last bytes then.
-      const size_t behind = g.tiles.empty() ? g.at : g.tiles.back();
-      const bool missing =
-          count > static_cast<int32_t>(g.tiles.size()) && g.end - behind >= kLeastSection + kFlagBytes;
-      flagsAt = missing ? g.end - kFlagBytes : behind;
-    }
-  }
-  // A profile section's header where the flags would start: the sections behind the seventh are
-  // left out, and the flags are the last bytes.
-  if (flagsAt != SIZE_MAX && flagsAt + kFlagBytes < bytes.size() && ProfileTagAt(bytes, flagsAt))
-    flagsAt = bytes.size() - kFlagBytes;
-  int32_t from = -1;
-  for (int32_t s = 0; s <= kMaxProfiles; ++s) {
-    if (s < kMaxProfiles && !seen[s]) {
-      if (from < 0) from = s;
-      continue;
-    }
-    if (from >= 0)
-      LOG_ERROR << "The save's profile slots " << from << " to " << s - 1 << " could not be found; left empty";
-    from = -1;
-  }
+// stands and given the slot the gaps around it allow; each gap's sections are read as far as
+// they go, each no further than the next; then the flags are found behind the seventh.
+size_t ZAVRMS::ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole, bool& lastBytes) {
+  Layout layout = FindWholeSections(bytes);
+  GiveSlots(layout);
+  SlotFiller slots(bytes, m_profiles);
+  slots.PlaceWhole(layout);
+  const FlagsPlace flags = FindFlags(bytes, layout, slots.ReadGaps(layout));
+  slots.TellUnfound();
+  // Bytes between whole sections are damage, or bytes that are no section.
+  whole = std::none_of(layout.found.begin(), layout.found.end(), [](const Found& f) { return f.before.end > f.before.at; });
   for (int32_t s = 0; s < kMaxProfiles; ++s) {
-    if (placed[s]) continue;
+    if (slots.Placed(s)) continue;
     whole = false;
     if (s < GetProfileC()) m_lostPlayers.push_back(GetNameFromID(s));
   }
-  return flagsAt;
+  lastBytes = flags.lastBytes;
+  return flags.at;
 }
 
 bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
@@ -566,6 +673,7 @@ bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   }
   m_lostPlayers.clear();
   m_lostUnlocks = false;
+  m_unsureUnlocks = false;
   // Flags the file does not reach are those of a fresh store.
   std::fill(std::begin(m_unlockFlags), std::end(m_unlockFlags), 0);
   m_unlockFlags[kUnlockAnimatedCursor] = 1;
@@ -575,11 +683,18 @@ bool ZAVRMS::LoadExtra(util::AbstractFile& file) {
   if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) bytes.clear();
 
   bool whole = true;
-  const size_t flagsAt = ReadProfiles(bytes, whole);
+  bool lastBytes = false;
+  const size_t flagsAt = ReadProfiles(bytes, whole, lastBytes);
   if (flagsAt == SIZE_MAX) {
     LOG_ERROR << "The save's unlock flags could not be found";
     m_lostUnlocks = true;
     return false;
+  }
+  if (lastBytes) {
+    LOG_WARNING << "The save's unlock flags are taken from its last bytes: the section before them could not be "
+                   "measured, so they may be lost";
+    m_unsureUnlocks = true;
+    whole = false;
   }
   util::ByteReader flags(bytes.data(), bytes.size());
   flags.Seek(static_cast<uint32_t>(flagsAt));
@@ -614,6 +729,7 @@ std::string ZAVRMS::TakeNotice() {
     lost.push_back(players);
   }
   if (m_lostUnlocks) lost.push_back(text("SAVE_LOST_UNLOCKS"));
+  else if (m_unsureUnlocks) lost.push_back(text("SAVE_MAYBE_LOST_UNLOCKS"));
   if (lost.empty()) lost.push_back(text("SAVE_LOST_NONE"));
   std::string all;
   for (const std::string& part : lost) all += (all.empty() ? "" : "; ") + part;

@@ -106,16 +106,20 @@ class ZAVRMS : public GameRMS {
   static bool WriteInventory(const ProfileData& data, util::AbstractFile& file);
 
   // What the last load could not read whole: the player names whose game data was lost in
-  // whole or in part, and whether the unlock flags were.
+  // whole or in part, and whether the unlock flags were, or may have been: taken from the
+  // file's last bytes because a section before them could not be measured, they are right
+  // only when no bytes were added or cut.
   const std::vector<std::string>& GetLostPlayers() const { return m_lostPlayers; }
   bool LostUnlockFlags() const { return m_lostUnlocks; }
+  bool MayHaveLostUnlockFlags() const { return m_unsureUnlocks; }
   // A damaged save's notice also sets the replace word SAVE_LOST of its text to what was lost.
   std::string TakeNotice() override;
 
  private:
   // Places the whole sections found in `bytes` and reads the damaged ones as far as they go;
-  // gives where the unlock flags start, or SIZE_MAX when that is unknown.
-  size_t ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole);
+  // gives where the unlock flags start, or SIZE_MAX when that is unknown. `lastBytes` tells
+  // they are taken as the file's last bytes because a section before them could not be measured.
+  size_t ReadProfiles(const std::vector<uint8_t>& bytes, bool& whole, bool& lastBytes);
   // The current profile's data when the store is loaded and the profile valid, else null.
   ProfileData* CurrentData();
   const ProfileData* CurrentData() const;
@@ -124,5 +128,6 @@ class ZAVRMS : public GameRMS {
   ProfileData m_profiles[kMaxProfiles];
   std::vector<std::string> m_lostPlayers;
   bool m_lostUnlocks = false;
+  bool m_unsureUnlocks = false;
   int32_t m_unlockFlags[kUnlockCount] = {};
 };

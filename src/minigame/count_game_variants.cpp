@@ -6,6 +6,7 @@
 
 #include "foundation/console.h"
 #include "foundation/script_constants.h"
+#include "foundation/write_lua.h"
 #include "minigame/simon_says_kinds.h"
 #include "minigame/zav_minigame_world.h"
 #include "ui/ui_widget.h"
@@ -17,17 +18,6 @@ using minigame::PlayKindSound;
 namespace {
 
 int32_t Tuning(const char* name, float def) { return static_cast<int32_t>(script::GetConstant(name, def)); }
-
-// A text as a Lua string literal.
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\\' || c == '\'') out += '\\';
-    if (c == '\n') out += "\\n";
-    else out += c;
-  }
-  return out + "'";
-}
 
 void CreatePicture(ui::UISprite& sprite, const std::string& image) {
   sprite.Create(image, math::Vec2(0.0f, 0.0f), math::Vec2(1.0f, 1.0f), false);
@@ -115,7 +105,7 @@ void ZAVMinigameCountChimes::TellLit() {
   if (m_PreviewIndex < 0 || m_PreviewIndex >= static_cast<int32_t>(m_Items.size())) return;
   const int32_t h = m_Items[m_PreviewIndex].hotSpot;
   if (h < 0 || h >= static_cast<int32_t>(m_Chimes.size())) return;
-  Tell("lit", Quoted(m_Chimes[h]->GetName()) + ", " + std::to_string(m_PreviewIndex + 1) + ", " +
+  Tell("lit", "'" + WriteLua::Escape(m_Chimes[h]->GetName()) + "', " + std::to_string(m_PreviewIndex + 1) + ", " +
                   std::to_string(m_Count));
 }
 
@@ -183,7 +173,7 @@ void ZAVMinigameCountChimes::RenderRound() {
 void ZAVMinigameCountChimes::OnChimeClicked(int32_t, ui::UIWidget* widget) {
   if (!AcceptsStrike()) {
     // Struck while the order shows, between rounds or in a round's bubble: let go by, and said.
-    if (m_Phase != PHASE_IDLE && !m_bSolved && widget) Tell("early", Quoted(widget->GetName()));
+    if (m_Phase != PHASE_IDLE && !m_bSolved && widget) Tell("early", "'" + WriteLua::Escape(widget->GetName()) + "'");
     return;
   }
   for (size_t h = 0; h < m_Chimes.size(); ++h) {

@@ -13,8 +13,10 @@
 
 #include "foundation/file_io.h"
 #include "foundation/log.h"
+#include "foundation/script_state_parts.h"
 #include "foundation/state_holder.h"
 #include "foundation/vfs.h"
+#include "platform/lua/bind.h"
 #include "platform/lua/lua_loader.h"
 #include "support/test_env.h"
 
@@ -255,6 +257,75 @@ TEST_F(ScriptFixture, DataFilesCannotCrashOrHoldTheProgram) {
         c.line);
   }
   lua::SetScriptTimeLimit(5000);
+}
+
+struct Held {
+  std::string text = "held";
+};
+
+// The VM runs finalizers, hook functions, VM event handlers and profiler callbacks with its
+// hooks off, where the watchdog could not stop a loop: the game's scripts set none of them, so
+// a collection and the state's close both end. Each case runs in a child, where a hang fails the
+// test only.
+TEST_F(ScriptFixture, GameScriptsSetNoCodeThatTheWatchdogCannotStop) {
+  lua::SetScriptTimeLimit(500);
+  lua::Class<Held>(L, "Held").Ctor<>();
+  Do("F = function() while true do end end");
+  struct Case {
+    const char* line;  // F loops
+    const char* logged;
+  } cases[] = {
+      {"local p = newproxy(true) getmetatable(p).__gc = F", "attempt to call global 'newproxy'"},
+      {"getmetatable(io.stdout).__gc = F", "attempt to index a boolean value"},
+      {"getmetatable(Held()).__gc = F", "attempt to index a boolean value"},
+      {"debug.setmetatable(io.stdout, { __gc = F })", "attempt to call field 'setmetatable'"},
+      {"debug.getmetatable(io.stdout).__gc = F", "attempt to call field 'getmetatable'"},
+      {"debug.getregistry()['FILE*'].__gc = F", "attempt to call field 'getregistry'"},
+      {"debug.getfenv(io.write).__gc = F", "attempt to call field 'getfenv'"},
+      {"local ffi = require('ffi') ffi.gc(ffi.new('int[1]'), F)", "ffi.gc: scripts set no finalizers"},
+      {"local ffi = require('ffi') ffi.metatype('struct { int x; }', { __gc = F })",
+       "ffi.metatype: scripts set no finalizers"},
+      // The metatable counts as it was given: one changed later makes no finalizer.
+      {"local ffi = require('ffi') local mt = { __index = { Twice = function(s) return s.y * 2 end } } "
+       "local S = ffi.metatype('struct { int y; }', mt) mt.__gc = F Kept = S(4) print('twice ', Kept:Twice())",
+       "twice 8"},
+      {"getmetatable(require('ffi').C).__gc = F", "attempt to index a boolean value"},
+      {"debug.sethook(F, '', 1)", "attempt to call field 'sethook'"},
+      {"jit.attach(F, 'bc') loadstring('x = 1')", "attempt to call field 'attach'"},
+      {"require('jit.profile').start('i1', F) for i = 1, 1e8 do end", "module 'jit.profile' not found"},
+      // What scripts keep of debug still works, and a loop of their own is stopped.
+      {"print(debug.getinfo(1, 'S').short_src, ' ', debug.traceback('here'):sub(1, 4))", "line here"},
+      {"while true do end", "line:1: script stopped: it ran longer than 500 ms"},
+  };
+  for (const Case& c : cases) {
+    testenv::ExpectInChild(
+        [&] {
+          logged.clear();
+          lua::RunChunk(L, std::string_view(c.line), "=line");
+          lua::RunChunk(L, std::string_view("collectgarbage() collectgarbage()"), "=test");
+          script::CloseLuaState(L);
+          for (const std::string& l : logged) std::fprintf(stderr, "%s", l.c_str());
+          return LoggedPart(c.logged);
+        },
+        c.line);
+  }
+  lua::SetScriptTimeLimit(5000);
+}
+
+// A state whose guards could not all be put in place is closed, never handed out.
+TEST_F(ScriptFixture, AStateWithoutItsGuardsIsNotKept) {
+  lua_State* unguarded = script::NewBaseState(0);
+  ASSERT_NE(unguarded, nullptr);
+  lua_pushinteger(unguarded, 7);
+  const script::LuaObject held(unguarded, -1);
+  ASSERT_EQ(held.GetState(), unguarded);
+  logged.clear();
+  EXPECT_EQ(script::KeepIfGuarded(unguarded, false), nullptr);
+  EXPECT_TRUE(LoggedPart("Unable to guard a Lua state"));
+  EXPECT_EQ(held.GetState(), nullptr);  // the state is closed
+  lua_State* guarded = script::NewBaseState(0);
+  EXPECT_EQ(script::KeepIfGuarded(guarded, true), guarded);
+  script::CloseLuaState(guarded);
 }
 
 TEST_F(ScriptFixture, NumberClampNamesThePlaceInTimeLinearInTheFile) {

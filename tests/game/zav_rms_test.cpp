@@ -478,6 +478,7 @@ TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamaged
     size_t appended;         // zero bytes behind the flags
     int lookAlikes;          // in player 0's texts
     std::vector<int> whole;  // the players kept whole; the others are told as lost
+    bool flagsUnsure = false;  // the flags are the last bytes, as the section before them reads not
   };
   const Case cases[] = {
       {"player 0's version and the last slot's", {{0, kVersion}, {6, kVersion}}, 0, 0, {1, 2}},
@@ -496,10 +497,11 @@ TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamaged
        {{1, kInventoryVersion}, {3, kRoomCount}, {6, kVersion}}, 0, 0, {0, 2}},
       {"players 0 and 2's room counts and slot 4's tag, bytes appended",
        {{0, kRoomCount}, {2, kRoomCount}, {4, kTag}}, 64, 0, {1}},
-      // The last sections read not even loosely: the flags stay the last bytes, not theirs.
-      {"slot 6's tag and room count", {{6, kTag}, {6, kRoomCount}}, 0, 0, {0, 1, 2}},
+      // The last sections read not even loosely: the flags stay the last bytes, not theirs, and
+      // are told as maybe lost.
+      {"slot 6's tag and room count", {{6, kTag}, {6, kRoomCount}}, 0, 0, {0, 1, 2}, true},
       {"slot 5's version, slot 6's tag and room count", {{5, kVersion}, {6, kTag}, {6, kRoomCount}}, 0, 0,
-       {0, 1, 2}},
+       {0, 1, 2}, true},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path);
@@ -526,6 +528,7 @@ TEST(ZAVRMSSections, EveryIntactPlayerIsKeptWhateverTwoOrThreeSectionsAreDamaged
       if (std::find(c.whole.begin(), c.whole.end(), k) == c.whole.end()) lost.push_back("P" + std::to_string(k));
     EXPECT_EQ(rms.GetLostPlayers(), lost) << c.what;
     EXPECT_FALSE(rms.LostUnlockFlags()) << c.what;
+    EXPECT_EQ(rms.MayHaveLostUnlockFlags(), c.flagsUnsure) << c.what;
     for (int32_t f = 0; f < ZAVRMS::kUnlockCount; ++f)
       EXPECT_EQ(rms.GetUnlockFlag(f), f == 3 || f == kAnimatedCursor ? 1 : 0) << c.what << " flag " << f;
     for (int k : c.whole) ExpectPlayer(rms, k, c.what);
@@ -591,19 +594,29 @@ TEST(ZAVRMSSections, TheDamagedSaveMessageNamesWhatWasLostAndNothingMore) {
     bool damageFirst;  // player 0's version
     int cut;           // bytes cut from the end (into the flags), or appended when negative
     const char* lost;
+    bool damageLast = false;  // the last slot's tag and room count: it cannot be measured
   };
   const Case cases[] = {
       {"a player", true, 0, "Lost in whole or in part: the rooms and inventory of P0. Everything else was kept"},
       {"a player and the flags", true, 4,
        "Lost in whole or in part: the rooms and inventory of P0; the unlocked arcade levels and the cursor choice."},
       {"bytes appended", false, -64, "Lost in whole or in part: nothing your players had."},
+      // The flags are taken from the last bytes, which the bytes added made zeros.
+      {"the last slot unmeasured, bytes appended", false, -64,
+       "Lost in whole or in part: perhaps the unlocked arcade levels and the cursor choice.", true},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path);
     std::filesystem::remove(path + ".damaged");
     const std::vector<size_t> at = GameMadeSave(path, 2);
     std::string file = testenv::ReadFile(path);
-    if (c.damageFirst) util::PutLE32(reinterpret_cast<uint8_t*>(file.data()) + GameRMS::kBlockSize + at[0] + 4, 2);
+    auto* bytes = reinterpret_cast<uint8_t*>(file.data());
+    if (c.damageFirst) util::PutLE32(bytes + GameRMS::kBlockSize + at[0] + 4, 2);
+    if (c.damageLast) {
+      const size_t last = file.size() - 27 * 4 - 288;  // an empty slot before the flags
+      util::PutLE32(bytes + last, 7);
+      util::PutLE32(bytes + last + 272, 1000000);
+    }
     if (c.cut > 0) file.resize(file.size() - static_cast<size_t>(c.cut));
     file.append(static_cast<size_t>(std::max(0, -c.cut)), '\0');
     SealAndWrite(path, file);

@@ -62,17 +62,7 @@ class CountGameTest : public ::testing::Test {
     math::Random::GetInstance().Seed(77);
     for (const char* name : {"ct014a_minidoor_001", "ct014a_minidoor_003", "ct008a_wrong_001"})
       ui::SpriteSet::GetInstance().CreateSprite(name, std::string(name) + ".png", 1, 0.1f, false, false, 0, 0, false);
-    env.Write("ui/ct009.ui", "Panel = { Name = 'ct009', Size = {1, 1}, Children = {"
-                             "{ Name = 'hot_spot_panel', Children = {" +
-                                 Row("chime_%d", 6, 0.3f, ", MouseOff = 'chime.png'") +
-                                 "} }, { Name = 'lights_panel', Children = {" + Row("l%d", 3, 0.9f, "") +
-                                 "} }, { Name = 'portrait', Text = 'keeper' },"
-                                 "{ Name = 'text_bubbles', Children = { { Name = 'text_bubble_1', Text = 'first' },"
-                                 "{ Name = 'text_bubble_2', Text = 'second' }, { Name = 'Text_Bubble_3' } } },"
-                                 "{ Name = 'note_sound_root_name', Text = 'subgame_music_metal_' },"
-                                 "{ Name = 'round_scripts', Children = { { Name = 'order', Text = 'Order' },"
-                                 "{ Name = 'lit', Text = 'Lit' }, { Name = 'turn', Text = 'Turn' },"
-                                 "{ Name = 'early', Text = 'Early' } } } } }");
+    WriteChimesPanel("chime_%d");
     env.Write("ui/ct014a.ui", "Panel = { Name = 'ct014a', Size = {1, 1}, Children = {"
                               "{ Name = 'hot_spot_panel', Children = {" +
                                   Row("door_%d", 9, 0.4f, "") + "} }, { Name = 'lights_panel', Children = {" +
@@ -91,6 +81,20 @@ class CountGameTest : public ::testing::Test {
     ui::SpriteSet::GetInstance().Clear();
   }
 
+  // The chimes' panel, its six chimes named by the format (Lua source, "%d" their number).
+  void WriteChimesPanel(const char* chimeFormat) {
+    env.Write("ui/ct009.ui", "Panel = { Name = 'ct009', Size = {1, 1}, Children = {"
+                             "{ Name = 'hot_spot_panel', Children = {" +
+                                 Row(chimeFormat, 6, 0.3f, ", MouseOff = 'chime.png'") +
+                                 "} }, { Name = 'lights_panel', Children = {" + Row("l%d", 3, 0.9f, "") +
+                                 "} }, { Name = 'portrait', Text = 'keeper' },"
+                                 "{ Name = 'text_bubbles', Children = { { Name = 'text_bubble_1', Text = 'first' },"
+                                 "{ Name = 'text_bubble_2', Text = 'second' }, { Name = 'Text_Bubble_3' } } },"
+                                 "{ Name = 'note_sound_root_name', Text = 'subgame_music_metal_' },"
+                                 "{ Name = 'round_scripts', Children = { { Name = 'order', Text = 'Order' },"
+                                 "{ Name = 'lit', Text = 'Lit' }, { Name = 'turn', Text = 'Turn' },"
+                                 "{ Name = 'early', Text = 'Early' } } } } }");
+  }
   template <class Game>
   std::unique_ptr<Game> Build(const std::string& id) {
     std::unique_ptr<ZAVMinigameBase> built(CreateMinigame(id, &world));
@@ -247,6 +251,25 @@ TEST_F(CountGameTest, ChimesTellTheScriptsTheOrderTheTurnAndEarlyStrikes) {
   ASSERT_TRUE(RunUntil(*game, [&] { return game->m_Phase == ZAVMinigameCountBase::PHASE_PREVIEW; }));
   EXPECT_EQ(told(), "order 4;");
   EXPECT_EQ(game->m_Items.size(), 4u);
+}
+
+// A chime's name reaches the scripts as it is, whatever bytes it holds.
+TEST_F(CountGameTest, ChimeNamesReachTheScriptsIntact) {
+  WriteChimesPanel("c\\r\\t\\1\\'\"%d");  // c, CR, tab, byte 1, both quotes, the number
+  console::Console::GetInstance().Init("scripts/no_console_here.lua");
+  console::Console::GetInstance().Do(
+      "told = '' function Lit(c, i) told = told .. 'lit ' .. c .. ' ' .. i .. ';' end "
+      "function Early(c) told = told .. 'early ' .. c .. ';' end function Order() end function Turn() end");
+  auto game = Build<ZAVMinigameCountChimes>("count_chimes");
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->m_Chimes.size(), 6u);
+  EXPECT_EQ(game->m_Chimes[0]->GetName(), "c\r\t\x01'\"1");
+  auto name = [&](int32_t item) { return game->m_Chimes[game->m_Items[item].hotSpot]->GetName(); };
+  const std::vector<int32_t> order = InOrder(*game);
+  ASSERT_TRUE(RunUntil(*game, [&] { return game->m_PreviewIndex == 1; }));
+  game->m_Chimes[game->m_Items[order[0]].hotSpot]->FireEvent(ui::EVENT_LMB_RELEASE);
+  EXPECT_EQ(gametest::ConsoleString("told"),
+            "lit " + name(order[0]) + " 1;lit " + name(order[1]) + " 2;early " + name(order[0]) + ";");
 }
 
 // A script may keep the game it was given: once the game is gone, a call on it is a script

@@ -679,6 +679,9 @@ void RegisterClass(lua_State* L, ClassInfo* cls, const char* name) {
   lua_setfield(L, mt, "__gc");
   lua_pushcfunction(L, &ToString);
   lua_setfield(L, mt, "__tostring");
+  // Hidden from scripts, so that no script replaces the __gc.
+  lua_pushboolean(L, 0);
+  lua_setfield(L, mt, "__metatable");
   // The global class table; calling it constructs.
   lua_newtable(L);
   lua_newtable(L);

@@ -72,7 +72,13 @@ void KeepOnInterpreter(lua_State* L);
 [[nodiscard]] bool PassStopsByErrorHandlers(lua_State* L);
 // coroutine.resume and coroutine.wrap count as nested calls (NestedCall).
 [[nodiscard]] bool CountResumesAsNestedCalls(lua_State* L);
-// All three, as every state the engine makes has them; false when one is missing. States that
+// Scripts can set no code that the VM runs with its hooks off, where the watchdog cannot stop it:
+// no finalizer (no newproxy; getmetatable gives false for the io library's files and the ffi's
+// namespaces, as for the binder's objects; ffi.gc takes no finalizer and ffi.metatype no __gc,
+// its metatable read once), no hook function, VM event handler or profiler callback (debug keeps
+// only getinfo, traceback and gethook; no jit.attach, no "jit.profile").
+[[nodiscard]] bool RefuseHooklessCallbacks(lua_State* L);
+// All four, as every state the engine makes has them; false when one is missing. States that
 // read data files also take the bounded library functions (bounded_patterns.h, bounded_sort.h),
 // whose work in C the hook cannot stop.
 [[nodiscard]] bool GuardState(lua_State* L);

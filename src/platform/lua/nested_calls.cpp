@@ -97,7 +97,7 @@ bool CountResumesAsNestedCalls(lua_State* L) {
 
 bool GuardState(lua_State* L) {
   KeepOnInterpreter(L);
-  return PassStopsByErrorHandlers(L) && CountResumesAsNestedCalls(L);
+  return PassStopsByErrorHandlers(L) && CountResumesAsNestedCalls(L) && RefuseHooklessCallbacks(L);
 }
 
 }  // namespace lua
