@@ -161,9 +161,14 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
       script::CloseLuaState(L);
       return nullptr;
     }
-    // A panel its scripts load meanwhile nests on from this load's depth.
+    // A panel its scripts load meanwhile nests on from this load's depth; the outer load is the
+    // innermost again however this one ends.
     PanelLoad load(file, m_pPanelLoad);
-    PanelLoad* const outer = std::exchange(m_pPanelLoad, &load);
+    struct InnermostLoad {
+      PanelLoad*& slot;
+      PanelLoad* const outer;
+      ~InnermostLoad() { slot = outer; }
+    } innermost{m_pPanelLoad, std::exchange(m_pPanelLoad, &load)};
     const std::string name = script::GetString(panel, "Name", "");
     if (name == "_TipsPanel") {
       if (UIWidget* old = m_pTipsPanel) {
@@ -187,7 +192,6 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
         result->SetSourceFile(file);
       }
     }
-    m_pPanelLoad = outer;
   }
   script::CloseLuaState(L);
   return result;
