@@ -266,6 +266,9 @@ void ZAVGame::UpdateHover() {
 }
 
 void ZAVGame::Tick(float dt) {
+  // Scripts the tick runs may end what runs here (the minigame, the dialogue, the close-up, the
+  // room itself): such ends wait until it returns. The same holds for the input below.
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_bMinigameInputBlock) m_bInputBlocked = true;
   // 1. Ready unless room scripts, a waiting world script or a starting minigame hold the room.
   m_bReady = true;
@@ -457,6 +460,7 @@ void ZAVGame::CloseCloseUp() {
 // ------------------------------------------------------------------ input
 
 void ZAVGame::TogglePause(int32_t key) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   background::BGScene* scene = GetCurrentScene();
   if (scene) {
     input::KeyState state;
@@ -519,6 +523,7 @@ void ZAVGame::TogglePause(int32_t key) {
 }
 
 void ZAVGame::OnKey(int32_t key) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (background::BGScene* scene = GetCurrentScene()) {
     input::KeyState state;
     state.key = key;
@@ -530,6 +535,7 @@ void ZAVGame::OnKey(int32_t key) {
 }
 
 void ZAVGame::OnMouseMove(const math::Vec2& from, const math::Vec2& to) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   m_PointerPos = to;
   if (background::BGScene* scene = GetCurrentScene()) {
     scene->OnMouseMove(from, to);
@@ -550,6 +556,7 @@ void ZAVGame::OnMouseMove(const math::Vec2& from, const math::Vec2& to) {
 }
 
 void ZAVGame::OnMouseDown(int32_t button, const math::Vec2& point) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_bInputBlocked) return;
   if (!m_pUI || m_pUI->UpdateTooltip(point)) return;
   if (background::BGScene* scene = GetCurrentScene()) {
@@ -582,6 +589,7 @@ void ZAVGame::OnMouseDown(int32_t button, const math::Vec2& point) {
 }
 
 void ZAVGame::OnMouseUp(int32_t button, const math::Vec2& point) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_bInputBlocked) return;
   if (m_pUI && m_pUI->UpdateTooltip(point)) return;
   if (m_pLightning) {
@@ -669,6 +677,7 @@ void ZAVGame::OnMouseUp(int32_t button, const math::Vec2& point) {
 }
 
 void ZAVGame::OnMouseButtonState(int32_t button, const math::Vec2& point) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (background::BGScene* scene = GetCurrentScene())
     if (scene->GetEditor()) return;
   ZAVTutorial* tutorial = GetTutorial();
@@ -677,16 +686,19 @@ void ZAVGame::OnMouseButtonState(int32_t button, const math::Vec2& point) {
 }
 
 void ZAVGame::OnMouseDrag(const math::Vec2& start, const math::Vec2& point) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_pCloseUp) return;
   if (m_pMinigame) m_pMinigame->OnMouseDrag(start, point);
 }
 
 void ZAVGame::OnMouseDragEnd(const math::Vec2& start, const math::Vec2& point) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_pCloseUp) return;
   if (m_pMinigame) m_pMinigame->OnMouseDragEnd(start, point);
 }
 
 void ZAVGame::OnMouseWheel(int32_t delta, const math::Vec2& point) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (background::BGScene* scene = GetCurrentScene()) {
     scene->OnMouseWheel(delta, point);
     if (scene->GetEditor()) return;
@@ -776,6 +788,8 @@ void ZAVGame::EndMinigame() {
 }
 
 void ZAVGame::SkipMinigame() {
+  // The skip runs the minigame's scripts (its reward pop-up), which may end it.
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (!m_pMinigame) return;
   if (ZAVVars::GetInt(kVarSkipWarningSeen) == 1) {
     m_pMinigame->Skip();

@@ -202,6 +202,8 @@ void ZAVGame::OnGetItemPromptOk() {
 }
 
 void ZAVGame::ShowJournal(const std::string& page) {
+  // The journal's pop-up script may end the room: that waits until this returns.
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   CancelDrag();
   if (!m_pUI || !m_pUI->GetJournal()) return;
   m_pUI->GetJournal()->Show(page);
@@ -209,6 +211,7 @@ void ZAVGame::ShowJournal(const std::string& page) {
 }
 
 void ZAVGame::HideJournal() {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_pUI) m_pUI->HideJournal();
 }
 
@@ -224,11 +227,14 @@ void ZAVGame::LoadLevel(const std::string& path) {
 }
 
 void ZAVGame::SkipTutorial() {
+  // The tutorial's pop-up and step scripts may end the room: that waits until this returns.
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   m_bFirstCloseUpBlock = false;
   if (ZAVTutorial* tutorial = GetTutorial()) tutorial->SetStep(ZAVTutorial::kFinished);
 }
 
 void ZAVGame::StartTutorial() {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   m_bFirstCloseUpBlock = false;
   if (ZAVTutorial* tutorial = GetTutorial()) tutorial->SetStep(4);
 }
@@ -251,14 +257,27 @@ void SetInfoBarFromScript(ZAVGame& world, const std::string& text, bool sticky) 
   if (world.HasHUD()) world.SetInfoBarText(text, sticky, false);
 }
 
+// A script's call that ends a minigame, a dialogue or a close-up: while the world's own code (or
+// the object's) runs, it waits until that returns.
+void StartMinigameFromScript(ZAVGame& world, const std::string& id) {
+  ui::GetUIMan().CallAfterDispatch(&world, &ZAVGame::StartMinigame, id);
+}
+void EndMinigameFromScript(ZAVGame& world) { ui::GetUIMan().CallAfterDispatch(&world, &ZAVGame::EndMinigame); }
+void StartCutsceneFromScript(ZAVGame& world, const std::string& name) {
+  ui::GetUIMan().CallAfterDispatch(&world, &ZAVGame::StartCutscene, name);
+}
+void StartZoominFromScript(ZAVGame& world, const std::string& path) {
+  ui::GetUIMan().CallAfterDispatch(&world, &ZAVGame::StartZoomin, path);
+}
+
 }  // namespace
 
 void ZAVGame::RegisterLua(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVGame>(L, "ZAVGame")
       .Method("AddAmbient", &AddAmbientFromScript)
-      .Method("StartMinigame", &ZAVGame::StartMinigame)
-      .Method("EndMinigame", &ZAVGame::EndMinigame)
+      .Method("StartMinigame", &StartMinigameFromScript)
+      .Method("EndMinigame", &EndMinigameFromScript)
       .Method("SkipMinigame", &ZAVGame::SkipMinigame)
       .Method("DeleteItem", &ZAVGame::DeleteItem)
       .Method("ItemExists", &ZAVGame::ItemExists)
@@ -270,9 +289,9 @@ void ZAVGame::RegisterLua(lua_State* L) {
       .Method("SetItemData", &ZAVGame::SetItemData)
       .Method("SetLightEnabled", &SetLightFromScript)
       .Method("ToggleLight", &ToggleLightFromScript)
-      .Method("StartCutscene", &ZAVGame::StartCutscene)
+      .Method("StartCutscene", &StartCutsceneFromScript)
       .Method("TransitionToInventory", &ZAVGame::TransitionToInventory)
-      .Method("StartZoomin", &ZAVGame::StartZoomin)
+      .Method("StartZoomin", &StartZoominFromScript)
       .Method("ShowTextBubble", &ZAVGame::ShowTextBubble)
       .Method("SetInfoBarText", &SetInfoBarFromScript)
       .Method("AddCenterItem", &ZAVGame::AddCenterItem)

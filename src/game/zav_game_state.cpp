@@ -465,6 +465,15 @@ ZAVGame* GetWorldOrCloseUp() {
   return room;
 }
 
+// Ending the room while its own code runs (a script of its tick, its input, its minigame's
+// update) waits until that returns.
+void StartGameFromScript(ZAVGameState& game, bool newGame) {
+  ui::GetUIMan().CallAfterDispatch(&game, &ZAVGameState::StartGame, newGame);
+}
+void ShutdownLevelFromScript(ZAVGameState& game) {
+  ui::GetUIMan().CallAfterDispatch(&game, &ZAVGameState::ShutdownLevel);
+}
+
 audio::Audio* GetAudio() {
   audio::AudioManager* manager = audio::AudioManager::GetInstance();
   return manager ? manager->GetBackEnd() : nullptr;
@@ -483,9 +492,9 @@ void ZAVGameState::RegisterLua(lua_State* L) {
   ZAVGame::RegisterLua(L);
   lua::Class<ZAVGameState>(L, "GameState")
       .Method("StartPictureCutscene", &ZAVGameState::StartPictureCutscene)
-      .Method("StartGame", &ZAVGameState::StartGame)
+      .Method("StartGame", &StartGameFromScript)
       .Method("LoadLevel", &ZAVGameState::LoadLevel)
-      .Method("ShutdownLevel", &ZAVGameState::ShutdownLevel)
+      .Method("ShutdownLevel", &ShutdownLevelFromScript)
       .Method("Pause", &ZAVGameState::Pause)
       .Method("NewGame", &ZAVGameState::NewGame)
       .Method("IsPaused", &ZAVGameState::IsPaused);

@@ -100,38 +100,47 @@ void ZAVMiniDemoState::EndMinigame() {
 }
 
 void ZAVMiniDemoState::ButtonDown(const input::MouseButtonState& button, const math::Vec2& pos) {
+  // The minigame's scripts may end it: that waits until its input returns.
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (!m_pMinigame) return;
   m_bPressOnInterface = ui::GetUIMan().IsPointOverInteractive(pos);
   if (!m_bPressOnInterface) m_pMinigame->OnMouseDown(button.button, pos);
 }
 
 void ZAVMiniDemoState::ButtonUp(const input::MouseButtonState& button, const math::Vec2& pos) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (!m_pMinigame) return;
   m_bPressOnInterface = false;
   m_pMinigame->OnMouseUp(button.button, pos);
 }
 
 void ZAVMiniDemoState::ButtonHeld(const input::MouseButtonState& button, const math::Vec2& pos) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_pMinigame && !m_bPressOnInterface) m_pMinigame->OnMouseHeld(button.button, pos);
 }
 
 void ZAVMiniDemoState::Wheel(int32_t step, const math::Vec2& pos) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_pMinigame) m_pMinigame->OnMouseWheel(step, pos);
 }
 
 void ZAVMiniDemoState::Move(const math::Vec2& oldPos, const math::Vec2& newPos) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_pMinigame) m_pMinigame->OnMouseMove(oldPos, newPos);
 }
 
 void ZAVMiniDemoState::Drag(const math::Vec2& dragStart, const math::Vec2& pos) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_pMinigame && !m_bPressOnInterface) m_pMinigame->OnMouseDrag(dragStart, pos);
 }
 
 void ZAVMiniDemoState::DragEnd(const math::Vec2& dragStart, const math::Vec2& pos) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (m_pMinigame && !m_bPressOnInterface) m_pMinigame->OnMouseDragEnd(dragStart, pos);
 }
 
 void ZAVMiniDemoState::KeyDown(const input::KeyState& key) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (console::Console::GetInstance().IsShown()) return;
   if (!m_pMinigame) {
     // Escape on the list leaves it as its Back button does.
@@ -145,9 +154,22 @@ void ZAVMiniDemoState::KeyDown(const input::KeyState& key) {
 }
 
 void ZAVMiniDemoState::KeyHeld(const input::KeyState& key) {
+  ui::UIManager::DispatchScope scope(ui::GetUIMan());
   if (!m_pMinigame || console::Console::GetInstance().IsShown() || ui::GetUIMan().GetEditBox()) return;
   m_pMinigame->OnKeyHeld(key.key);
 }
+
+namespace {
+
+// A script's start or end of the replayed minigame waits while that minigame's code runs.
+void StartMinigameFromScript(ZAVMiniDemoState& demo, const std::string& id) {
+  ui::GetUIMan().CallAfterDispatch(&demo, &ZAVMiniDemoState::StartMinigame, id);
+}
+void EndMinigameFromScript(ZAVMiniDemoState& demo) {
+  ui::GetUIMan().CallAfterDispatch(&demo, &ZAVMiniDemoState::EndMinigame);
+}
+
+}  // namespace
 
 ZAVMiniDemoState* GetMinigameDemo() {
   return dynamic_cast<ZAVMiniDemoState*>(gameflow::GameFlowManager::GetInstance().Find("minidemo"));
@@ -156,8 +178,8 @@ ZAVMiniDemoState* GetMinigameDemo() {
 void ZAVMiniDemoState::RegisterLua(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVMiniDemoState>(L, "ZAVMiniDemoState")
-      .Method("StartMinigame", &ZAVMiniDemoState::StartMinigame)
-      .Method("EndMinigame", &ZAVMiniDemoState::EndMinigame);
+      .Method("StartMinigame", &StartMinigameFromScript)
+      .Method("EndMinigame", &EndMinigameFromScript);
   lua::Def(L, "GetMinigameDemo", &GetMinigameDemo);
   lua::Def(L, "IsMinigameCompleted", &IsMinigameCompleted);
 }

@@ -63,6 +63,8 @@ UIManager::~UIManager() {
 
 void UIManager::Shutdown() {
   m_DispatchDepth = 0;
+  // What scripts asked of objects that are going now is dropped with them.
+  m_AfterDispatch.clear();
   FlushDoomed();
   std::vector<UIWidget*> panels;
   panels.swap(m_Panels);
@@ -86,19 +88,37 @@ void UIManager::DestroyWidget(UIWidget* widget) {
   delete widget;
 }
 
+void UIManager::RunAfterDispatch(std::function<void()> work) {
+  if (!work) return;
+  m_AfterDispatch.push_back(std::move(work));
+  if (m_DispatchDepth == 0) FlushDoomed();
+}
+
 void UIManager::EndDispatch() {
   if (m_DispatchDepth > 0) --m_DispatchDepth;
-  if (m_DispatchDepth == 0 && !m_Doomed.empty()) FlushDoomed();
+  if (m_DispatchDepth == 0 && (!m_Doomed.empty() || !m_AfterDispatch.empty())) FlushDoomed();
 }
 
 void UIManager::FlushDoomed() {
-  while (!m_Doomed.empty()) {
-    std::vector<UIWidget*> doomed;
-    doomed.swap(m_Doomed);
-    // Their parents may be among them: nothing reaches a parent from here on.
-    for (UIWidget* w : doomed) w->m_pParent = nullptr;
-    for (UIWidget* w : doomed) delete w;
+  // A destructor below may end a dispatch of its own: this loop takes what that adds.
+  if (m_bFlushing) return;
+  m_bFlushing = true;
+  while (!m_Doomed.empty() || !m_AfterDispatch.empty()) {
+    if (!m_Doomed.empty()) {
+      std::vector<UIWidget*> doomed;
+      doomed.swap(m_Doomed);
+      // Their parents may be among them: nothing reaches a parent from here on.
+      for (UIWidget* w : doomed) w->m_pParent = nullptr;
+      for (UIWidget* w : doomed) delete w;
+      continue;
+    }
+    const std::function<void()> work = std::move(m_AfterDispatch.front());
+    m_AfterDispatch.pop_front();
+    ++m_DispatchDepth;
+    work();
+    --m_DispatchDepth;
   }
+  m_bFlushing = false;
 }
 
 void UIManager::OnWidgetDestroyed(UIWidget* w) {
@@ -161,9 +181,14 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
       script::CloseLuaState(L);
       return nullptr;
     }
-    // A panel its scripts load meanwhile nests on from this load's depth.
+    // A panel its scripts load meanwhile nests on from this load's depth; the outer load is the
+    // innermost again however this one ends.
     PanelLoad load(file, m_pPanelLoad);
-    PanelLoad* const outer = std::exchange(m_pPanelLoad, &load);
+    struct InnermostLoad {
+      PanelLoad*& slot;
+      PanelLoad* const outer;
+      ~InnermostLoad() { slot = outer; }
+    } innermost{m_pPanelLoad, std::exchange(m_pPanelLoad, &load)};
     const std::string name = script::GetString(panel, "Name", "");
     if (name == "_TipsPanel") {
       if (UIWidget* old = m_pTipsPanel) {
@@ -187,7 +212,6 @@ UIWidget* UIManager::AddPanel(const std::string& file) {
         result->SetSourceFile(file);
       }
     }
-    m_pPanelLoad = outer;
   }
   script::CloseLuaState(L);
   return result;

@@ -2,6 +2,8 @@
 // The root of the user interface: the ordered panels (last = front-most), panel files, the
 // widget factory, input routing, focus, capture and drag, tips, drawing, and the Lua classes.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "foundation/keyboard_manager.h"
 #include "foundation/math.h"
 #include "foundation/mouse_manager.h"
+#include "platform/lua/weak_target.h"
 
 struct lua_State;
 class FlashDriver;
@@ -168,9 +171,23 @@ class UIManager : public input::KeyboardListener, public input::MouseListener {
   // Deletion that is safe while events are being dispatched: the widget (already taken out of
   // its list) is deleted now, or at the end of the outermost dispatch when one is running.
   void DestroyWidget(UIWidget* widget);
-  // Marks a dispatch (input, update, event); deletions wait until the outermost one ends.
+  // The same for what a script asks that ends or replaces something else that may be running
+  // (a minigame, a dialogue, a close-up, the room): done now when no dispatch runs; during one it
+  // waits, in the order asked, until the outermost dispatch ends and its doomed widgets are gone.
+  // Each runs as a dispatch of its own, so that what it sets off waits until it is done.
+  void RunAfterDispatch(std::function<void()> work);
+  // RunAfterDispatch of a method of an object scripts may outlive; nothing once it is gone.
+  template <class T, class... P, class... A>
+  void CallAfterDispatch(T* object, void (T::*method)(P...), A... args) {
+    RunAfterDispatch([target = lua::WeakPtr<T>(object), method, args...] {
+      if (T* o = target.Get()) (o->*method)(args...);
+    });
+  }
+  // Marks a dispatch (input, update, event, or an engine call into something a script can end
+  // that runs scripts); deletions wait until the outermost one ends.
   void BeginDispatch() { ++m_DispatchDepth; }
   void EndDispatch();
+  bool IsDispatching() const { return m_DispatchDepth > 0; }
   class DispatchScope {
    public:
     explicit DispatchScope(UIManager& m) : m_m(m) { m_m.BeginDispatch(); }
@@ -249,6 +266,8 @@ class UIManager : public input::KeyboardListener, public input::MouseListener {
   int32_t m_DrawnCount = 0;
   int32_t m_DispatchDepth = 0;
   std::vector<UIWidget*> m_Doomed;
+  std::deque<std::function<void()>> m_AfterDispatch;
+  bool m_bFlushing = false;
   std::vector<WidgetListener*> m_Listeners;
   int32_t m_NotifyDepth = 0;
 };

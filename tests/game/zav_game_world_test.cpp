@@ -15,7 +15,9 @@
 #include "game/game_inventory.h"
 #include "game/game_test_env.h"
 #include "game/item_database.h"
+#include "game/scripted_minigame.h"
 #include "game/zav_dev_panels.h"
+#include "game/zav_dialogue.h"
 #include "game/zav_game.h"
 #include "game/zav_game_item.h"
 #include "game/zav_game_state.h"
@@ -693,6 +695,145 @@ TEST_F(WorldTest, ScriptsDriveTheWorldThroughItsMethods) {
   lua::Push(L, static_cast<ZAVGame*>(world->GetCloseUp()));
   lua_setglobal(L, "C");
   EXPECT_TRUE(answer("C:ItemExists('coin') and not C:ItemExists('chest')"));
+}
+
+// ------------------------------------------------------------------ what scripts end
+
+using gametest::BuildScripted;
+using gametest::g_scripted;
+using gametest::NumberOf;
+
+// A script that a minigame, a close-up or a dialogue runs, or that the engine runs for one of
+// them, may end it or start what replaces it: that happens once the object's code has returned,
+// before the engine's call (the interface's update, the world's input, tick or skip) returns.
+TEST_F(WorldTest, WhatAScriptEndsGoesOnceItsOwnCodeHasReturned) {
+  env.Write("ui/scripted.ui", "Panel = { Name = 'scripted' }");
+  WriteRoom("rooms/cu_box.lua", {"lamp"});
+  WriteRoom("rooms/cu_two.lua", {"coin"});
+  CreateMinigame("", nullptr);  // the kinds install their builders first
+  minigame::SetKindBuilder(minigame::FindKind("experiment"), &BuildScripted);
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  auto lua = [](const std::string& line) { console::Console::GetInstance().Do(line); };
+  const math::Vec2 mid(0.5f, 0.5f);
+  ui::UIWidget rewardPopup(nullptr, "found_rake");
+  rewardPopup.SetIsVisible(false);
+  const auto start = [](ZAVGame& w) { w.StartMinigame("experiment"); };
+  const auto update = [](ZAVGame&) { ui::GetUIMan().Update(0.1f); };
+  const auto release = [&](ZAVGame& w) { w.OnMouseUp(0, mid); };
+  const auto ended = [](ZAVGame& w) { return w.GetMinigame() == nullptr && g_scripted.deleted == 1; };
+  struct Door {
+    const char* name;
+    const char* scripts;
+    std::function<void(ZAVGame&)> setUp, act;
+    std::function<bool(ZAVGame&)> done;
+  } doors[] = {
+      {"the minigame's update ends it", "function ScriptedUpdate() W:EndMinigame() end", start, update, ended},
+      {"its release ends it", "function ScriptedRelease() W:EndMinigame() end", start, release, ended},
+      {"its skip's reward pop-up ends it", "function START_POPUP() W:EndMinigame() end",
+       [&](ZAVGame& w) {
+         start(w);
+         w.GetMinigame()->m_Rewards = {"coin"};
+         w.GetMinigame()->m_pRewardPopup = &rewardPopup;
+         ZAVVars::SetInt(52, 1);  // the skip's warning was seen
+       },
+       [](ZAVGame& w) { w.SkipMinigame(); }, ended},
+      {"the previous minigame's update starts the next one",
+       "function ScriptedUpdate(n) if n == 1 then W:StartMinigame('experiment') end end",
+       [&](ZAVGame& w) {
+         start(w);
+         start(w);
+       },
+       update,
+       [](ZAVGame& w) {
+         return NumberOf(w.GetPreviousMinigame()) == 2 && NumberOf(w.GetMinigame()) == 3 && g_scripted.deleted == 1;
+       }},
+      {"a close-up's minigame's release opens another close-up",
+       "function ScriptedRelease() W:StartZoomin('rooms/cu_two.lua') end",
+       [&](ZAVGame& w) {
+         w.StartZoomin("rooms/cu_box.lua");
+         for (int i = 0; i < 6; ++i) w.Tick(0.1f);
+         ASSERT_NE(w.GetCloseUp(), nullptr);
+         w.GetCloseUp()->m_bClickArmed = true;
+         start(*w.GetCloseUp());
+       },
+       release,
+       [](ZAVGame& w) { return w.GetCloseUp() && w.GetCloseUp()->m_Name == "cu_two" && g_scripted.deleted == 1; }},
+      // Last: it moves the tutorial on.
+      {"a dialogue's farewell to the tutorial starts another dialogue",
+       "function START_POPUP(name) if name == 'tutorial_popup' then W:StartCutscene('talk') end end",
+       [](ZAVGame& w) {
+         w.GetTutorial()->SetStep(12);
+         w.StartCutscene("rm001_fairy_3a");
+       },
+       [](ZAVGame& w) { w.Tick(0.1f); },
+       [](ZAVGame& w) { return w.GetDialogue() && w.GetDialogue()->m_StoryName == "talk"; }},
+  };
+  for (const Door& door : doors) {
+    SCOPED_TRACE(door.name);
+    auto world = Room({"chest"});
+    gametest::HidePopupPanels();
+    lua::Push(L, world.get());
+    lua_setglobal(L, "W");
+    g_scripted = {};
+    door.setUp(*world);
+    lua(door.scripts);
+    door.act(*world);
+    EXPECT_EQ(g_scripted.deletedWhileRunning, 0);
+    EXPECT_TRUE(door.done(*world));
+    lua("ScriptedUpdate, ScriptedRelease = nil, nil");
+    lua("function START_POPUP(name) table.insert(Popups, 'start ' .. name) end");
+  }
+  RegisterStandInMinigame();
+}
+
+// The room's minigame, journal or tutorial may end the whole room: it goes once their code has
+// returned (the room is still there for the rest of the script that asked).
+TEST_F(WorldTest, WhatEndsItsRoomEndsItOnceTheRoomsCodeHasReturned) {
+  env.Write("ui/scripted.ui", "Panel = { Name = 'scripted' }");
+  WriteRoom("rooms/hall.lua", {"chest"});
+  CreateMinigame("", nullptr);  // the kinds install their builders first
+  minigame::SetKindBuilder(minigame::FindKind("experiment"), &BuildScripted);
+  ZAVGameState game(nullptr);
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  ZAVGameState::RegisterLua(L);
+  lua::Push(L, &game);
+  lua_setglobal(L, "G");
+  auto lua = [](const std::string& line) { console::Console::GetInstance().Do(line); };
+  constexpr const char* kEnd = "G:ShutdownLevel() Alive = W:ItemExists('chest')";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::function<void()> act;
+  } cases[] = {
+      {"its minigame's release", std::string("function ScriptedRelease() ") + kEnd + " end",
+       [&] { game.ButtonUp(input::MouseButtonState{}, math::Vec2(0.5f, 0.5f)); }},
+      {"its journal's opening", std::string("function START_POPUP(name) if name == 'journal' then ") + kEnd + " end end",
+       [&] { lua("W:ShowJournal('')"); }},
+      {"its journal's closing", std::string("function END_POPUP(name) if name == 'journal' then ") + kEnd + " end end",
+       [&] { lua("W:HideJournal()"); }},
+      {"its tutorial's pop-up",
+       std::string("function START_POPUP(name) if name == 'tutorial_popup' then ") + kEnd + " end end",
+       [&] { lua("W:StartTutorial()"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.LoadLevelNow("rooms/hall.lua");
+    ASSERT_NE(game.GetWorld(), nullptr);
+    gametest::HidePopupPanels();
+    lua::Push(L, game.GetWorld());
+    lua_setglobal(L, "W");
+    g_scripted = {};
+    game.GetWorld()->m_bClickArmed = true;
+    game.GetWorld()->StartMinigame("experiment");
+    lua("Alive = nil " + c.script);
+    c.act();
+    EXPECT_TRUE(script::GetGlobal(L, "Alive").GetBoolean());
+    EXPECT_EQ(game.GetWorld(), nullptr);
+    EXPECT_EQ(g_scripted.deleted, 1);
+    EXPECT_EQ(g_scripted.deletedWhileRunning, 0);
+    lua(std::string(kConsoleFile) + " ScriptedRelease = nil");
+  }
+  RegisterStandInMinigame();
 }
 
 TEST_F(WorldTest, ARoomScriptStartsTheStandInMinigame) {

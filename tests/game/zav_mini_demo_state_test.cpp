@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <lua.hpp>
 
+#include <functional>
 #include <string>
 
 #include "foundation/console.h"
@@ -14,9 +15,11 @@
 #include "foundation/log.h"
 #include "foundation/mouse_manager.h"
 #include "game/game_test_env.h"
+#include "game/scripted_minigame.h"
 #include "gameflow/game_flow_manager.h"
 #include "minigame/minigame_factory.h"
 #include "minigame/zav_minigame_base.h"
+#include "platform/lua/bind.h"
 #include "platform/window/virtual_keys.h"
 #include "support/fake_graphics.h"
 #include "support/test_env.h"
@@ -195,6 +198,43 @@ TEST_F(MiniDemoTest, AReplayedMinigameShowsTheWayBackToTheList) {
   EXPECT_TRUE(controls->GetIsVisible());
   state->Exit();
   flow.ClearStates();
+}
+
+// The replayed minigame's own scripts may end it or start the next one: that happens once its
+// code has returned, before the update or the release that ran them is through.
+TEST_F(MiniDemoTest, AReplayedMinigamesScriptsEndItOnceItsCodeHasReturned) {
+  testenv::WriteFile("ui/scripted.ui", "Panel = { Name = 'scripted' }\n");
+  minigame::SetKindBuilder(2, &gametest::BuildScripted);
+  ZAVMiniDemoState state(nullptr);
+  ASSERT_TRUE(state.Enter());
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  ZAVMiniDemoState::RegisterLua(L);
+  lua::Push(L, &state);
+  lua_setglobal(L, "D");
+  struct Case {
+    const char* script;
+    std::function<void()> act;
+    int running;  // the number of the minigame running after it, 0 for none
+  } cases[] = {
+      {"function ScriptedUpdate() D:EndMinigame() end", [] { ui::GetUIMan().Update(0.1f); }, 0},
+      {"function ScriptedRelease() D:StartMinigame('tripeaks[next]') end",
+       [&] { state.ButtonUp(input::MouseButtonState{}, math::Vec2(0.5f, 0.5f)); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    gametest::ScriptedGames& games = gametest::g_scripted;
+    games = {};
+    state.StartMinigame("tripeaks[one]");
+    console::Console::GetInstance().Do(c.script);
+    c.act();
+    console::Console::GetInstance().Do("ScriptedUpdate, ScriptedRelease = nil, nil");
+    EXPECT_EQ(games.deletedWhileRunning, 0);
+    EXPECT_EQ(games.deleted, 1);
+    EXPECT_EQ(gametest::NumberOf(state.GetMinigame()), c.running);
+    EXPECT_EQ(ListShown(), c.running == 0);
+    state.EndMinigame();
+  }
+  state.Exit();
 }
 
 }  // namespace

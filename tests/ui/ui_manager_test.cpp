@@ -406,6 +406,44 @@ TEST_F(UIManagerTest, DeleteDuringItsOwnEvent) {
   EXPECT_EQ(holder.deleted.back(), p);
 }
 
+// Work a script asks for that ends something else waits until the outermost dispatch ends and
+// its doomed widgets are gone, then runs in the order asked, each as a dispatch of its own (work
+// it asks for waits for it). With no dispatch running it is done at once; work for an object
+// that has gone meanwhile is dropped.
+TEST_F(UIManagerTest, WorkAskedDuringADispatchWaitsForTheOutermostEnd) {
+  struct Target : lua::WeakTarget {
+    int hits = 0;
+    void Hit() { ++hits; }
+  };
+  std::vector<std::string> done;
+  ui().RunAfterDispatch([&] { done.push_back("idle"); });
+  EXPECT_EQ(done, std::vector<std::string>{"idle"});
+  Holder holder;
+  auto* panel = new UIWidget(nullptr, "P");
+  ui().InsertPanel(panel);
+  Target kept;
+  auto* gone = new Target;
+  {
+    UIManager::DispatchScope outer(ui());
+    {
+      UIManager::DispatchScope inner(ui());
+      ui().RunAfterDispatch([&] {
+        done.push_back("first, " + std::to_string(holder.deleted.size()) + " widget deleted");
+        ui().RunAfterDispatch([&] { done.push_back("third"); });
+        done.push_back(ui().IsDispatching() ? "third waits" : "third ran");
+      });
+      ui().RemovePanel(panel, true);
+      ui().RunAfterDispatch([&] { done.push_back("second"); });
+      ui().CallAfterDispatch(&kept, &Target::Hit);
+      ui().CallAfterDispatch(gone, &Target::Hit);
+    }
+    EXPECT_EQ(done.size(), 1u);  // the inner end is not the outermost
+    delete gone;
+  }
+  EXPECT_EQ(done, (std::vector<std::string>{"idle", "first, 1 widget deleted", "third waits", "second", "third"}));
+  EXPECT_EQ(kept.hits, 1);
+}
+
 TEST_F(UIManagerTest, ReloadThePanelAStateShows) {
   gameflow::UIState state(nullptr, "menu.ui", "", "");
   ASSERT_EQ(state.GetPanels().size(), 1u);
