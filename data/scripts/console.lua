@@ -196,12 +196,39 @@ end
 VAR_KEEP_PROFILE = 1
 VAR_GAME_STARTED = 51
 
+-- Continue goes on with the profile's started game. Until the profile has started one it is
+-- drawn as a button that cannot be used (the menu greys it as well) and takes no pointer: no
+-- hover, no press, no burst. Looked at whenever the menu opens or the profile changes.
+CONTINUE_BUTTON = { off = "ui_img/button.png", over = "ui_img/button_over.png", click = "ui_img/button_down.png",
+	unavailable = "ui_img/button_unavailable.png" }
+
+function ShowContinue()
+	local panel = GetUIMan():GetPanel("profile_panel")
+	local button = panel and panel:GetWidgetByName("continue_btn")
+	if button == nil then
+		return
+	end
+	local rms = GetRMS()
+	local started = rms ~= nil and rms:ProfileValid() and rms:GetInt(VAR_GAME_STARTED) ~= 0
+	button:SetIsActive(started)
+	if started then
+		button:SetOffImage(CONTINUE_BUTTON.off)
+		button:SetOverImage(CONTINUE_BUTTON.over)
+		button:SetClickImage(CONTINUE_BUTTON.click)
+		button:SetTextColor(1, 1, 1, 1)
+	else
+		button:SetAllImage(CONTINUE_BUTTON.unavailable)
+		button:SetTextColor(0.75, 0.75, 0.8, 0.6)
+	end
+end
+
 function OnEnterMainMenu()
 	local rms = GetRMS()
 	local panel = GetUIMan():GetPanel("profile_panel")
 	if panel then
 		panel:SetIsVisible(rms ~= nil and rms:ProfileValid())
 	end
+	ShowContinue()
 	StartMenuEffects()
 end
 
@@ -389,6 +416,7 @@ function CreateNewProfile()
 	if menu then
 		menu:SetIsVisible(true)
 	end
+	ShowContinue()
 end
 
 -- The profile list's Delete button: the player is asked first; yes deletes the current profile.
@@ -418,6 +446,7 @@ function DeleteCurrentProfile()
 	if menu then
 		menu:SetIsVisible(rms ~= nil and rms:ProfileValid())
 	end
+	ShowContinue()
 end
 
 -- Entry i (1-based) of the list becomes the current profile.
@@ -427,6 +456,7 @@ function SelectProfileFromUI(i)
 		rms:SetProfile(i - 1)
 		LOG("Profile chosen: " .. rms:GetName())
 		PopulateProfile()
+		ShowContinue()
 	end
 end
 
