@@ -53,9 +53,10 @@ TEST(SideGamesEndToEnd, EachSideGameSaysWhatItWaitsForToItsEnd) {
 }
 
 // The garden's picture swap skipped on its first level (at 1280 x 1024) and played through its
-// chain (at 1920 x 1080) gives the same: the completion and the easel's solved line. Each run then
-// grabs the attic's clue list as a player who is no developer sees it, with the label "Find these
-// things" whole above the list's top edge.
+// chain (at 1920 x 1080) gives the same: the completion and the easel's solved line, shown as the
+// whole painting closes and again when the easel is clicked. Each run then grabs the attic's clue
+// list as a player who is no developer sees it, with the label "Find these things" whole above
+// the list's top edge.
 TEST(SideGamesEndToEnd, ASkippedSwapGivesWhatThePlayedOneGivesAndTheAtticLabelIsWhole) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   std::string given[2];
@@ -65,6 +66,7 @@ TEST(SideGamesEndToEnd, ASkippedSwapGivesWhatThePlayedOneGivesAndTheAtticLabelIs
     SCOPED_TRACE(mode);
     const Played run = Play(std::string("e2e_sidegames_") + mode, "e2e/sidegames_story_driver.lua", {.x = screen});
     EXPECT_TRUE(InOrder(run.log, {"E2E: in room garden", "E2E: story swap asks Click to continue.",
+                                  "E2E: story swap closed with line=The painting shows the harbour as it should.",
                                   std::string("E2E: story swap ") + mode + "=true", "E2E: in room tower",
                                   "E2E: attic open", "E2E: attic label=Find these things list=true",
                                   "E2E: grab attic picture"}));
