@@ -43,8 +43,8 @@ TEST(SideGamesEndToEnd, EachSideGameSaysWhatItWaitsForToItsEnd) {
                                 "E2E: swap solved picture=true edges=true", "E2E: swap chain solved=true",
                                 "E2E: swap continue line=Click to continue.", "E2E: swap closed by a click=true"}));
   EXPECT_TRUE(InOrder(run.log, {"E2E: signal box instruction=true Set the levers", "note before=[]",
-                                "E2E: signal box wrong note=Wrong: the levers sprang back. Set them as the note says and "
-                                "enter the code again. runes=0",
+                                "E2E: signal box wrong note=Wrong: the levers sprang back and the runes went out. Set the "
+                                "levers and the code again; the lamps show the bells the box kept. runes=0",
                                 "E2E: signal box wrong code said=true", "E2E: signal box note after a new code begun=[]",
                                 "E2E: signal box solved with runes=2", "E2E: signal box opened by its code=true"}));
   // The wrong code's words stand under the dials, light on the dark board.
