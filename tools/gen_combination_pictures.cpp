@@ -2,7 +2,7 @@
 // data/minigames/combination/ and the experiment's lamp into data/count/ with Cairo:
 //   gen_combination_pictures <data folder>
 // The chest of the bedroom with its keyhole and the key in it, the workshop's signal box with
-// levers, bells, code buttons, rune lights and the keeper's note, the fuse box with its gear, the cellar's
+// levers, bells, the lamps of the tune, code buttons, rune lights and the keeper's note, the fuse box with its gear, the cellar's
 // workbench with three flasks, and the soft white light the lamp shines with.
 #include <cmath>
 #include <cstdio>
@@ -105,6 +105,14 @@ bool SignalBoard() {
   }
   cairo_rectangle(cr, 450, 250, 300, 24);
   Paint(cr, kWood, 250, 274, 2);
+  // Under each bell of the tune a dark lamp in a brass rim, lit as the box takes that bell.
+  for (double x : {510.0, 585.0, 660.0}) {
+    cairo_arc(cr, x, 262, 10, 0, 2 * kPi);
+    Paint(cr, kBrass, 252, 272, 1.5);
+    cairo_arc(cr, x, 262, 6.5, 0, 2 * kPi);
+    Set(cr, kInk, 0.85);
+    cairo_fill(cr);
+  }
   RoundedRect(cr, 450, 60, 300, 110, 14);
   Paint(cr, kBrass, 60, 170, 3);
   return Save(pic, "minigames/combination/signal_board.png");
@@ -144,18 +152,46 @@ bool Lever(int position) {
   return Save(pic, name);
 }
 
+// A bell at rest, or ringing: swung aside in a bright glow with the sound's arcs beside it.
 bool Bell(bool lit, const std::string& name) {
   CloseUp pic(80, 96);
   cairo_t* cr = pic.cr;
-  if (lit) SoftGlow(cr, 40, 50, 42, kLantern, 0.8);
+  if (lit) {
+    SoftGlow(cr, 40, 52, 40, kLantern, 1.0);
+    Set(cr, Rgb{1, 0.95, 0.75}, 0.95);
+    cairo_set_line_width(cr, 3);
+    for (double r : {30.0, 37.0}) {
+      for (double side : {0.0, kPi}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 40, 50, r, side - 0.4, side + 0.4);
+      }
+      cairo_stroke(cr);
+    }
+    cairo_translate(cr, 40, 14);
+    cairo_rotate(cr, 0.18);
+    cairo_translate(cr, -40, -14);
+  }
   cairo_move_to(cr, 14, 80);
   cairo_curve_to(cr, 16, 30, 26, 14, 40, 14);
   cairo_curve_to(cr, 54, 14, 64, 30, 66, 80);
   cairo_close_path(cr);
-  Paint(cr, lit ? Mix(kBrass, Rgb{1, 1, 0.8}, 0.4) : kBrass, 14, 80, 2);
+  Paint(cr, lit ? Mix(kBrass, Rgb{1, 1, 0.8}, 0.6) : kBrass, 14, 80, 2);
   cairo_arc(cr, 40, 84, 8, 0, 2 * kPi);
   Paint(cr, kIron, 76, 92, 1.5);
   return Save(pic, name);
+}
+
+// A lamp of the tune lit: the warm light filling its brass rim and shining past it.
+bool TuneLamp() {
+  CloseUp pic(40, 40);
+  cairo_t* cr = pic.cr;
+  SoftGlow(cr, 20, 20, 20, kLantern, 1.0);
+  cairo_arc(cr, 20, 20, 8.5, 0, 2 * kPi);
+  Paint(cr, Rgb{1.0, 0.93, 0.6}, 12, 28, 1);
+  cairo_arc(cr, 18, 18, 3, 0, 2 * kPi);
+  Set(cr, Rgb{1, 1, 0.95});
+  cairo_fill(cr);
+  return Save(pic, "minigames/combination/tune_lamp.png");
 }
 
 // The rune symbols: a circle, a triangle and a cross.
@@ -297,7 +333,7 @@ int main(int argc, char** argv) {
   g_root = argv[1];
   bool ok = ChestBoard() && ChestKey() && SignalBoard() && SignalNote() && FuseBoard() && BenchBoard() && Light();
   ok = ok && Bell(false, "minigames/combination/bell.png") && Bell(true, "minigames/combination/bell_lit.png");
-  ok = ok && Gear("minigames/combination/gear.png", 160);
+  ok = ok && TuneLamp() && Gear("minigames/combination/gear.png", 160);
   for (int i = 1; i <= 3; ++i) ok = ok && Lever(i) && DialButton(i) && RuneLight(i) && Flask(i);
   return ok ? 0 : 1;
 }

@@ -168,9 +168,9 @@ bool MenuBackdrop(const std::string& path, int height = 768) {
   return c.SavePng(path);
 }
 
-bool Button(const std::string& path, const RGBA& fill) {
+bool Button(const std::string& path, const RGBA& fill, const RGBA& rim = kGold, float rimWidth = 3) {
   Canvas c(256, 64);
-  c.RoundRect(2, 2, 254, 62, 16, fill, kGold, 3);
+  c.RoundRect(2, 2, 254, 62, 16, fill, rim, rimWidth);
   return c.SavePng(path);
 }
 
@@ -315,6 +315,8 @@ int main(int argc, char** argv) {
   ok &= Button(p("ui_img/button.png"), {0.10f, 0.16f, 0.32f, 0.95f});
   ok &= Button(p("ui_img/button_over.png"), {0.18f, 0.28f, 0.52f, 0.95f});
   ok &= Button(p("ui_img/button_down.png"), {0.06f, 0.10f, 0.22f, 0.95f});
+  // A button that cannot be used now: a faint grey face with a thin grey rim, no gold.
+  ok &= Button(p("ui_img/button_unavailable.png"), {0.16f, 0.17f, 0.22f, 0.55f}, {0.55f, 0.55f, 0.6f, 0.7f}, 2);
   ok &= Panel(p("ui_img/panel.png"));
   ok &= Bar(p("ui_img/bar_empty.png"), {0.05f, 0.06f, 0.12f, 0.9f});
   ok &= Bar(p("ui_img/bar_full.png"), kGold);

@@ -426,7 +426,8 @@ bool DrawAll(const std::string& data) {
     DrawGear(cr, 220, 175, 28, kGold);
   }) && ok;
   ok = JournalPicture(ui + "journal_jn002_002.png", [](cairo_t* cr) {
-    // The signal box as the keeper's note sets it: levers up, down, middle; four bells; the code.
+    // The signal box as the keeper's note sets it: levers up, down, middle; three bells and the
+    // small one; the code.
     FillRect(cr, 20, 20, 280, 200, {0.36, 0.26, 0.20});
     const double knobs[] = {50, 130, 90};
     for (int i = 0; i < 3; ++i) {
@@ -438,8 +439,9 @@ bool DrawAll(const std::string& data) {
       cairo_fill(cr);
     }
     for (int i = 0; i < 4; ++i) {
-      cairo_move_to(cr, 176 + i * 30, 100);
-      cairo_curve_to(cr, 176 + i * 30, 60, 200 + i * 30, 60, 200 + i * 30, 100);
+      const double w = i < 3 ? 24 : 16, h = i < 3 ? 40 : 28, x = i < 3 ? 176 + i * 30 : 270;
+      cairo_move_to(cr, x, 60 + h);
+      cairo_curve_to(cr, x, 60, x + w, 60, x + w, 60 + h);
       cairo_close_path(cr);
       Set(cr, kGold);
       cairo_fill(cr);

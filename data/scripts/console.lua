@@ -196,12 +196,39 @@ end
 VAR_KEEP_PROFILE = 1
 VAR_GAME_STARTED = 51
 
+-- Continue goes on with the profile's started game. Until the profile has started one it is
+-- drawn as a button that cannot be used (the menu greys it as well) and takes no pointer: no
+-- hover, no press, no burst. Looked at whenever the menu opens or the profile changes.
+CONTINUE_BUTTON = { off = "ui_img/button.png", over = "ui_img/button_over.png", click = "ui_img/button_down.png",
+	unavailable = "ui_img/button_unavailable.png" }
+
+function ShowContinue()
+	local panel = GetUIMan():GetPanel("profile_panel")
+	local button = panel and panel:GetWidgetByName("continue_btn")
+	if button == nil then
+		return
+	end
+	local rms = GetRMS()
+	local started = rms ~= nil and rms:ProfileValid() and rms:GetInt(VAR_GAME_STARTED) ~= 0
+	button:SetIsActive(started)
+	if started then
+		button:SetOffImage(CONTINUE_BUTTON.off)
+		button:SetOverImage(CONTINUE_BUTTON.over)
+		button:SetClickImage(CONTINUE_BUTTON.click)
+		button:SetTextColor(1, 1, 1, 1)
+	else
+		button:SetAllImage(CONTINUE_BUTTON.unavailable)
+		button:SetTextColor(0.75, 0.75, 0.8, 0.6)
+	end
+end
+
 function OnEnterMainMenu()
 	local rms = GetRMS()
 	local panel = GetUIMan():GetPanel("profile_panel")
 	if panel then
 		panel:SetIsVisible(rms ~= nil and rms:ProfileValid())
 	end
+	ShowContinue()
 	StartMenuEffects()
 end
 
@@ -389,6 +416,7 @@ function CreateNewProfile()
 	if menu then
 		menu:SetIsVisible(true)
 	end
+	ShowContinue()
 end
 
 -- The profile list's Delete button: the player is asked first; yes deletes the current profile.
@@ -418,6 +446,7 @@ function DeleteCurrentProfile()
 	if menu then
 		menu:SetIsVisible(rms ~= nil and rms:ProfileValid())
 	end
+	ShowContinue()
 end
 
 -- Entry i (1-based) of the list becomes the current profile.
@@ -427,6 +456,7 @@ function SelectProfileFromUI(i)
 		rms:SetProfile(i - 1)
 		LOG("Profile chosen: " .. rms:GetName())
 		PopulateProfile()
+		ShowContinue()
 	end
 end
 
@@ -518,6 +548,7 @@ function StartReplay(i)
 	local demo = GetMinigameDemo()
 	if entry and demo then
 		demo:StartMinigame(entry.Id)
+		MinigameOpened(entry.Id)
 		ShowReplayInstruction()
 	end
 end
@@ -844,12 +875,19 @@ end
 
 -- The workshop's signal box ("cb020a"): its last rune tests the whole box, and a wrong try puts
 -- the levers back and the runes out half a second later, in silence. Each dial's release runs
--- SignalBoxDial() after the box has taken it; once the code is complete, a look a moment later
--- tells a wrong try (the runes out again) from the open box (which closes), and a wrong one is
--- heard and written under the dials until the next code is begun or a while has passed.
-SIGNAL_BOX = { panel = "cb020a", runes = { "rune_1", "rune_2", "rune_3" }, note = "wrong_code",
+-- SignalBoxDial() after the box has taken it: the last rune says the box is testing, and a look
+-- a moment later tells a wrong try (the runes out again) from the open box (which closes); a
+-- wrong one is heard and written under the dials until the next code is begun or a while has
+-- passed. The box keeps how far the tune has been rung: a bell of the tune in its turn takes it
+-- one further, any other bell (the small one, a bell out of turn, the first once the tune is
+-- whole) starts it again. Each bell's release runs SignalBoxBell() with its place in the tune
+-- (0 for the small bell), which follows that count and lights one lamp under each bell taken.
+SIGNAL_BOX = { id = "combination[cb020a]", panel = "cb020a", runes = { "rune_1", "rune_2", "rune_3" },
+	lamps = { "tune_lamp_1", "tune_lamp_2", "tune_lamp_3" }, note = "wrong_code", testing = "CB020A_TESTING",
 	text = "CB020A_WRONG_CODE", sound = "subgame_sequence_wrong", look = 0.8, shown = 6 }
 local signalBoxNotes = 0
+local signalBoxOpenings = 0
+local signalBoxTune = 0
 
 local function SignalBoxRunesLit()
 	local lit = 0
@@ -871,18 +909,49 @@ local function SignalBoxNote(text)
 	return signalBoxNotes
 end
 
+local function SignalBoxLamps()
+	for i, name in ipairs(SIGNAL_BOX.lamps) do
+		local lamp = MinigameWidget(SIGNAL_BOX.panel, name)
+		if lamp then
+			lamp:SetIsVisible(i <= signalBoxTune)
+		end
+	end
+end
+
+-- Once the box has opened: its tune, lamps and note start afresh, as the box does.
+function SignalBoxOpened()
+	signalBoxOpenings = signalBoxOpenings + 1
+	signalBoxTune = 0
+	SignalBoxLamps()
+	SignalBoxNote("")
+end
+
+-- What a minigame's panel shows beside the minigame's own pieces, set up once it has opened (from
+-- the story or the Minigames list).
+function MinigameOpened(id)
+	if id == SIGNAL_BOX.id then
+		SignalBoxOpened()
+	end
+end
+
+function SignalBoxBell(place)
+	signalBoxTune = place == signalBoxTune + 1 and place or 0
+	SignalBoxLamps()
+end
+
 function SignalBoxDial()
 	if SignalBoxRunesLit() < #SIGNAL_BOX.runes then
 		SignalBoxNote("")
 	else
-		DelayScript("SignalBoxLook()", SIGNAL_BOX.look)
+		SignalBoxNote(SIGNAL_BOX.testing)
+		DelayScript("SignalBoxLook(" .. signalBoxOpenings .. ")", SIGNAL_BOX.look)
 	end
 end
 
-function SignalBoxLook()
+function SignalBoxLook(opening)
 	local box = MinigameWidget(SIGNAL_BOX.panel, SIGNAL_BOX.note)
 	local panel = box and box:GetParent()
-	if panel == nil or not panel:GetIsVisible() or SignalBoxRunesLit() > 0 then
+	if opening ~= signalBoxOpenings or panel == nil or not panel:GetIsVisible() or SignalBoxRunesLit() > 0 then
 		return
 	end
 	local note = SignalBoxNote(SIGNAL_BOX.text)

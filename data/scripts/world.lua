@@ -82,6 +82,7 @@ function StartMinigame(id)
 	local world = GetWorld()
 	if world then
 		world:StartMinigame(id)
+		MinigameOpened(id)
 	end
 end
 

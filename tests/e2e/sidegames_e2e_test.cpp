@@ -43,8 +43,8 @@ TEST(SideGamesEndToEnd, EachSideGameSaysWhatItWaitsForToItsEnd) {
                                 "E2E: swap solved picture=true edges=true", "E2E: swap chain solved=true",
                                 "E2E: swap continue line=Click to continue.", "E2E: swap closed by a click=true"}));
   EXPECT_TRUE(InOrder(run.log, {"E2E: signal box instruction=true Set the levers", "note before=[]",
-                                "E2E: signal box wrong note=Wrong: the levers sprang back. Set them as the note says and "
-                                "enter the code again. runes=0",
+                                "E2E: signal box wrong note=Wrong: the levers sprang back and the runes went out. Set the "
+                                "levers and the code again; the lamps show the bells the box kept. runes=0",
                                 "E2E: signal box wrong code said=true", "E2E: signal box note after a new code begun=[]",
                                 "E2E: signal box solved with runes=2", "E2E: signal box opened by its code=true"}));
   // The wrong code's words stand under the dials, light on the dark board.
@@ -53,9 +53,10 @@ TEST(SideGamesEndToEnd, EachSideGameSaysWhatItWaitsForToItsEnd) {
 }
 
 // The garden's picture swap skipped on its first level (at 1280 x 1024) and played through its
-// chain (at 1920 x 1080) gives the same: the completion and the easel's solved line. Each run then
-// grabs the attic's clue list as a player who is no developer sees it, with the label "Find these
-// things" whole above the list's top edge.
+// chain (at 1920 x 1080) gives the same: the completion and the easel's solved line, shown as the
+// whole painting closes and again when the easel is clicked. Each run then grabs the attic's clue
+// list as a player who is no developer sees it, with the label "Find these things" whole above
+// the list's top edge.
 TEST(SideGamesEndToEnd, ASkippedSwapGivesWhatThePlayedOneGivesAndTheAtticLabelIsWhole) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
   std::string given[2];
@@ -65,6 +66,7 @@ TEST(SideGamesEndToEnd, ASkippedSwapGivesWhatThePlayedOneGivesAndTheAtticLabelIs
     SCOPED_TRACE(mode);
     const Played run = Play(std::string("e2e_sidegames_") + mode, "e2e/sidegames_story_driver.lua", {.x = screen});
     EXPECT_TRUE(InOrder(run.log, {"E2E: in room garden", "E2E: story swap asks Click to continue.",
+                                  "E2E: story swap closed with line=The painting shows the harbour as it should.",
                                   std::string("E2E: story swap ") + mode + "=true", "E2E: in room tower",
                                   "E2E: attic open", "E2E: attic label=Find these things list=true",
                                   "E2E: grab attic picture"}));
