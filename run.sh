@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and running needs, builds the game in Release and starts it in the
 # build's data folder (a copy of data/ with the tables and the archive the build makes), with the
-# allocator setting the README gives for launchers.
+# allocator setting docs/building.md gives for launchers.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh

@@ -9,21 +9,13 @@ file(GLOB_RECURSE ostrel_data_files CONFIGURE_DEPENDS ${OSTREL_DATA_DIR}/*)
 list(FILTER ostrel_data_files EXCLUDE REGEX "\\.(arc|bin|bpp)$")
 list(FILTER ostrel_data_files EXCLUDE REGEX "/\\.[^/]*$")
 
-# The copy, brought up to date whenever a file of data/ changes, comes or goes. A file's time
-# tells only of a change: one that goes leaves the list of dependencies, and one that comes back
-# (mv, cp -p, tar x) may bring a time older than the last copy. The list of data/'s files, which
-# the glob above reads again at every build and which is written only when it differs, tells both.
+# The copy, compared with data/ by content at every build (tools/copy_data.cmake): a file's time
+# tells only of some changes (mv, cp -p, tar x may bring a changed file with an older time than
+# its copy). Its list of files, .copied, changes only when the copy did: the string tables, the
+# baked animations and the archive depend on it.
+include(${CMAKE_CURRENT_SOURCE_DIR}/copy_data.cmake)
 set(ostrel_data_copy ${OSTREL_BUILD_DATA_DIR}/.copied)
-set(ostrel_data_sources ${CMAKE_BINARY_DIR}/data_sources.txt)
-list(JOIN ostrel_data_files "\n" ostrel_data_sources_text)
-file(GENERATE OUTPUT ${ostrel_data_sources} CONTENT "${ostrel_data_sources_text}\n")
-add_custom_command(
-  OUTPUT ${ostrel_data_copy}
-  COMMAND ${CMAKE_COMMAND} -DFROM=${OSTREL_DATA_DIR} -DTO=${OSTREL_BUILD_DATA_DIR}
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/copy_data.cmake
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/copy_data.cmake ${ostrel_data_sources} ${ostrel_data_files}
-  COMMENT "Copying data/ into the build's data folder"
-  VERBATIM)
+ostrel_copy_data(demo_data_copy ${OSTREL_DATA_DIR} ${OSTREL_BUILD_DATA_DIR})
 
 set(ostrel_tables "")
 foreach(language english german)
@@ -85,6 +77,7 @@ add_custom_command(
   VERBATIM)
 
 add_custom_target(demo_data ALL DEPENDS ${ostrel_data_copy} ${ostrel_tables} ${ostrel_anim_binaries} ${OSTREL_DATA_ARC})
+add_dependencies(demo_data demo_data_copy)
 
 # --- Installing ---------------------------------------------------------------------------------
 # The program in libexec/ostrel, the build's list of data files in share/ostrel (loose, as the
