@@ -120,6 +120,25 @@ TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
   }
 }
 
+// Return releases the front pop-up at its centre: on every pop-up with one button that centre is
+// the button, and the box around it keeps the button inside.
+TEST_F(DemoLayout, ReturnAnswersEveryOneButtonPopUp) {
+  const struct {
+    const char* file;
+    const char* button;
+  } popups[] = {
+      {"ui/prompt.ui", "btn_ok"},        {"ui/no_moves_left.ui", "PromptOK"}, {"ui/found_rake.ui", "PromptOK"},
+      {"ui/generic_popup.ui", "btn_ok"}, {"ui/calendar.ui", "JournalClose"},
+  };
+  for (const auto& p : popups) {
+    const Rect panel = Of(p.file, ""), button = Of(p.file, p.button);
+    const float cx = (panel.x0 + panel.x1) * 0.5f, cy = (panel.y0 + panel.y1) * 0.5f;
+    EXPECT_TRUE(button.x0 < cx && cx < button.x1 && button.y0 < cy && cy < button.y1) << p.file;
+    const Rect box = Of(p.file, p.button == std::string("JournalClose") ? "page" : "box");
+    EXPECT_TRUE(box.x0 <= button.x0 && button.x1 <= box.x1 && box.y0 <= button.y0 && button.y1 <= box.y1) << p.file;
+  }
+}
+
 // The cellar's rune board, played in the story, says on the info bar what it asks and gives the
 // fairy a hint, in both languages.
 TEST_F(DemoLayout, TheCellarRuneBoardCarriesItsInstructionAndHint) {

@@ -71,6 +71,16 @@ class MiniDemoTest : public ::testing::Test {
   }
   void TearDown() override { minigame::SetKindBuilder(2, nullptr); }
 
+  // A replay state registered as "minidemo" with its Lua surface, as the game has it (owned by
+  // the game flow until ClearStates).
+  static ZAVMiniDemoState* Registered() {
+    auto* state = new ZAVMiniDemoState(nullptr);
+    EXPECT_EQ(gameflow::GameFlowManager::GetInstance().AddState("minidemo", state), state);
+    lua_State* L = console::Console::GetInstance().GetLuaState();
+    gameflow::GameFlowManager::RegisterLua(L);
+    ZAVMiniDemoState::RegisterLua(L);
+    return state;
+  }
   static bool ListShown() { return ui::GetUIMan().GetPanel("minigames")->GetIsVisible(); }
   static void Key(ZAVMiniDemoState& s, int32_t code) {
     input::KeyState key;
@@ -147,12 +157,7 @@ TEST_F(MiniDemoTest, EscapeOnTheListPressesItsBackButton) {
 // A mouse-only player gets back to the list: while a minigame is replayed its button shows (and
 // says Escape does the same); a release on it ends the minigame once that release is through.
 TEST_F(MiniDemoTest, AReplayedMinigameShowsTheWayBackToTheList) {
-  auto* state = new ZAVMiniDemoState(nullptr);
-  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
-  ASSERT_EQ(flow.AddState("minidemo", state), state);
-  lua_State* L = console::Console::GetInstance().GetLuaState();
-  gameflow::GameFlowManager::RegisterLua(L);
-  ZAVMiniDemoState::RegisterLua(L);
+  ZAVMiniDemoState* state = Registered();
   ASSERT_TRUE(state->Enter());
   ui::UIWidget* controls = ui::GetUIMan().GetPanel(ZAVMiniDemoState::kControls);
   ASSERT_NE(controls, nullptr);
@@ -194,7 +199,25 @@ TEST_F(MiniDemoTest, AReplayedMinigameShowsTheWayBackToTheList) {
   state->StartMinigame("tripeaks[one]");
   EXPECT_TRUE(controls->GetIsVisible());
   state->Exit();
-  flow.ClearStates();
+  gameflow::GameFlowManager::GetInstance().ClearStates();
+}
+
+// Return releases each panel in front at its centre: over a replayed minigame it presses none of
+// the replay's controls, so the minigame goes on (the leave button once lay at that centre).
+TEST_F(MiniDemoTest, ReturnOverAReplayedMinigameLeavesItRunning) {
+  ZAVMiniDemoState* state = Registered();
+  ASSERT_TRUE(state->Enter());
+  state->StartMinigame("tripeaks[one]");
+  ASSERT_NE(state->GetMinigame(), nullptr);
+  ASSERT_TRUE(ui::GetUIMan().GetPanel(ZAVMiniDemoState::kControls)->GetIsVisible());
+  input::KeyState enter;
+  enter.key = VK_RETURN;
+  ui::GetUIMan().KeyUp(enter);
+  gametest::RunDueScripts(0.01f);
+  EXPECT_NE(state->GetMinigame(), nullptr);
+  EXPECT_FALSE(ListShown());
+  state->Exit();
+  gameflow::GameFlowManager::GetInstance().ClearStates();
 }
 
 }  // namespace
