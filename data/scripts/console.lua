@@ -531,19 +531,39 @@ function MinigameWidget(panelName, name)
 	return panel and panel:GetWidgetByName(name)
 end
 
--- Without the game screen's info bar, the replay's controls tell the running minigame's
--- instruction (its panel's "instructions" text); a minigame without one leaves the line hidden.
-function ShowReplayInstruction()
+-- Without the game screen's info bar, the line under a replayed minigame says what the story's
+-- bar says: the minigame's instruction as its panel has it now (the chimes change theirs as a
+-- round goes on), and "Click to continue." once a solved minigame waits for that click. It looks
+-- again every REPLAY_LINE_EVERY seconds while the minigame runs; a minigame without an
+-- instruction leaves the line hidden until it has something to say.
+REPLAY_LINE_EVERY = 0.1
+local replayLine, replayLineText = 0, nil
+
+function ShowReplayInstruction(id)
+	if id == nil then
+		replayLine = replayLine + 1
+		id, replayLineText = replayLine, nil
+	end
 	local controls = GetUIMan():GetPanel("replay_controls")
 	local line = controls and controls:GetWidgetByName("replay_instructions")
-	if line == nil then
+	local helper = GetUIMan():GetPanel("minigame_render_helper")
+	local demo = GetMinigameDemo()
+	if id ~= replayLine or line == nil or helper == nil or demo == nil then
 		return
 	end
-	local helper = GetUIMan():GetPanel("minigame_render_helper")
-	local instruction = helper and helper:GetWidgetByName("instructions")
-	local text = instruction and instruction:GetText() or ""
-	line:SetText(text)
-	line:SetIsVisible(text ~= "")
+	local text = ""
+	if demo:IsWaitingForClick() then
+		text = "CONTINUE_TXT"
+	else
+		local instruction = helper:GetWidgetByName("instructions")
+		text = instruction and instruction:GetText() or ""
+	end
+	if text ~= replayLineText then
+		replayLineText = text
+		line:SetText(text)
+		line:SetIsVisible(text ~= "")
+	end
+	AddUIDelayScript(controls, REPLAY_LINE_EVERY, string.format("ShowReplayInstruction(%d)", id))
 end
 
 -- ------------------------------------------------------------------ language

@@ -149,6 +149,8 @@ void ZAVMiniDemoState::KeyHeld(const input::KeyState& key) {
   m_pMinigame->OnKeyHeld(key.key);
 }
 
+bool ZAVMiniDemoState::IsWaitingForClick() const { return m_pMinigame && m_pMinigame->WaitsForContinueClick(); }
+
 ZAVMiniDemoState* GetMinigameDemo() {
   return dynamic_cast<ZAVMiniDemoState*>(gameflow::GameFlowManager::GetInstance().Find("minidemo"));
 }
@@ -157,7 +159,8 @@ void ZAVMiniDemoState::RegisterLua(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVMiniDemoState>(L, "ZAVMiniDemoState")
       .Method("StartMinigame", &ZAVMiniDemoState::StartMinigame)
-      .Method("EndMinigame", &ZAVMiniDemoState::EndMinigame);
+      .Method("EndMinigame", &ZAVMiniDemoState::EndMinigame)
+      .Method("IsWaitingForClick", &ZAVMiniDemoState::IsWaitingForClick);
   lua::Def(L, "GetMinigameDemo", &GetMinigameDemo);
   lua::Def(L, "IsMinigameCompleted", &IsMinigameCompleted);
 }

@@ -97,8 +97,10 @@ TEST_F(DemoLayout, TheButterfliesMeadowCoversTheScreen) {
 }
 
 // A minigame's instruction shows on the HUD's info bar: one line in the bar's font, in both
-// languages, so that it does not run over the minigame's table.
+// languages, so that it does not run over the minigame's table. So do the lines the chimes put in
+// its place as a round goes on, and the solved end's.
 TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
+  const std::string roundLines[] = {"CT009_TURN", "CT009_TURN_EARLY", "CT009_EARLY", "CT009_WRONG", "CONTINUE_TXT"};
   BitmapFont font;
   ASSERT_TRUE(font.LoadDescription("fonts/mediumfont.lua"));
   const Rect bar = Of("ui/game_screen.ui", "info_bar_text");
@@ -109,7 +111,9 @@ TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
     int instructions = 0;
     for (std::string line; std::getline(table, line);) {
       const std::string key = line.substr(0, line.find(" = "));
-      if (key.size() < 13 || key.compare(key.size() - 13, 13, "_INSTRUCTIONS") != 0) continue;
+      const bool instruction = key.size() >= 13 && key.compare(key.size() - 13, 13, "_INSTRUCTIONS") == 0;
+      const bool roundLine = std::find(std::begin(roundLines), std::end(roundLines), key) != std::end(roundLines);
+      if (!instruction && !roundLine) continue;
       ++instructions;
       math::Vec2 at, size;
       int32_t lines = 0;

@@ -220,4 +220,48 @@ TEST_F(MiniDemoTest, ReturnOverAReplayedMinigameLeavesItRunning) {
   gameflow::GameFlowManager::GetInstance().ClearStates();
 }
 
+// Solved, a replayed minigame that waits for the click that goes on says so to the scripts (there
+// is no info bar here to ask for it); the click ends the wait. One that goes on by itself never
+// waits.
+TEST_F(MiniDemoTest, ASolvedMinigameWaitingForItsClickSaysSo) {
+  ZAVMiniDemoState* state = Registered();
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  const auto waiting = [L] {
+    console::Console::GetInstance().Do("WAITING = GetMinigameDemo():IsWaitingForClick()");
+    lua_getglobal(L, "WAITING");
+    const bool b = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return b;
+  };
+  ASSERT_TRUE(state->Enter());
+  EXPECT_FALSE(waiting());  // nothing runs
+
+  // A panel of its own: the render helper updates the minigame through it.
+  testenv::WriteFile("ui/panel_waits.ui", "Panel = { Name = 'panel_waits', Size = {1, 1} }\n");
+  state->StartMinigame("tripeaks[panel_waits]");
+  ZAVMinigameBase* game = state->GetMinigame();
+  ASSERT_NE(game, nullptr);
+  EXPECT_FALSE(waiting());
+  game->OnSolved();
+  EXPECT_TRUE(waiting());
+  EXPECT_TRUE(state->IsWaitingForClick());
+  input::MouseButtonState left;
+  state->ButtonUp(left, math::Vec2(0.5f, 0.5f));
+  EXPECT_FALSE(waiting());
+  for (int i = 0; i < 20 && state->GetMinigame(); ++i) state->Update(0.1f);
+  EXPECT_EQ(state->GetMinigame(), nullptr);
+
+  // A panel that turns the continue click off: solved, it leaves at once.
+  testenv::WriteFile("ui/panel_goes_on.ui", "Panel = { Name = 'panel_goes_on', Size = {1, 1}, Children = {\n"
+                                             "  { Name = 'click_to_continue_disabled' } } }\n");
+  state->StartMinigame("tripeaks[panel_goes_on]");
+  ASSERT_NE(state->GetMinigame(), nullptr);
+  state->GetMinigame()->OnSolved();
+  EXPECT_FALSE(waiting());
+  for (int i = 0; i < 20 && state->GetMinigame(); ++i) state->Update(0.1f);
+  EXPECT_EQ(state->GetMinigame(), nullptr);
+  state->Exit();
+  gameflow::GameFlowManager::GetInstance().ClearStates();
+}
+
 }  // namespace
