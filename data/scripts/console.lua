@@ -802,16 +802,46 @@ local function NoMovesText()
 	return "TRIPEAKS_NO_MOVES_TXT"
 end
 
+-- Open over the tripeaks table, the notice keeps describing it: its words follow the reshuffles
+-- left, and it closes as soon as the table has a card to play again (a reshuffle, Undo or Restart
+-- pressed behind it) or the table is gone. It looks every NO_MOVES_WATCH_EVERY seconds.
+NO_MOVES_WATCH_EVERY = 0.1
+local noMovesWatch = 0
+
+function WatchNoMovesNotice(id)
+	local panel = GetUIMan():GetPanel("no_moves_left")
+	if id ~= noMovesWatch or panel == nil or not panel:GetIsVisible() then
+		return
+	end
+	local t = TripeaksTable()
+	local card = t and t:GetPlayableCard()
+	if t == nil or card.x >= 0 then
+		END_POPUP("no_moves_left", "PromptBG")
+		return
+	end
+	local text = panel:GetWidgetByName("no_moves_text")
+	if text then
+		text:SetText(NoMovesText())
+	end
+	AddUIDelayScript(panel, NO_MOVES_WATCH_EVERY, string.format("WatchNoMovesNotice(%d)", id))
+end
+
 local StartPopupBeforeNoMoves = START_POPUP
 function START_POPUP(name, ...)
-	if string.lower(name or "") == "no_moves_left" then
-		local panel = GetUIMan():GetPanel("no_moves_left")
-		local text = panel and panel:GetWidgetByName("no_moves_text")
-		if text then
-			text:SetText(NoMovesText())
-		end
+	if string.lower(name or "") ~= "no_moves_left" then
+		return StartPopupBeforeNoMoves(name, ...)
 	end
-	return StartPopupBeforeNoMoves(name, ...)
+	noMovesWatch = noMovesWatch + 1
+	local panel = GetUIMan():GetPanel("no_moves_left")
+	local text = panel and panel:GetWidgetByName("no_moves_text")
+	if text then
+		text:SetText(NoMovesText())
+	end
+	local shown = StartPopupBeforeNoMoves(name, ...)
+	if shown and TripeaksTable() ~= nil then
+		WatchNoMovesNotice(noMovesWatch)
+	end
+	return shown
 end
 
 -- The table editor's keys (developer profiles only): the next or previous numbered layout, an
