@@ -804,9 +804,15 @@ end
 
 -- Open over the tripeaks table, the notice keeps describing it: its words follow the reshuffles
 -- left, and it closes as soon as the table has a card to play again (a reshuffle, Undo or Restart
--- pressed behind it) or the table is gone. It looks every NO_MOVES_WATCH_EVERY seconds.
+-- pressed behind it), the story's table is skipped or the table is gone. It looks every
+-- NO_MOVES_WATCH_EVERY seconds.
 NO_MOVES_WATCH_EVERY = 0.1
 local noMovesWatch = 0
+
+local function StoryMinigameSolved()
+	local world = GetCurrentState() == "game" and GetWorld and GetWorld()
+	return world and world:IsMinigameSolved() or false
+end
 
 function WatchNoMovesNotice(id)
 	local panel = GetUIMan():GetPanel("no_moves_left")
@@ -815,7 +821,7 @@ function WatchNoMovesNotice(id)
 	end
 	local t = TripeaksTable()
 	local card = t and t:GetPlayableCard()
-	if t == nil or card.x >= 0 then
+	if t == nil or card.x >= 0 or StoryMinigameSolved() then
 		END_POPUP("no_moves_left", "PromptBG")
 		return
 	end
