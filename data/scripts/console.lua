@@ -562,19 +562,39 @@ function MinigameWidget(panelName, name)
 	return panel and panel:GetWidgetByName(name)
 end
 
--- Without the game screen's info bar, the replay's controls tell the running minigame's
--- instruction (its panel's "instructions" text); a minigame without one leaves the line hidden.
-function ShowReplayInstruction()
+-- Without the game screen's info bar, the line under a replayed minigame says what the story's
+-- bar says: the minigame's instruction as its panel has it now (the chimes change theirs as a
+-- round goes on), and "Click to continue." once a solved minigame waits for that click. It looks
+-- again every REPLAY_LINE_EVERY seconds while the minigame runs; a minigame without an
+-- instruction leaves the line hidden until it has something to say.
+REPLAY_LINE_EVERY = 0.1
+local replayLine, replayLineText = 0, nil
+
+function ShowReplayInstruction(id)
+	if id == nil then
+		replayLine = replayLine + 1
+		id, replayLineText = replayLine, nil
+	end
 	local controls = GetUIMan():GetPanel("replay_controls")
 	local line = controls and controls:GetWidgetByName("replay_instructions")
-	if line == nil then
+	local helper = GetUIMan():GetPanel("minigame_render_helper")
+	local demo = GetMinigameDemo()
+	if id ~= replayLine or line == nil or helper == nil or demo == nil then
 		return
 	end
-	local helper = GetUIMan():GetPanel("minigame_render_helper")
-	local instruction = helper and helper:GetWidgetByName("instructions")
-	local text = instruction and instruction:GetText() or ""
-	line:SetText(text)
-	line:SetIsVisible(text ~= "")
+	local text = ""
+	if demo:IsWaitingForClick() then
+		text = "CONTINUE_TXT"
+	else
+		local instruction = helper:GetWidgetByName("instructions")
+		text = instruction and instruction:GetText() or ""
+	end
+	if text ~= replayLineText then
+		replayLineText = text
+		line:SetText(text)
+		line:SetIsVisible(text ~= "")
+	end
+	AddUIDelayScript(controls, REPLAY_LINE_EVERY, string.format("ShowReplayInstruction(%d)", id))
 end
 
 -- ------------------------------------------------------------------ language
@@ -813,16 +833,52 @@ local function NoMovesText()
 	return "TRIPEAKS_NO_MOVES_TXT"
 end
 
+-- Open over the tripeaks table, the notice keeps describing it: its words follow the reshuffles
+-- left, and it closes as soon as the table has a card to play again (a reshuffle, Undo or Restart
+-- pressed behind it), the story's table is skipped or the table is gone. It looks every
+-- NO_MOVES_WATCH_EVERY seconds.
+NO_MOVES_WATCH_EVERY = 0.1
+local noMovesWatch = 0
+
+local function StoryMinigameSolved()
+	local world = GetCurrentState() == "game" and GetWorld and GetWorld()
+	return world and world:IsMinigameSolved() or false
+end
+
+function WatchNoMovesNotice(id)
+	local panel = GetUIMan():GetPanel("no_moves_left")
+	if id ~= noMovesWatch or panel == nil or not panel:GetIsVisible() then
+		return
+	end
+	local t = TripeaksTable()
+	local card = t and t:GetPlayableCard()
+	if t == nil or card.x >= 0 or StoryMinigameSolved() then
+		END_POPUP("no_moves_left", "PromptBG")
+		return
+	end
+	local text = panel:GetWidgetByName("no_moves_text")
+	if text then
+		text:SetText(NoMovesText())
+	end
+	AddUIDelayScript(panel, NO_MOVES_WATCH_EVERY, string.format("WatchNoMovesNotice(%d)", id))
+end
+
 local StartPopupBeforeNoMoves = START_POPUP
 function START_POPUP(name, ...)
-	if string.lower(name or "") == "no_moves_left" then
-		local panel = GetUIMan():GetPanel("no_moves_left")
-		local text = panel and panel:GetWidgetByName("no_moves_text")
-		if text then
-			text:SetText(NoMovesText())
-		end
+	if string.lower(name or "") ~= "no_moves_left" then
+		return StartPopupBeforeNoMoves(name, ...)
 	end
-	return StartPopupBeforeNoMoves(name, ...)
+	noMovesWatch = noMovesWatch + 1
+	local panel = GetUIMan():GetPanel("no_moves_left")
+	local text = panel and panel:GetWidgetByName("no_moves_text")
+	if text then
+		text:SetText(NoMovesText())
+	end
+	local shown = StartPopupBeforeNoMoves(name, ...)
+	if shown and TripeaksTable() ~= nil then
+		WatchNoMovesNotice(noMovesWatch)
+	end
+	return shown
 end
 
 -- The table editor's keys (developer profiles only): the next or previous numbered layout, an

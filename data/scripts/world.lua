@@ -779,10 +779,13 @@ end
 -- The clock's chimes tell the scripts their round's moments (the "round_scripts" of their panel):
 -- the instruction line says whether the order is showing or the player's turn has come, one
 -- lantern lights for each chime of the order, and a strike that came before the turn is answered
--- with a sound and said on the line (and again as the turn comes).
+-- with a sound and said on the line (and again as the turn comes). A round whose order is no
+-- longer than the one the lanterns still show follows a wrong strike (a right round adds a
+-- chime): its order is said to show again.
 CHIMES = {
 	panel = "ct009",
 	watch = "CT009_INSTRUCTIONS",
+	again = "CT009_WRONG",
 	turn = "CT009_TURN",
 	turnAfterEarly = "CT009_TURN_EARLY",
 	early = "CT009_EARLY",
@@ -791,8 +794,8 @@ CHIMES = {
 	lanterns = 5,
 	darkLantern = 0.3,
 }
--- A strike came too soon in the order showing now.
-local chimesEarly = false
+-- A strike came too soon in the order showing now; the order shows again after a wrong strike.
+local chimesEarly, chimesAgain = false, false
 
 local function ChimesWidget(name)
 	local helper = GetUIMan():GetPanel("minigame_render_helper")
@@ -821,10 +824,22 @@ local function LightLantern(i, lit)
 	end
 end
 
+-- The lanterns lit by the order shown last.
+local function LitLanterns()
+	local lit = 0
+	for i = 1, CHIMES.lanterns do
+		local lantern = ChimesWidget("lantern_" .. i)
+		if lantern ~= nil and lantern:GetColor() % 256 == 255 then
+			lit = lit + 1
+		end
+	end
+	return lit
+end
+
 -- The order about to show: said, and every lantern dark. Told as a round is built and again as
 -- its first chime lights (a panel just opened is reached only then).
 local function ShowingOrder()
-	SayChimes(CHIMES.watch)
+	SayChimes(chimesAgain and CHIMES.again or CHIMES.watch, chimesAgain)
 	for i = 1, CHIMES.lanterns do
 		LightLantern(i, false)
 	end
@@ -832,6 +847,7 @@ end
 
 function ChimesOrder(count)
 	chimesEarly = false
+	chimesAgain = count <= LitLanterns()
 	ShowingOrder()
 end
 

@@ -159,6 +159,8 @@ void ZAVMiniDemoState::KeyHeld(const input::KeyState& key) {
   m_pMinigame->OnKeyHeld(key.key);
 }
 
+bool ZAVMiniDemoState::IsWaitingForClick() const { return m_pMinigame && m_pMinigame->WaitsForContinueClick(); }
+
 namespace {
 
 // A script's start or end of the replayed minigame waits while that minigame's code runs.
@@ -179,7 +181,8 @@ void ZAVMiniDemoState::RegisterLua(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVMiniDemoState>(L, "ZAVMiniDemoState")
       .Method("StartMinigame", &StartMinigameFromScript)
-      .Method("EndMinigame", &EndMinigameFromScript);
+      .Method("EndMinigame", &EndMinigameFromScript)
+      .Method("IsWaitingForClick", &ZAVMiniDemoState::IsWaitingForClick);
   lua::Def(L, "GetMinigameDemo", &GetMinigameDemo);
   lua::Def(L, "IsMinigameCompleted", &IsMinigameCompleted);
 }

@@ -34,6 +34,9 @@ class ZAVMiniDemoState : public gameflow::UIState {
   void EndMinigame();
 
   ZAVMinigameBase* GetMinigame() const { return m_pMinigame; }
+  // The replayed minigame is solved and waits for the click that goes on: no info bar shows
+  // here to ask for it, so the scripts read it ("IsWaitingForClick").
+  bool IsWaitingForClick() const;
   // The panel under a replayed minigame whose button leaves it ("ui/replay_controls.ui").
   static constexpr const char* kControls = "replay_controls";
   bool IsPressOnInterface() const { return m_bPressOnInterface; }

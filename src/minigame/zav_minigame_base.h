@@ -80,6 +80,8 @@ class ZAVMinigameBase {
 
   bool IsReadyToClose() const;
   bool IsFading() const;
+  // Solved and waiting for the click that goes on (in the story the info bar then asks for it).
+  bool WaitsForContinueClick() const { return m_bClickToContinue && m_bSolved && !m_bContinued && !m_bClosing; }
   // The panel to the front of the panel list, then the world's HUD in front of it.
   void BringToFront();
   // Leaving from the exit button; a completed panel still shown is left uncollected.

@@ -5,7 +5,8 @@
 // strike is judged and the next round lights its chimes (checked on the screenshots by the chimes
 // drawn lit red). Then left and opened again in the turn and in the order, and skipped.
 // chimes_edges_driver.lua: strikes a tenth of a second before and after the order goes dark, on
-// its first chime and on another, each round played on as the game took it, to the solved end.
+// its first chime and on another, each round played on as the game took it (the order shown again
+// after a wrong strike says so), to the solved end.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ const std::string kWatch = "said=Watch which chimes light up, then strike them i
 const std::string kTurn = Said("Your turn: strike the chimes in the order they lit up.");
 const std::string kEarly = Said("Too soon! Wait until the last chime goes dark.");
 const std::string kTurnAfterEarly = Said("Too soon, that strike did not count. Your turn: from the first chime.");
+const std::string kWrong = Said("Not that chime: the round starts again. Watch which chimes light up.");
 
 TEST(ChimesEndToEnd, AStrikeDuringThePreviewNeverStallsTheRounds) {
   if (!ProgramBuilt()) GTEST_SKIP() << kBuildFirst;
@@ -76,6 +78,8 @@ TEST(ChimesEndToEnd, StrikesAtTheEdgeOfTheOrderShowWhatTheGameTookAndPlayOn) {
                                 "E2E: chimes edge before other took=early size=4 " + kTurnAfterEarly,
                                 // A tenth after: the turn's first strike, right or wrong (a round of 4 again).
                                 "E2E: chimes edge after other took=wrong size=5 " + kTurn,
+                                // Shown again after it, said so.
+                                "E2E: chimes order again size=4 " + kWrong,
                                 "E2E: chimes edge after first took=struck size=4 " + kTurn,
                                 "E2E: chimes last round size=5 " + kTurn, "E2E: chimes solved=true",
                                 "E2E: chimes edges=true", "E2E: chimes done"}));

@@ -41,7 +41,8 @@ TEST(SideGamesEndToEnd, EachSideGameSaysWhatItWaitsForToItsEnd) {
   EXPECT_TRUE(InOrder(run.log, {"E2E: swap instruction=true ", "E2E: swap opened=true",
                                 "E2E: swap left and opened again=true", "E2E: swap psw_garden whole picture",
                                 "E2E: swap solved picture=true edges=true", "E2E: swap chain solved=true",
-                                "E2E: swap continue line=Click to continue.", "E2E: swap closed by a click=true"}));
+                                "E2E: swap continue line=Click to continue.",
+                                "E2E: swap replay line=Click to continue.", "E2E: swap closed by a click=true"}));
   EXPECT_TRUE(InOrder(run.log, {"E2E: signal box instruction=true Set the levers", "note before=[]",
                                 "E2E: signal box wrong note=Wrong: the levers sprang back and the runes went out. Set the "
                                 "levers and the code again; the lamps show the bells the box kept. runes=0",

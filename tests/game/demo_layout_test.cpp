@@ -97,8 +97,10 @@ TEST_F(DemoLayout, TheButterfliesMeadowCoversTheScreen) {
 }
 
 // A minigame's instruction shows on the HUD's info bar: one line in the bar's font, in both
-// languages, so that it does not run over the minigame's table.
+// languages, so that it does not run over the minigame's table. So do the lines the chimes put in
+// its place as a round goes on, and the solved end's.
 TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
+  const std::string roundLines[] = {"CT009_TURN", "CT009_TURN_EARLY", "CT009_EARLY", "CT009_WRONG", "CONTINUE_TXT"};
   BitmapFont font;
   ASSERT_TRUE(font.LoadDescription("fonts/mediumfont.lua"));
   const Rect bar = Of("ui/game_screen.ui", "info_bar_text");
@@ -109,7 +111,9 @@ TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
     int instructions = 0;
     for (std::string line; std::getline(table, line);) {
       const std::string key = line.substr(0, line.find(" = "));
-      if (key.size() < 13 || key.compare(key.size() - 13, 13, "_INSTRUCTIONS") != 0) continue;
+      const bool instruction = key.size() >= 13 && key.compare(key.size() - 13, 13, "_INSTRUCTIONS") == 0;
+      const bool roundLine = std::find(std::begin(roundLines), std::end(roundLines), key) != std::end(roundLines);
+      if (!instruction && !roundLine) continue;
       ++instructions;
       math::Vec2 at, size;
       int32_t lines = 0;
@@ -117,6 +121,25 @@ TEST_F(DemoLayout, EveryInstructionFitsTheInfoBarOnOneLine) {
       EXPECT_EQ(lines, 1) << language << " " << key;
     }
     EXPECT_GT(instructions, 10) << language;
+  }
+}
+
+// Return releases the front pop-up at its centre: on every pop-up with one button that centre is
+// the button, and the box around it keeps the button inside.
+TEST_F(DemoLayout, ReturnAnswersEveryOneButtonPopUp) {
+  const struct {
+    const char* file;
+    const char* button;
+  } popups[] = {
+      {"ui/prompt.ui", "btn_ok"},        {"ui/no_moves_left.ui", "PromptOK"}, {"ui/found_rake.ui", "PromptOK"},
+      {"ui/generic_popup.ui", "btn_ok"}, {"ui/calendar.ui", "JournalClose"},
+  };
+  for (const auto& p : popups) {
+    const Rect panel = Of(p.file, ""), button = Of(p.file, p.button);
+    const float cx = (panel.x0 + panel.x1) * 0.5f, cy = (panel.y0 + panel.y1) * 0.5f;
+    EXPECT_TRUE(button.x0 < cx && cx < button.x1 && button.y0 < cy && cy < button.y1) << p.file;
+    const Rect box = Of(p.file, p.button == std::string("JournalClose") ? "page" : "box");
+    EXPECT_TRUE(box.x0 <= button.x0 && button.x1 <= box.x1 && box.y0 <= button.y0 && button.y1 <= box.y1) << p.file;
   }
 }
 

@@ -74,6 +74,16 @@ class MiniDemoTest : public ::testing::Test {
   }
   void TearDown() override { minigame::SetKindBuilder(2, nullptr); }
 
+  // A replay state registered as "minidemo" with its Lua surface, as the game has it (owned by
+  // the game flow until ClearStates).
+  static ZAVMiniDemoState* Registered() {
+    auto* state = new ZAVMiniDemoState(nullptr);
+    EXPECT_EQ(gameflow::GameFlowManager::GetInstance().AddState("minidemo", state), state);
+    lua_State* L = console::Console::GetInstance().GetLuaState();
+    gameflow::GameFlowManager::RegisterLua(L);
+    ZAVMiniDemoState::RegisterLua(L);
+    return state;
+  }
   static bool ListShown() { return ui::GetUIMan().GetPanel("minigames")->GetIsVisible(); }
   static void Key(ZAVMiniDemoState& s, int32_t code) {
     input::KeyState key;
@@ -150,12 +160,7 @@ TEST_F(MiniDemoTest, EscapeOnTheListPressesItsBackButton) {
 // A mouse-only player gets back to the list: while a minigame is replayed its button shows (and
 // says Escape does the same); a release on it ends the minigame once that release is through.
 TEST_F(MiniDemoTest, AReplayedMinigameShowsTheWayBackToTheList) {
-  auto* state = new ZAVMiniDemoState(nullptr);
-  gameflow::GameFlowManager& flow = gameflow::GameFlowManager::GetInstance();
-  ASSERT_EQ(flow.AddState("minidemo", state), state);
-  lua_State* L = console::Console::GetInstance().GetLuaState();
-  gameflow::GameFlowManager::RegisterLua(L);
-  ZAVMiniDemoState::RegisterLua(L);
+  ZAVMiniDemoState* state = Registered();
   ASSERT_TRUE(state->Enter());
   ui::UIWidget* controls = ui::GetUIMan().GetPanel(ZAVMiniDemoState::kControls);
   ASSERT_NE(controls, nullptr);
@@ -197,7 +202,69 @@ TEST_F(MiniDemoTest, AReplayedMinigameShowsTheWayBackToTheList) {
   state->StartMinigame("tripeaks[one]");
   EXPECT_TRUE(controls->GetIsVisible());
   state->Exit();
-  flow.ClearStates();
+  gameflow::GameFlowManager::GetInstance().ClearStates();
+}
+
+// Return releases each panel in front at its centre: over a replayed minigame it presses none of
+// the replay's controls, so the minigame goes on (the leave button once lay at that centre).
+TEST_F(MiniDemoTest, ReturnOverAReplayedMinigameLeavesItRunning) {
+  ZAVMiniDemoState* state = Registered();
+  ASSERT_TRUE(state->Enter());
+  state->StartMinigame("tripeaks[one]");
+  ASSERT_NE(state->GetMinigame(), nullptr);
+  ASSERT_TRUE(ui::GetUIMan().GetPanel(ZAVMiniDemoState::kControls)->GetIsVisible());
+  input::KeyState enter;
+  enter.key = VK_RETURN;
+  ui::GetUIMan().KeyUp(enter);
+  gametest::RunDueScripts(0.01f);
+  EXPECT_NE(state->GetMinigame(), nullptr);
+  EXPECT_FALSE(ListShown());
+  state->Exit();
+  gameflow::GameFlowManager::GetInstance().ClearStates();
+}
+
+// Solved, a replayed minigame that waits for the click that goes on says so to the scripts (there
+// is no info bar here to ask for it); the click ends the wait. One that goes on by itself never
+// waits.
+TEST_F(MiniDemoTest, ASolvedMinigameWaitingForItsClickSaysSo) {
+  ZAVMiniDemoState* state = Registered();
+  lua_State* L = console::Console::GetInstance().GetLuaState();
+  const auto waiting = [L] {
+    console::Console::GetInstance().Do("WAITING = GetMinigameDemo():IsWaitingForClick()");
+    lua_getglobal(L, "WAITING");
+    const bool b = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return b;
+  };
+  ASSERT_TRUE(state->Enter());
+  EXPECT_FALSE(waiting());  // nothing runs
+
+  // A panel of its own: the render helper updates the minigame through it.
+  testenv::WriteFile("ui/panel_waits.ui", "Panel = { Name = 'panel_waits', Size = {1, 1} }\n");
+  state->StartMinigame("tripeaks[panel_waits]");
+  ZAVMinigameBase* game = state->GetMinigame();
+  ASSERT_NE(game, nullptr);
+  EXPECT_FALSE(waiting());
+  game->OnSolved();
+  EXPECT_TRUE(waiting());
+  EXPECT_TRUE(state->IsWaitingForClick());
+  input::MouseButtonState left;
+  state->ButtonUp(left, math::Vec2(0.5f, 0.5f));
+  EXPECT_FALSE(waiting());
+  for (int i = 0; i < 20 && state->GetMinigame(); ++i) state->Update(0.1f);
+  EXPECT_EQ(state->GetMinigame(), nullptr);
+
+  // A panel that turns the continue click off: solved, it leaves at once.
+  testenv::WriteFile("ui/panel_goes_on.ui", "Panel = { Name = 'panel_goes_on', Size = {1, 1}, Children = {\n"
+                                             "  { Name = 'click_to_continue_disabled' } } }\n");
+  state->StartMinigame("tripeaks[panel_goes_on]");
+  ASSERT_NE(state->GetMinigame(), nullptr);
+  state->GetMinigame()->OnSolved();
+  EXPECT_FALSE(waiting());
+  for (int i = 0; i < 20 && state->GetMinigame(); ++i) state->Update(0.1f);
+  EXPECT_EQ(state->GetMinigame(), nullptr);
+  state->Exit();
+  gameflow::GameFlowManager::GetInstance().ClearStates();
 }
 
 // The replayed minigame's own scripts may end it or start the next one: that happens once its

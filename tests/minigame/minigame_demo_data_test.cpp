@@ -52,7 +52,7 @@ TEST_F(MinigameDemoData, TheFairySpriteIsInTheEffectsSet) {
 }
 
 // A reward shows in the middle of the screen: the minigame centres the item's picture on (0.215,
-// 0.3) of the popup, which is the middle of the popup's width.
+// 0.3) of the popup's box, which is the middle of the box's width.
 TEST_F(MinigameDemoData, TheRewardPopupShowsItsItemInTheMiddleOfTheScreen) {
   g.loadWidth = g.loadHeight = 128;  // the items' large pictures
   ASSERT_TRUE(ItemDatabase::GetInstance().Load());
@@ -68,12 +68,14 @@ TEST_F(MinigameDemoData, TheRewardPopupShowsItsItemInTheMiddleOfTheScreen) {
   game.LoadRewards();
   game.ShowRewardPrompt();
   EXPECT_EQ(game.m_PendingReward, "ho_compass");
-  const math::Vec2 p = popup->GetPosition(), s = popup->GetSize();
+  ui::UIWidget* box = popup->GetWidgetByName("box");
+  ASSERT_NE(box, nullptr);
+  const math::Vec2 p = box->GetPosition(), s = box->GetSize();
   const float middle = p.x + s.x / 2.0f;
   EXPECT_NEAR(middle, 0.5f, 0.005f);
   EXPECT_NEAR(image->GetPosition().x + image->GetSize().x / 2.0f, middle, 0.005f);
   EXPECT_NEAR(ok->GetPosition().x + ok->GetSize().x / 2.0f, middle, 0.005f);
-  // The picture lies between the title and the button, inside the popup.
+  // The picture lies between the title and the button, inside the box.
   EXPECT_GT(image->GetPosition().y, popup->GetWidgetByName("found_title")->GetPosition().y);
   EXPECT_LT(image->GetPosition().y + image->GetSize().y, ok->GetPosition().y);
   EXPECT_GT(p.y + s.y, ok->GetPosition().y + ok->GetSize().y);
