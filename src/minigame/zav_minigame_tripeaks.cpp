@@ -80,6 +80,7 @@ ZAVMinigameTripeaks::ZAVMinigameTripeaks(ZAVMinigameWorld* world, const std::str
 }
 
 ZAVMinigameTripeaks::~ZAVMinigameTripeaks() {
+  InvalidateWeakRefs();
   if (s_pCurrent == this) s_pCurrent = nullptr;
   for (ui::UIWidget* w : {m_pRestartButton, m_pReshuffleButton})
     if (w && w->m_Handlers[ui::EVENT_LMB_RELEASE].receiver == this)

@@ -557,6 +557,37 @@ TEST_F(TripeaksTest, ScriptsReachTheGameAndItsTableThroughLua) {
   EXPECT_EQ(game->GetTable()->GetBoardCardCount(), 1);
 }
 
+// A script may keep the game and its table: once either is gone, a call on it is a script error
+// that names it, not a use of freed memory.
+TEST_F(TripeaksTest, AGameOrTableAScriptKeptIsAScriptErrorOnceGone) {
+  ZAVMinigameTripeaks::RegisterLuaBindings(console::Console::GetInstance().GetLuaState());
+  const struct {
+    const char* what;
+    void (*end)(std::unique_ptr<ZAVMinigameBase>&);
+    bool gameGone;
+  } cases[] = {
+      {"restart", [](std::unique_ptr<ZAVMinigameBase>& g) { static_cast<ZAVMinigameTripeaks*>(g.get())->Restart(); },
+       false},
+      {"shutdown", [](std::unique_ptr<ZAVMinigameBase>& g) { static_cast<ZAVMinigameTripeaks*>(g.get())->ShutdownLevel(); },
+       false},
+      {"end", [](std::unique_ptr<ZAVMinigameBase>& g) { g.reset(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<ZAVMinigameBase> game(CreateMinigame("tripeaks[two]", &world));
+    ASSERT_NE(game, nullptr);
+    console::Console::GetInstance().Do("keptGame = GetTripeaks() keptTable = keptGame:GetTable()");
+    c.end(game);
+    console::Console::GetInstance().Do(
+        "local ok, err = pcall(function() return keptTable:GetPlayableCard() end) tableCall = tostring(ok) .. ' ' .. tostring(err) "
+        "gameCall = tostring((pcall(function() return keptGame:GetTable() end)))");
+    EXPECT_NE(gametest::ConsoleString("tableCall").find("false "), std::string::npos);
+    EXPECT_NE(gametest::ConsoleString("tableCall").find("deleted TriTable"), std::string::npos)
+        << gametest::ConsoleString("tableCall");
+    EXPECT_EQ(gametest::ConsoleString("gameCall"), c.gameGone ? "false" : "true");
+  }
+}
+
 TEST_F(TripeaksTest, FixedCardsKeepTheirValueAndTheWasteRowBelongsToThePiles) {
   env.Write("levels/fixed.lua", R"(TableTop = { Width = 26, Height = 13, Layers = {
     { LayerID = 0, Tiles = { { X = 2, Y = 0, Name = "card", Value = 9 }, { X = 6, Y = 0, Name = "card", Value = -2 },
