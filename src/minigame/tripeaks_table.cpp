@@ -67,6 +67,7 @@ ZAVTriTable::ZAVTriTable(int32_t suit, int32_t piles)
 }
 
 ZAVTriTable::~ZAVTriTable() {
+  InvalidateWeakRefs();
   m_pShuffle.reset();
   if (m_pTriEditor) m_pTriEditor->SetBrush(nullptr);
   SetEditor(nullptr);

@@ -11,6 +11,7 @@
 
 #include "foundation/counter.h"
 #include "foundation/math.h"
+#include "platform/lua/weak_target.h"
 #include "scene/table_base.h"
 #include "scene/table_editor.h"
 #include "scene/table_shuffle.h"
@@ -152,7 +153,9 @@ class ZAVTriEditor : public tabletop::TableEditor {
   void OnMouseWheel(int32_t step, const math::Vec2& position) override;
 };
 
-class ZAVTriTable : public tabletop::TableBase {
+// Scripts reach it through the game's GetTable and may keep it past a restart: a call on it once
+// it is gone is a script error.
+class ZAVTriTable : public tabletop::TableBase, public lua::WeakTarget {
  public:
   static constexpr int32_t kMaxPiles = 2;
   static constexpr const char* kBackground = "levels/tripeaks_background_01.lua";

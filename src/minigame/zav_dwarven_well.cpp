@@ -67,11 +67,18 @@ math::Vec2 LuaClickableBlock(ZAVDwarvenWell* w) {
   return none;
 }
 
-// The editor scripts' way to close (or open) the editor; opening stays a cheat profile's.
+// The editor scripts' way to close (or open) the editor; opening stays a cheat profile's. As a
+// level reset, it waits while the well's code runs (the editor's keys run scripts, an update may
+// open the no-moves notice): done once the outermost dispatch has returned, at once when none runs.
 void LuaSetEditorOpen(ZAVDwarvenWell* well, bool open) {
   if (open && g_pGameApp && !g_pGameApp->IsCheating()) return;
-  if (open != (well->GetEditor() != nullptr)) well->SetEditorOpen(open);
+  ui::GetUIMan().RunAfterDispatch([target = lua::WeakPtr<ZAVDwarvenWell>(well), open] {
+    ZAVDwarvenWell* well = target.Get();
+    if (well && open != (well->GetEditor() != nullptr)) well->SetEditorOpen(open);
+  });
 }
+
+void LuaResetLevel(ZAVDwarvenWell* well) { ui::GetUIMan().CallAfterDispatch(well, &ZAVDwarvenWell::ResetLevel); }
 
 }  // namespace
 
@@ -104,7 +111,7 @@ void ZAVDwarvenWell::SetCurrent(ZAVDwarvenWell* well) { s_pCurrent = well; }
 void ZAVDwarvenWell::RegisterLuaBindings(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVDwarvenWell>(L, "ZAVDwarvenWell")
-      .Method("ResetLevel", &ZAVDwarvenWell::ResetLevel)
+      .Method("ResetLevel", &LuaResetLevel)
       .Method("SetEditorOpen", &LuaSetEditorOpen)
       .Method("GetClickableBlock", &LuaClickableBlock);
   lua::Def(L, "GetDwarvenWell", &LuaGetDwarvenWell);

@@ -31,6 +31,7 @@ ZAVMinigameJigsaw::ZAVMinigameJigsaw(ZAVMinigameWorld* world, const std::string&
 }
 
 ZAVMinigameJigsaw::~ZAVMinigameJigsaw() {
+  InvalidateWeakRefs();
   if (s_pCurrent == this) s_pCurrent = nullptr;
   m_Loose.clear();
 }

@@ -7,11 +7,14 @@
 
 #include "foundation/math.h"
 #include "minigame/zav_minigame_base.h"
+#include "platform/lua/weak_target.h"
 #include "ui/ui_sprite.h"
 
 struct lua_State;
 
-class ZAVMinigameJigsaw : public ZAVMinigameBase {
+// Scripts reach it through GetJigsaw and may keep it: a call on it once it is gone is a script
+// error.
+class ZAVMinigameJigsaw : public ZAVMinigameBase, public lua::WeakTarget {
  public:
   struct Piece {
     int32_t slot = 0;

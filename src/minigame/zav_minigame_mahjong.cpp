@@ -224,7 +224,13 @@ void RegisterMahjongKinds() { minigame::SetKindBuilder(kMahjongKind, &BuildMahjo
 namespace {
 void LuaSave(ZAVRuneTable* t, const std::string& file) { t->Save(file); }
 void LuaSetBackground(ZAVRuneTable* t, const std::string& image) { t->SetBackground(image); }
-void LuaLoad(ZAVRuneTable* t, const std::string& layout, const std::string& background) { t->Load(layout, background); }
+// A script's new board, or its end of the editor, waits while the board's code runs (its update's
+// no-moves prompt, an editor key): done once the outermost dispatch has returned, at once when
+// none runs.
+void LuaLoad(ZAVRuneTable* t, const std::string& layout, const std::string& background) {
+  ui::GetUIMan().CallAfterDispatch(t, &ZAVRuneTable::Load, layout, background);
+}
+void LuaShutdownEditor(ZAVRuneTable* t) { ui::GetUIMan().CallAfterDispatch(t, &ZAVRuneTable::ShutdownRJEditor); }
 void LuaSetDeco(ZAVRuneTable* t, const std::string& picture) { t->SetDeco(picture); }
 void LuaSetTile(ZAVRuneTable* t, const std::string& name, int32_t value) { t->SetTile(name, value); }
 
@@ -251,7 +257,7 @@ void RegisterMahjongGame(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVRuneTable>(L, "RuneTable")
       .Method("StartRJEditor", &ZAVRuneTable::StartRJEditor)
-      .Method("ShutdownRJEditor", &ZAVRuneTable::ShutdownRJEditor)
+      .Method("ShutdownRJEditor", &LuaShutdownEditor)
       .Method("SetDeco", &LuaSetDeco)
       .Method("SetTile", &LuaSetTile)
       .Method("Load", &LuaLoad)

@@ -80,6 +80,7 @@ ZAVMinigameTripeaks::ZAVMinigameTripeaks(ZAVMinigameWorld* world, const std::str
 }
 
 ZAVMinigameTripeaks::~ZAVMinigameTripeaks() {
+  InvalidateWeakRefs();
   if (s_pCurrent == this) s_pCurrent = nullptr;
   for (ui::UIWidget* w : {m_pRestartButton, m_pReshuffleButton})
     if (w && w->m_Handlers[ui::EVENT_LMB_RELEASE].receiver == this)
@@ -219,36 +220,56 @@ math::Vec2 LuaPlayableCard(ZAVTriTable* t) {
   });
   return found;
 }
+
+// A script's call that replaces or clears the table (or its cards) waits while the game's code
+// runs (an update, a key, a pop-up the table opened): done once the outermost dispatch has
+// returned, at once when none runs.
+void LuaLoadLevel(ZAVMinigameTripeaks* game, const std::string& record, const std::string& background) {
+  ui::GetUIMan().CallAfterDispatch(game, &ZAVMinigameTripeaks::LoadLevel, record, background);
+}
+void LuaLoadNextLevel(ZAVMinigameTripeaks* game, bool forward) {
+  ui::GetUIMan().CallAfterDispatch(game, &ZAVMinigameTripeaks::LoadNextLevel, forward);
+}
+void LuaShutdownLevel(ZAVMinigameTripeaks* game) {
+  ui::GetUIMan().CallAfterDispatch(game, &ZAVMinigameTripeaks::ShutdownLevel);
+}
+void LuaClearAll(ZAVMinigameTripeaks* game) { ui::GetUIMan().CallAfterDispatch(game, &ZAVMinigameTripeaks::ClearAll); }
+void LuaRestart(ZAVMinigameTripeaks* game) { ui::GetUIMan().CallAfterDispatch(game, &ZAVMinigameTripeaks::Restart); }
+void LuaTableLoad(ZAVTriTable* t, const std::string& layout, const std::string& background) {
+  ui::GetUIMan().RunAfterDispatch([table = lua::WeakPtr<ZAVTriTable>(t), layout, background] {
+    if (ZAVTriTable* t = table.Get()) t->Load(layout, background);
+  });
+}
+void LuaStartEditor(ZAVTriTable* t) { ui::GetUIMan().CallAfterDispatch(t, &ZAVTriTable::StartEditor); }
+void LuaShutdownEditor(ZAVTriTable* t) { ui::GetUIMan().CallAfterDispatch(t, &ZAVTriTable::ShutdownEditor); }
+void LuaUndo(ZAVTriTable* t) { ui::GetUIMan().CallAfterDispatch(t, &ZAVTriTable::Undo); }
 }  // namespace
 
 void ZAVMinigameTripeaks::RegisterLuaBindings(lua_State* L) {
   if (!L) return;
   lua::Class<ZAVTriTable>(L, "TriTable")
-      .Method("StartEditor", &ZAVTriTable::StartEditor)
-      .Method("ShutdownEditor", &ZAVTriTable::ShutdownEditor)
+      .Method("StartEditor", &LuaStartEditor)
+      .Method("ShutdownEditor", &LuaShutdownEditor)
       .Method("SetDeco", +[](ZAVTriTable* t, const std::string& image) { t->SetDeco(image); })
       .Method("SetTransient", +[](ZAVTriTable* t, const std::string& image) { t->SetTransient(image); })
       .Method("SetTile", +[](ZAVTriTable* t, const std::string& name, int32_t value) { t->SetTile(name, value); })
-      .Method("Load",
-              +[](ZAVTriTable* t, const std::string& layout, const std::string& background) {
-                t->Load(layout, background);
-              })
+      .Method("Load", &LuaTableLoad)
       .Method("Save", +[](ZAVTriTable* t, const std::string& file) { t->Save(file); })
-      .Method("Undo", &ZAVTriTable::Undo)
+      .Method("Undo", &LuaUndo)
       .Method("SetBackground", &ZAVTriTable::SetBackground)
       .Method("Reshuffle", &ZAVTriTable::Reshuffle)
       .Method("Redeal", &ZAVTriTable::Redeal)
       .Method("EndTripeaks", +[](ZAVTriTable*, bool) {})
       .Method("GetPlayableCard", &LuaPlayableCard);
   lua::Class<ZAVMinigameTripeaks>(L, "ZAVMinigameTripeaks")
-      .Method("LoadLevel", &ZAVMinigameTripeaks::LoadLevel)
-      .Method("LoadNextLevel", &ZAVMinigameTripeaks::LoadNextLevel)
+      .Method("LoadLevel", &LuaLoadLevel)
+      .Method("LoadNextLevel", &LuaLoadNextLevel)
       .Method("SaveLevel", &ZAVMinigameTripeaks::SaveLevel)
-      .Method("ShutdownLevel", &ZAVMinigameTripeaks::ShutdownLevel)
-      .Method("ClearAll", &ZAVMinigameTripeaks::ClearAll)
+      .Method("ShutdownLevel", &LuaShutdownLevel)
+      .Method("ClearAll", &LuaClearAll)
       .Method("SetLevel", &ZAVMinigameTripeaks::SetLevel)
       .Method("LevelOver", &ZAVMinigameTripeaks::LevelOver)
-      .Method("Restart", &ZAVMinigameTripeaks::Restart)
+      .Method("Restart", &LuaRestart)
       .Method("GetTable", &ZAVMinigameTripeaks::GetTable);
   lua::Def(L, "GetTripeaks", &GetTripeaks);
 }

@@ -9,6 +9,7 @@
 #include "foundation/math.h"
 #include "foundation/record_table.h"
 #include "minigame/zav_minigame_base.h"
+#include "platform/lua/weak_target.h"
 
 struct lua_State;
 class ZAVTriTable;
@@ -21,7 +22,9 @@ struct TripeaksLevelData {
   int32_t Suit = 0;   // 1 moon, 2 number, 3 stars, 0 anything else
 };
 
-class ZAVMinigameTripeaks : public ZAVMinigameBase {
+// Scripts reach it through GetTripeaks and may keep it: a call on it once it is gone is a
+// script error.
+class ZAVMinigameTripeaks : public ZAVMinigameBase, public lua::WeakTarget {
  public:
   using TripeaksLevelData = ::TripeaksLevelData;
 

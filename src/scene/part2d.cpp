@@ -67,6 +67,7 @@ void SetMotion(Particle& p, const math::Vec2& v) {
 PartGroup::PartGroup(Part2D* owner) : m_pOwner(owner) { std::fill(std::begin(m_Ramp), std::end(m_Ramp), 0xFFFFFFFFu); }
 
 PartGroup::~PartGroup() {
+  InvalidateWeakRefs();
   m_Sprite.Release();
   FreeParticles();
 }
@@ -458,7 +459,10 @@ void PartGroup::Write(WriteLua& out) const {
 
 Part2D::Part2D() = default;
 
-Part2D::~Part2D() { DeleteGroups(); }
+Part2D::~Part2D() {
+  InvalidateWeakRefs();
+  DeleteGroups();
+}
 
 void Part2D::DeleteGroups() {
   for (PartGroup* g : m_Groups) delete g;

@@ -13,6 +13,7 @@
 #include "foundation/counter.h"
 #include "foundation/data_budget.h"
 #include "foundation/math.h"
+#include "platform/lua/weak_target.h"
 #include "ui/ui_sprite.h"
 
 struct lua_State;
@@ -51,7 +52,9 @@ util::DataBudget& ParticleBudget();
 // Sets the heading and speed from a velocity (the group's MinSpeedMag is applied by the group).
 void SetMotion(Particle& p, const math::Vec2& v);
 
-class PartGroup {
+// Scripts may keep a group they were handed past its effect: a call on it once it is gone is a
+// script error.
+class PartGroup : public lua::WeakTarget {
  public:
   // Capacity above which SetMaxC cuts (a log line says so).
   static constexpr int32_t kMaxParticles = 100000;
@@ -182,7 +185,9 @@ class PartGroup {
   std::unique_ptr<PartDie> m_pPartDie;
 };
 
-class Part2D {
+// Scripts may keep an effect past its widget (or a new effect file): a call on it once it is gone
+// is a script error.
+class Part2D : public lua::WeakTarget {
  public:
   // Entries of an effect file's lists ("Part2D", "Forces", "Color") read at most.
   static constexpr int32_t kMaxFileGroups = 256;

@@ -540,6 +540,64 @@ TEST_F(DwarvenTest, TheEditorTurnsSpecialsIntoRedBlocksAndClosingStartsAgain) {
   EXPECT_EQ(BlockAt(*well, 6, 18)->m_Kind, Block::kWild);
 }
 
+// What a script asks of the well while the well's code runs (an editor key that runs the editor
+// scripts, the no-moves notice its update opens), inside the world's dispatch, is done once that
+// code has returned: the editor or the level under way is not freed beneath it.
+TEST_F(DwarvenTest, WhatAScriptAsksOfTheWellWaitsUntilTheWellsCodeHasReturned) {
+  console::Console& console = console::Console::GetInstance();
+  ZAVDwarvenWell::RegisterLuaBindings(console.GetLuaState());
+  env.Write("ui/no_moves_left.ui", kNoMovesPanel);
+  ui::GetUIMan().AddPanel("ui/no_moves_left.ui");
+  Data("{ Set_Quota_1 = 2 }");
+  const struct {
+    bool inEditor;     // a B key in the open editor, else a click that leaves the level stuck
+    const char* call;  // run by the script the well's code calls
+    bool editorAfter;
+  } cases[] = {
+      {true, "GetDwarvenWell():ResetLevel()", true},
+      {true, "GetDwarvenWell():SetEditorOpen(false)", false},
+      {false, "GetDwarvenWell():ResetLevel()", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    console.Do(std::string("asked = 0 local function ask() asked = asked + 1 ") + c.call +
+               " end Dwarven_EditBackground = ask START_POPUP = ask");
+    auto well = Well({{"normal", "red", 4, 18}, {"normal", "red", 5, 18}, {"normal", "blue", 6, 18},
+                      {"bomb", "none", 9, 18}});
+    ZAVDwarvenWell::SetCurrent(well.get());
+    if (c.inEditor) {
+      well->SetEditorOpen(true);
+      auto* editor = dynamic_cast<ZAVDwarvenEditor*>(well->GetEditor());
+      ASSERT_NE(editor, nullptr);
+      {
+        ui::UIManager::DispatchScope input(ui::GetUIMan());
+        well->OnKey(66);
+        ASSERT_EQ(LuaString("asked"), "1");
+        // The editor whose key ran the script is the well's still, and took the key's mode.
+        EXPECT_EQ(well->GetEditor(), editor);
+        EXPECT_EQ(editor->m_EditMode, ZAVDwarvenEditor::kModeBackground);
+      }
+    } else {
+      well->OnMouseDown(0, At(*well, 4, 18));
+      for (float t = 0.0f; t < 3.0f && LuaString("asked") == "0"; t += 1.0f / 30.0f) {
+        ui::UIManager::DispatchScope tick(ui::GetUIMan());
+        well->Update(1.0f / 30.0f);
+        // The stuck level is the well's until its update has returned.
+        if (LuaString("asked") != "0") EXPECT_EQ(BlockAt(*well, 4, 18), nullptr);
+      }
+      ASSERT_EQ(LuaString("asked"), "1");
+    }
+    EXPECT_EQ(well->GetEditor() != nullptr, c.editorAfter);
+    EXPECT_NE(BlockAt(*well, 4, 18), nullptr);
+    // A reset level that gets stuck again shows the notice again.
+    if (!c.inEditor) {
+      well->OnMouseDown(0, At(*well, 4, 18));
+      Run(*well, 3.0f);
+      EXPECT_EQ(LuaString("asked"), "2");
+    }
+  }
+}
+
 TEST_F(DwarvenTest, TheEditorsColourFollowsTheArrowsAndTheWheelInBlockMode) {
   Data("{ Set_Quota_1 = 2 }");
   auto well = Well({{"normal", "blue", 4, 18}});

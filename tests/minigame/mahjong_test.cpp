@@ -603,3 +603,50 @@ TEST_F(MahjongEditorTest, ClosingWithNoStonesIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a script asks of the board while the board's code runs (the no-moves prompt its update
+// opens, an editor key that runs the editor scripts), inside the world's dispatch, is done once
+// that code has returned.
+TEST_F(MahjongEditorTest, WhatAScriptAsksOfTheBoardWaitsUntilTheBoardsCodeHasReturned) {
+  const struct {
+    bool inEditor;  // F9 in the open editor, else frames of a board without a move
+    const char* call;
+  } cases[] = {
+      {false, "GetRunejongBoard():Load('levels/four.lua', '')"},
+      {true, "GetRunejongBoard():ShutdownRJEditor()"},
+  };
+  env.rms->SetProfile(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    console::Console::GetInstance().Do(std::string("asked = 0 local function ask() asked = asked + 1 ") + c.call +
+                                       " end CreatePrompt = ask StopRJEditor = ask");
+    auto t = Table({1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(t->m_AvailablePairs, 0);
+    if (c.inEditor) {
+      t->StartRJEditor();
+      ASSERT_NE(t->GetEditor(), nullptr);
+      tabletop::TableEditor* editor = t->GetEditor();
+      {
+        ui::UIManager::DispatchScope input(ui::GetUIMan());
+        t->OnKey(120);
+        EXPECT_EQ(t->GetEditor(), editor);
+      }
+      EXPECT_EQ(t->GetEditor(), nullptr);
+    } else {
+      for (float s = 0.0f; s < 5.0f && Global("asked") == 0.0; s += 1.0f / 60.0f) {
+        ui::UIManager::DispatchScope tick(ui::GetUIMan());
+        t->Update(1.0f / 60.0f);
+        // The stuck board is the board's until its update has returned.
+        if (Global("asked") != 0.0) EXPECT_EQ(t->m_AvailablePairs, 0);
+      }
+      // The level deals rune 1 only: the new board has pairs.
+      EXPECT_GE(t->m_AvailablePairs, 1);
+      EXPECT_FALSE(t->m_bNoMovesGiven);
+    }
+    EXPECT_EQ(Global("asked"), 1.0);
+  }
+}
+
+}  // namespace

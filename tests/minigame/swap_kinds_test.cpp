@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/console.h"
 #include "foundation/crt_rand.h"
 #include "foundation/mouse_manager.h"
 #include "foundation/random.h"
@@ -91,6 +92,27 @@ TEST_F(SwapKindsTest, JigsawPiecesStartAboveTheLineAndClearOfEveryBlockedArea) {
     }
     for (ui::UIWidget* slot : game->m_Slots) EXPECT_FALSE(slot->GetIsVisible());
   }
+}
+
+// A script may keep the jigsaw it was given: once the game is gone, a call on it is a script
+// error that names it, not a use of freed memory.
+TEST_F(SwapKindsTest, AJigsawAScriptKeptIsAScriptErrorOnceGone) {
+  console::Console& console = console::Console::GetInstance();
+  console.Init("scripts/no_console_here.lua");
+  ui::UIManager::RegisterLua(console.GetLuaState());
+  ZAVMinigameJigsaw::RegisterLuaBindings(console.GetLuaState());
+  WriteJigsaw(env, "jg_kept", 2, "");
+  auto game = Jigsaw(world, "jg_kept");
+  ASSERT_NE(game, nullptr);
+  console.Do("kept = GetJigsaw() slot = tostring(kept:GetSlot(1) ~= nil)");
+  EXPECT_EQ(gametest::ConsoleString("slot"), "true");
+  game.reset();
+  console.Do("local ok, err = pcall(function() return kept:GetSlot(1) end) slot = tostring(ok) .. ' ' .. tostring(err) "
+             "now = tostring(GetJigsaw())");
+  EXPECT_EQ(gametest::ConsoleString("slot").rfind("false ", 0), 0u);
+  EXPECT_NE(gametest::ConsoleString("slot").find("deleted ZAVMinigameJigsaw"), std::string::npos)
+      << gametest::ConsoleString("slot");
+  EXPECT_EQ(gametest::ConsoleString("now"), "nil");
 }
 
 TEST_F(SwapKindsTest, JigsawSpawnSearchEndsWhenNoPlaceIsFree) {

@@ -17,6 +17,7 @@
 #include "minigame/tripeaks_table.h"
 #include "minigame/zav_editor_util.h"
 #include "minigame/zav_minigame_tripeaks.h"
+#include "platform/lua/weak_target.h"
 #include "support/fake_graphics.h"
 #include "support/log_capture.h"
 #include "ui/ui_manager.h"
@@ -555,6 +556,99 @@ TEST_F(TripeaksTest, ScriptsReachTheGameAndItsTableThroughLua) {
   console::Console::GetInstance().Do("GetTripeaks():Restart()");
   ASSERT_NE(game->GetTable(), nullptr);
   EXPECT_EQ(game->GetTable()->GetBoardCardCount(), 1);
+}
+
+// What a script asks of the table while the game's own code runs (here the no-moves notice the
+// table opens in the game's update, inside the world's dispatch) is done once that code has
+// returned: the table under way is neither freed nor changed beneath it.
+TEST_F(TripeaksTest, WhatAScriptAsksOfTheTableWaitsUntilTheGamesCodeHasReturned) {
+  env.Write("levels/deal_01.lua", kBoard);
+  env.Write("levels/deal_02.lua", R"(TableTop = { Width = 26, Height = 13, Layers = {
+      { LayerID = 0, Tiles = { { X = 6, Y = 3, Name = "card", Value = 0 } } } } })");
+  env.Write("infos/tripeaks_data.lua", R"(TRIPEAKS_DATA = {
+      { Name = "deal", Layout = "levels/deal_01.lua", Decks = 2 },
+      { Name = "one", Layout = "levels/one_01.lua", Decks = 1 } })");
+  ZAVMinigameTripeaksData::GetInstance().Load("infos/tripeaks_data.lua");
+  ZAVMinigameTripeaks::RegisterLuaBindings(console::Console::GetInstance().GetLuaState());
+  const struct {
+    const char* call;
+    bool sameTable;  // the table stays (its cards change), or another one (or none) replaces it
+    int cards;       // board cards once done; -1: no table
+  } cases[] = {
+      {"GetTripeaks():Restart()", false, 5},
+      {"GetTripeaks():LoadLevel('one', '')", false, 1},
+      {"GetTripeaks():ShutdownLevel()", false, -1},
+      {"GetTripeaks():LoadNextLevel(true)", true, 1},
+      {"GetTripeaks():ClearAll()", true, 0},
+      {"GetTripeaks():GetTable():Load('levels/one_01.lua', '')", true, 1},
+      {"GetTripeaks():GetTable():Undo()", true, 5},
+  };
+  auto cards = [](ZAVTriTable* t) {
+    int n = 0;
+    if (t) t->ForEachCard([&n](tabletop::TableTile*&) { ++n; });
+    return t ? n : -1;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    console::Console::GetInstance().Do(std::string("asked = 0 function START_POPUP(name) if name == 'no_moves_left' then "
+                                                   "asked = asked + 1 ") + c.call + " end end");
+    std::unique_ptr<ZAVMinigameBase> base(CreateMinigame("tripeaks[deal]", &world));
+    auto* game = dynamic_cast<ZAVMinigameTripeaks*>(base.get());
+    ASSERT_NE(game, nullptr);
+    ZAVTriTable* t = game->GetTable();
+    ASSERT_NE(t, nullptr);
+    Settle(*t);
+    for (int p = 0; p < 2; ++p) t->GetPileCard(p)->SetValue(3);
+    Values(*t, {1, 1, 4, 1, 1});
+    game->Update(0.02f);
+    // C goes onto a pile: D and E, still covering A and B, match nothing left.
+    Click(*t, At(*t, 3, 1));
+    const lua::WeakPtr<ZAVTriTable> kept(t);
+    for (int i = 0; i < 400 && LuaNumber("asked") == 0.0; ++i) {
+      ui::UIManager::DispatchScope tick(ui::GetUIMan());
+      game->Update(0.02f);
+      if (LuaNumber("asked") == 0.0) continue;
+      EXPECT_EQ(kept.Get(), t);
+      EXPECT_EQ(game->GetTable(), t);
+      EXPECT_EQ(cards(kept.Get()), 4);
+    }
+    ASSERT_EQ(LuaNumber("asked"), 1.0);
+    EXPECT_EQ(kept.Get() != nullptr, c.sameTable);
+    if (c.sameTable) EXPECT_EQ(game->GetTable(), t);
+    EXPECT_EQ(cards(game->GetTable()), c.cards);
+    for (int i = 0; i < 10; ++i) game->Update(0.02f);
+  }
+}
+
+// A script may keep the game and its table: once either is gone, a call on it is a script error
+// that names it, not a use of freed memory.
+TEST_F(TripeaksTest, AGameOrTableAScriptKeptIsAScriptErrorOnceGone) {
+  ZAVMinigameTripeaks::RegisterLuaBindings(console::Console::GetInstance().GetLuaState());
+  const struct {
+    const char* what;
+    void (*end)(std::unique_ptr<ZAVMinigameBase>&);
+    bool gameGone;
+  } cases[] = {
+      {"restart", [](std::unique_ptr<ZAVMinigameBase>& g) { static_cast<ZAVMinigameTripeaks*>(g.get())->Restart(); },
+       false},
+      {"shutdown", [](std::unique_ptr<ZAVMinigameBase>& g) { static_cast<ZAVMinigameTripeaks*>(g.get())->ShutdownLevel(); },
+       false},
+      {"end", [](std::unique_ptr<ZAVMinigameBase>& g) { g.reset(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<ZAVMinigameBase> game(CreateMinigame("tripeaks[two]", &world));
+    ASSERT_NE(game, nullptr);
+    console::Console::GetInstance().Do("keptGame = GetTripeaks() keptTable = keptGame:GetTable()");
+    c.end(game);
+    console::Console::GetInstance().Do(
+        "local ok, err = pcall(function() return keptTable:GetPlayableCard() end) tableCall = tostring(ok) .. ' ' .. tostring(err) "
+        "gameCall = tostring((pcall(function() return keptGame:GetTable() end)))");
+    EXPECT_NE(gametest::ConsoleString("tableCall").find("false "), std::string::npos);
+    EXPECT_NE(gametest::ConsoleString("tableCall").find("deleted TriTable"), std::string::npos)
+        << gametest::ConsoleString("tableCall");
+    EXPECT_EQ(gametest::ConsoleString("gameCall"), c.gameGone ? "false" : "true");
+  }
 }
 
 TEST_F(TripeaksTest, FixedCardsKeepTheirValueAndTheWasteRowBelongsToThePiles) {

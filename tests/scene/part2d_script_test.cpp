@@ -7,6 +7,7 @@
 #include "../ui/ui_kinds_support.h"
 #include "scene/part2d.h"
 #include "scene/part2d_cache.h"
+#include "ui/ui_part2dwidget.h"
 #include "support/test_env.h"
 #include "ui/ui_movers.h"
 
@@ -97,6 +98,34 @@ TEST_F(Part2DScript, GroupsAndTheirSettings) {
   Do("grp:SetMaxC('many')");
   EXPECT_EQ(grp->GetMaxC(), 3);
   EXPECT_TRUE(log.Has("No matching overload")) << log.All();
+}
+
+// A script may keep an effect and its groups past the effect: once a new effect file replaced it
+// or its widget is gone, a call on either is a script error that names it, not a use of freed
+// memory.
+TEST_F(Part2DScript, AnEffectOrGroupAScriptKeptIsAScriptErrorOnceGone) {
+  for (const char* name : {"one", "two"})
+    testenv::WriteFile(s_dir + "/effects/" + name + ".p2d", "Part2D = { { Image = 'spark.png', MaxC = 8 } }\n");
+  const struct {
+    const char* what;
+    void (*end)(std::unique_ptr<ui::UIPart2DWidget>&);
+  } cases[] = {
+      {"another file", [](std::unique_ptr<ui::UIPart2DWidget>&) { Do("pw:SetPartFile('effects/two.p2d')"); }},
+      {"widget deleted", [](std::unique_ptr<ui::UIPart2DWidget>& w) { w.reset(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = uitest::LoadKind<ui::UIPart2DWidget>("{ Size = {0.1, 0.1}, Partsys = 'effects/one.p2d' }");
+    uitest::SetGlobal("pw", w.get());
+    Do("keptFx = pw:GetPartsys() keptGroup = keptFx:GetGroup(0) before = keptGroup:GetMaxC()");
+    EXPECT_EQ(Number("before"), 8);
+    c.end(w);
+    Do("local ok, err = pcall(function() return keptFx:GroupC() end) fxCall = tostring(ok) .. ' ' .. tostring(err) "
+       "ok, err = pcall(function() return keptGroup:GetMaxC() end) groupCall = tostring(ok) .. ' ' .. tostring(err)");
+    EXPECT_EQ(uitest::String("fxCall").rfind("false ", 0), 0u);
+    EXPECT_NE(uitest::String("fxCall").find("deleted Part2D"), std::string::npos) << uitest::String("fxCall");
+    EXPECT_NE(uitest::String("groupCall").find("deleted PartGroup"), std::string::npos) << uitest::String("groupCall");
+  }
 }
 
 TEST_F(Part2DScript, ParticleFadeBurstsAnEffectOffTheOutline) {
