@@ -305,6 +305,8 @@ TEST_F(ScriptFixture, GameScriptsSetNoCodeThatTheWatchdogCannotStop) {
       {"getmetatable(require('ffi').C).__gc = F", "attempt to index a boolean value"},
       {"debug.sethook(F, '', 1)", "attempt to call field 'sethook'"},
       {"jit.attach(F, 'bc') loadstring('x = 1')", "attempt to call field 'attach'"},
+      // Compiled code never looks at the hook either.
+      {"require('jit').on() local x = 0 while true do x = x + 1 end", "attempt to call field 'on'"},
       {"require('jit.profile').start('i1', F) for i = 1, 1e8 do end", "module 'jit.profile' not found"},
       // What scripts keep of debug still works, and a loop of their own is stopped.
       {"print(debug.getinfo(1, 'S').short_src, ' ', debug.traceback('here'):sub(1, 4))", "line here"},

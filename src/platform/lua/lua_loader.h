@@ -65,7 +65,8 @@ void NestedCall(lua_State* L, int nargs, int nresults, const char* what);
 
 // The guards of a new state (libraries open), one each; false when it could not be put in place
 // (out of memory), and the state is not safe then.
-// The state runs on the interpreter, where the watchdog's hook is seen (compiled code never looks).
+// The state runs on the interpreter, where the watchdog's hook is seen (compiled code never looks);
+// scripts have no jit.on.
 void KeepOnInterpreter(lua_State* L);
 // The error handler of xpcall is not called for a stop of the watchdog or of the memory bound
 // (the stop passes on as the error), as a handler run for one could not be stopped.
