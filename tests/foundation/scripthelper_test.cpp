@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,12 +272,24 @@ TEST_F(ScriptFixture, GameScriptsSetNoCodeThatTheWatchdogCannotStop) {
   lua::SetScriptTimeLimit(500);
   lua::Class<Held>(L, "Held").Ctor<>();
   Do("F = function() while true do end end");
+  Dl_info luajit{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&luaL_newstate), &luajit), 0);
+  lua_pushstring(L, luajit.dli_fname);
+  lua_setglobal(L, "LUAJIT");
   struct Case {
     const char* line;  // F loops
     const char* logged;
   } cases[] = {
       {"local p = newproxy(true) getmetatable(p).__gc = F", "attempt to call global 'newproxy'"},
       {"getmetatable(io.stdout).__gc = F", "attempt to index a boolean value"},
+      {"io.stdout.__index.__gc = F io.tmpfile()", "attempt to index field '__index' (a nil value)"},
+      {"local f = io.tmpfile() f:write('kept') f:seek('set') print(f:read('*a')) f:close()", "kept"},
+      // LuaJIT's own library holds the whole debug library and an ffi without the guard.
+      {"package.loadlib(LUAJIT, 'luaopen_debug')().sethook(F, '', 1)", "attempt to call field 'loadlib'"},
+      {"package.loaded.debug = nil package.cpath = LUAJIT require('debug').sethook(F, '', 1)",
+       "module 'debug' not found"},
+      {"package.preload.ffi = nil package.cpath = LUAJIT local ffi = require('ffi') ffi.gc(ffi.new('int[1]'), F)",
+       "module 'ffi' not found"},
       {"getmetatable(Held()).__gc = F", "attempt to index a boolean value"},
       {"debug.setmetatable(io.stdout, { __gc = F })", "attempt to call field 'setmetatable'"},
       {"debug.getmetatable(io.stdout).__gc = F", "attempt to call field 'getmetatable'"},
@@ -292,6 +305,8 @@ TEST_F(ScriptFixture, GameScriptsSetNoCodeThatTheWatchdogCannotStop) {
       {"getmetatable(require('ffi').C).__gc = F", "attempt to index a boolean value"},
       {"debug.sethook(F, '', 1)", "attempt to call field 'sethook'"},
       {"jit.attach(F, 'bc') loadstring('x = 1')", "attempt to call field 'attach'"},
+      // Compiled code never looks at the hook either.
+      {"require('jit').on() local x = 0 while true do x = x + 1 end", "attempt to call field 'on'"},
       {"require('jit.profile').start('i1', F) for i = 1, 1e8 do end", "module 'jit.profile' not found"},
       // What scripts keep of debug still works, and a loop of their own is stopped.
       {"print(debug.getinfo(1, 'S').short_src, ' ', debug.traceback('here'):sub(1, 4))", "line here"},

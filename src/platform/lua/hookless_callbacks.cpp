@@ -46,6 +46,53 @@ void HideMetatable(lua_State* L, int index) {
   lua_setfield(L, index < 0 ? index - 1 : index, "__metatable");
 }
 
+// The io library's files find their methods in their metatable itself (its __index is the
+// metatable), so `io.stdout.__index` would hand it out: the methods move to a table of their own.
+void HideFileMetatable(lua_State* L) {
+  luaL_getmetatable(L, LUA_FILEHANDLE);
+  const int mt = lua_gettop(L);
+  if (lua_istable(L, mt)) {
+    lua_getfield(L, mt, "__index");
+    const bool self = lua_rawequal(L, -1, mt);
+    lua_pop(L, 1);
+    if (self) {
+      lua_newtable(L);
+      lua_pushnil(L);
+      while (lua_next(L, mt)) {
+        if (lua_type(L, -2) == LUA_TSTRING && std::strncmp(lua_tostring(L, -2), "__", 2) != 0) {
+          lua_pushvalue(L, -2);
+          lua_insert(L, -2);
+          lua_rawset(L, -4);
+        } else {
+          lua_pop(L, 1);
+        }
+      }
+      lua_setfield(L, mt, "__index");
+    }
+    HideMetatable(L, mt);
+  }
+  lua_settop(L, mt - 1);
+}
+
+// package.loadlib and the searchers of C modules load any shared library's openers, LuaJIT's own
+// among them: the whole debug library, or an ffi without the guard below. The preload and Lua
+// file searchers (the first two) stay.
+void RefuseCModules(lua_State* L) {
+  lua_getglobal(L, "package");
+  if (lua_istable(L, -1)) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_getfield(L, -1, "loaders");
+    if (lua_istable(L, -1))
+      for (int i = static_cast<int>(lua_objlen(L, -1)); i > 2; --i) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+      }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
 // The ffi module, once required, sets no finalizer: ffi.gc takes none, ffi.metatype takes a
 // copy of its metatable without letting one in (a later change of the table is not seen), and
 // the metatable of its library namespaces is hidden.
@@ -106,9 +153,8 @@ bool RefuseHooklessCallbacks(lua_State* L) {
     lua_setfield(L, -2, "attach");
   }
   lua_pop(L, 1);
-  luaL_getmetatable(L, LUA_FILEHANDLE);
-  HideMetatable(L, -1);
-  lua_pop(L, 1);
+  HideFileMetatable(L);
+  RefuseCModules(L);
   return GuardPreloads(L);
 }
 

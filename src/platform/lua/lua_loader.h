@@ -65,7 +65,8 @@ void NestedCall(lua_State* L, int nargs, int nresults, const char* what);
 
 // The guards of a new state (libraries open), one each; false when it could not be put in place
 // (out of memory), and the state is not safe then.
-// The state runs on the interpreter, where the watchdog's hook is seen (compiled code never looks).
+// The state runs on the interpreter, where the watchdog's hook is seen (compiled code never looks);
+// scripts have no jit.on.
 void KeepOnInterpreter(lua_State* L);
 // The error handler of xpcall is not called for a stop of the watchdog or of the memory bound
 // (the stop passes on as the error), as a handler run for one could not be stopped.
@@ -74,9 +75,10 @@ void KeepOnInterpreter(lua_State* L);
 [[nodiscard]] bool CountResumesAsNestedCalls(lua_State* L);
 // Scripts can set no code that the VM runs with its hooks off, where the watchdog cannot stop it:
 // no finalizer (no newproxy; getmetatable gives false for the io library's files and the ffi's
-// namespaces, as for the binder's objects; ffi.gc takes no finalizer and ffi.metatype no __gc,
-// its metatable read once), no hook function, VM event handler or profiler callback (debug keeps
-// only getinfo, traceback and gethook; no jit.attach, no "jit.profile").
+// namespaces, as for the binder's objects, and a file's methods are no metatable; ffi.gc takes no
+// finalizer and ffi.metatype no __gc, its metatable read once), no hook function, VM event handler
+// or profiler callback (debug keeps only getinfo, traceback and gethook; no jit.attach, no
+// "jit.profile"; no package.loadlib and no C module searchers, which would load them anew).
 [[nodiscard]] bool RefuseHooklessCallbacks(lua_State* L);
 // All four, as every state the engine makes has them; false when one is missing. States that
 // read data files also take the bounded library functions (bounded_patterns.h, bounded_sort.h),

@@ -173,7 +173,16 @@ void CheckTime(lua_State* L, lua_Debug* ar) {
   RaiseStop(L, ar, reason);
 }
 
-void KeepOnInterpreter(lua_State* L) { luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF); }
+void KeepOnInterpreter(lua_State* L) {
+  luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  // Nor can a script turn the compiler back on: a loop compiled then would never stop.
+  lua_getglobal(L, "jit");
+  if (lua_istable(L, -1)) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, "on");
+  }
+  lua_pop(L, 1);
+}
 
 void SetScriptTimeLimit(int milliseconds) {
   Watchdog& dog = Dog();
